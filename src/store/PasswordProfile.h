@@ -1,0 +1,62 @@
+#pragma once
+// The in-memory profile: master-password digest, name and the item chain.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "store/Digest.h"
+#include "store/PasswordItem.h"
+
+class CBlockCipher;
+namespace kestrelle { class CByteStream; }
+
+constexpr char kProfileMagic[6] = {'K', 'S', 'T', 'L', '0', '1'};
+constexpr std::int32_t kHeaderBlockLength = 32;
+// The largest sealed item block: 28-byte head, five full texts, settings, padded.
+constexpr std::uint32_t kMaxItemBlockLength = 3056;
+
+class CPasswordProfile {
+public:
+    CPasswordProfile();
+    ~CPasswordProfile();
+    CPasswordProfile(const CPasswordProfile&) = delete;
+    CPasswordProfile& operator=(const CPasswordProfile&) = delete;
+
+    // Chain operations.
+    bool InsertItem(CPasswordItem* item, CPasswordItem* before);
+    bool DeleteItem(CPasswordItem* item);
+    int GetItemCount() const;
+    CPasswordItem* GetLastItem() const;
+    void RemoveAllItems();
+
+    void SetMasterPassword(const char* text);
+    bool CheckMasterPassword(const char* text) const;
+
+    // Profile file.
+    static std::string ReadProfileName(kestrelle::CByteStream& stream);
+    bool ReadHeader(kestrelle::CByteStream& stream, const char* password);
+    bool Load(kestrelle::CByteStream& stream, const char* password);
+    bool WriteHeader(kestrelle::CByteStream& stream);
+    bool Save(kestrelle::CByteStream& stream);
+
+    // Pads and encrypts a plaintext with m_pCipher into a new buffer (delete[]
+    // by the caller); returns the sealed length, 0 and no buffer on failure.
+    std::uint32_t SealBlock(const std::uint8_t* plain, std::uint32_t length, std::uint8_t** sealed);
+    // Decrypts a buffer in place; returns length or 0 (buffer untouched on failure).
+    std::uint32_t OpenBlock(std::uint8_t* buffer, std::uint32_t length);
+
+    // Sets the name from bytes, cut at 598; the rest of the area is cleared.
+    void SetName(const std::string& name);
+    std::string GetName() const { return m_szName; }
+
+    std::uint8_t m_digest[kestrelle::kDigestSize];
+    char m_szName[kTextAreaSize];
+    std::int32_t m_nItemCount;
+    CPasswordItem* m_pFirstItem;
+    CBlockCipher* m_pCipher;
+
+private:
+    void DestroyCipher();
+    bool CreateCipher();
+    void ResetHeaderFields();
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Stored texts are bytes: valid UTF-8 is shown as UTF-8, anything else as
+// Windows-1252, so files made on the format's home platform read correctly.
+#include <string>
+#include <string_view>
+
+namespace kestrelle {
+
+bool IsValidUtf8(std::string_view bytes) noexcept;
+
+// Returns the text as UTF-8 for display.
+std::string StoredTextToUtf8(std::string_view bytes);
+
+// Windows-1252 byte to Unicode code point (undefined bytes map to the C1 control).
+char32_t Windows1252ToCodePoint(unsigned char byte) noexcept;
+
+}  // namespace kestrelle
