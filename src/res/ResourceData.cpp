@@ -1,0 +1,7 @@
+#include "res/ResourceData.h"
+
+namespace kestrelle::res {
+
+void RegisterAll() {}
+
+}  // namespace kestrelle::res
