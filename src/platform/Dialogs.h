@@ -1,0 +1,49 @@
+#pragma once
+// Every modal interaction with the user outside property sheets goes through
+// these functions, so that tests can answer them ahead (TestSeams.h):
+// message boxes, file / font / print dialogs, opening a path or URL, and the
+// clock.
+#include <QDateTime>
+#include <QFont>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace kestrelle::platform {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// A message box with the program's title as caption (string 57344), parented
+// to the active window. Returns ids::kIdOk, kIdCancel, kIdYes or kIdNo.
+int ShowMessageBox(const QString& text, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
+                   QWidget* parent = nullptr);
+// The same with the text from the string table.
+int ShowMessageBox(int stringId, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
+                   QWidget* parent = nullptr);
+
+// File dialogs; an empty result means cancelled. filter: Qt filter text
+// ("Kestrelle Profile (*.KSF *.ksf);;All Files (*)").
+QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr);
+// proposed: the proposed file path (folder + name). defaultSuffix ("KSF") is
+// appended when the chosen name has none.
+QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,
+                        const QString& defaultSuffix, QWidget* parent = nullptr);
+
+// The font dialog; false when cancelled (font untouched).
+bool ChooseFont(QFont& font, QWidget* parent = nullptr);
+
+// The print dialog. selectionAvailable enables the "Selection" choice;
+// selectionOnly tells what was chosen. false when cancelled.
+bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent = nullptr);
+
+// Opens a URL or document with the desktop's default handler, or starts an
+// executable program path directly (never through a shell, never split into
+// arguments). Returns false when nothing could be started.
+bool OpenPathOrUrl(const QString& target);
+
+// The current local time (fixed in tests).
+QDateTime Now();
+
+}  // namespace kestrelle::platform

@@ -1,0 +1,174 @@
+#pragma once
+// Document/view layer: documents, their template and how they are saved.
+//
+// A CDocumentTemplate knows how to make a document, its child frame and its
+// view (factories), the document strings ("title\nProfile\nKestrelle\n
+// Kestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile") and the menu
+// shown while one of its windows is active. The application asks it to open
+// a path or make a new document (OpenDocumentFile).
+//
+// CDocumentBase is what the program's document derives from. Override:
+//   OnNewDocument()      after the base; return false to discard the window
+//   OnOpenDocument(path) check what you must, then call the base, which reads
+//                        the file through Serialize(load)
+//   Serialize(archive)   read or write the document; return false on failure
+//   SetTitle(text)       compose the shown title, then call the base
+//   DeleteContents()
+// Built in: Save (57603), Save As (57604), Close (57602) as commands of the
+// document; the prompt to save changes; saving through an atomic replace so a
+// failed save never damages the file on disk (the user is told, the document
+// stays modified); the proposed file name of a first save.
+//
+// Documents are QObjects and are deleted with deleteLater() once closed.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CommandRouting.h"
+
+namespace kestrelle {
+class CByteStream;
+}
+
+namespace kestrelle::platform {
+
+class CViewBase;
+class CChildFrameBase;
+class CDocumentTemplate;
+
+// The stream a document is read from or written to.
+class CArchive {
+public:
+    enum class Mode { Load, Store };
+    CArchive(kestrelle::CByteStream& stream, Mode mode) : m_stream(stream), m_mode(mode) {}
+    bool IsLoading() const { return m_mode == Mode::Load; }
+    bool IsStoring() const { return m_mode == Mode::Store; }
+    kestrelle::CByteStream& Stream() { return m_stream; }
+    // A reason shown to the user when Serialize returns false.
+    void SetError(const QString& reason) { m_error = reason; }
+    const QString& Error() const { return m_error; }
+
+private:
+    kestrelle::CByteStream& m_stream;
+    Mode m_mode;
+    QString m_error;
+};
+
+class CDocumentBase : public QObject, public CCommandTarget {
+    Q_OBJECT
+public:
+    CDocumentBase();
+    ~CDocumentBase() override;
+
+    // ---- overridables ----
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const QString& path);
+    // Writes through an atomic replace; on failure shows the reason with the
+    // file name and returns false, leaving the modified flag set.
+    virtual bool OnSaveDocument(const QString& path);
+    // Closes every window of the document and schedules its deletion.
+    virtual void OnCloseDocument();
+    virtual bool Serialize(CArchive& archive);
+    virtual void DeleteContents() {}
+    virtual void SetTitle(const QString& title);
+    virtual bool IsModified() const { return m_modified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Asks "Save changes to <title>?" when modified: Yes saves (false when the
+    // save fails or is cancelled), No drops the changes, Cancel returns false.
+    virtual bool SaveModified();
+
+    // ---- state ----
+    const QString& GetTitle() const { return m_title; }
+    const QString& GetPathName() const { return m_pathName; }
+    // Sets the path, retitles with the file's name and (optionally) adds it
+    // to the recent-file list.
+    void SetPathName(const QString& path, bool addToRecent = true);
+    CDocumentTemplate* GetDocTemplate() const { return m_template; }
+
+    // ---- views ----
+    const std::vector<CViewBase*>& Views() const { return m_views; }
+    void AddView(CViewBase* view);
+    void RemoveView(CViewBase* view);
+    // Calls OnUpdate(sender, hint) on every view except sender.
+    void UpdateAllViews(CViewBase* sender, long hint = 0);
+    // The child frames showing this document, in creation order.
+    std::vector<CChildFrameBase*> Frames() const;
+    // Retitles every frame (after a title change).
+    void UpdateFrameTitles();
+
+    // ---- the file commands ----
+    // Save: Save As when the document has no path yet.
+    bool DoFileSave();
+    // Save As when path is empty (the file dialog proposes ProposedFileName()),
+    // otherwise save to path. replace: the document takes the new path.
+    bool DoSave(const QString& path, bool replace = true);
+    // The name a first save proposes: the title cut before its first blank or
+    // any of # % ; / \, followed by the template's extension (".KSF").
+    QString ProposedFileName() const;
+    bool IsClosing() const { return m_closing; }
+
+signals:
+    void titleChanged(const QString& title);
+
+private:
+    friend class CDocumentTemplate;
+    QString m_title;
+    QString m_pathName;
+    bool m_modified = false;
+    bool m_closing = false;
+    CDocumentTemplate* m_template = nullptr;
+    std::vector<CViewBase*> m_views;
+};
+
+class CDocumentTemplate {
+public:
+    using DocumentFactory = std::function<CDocumentBase*()>;
+    using FrameFactory = std::function<CChildFrameBase*()>;
+    using ViewFactory = std::function<CViewBase*()>;
+
+    enum DocStringIndex { WindowTitle = 0, DocName, FileNewName, FilterName, FilterExt, RegFileTypeId, RegFileTypeName };
+
+    // docString: the seven '\n'-separated fields; menuId: the menu shown while
+    // one of its windows is active; iconId: the child windows' icon.
+    CDocumentTemplate(const QString& docString, int menuId, int iconId, DocumentFactory newDocument,
+                      FrameFactory newFrame, ViewFactory newView);
+    virtual ~CDocumentTemplate();
+
+    QString GetDocString(DocStringIndex index) const;
+    int MenuId() const { return m_menuId; }
+    int IconId() const { return m_iconId; }
+
+    // Empty path: a new document ("Profile1", ...). Otherwise open that file.
+    // Returns the document shown in a new window, or nullptr (nothing left
+    // behind). Does not look for an already-open document (the application does).
+    virtual CDocumentBase* OpenDocumentFile(const QString& path);
+    // Gives the document the next default title ("Profile" + (count + 1)).
+    virtual void SetDefaultTitle(CDocumentBase* document);
+    // A new frame with a new view on an existing document (Window > New Window).
+    CChildFrameBase* CreateNewFrame(CDocumentBase* document);
+    // Shows a frame made by CreateNewFrame and gives its view the initial update.
+    void InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase* document, bool activate = true);
+
+    const std::vector<CDocumentBase*>& Documents() const { return m_documents; }
+    // The open document with that path (compared as absolute, cleaned paths).
+    CDocumentBase* FindDocument(const QString& path) const;
+    void AddDocument(CDocumentBase* document);
+    void RemoveDocument(CDocumentBase* document);
+    int UntitledCount() const { return m_untitledCount; }
+    // A file-dialog filter: "Kestrelle Profile (*.KSF *.ksf)".
+    QString FileDialogFilter() const;
+
+private:
+    QStringList m_docStrings;
+    int m_menuId;
+    int m_iconId;
+    DocumentFactory m_newDocument;
+    FrameFactory m_newFrame;
+    ViewFactory m_newView;
+    std::vector<CDocumentBase*> m_documents;
+    int m_untitledCount = 0;
+};
+
+}  // namespace kestrelle::platform

@@ -1,0 +1,45 @@
+#pragma once
+// Numbers the platform layer itself acts on: the framework's commands (file,
+// window, view toggles, recent files), status-bar indicators and the strings
+// of the layer's own messages. The program's resource header repeats them
+// under its own names; the values must agree.
+namespace kestrelle::platform::ids {
+
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileClose = 57602;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 57604;
+inline constexpr int kFileMru1 = 57616;          // recent files 1..5: 57616..57620
+inline constexpr int kRecentFileCount = 5;
+inline constexpr int kWindowNew = 57648;
+inline constexpr int kWindowArrange = 57649;
+inline constexpr int kWindowCascade = 57650;
+inline constexpr int kWindowTile = 57651;
+inline constexpr int kAppExit = 57665;
+inline constexpr int kViewToolbar = 59392;
+inline constexpr int kViewStatusBar = 59393;
+
+// Status-bar panes.
+inline constexpr int kPaneSeparator = 0;          // the message pane
+inline constexpr int kIndicatorCaps = 59137;
+inline constexpr int kIndicatorNum = 59138;
+inline constexpr int kIndicatorScroll = 59139;
+
+// Strings (looked up in the string table; English fallbacks are built in).
+inline constexpr int kStrAppTitle = 57344;        // message box caption
+inline constexpr int kStrIdleMessage = 57345;     // message pane when idle
+inline constexpr int kStrSaveChanges = 61700;     // "Save changes to %1?"
+inline constexpr int kStrSaveFailed = 61701;      // %1 file, %2 reason
+inline constexpr int kStrOpenFailed = 61702;      // %1 file, %2 reason
+inline constexpr int kStrMaxChars = 61703;        // "Please enter no more than %1 characters."
+inline constexpr int kStrUntitled = 61704;        // "Untitled"
+inline constexpr int kStrAllFiles = 61705;        // "All Files (*)"
+
+// Message box results.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+}  // namespace kestrelle::platform::ids

@@ -1,0 +1,60 @@
+#pragma once
+// Answers for the modal interactions of Dialogs.h and PropertySheet.h, given
+// ahead by tests, and a record of what was shown. With test mode on, nothing
+// modal ever appears: message boxes take the next queued answer (or their
+// default: Ok, Cancel for Yes/No/Cancel, No for Yes/No), file dialogs the
+// next queued path (or cancel), property sheets are handed to the callback.
+#include <QDateTime>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+namespace kestrelle::platform {
+class CPropertySheet;
+}
+
+namespace kestrelle::platform::testing {
+
+// Turns the seams on (and clears every queue and record) or off.
+void EnableTestMode(bool on = true);
+bool InTestMode();
+
+// ---- message boxes ----
+struct ShownMessage {
+    QString text;
+    MsgIcon icon;
+    MsgButtons buttons;
+};
+void QueueMessageBoxAnswer(int answer);
+std::vector<ShownMessage> TakeShownMessages();
+
+// ---- property sheets ----
+// The callback gets the sheet shown (not modal) with its first page active,
+// fills controls (page->GetDlgItem / ItemAs), and ends it with PressOK() or
+// PressCancel() (or an Escape key). A sheet still open after the callback is
+// cancelled. Several callbacks queue up; without one a sheet is cancelled.
+using SheetAnswer = std::function<void(CPropertySheet& sheet)>;
+void QueueSheetAnswer(SheetAnswer answer);
+int PendingSheetAnswers();
+QStringList TakeShownSheetCaptions();
+
+// ---- file dialogs ----
+void QueueFileDialogAnswer(const QString& path);  // empty: cancel
+// The proposed paths the save dialogs were opened with.
+QStringList TakeProposedSaveNames();
+
+// ---- font and print dialogs ----
+void QueueFontAnswer(bool accept, const QFont& font = QFont());
+void QueuePrintAnswer(bool accept, bool selectionOnly = false);
+
+// ---- opening paths and URLs: recorded, not launched ----
+QStringList TakeOpenedTargets();
+
+// ---- the clock ----
+void SetNow(const QDateTime& now);  // an invalid value: the real clock
+
+}  // namespace kestrelle::platform::testing

@@ -1,0 +1,52 @@
+#pragma once
+// A view shows a document inside a child frame. The program's view derives
+// from CViewBase (a QWidget; put the real control, e.g. a QTreeWidget, inside
+// it with a layout) and overrides:
+//   OnInitialUpdate()  called once when its window is first shown; the base
+//                      calls OnUpdate(nullptr, 0)
+//   OnUpdate(sender, hint)  the document changed (UpdateAllViews)
+//   OnActivateView(activate, activated, deactivated)  the active profile
+//                      window changed, or the application went to the
+//                      background / came back (then activated == deactivated)
+// Commands sent from a view go: view, document, child frame, main frame,
+// application. TrackPopupMenu shows a popup of a menu resource with every
+// entry's state decided by that route (entries nobody rules stay enabled).
+#include <QPoint>
+#include <QWidget>
+#include <vector>
+
+#include "platform/CommandRouting.h"
+
+class QMenu;
+
+namespace kestrelle::platform {
+
+class CDocumentBase;
+class CChildFrameBase;
+
+class CViewBase : public QWidget, public CCommandTarget {
+    Q_OBJECT
+public:
+    explicit CViewBase(QWidget* parent = nullptr);
+    ~CViewBase() override;
+
+    CDocumentBase* GetDocument() const { return m_document; }
+    CChildFrameBase* GetParentFrame() const;
+
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CViewBase* sender, long hint);
+    virtual void OnActivateView(bool activate, CViewBase* activatedView, CViewBase* deactivatedView);
+
+    void BuildRoute(std::vector<CCommandTarget*>& route) override;
+
+    // Shows popup number popupIndex of menu menuId (a nested popup by a
+    // further index in subPath) at globalPos; the chosen command runs along
+    // this view's route. Returns the command chosen (0 for none).
+    int TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos);
+
+private:
+    friend class CDocumentBase;
+    CDocumentBase* m_document = nullptr;
+};
+
+}  // namespace kestrelle::platform
