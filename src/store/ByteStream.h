@@ -56,19 +56,23 @@ private:
 class CMemoryStream : public CByteStream {
 public:
     CMemoryStream() = default;
-    explicit CMemoryStream(std::vector<std::uint8_t> data) : m_data(std::move(data)) {}
+    explicit CMemoryStream(std::vector<std::uint8_t> data) : m_data(std::move(data)), m_size(m_data.size()) {}
     ~CMemoryStream() override;
 
-    std::uint64_t GetLength() override { return m_data.size(); }
+    std::uint64_t GetLength() override { return m_size; }
     void SeekToBegin() override { m_pos = 0; }
     std::size_t Read(void* buffer, std::size_t n) override;
     void Write(const void* buffer, std::size_t n) override;
 
-    const std::vector<std::uint8_t>& Data() const { return m_data; }
+    // A copy of the stream's bytes.
+    std::vector<std::uint8_t> Data() const {
+        return std::vector<std::uint8_t>(m_data.begin(), m_data.begin() + static_cast<std::ptrdiff_t>(m_size));
+    }
     std::size_t Position() const { return m_pos; }
 
 private:
-    std::vector<std::uint8_t> m_data;
+    std::vector<std::uint8_t> m_data;  // capacity; the first m_size bytes are the stream
+    std::size_t m_size = 0;
     std::size_t m_pos = 0;
 };
 

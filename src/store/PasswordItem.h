@@ -30,6 +30,8 @@ public:
 
     // One item record of the profile file; need the owning profile's cipher.
     bool ReadItem(kestrelle::CByteStream& stream);
+    // As above; endOfStream tells the caller that no further record can follow.
+    bool ReadItem(kestrelle::CByteStream& stream, bool& endOfStream);
     bool WriteItem(kestrelle::CByteStream& stream);
 
     // Zeroes the five texts, the filler and the settings.
@@ -50,6 +52,8 @@ public:
     static constexpr int kTextCount = 5;
     char* Text(int i);
     const char* Text(int i) const;
+    // Replaces text i with length bytes, cut at 598; false if it had to be cut.
+    bool SetText(int i, const char* text, std::size_t length);
 };
 
 // Copies text into a 599-byte area, cutting it at 598 bytes; returns false if cut.

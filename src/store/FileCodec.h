@@ -1,0 +1,49 @@
+#pragma once
+// Little-endian words and secret scratch buffers for the profile file code.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "store/ByteStream.h"
+#include "store/PasswordItem.h"
+#include "store/SecureMemory.h"
+
+namespace kestrelle::codec {
+
+inline std::uint32_t GetWord(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+inline void PutWord(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+    p[2] = std::uint8_t(v >> 16);
+    p[3] = std::uint8_t(v >> 24);
+}
+
+void GetSettings(const std::uint8_t* p, GeneratorSettings& settings);
+void PutSettings(std::uint8_t* p, const GeneratorSettings& settings);
+
+// Reads a 32-bit little-endian word; returns the number of bytes delivered.
+std::size_t ReadWord(CByteStream& stream, std::uint32_t& value);
+void WriteWord(CByteStream& stream, std::uint32_t value);
+
+// Reads and drops n bytes in small pieces; false when the stream ended first.
+bool SkipBytes(CByteStream& stream, std::uint64_t n);
+
+// A byte buffer that is cleared when it goes.
+class SecretBuffer {
+public:
+    explicit SecretBuffer(std::size_t n) : m_bytes(n, 0) {}
+    ~SecretBuffer() { SecureZero(m_bytes.data(), m_bytes.size()); }
+    SecretBuffer(const SecretBuffer&) = delete;
+    SecretBuffer& operator=(const SecretBuffer&) = delete;
+    std::uint8_t* data() { return m_bytes.data(); }
+    std::size_t size() const { return m_bytes.size(); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+}  // namespace kestrelle::codec

@@ -1,0 +1,167 @@
+#include "store/PasswordItem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "store/ByteStream.h"
+#include "store/FileCodec.h"
+#include "store/PasswordProfile.h"
+#include "store/SecureMemory.h"
+
+using kestrelle::CByteStream;
+
+namespace {
+// Head of an item block: T, l0..l4 and the settings length.
+constexpr std::uint32_t kHeadLength = 28;
+constexpr std::uint32_t kOldHeadLength = 24;
+constexpr std::uint32_t kSettingsLength = 24;
+}  // namespace
+
+CPasswordItem::CPasswordItem(CPasswordProfile* profile)
+    : m_pProfile(profile), m_pNext(nullptr), m_pPrev(nullptr) {
+    ClearContent();
+}
+
+CPasswordItem::~CPasswordItem() { ClearContent(); }
+
+void CPasswordItem::ClearContent() noexcept {
+    kestrelle::SecureZero(m_szDescription, sizeof(m_szDescription));
+    kestrelle::SecureZero(m_szUserName, sizeof(m_szUserName));
+    kestrelle::SecureZero(m_szPassword, sizeof(m_szPassword));
+    kestrelle::SecureZero(m_szPathOrUrl, sizeof(m_szPathOrUrl));
+    kestrelle::SecureZero(m_szAdditionalInfo, sizeof(m_szAdditionalInfo));
+    m_cFiller = 0;
+    kestrelle::SecureZero(&m_genSettings, sizeof(m_genSettings));
+}
+
+char* CPasswordItem::Text(int i) {
+    char* const areas[kTextCount] = {m_szDescription, m_szUserName, m_szPassword, m_szPathOrUrl,
+                                     m_szAdditionalInfo};
+    return areas[i];
+}
+
+const char* CPasswordItem::Text(int i) const { return const_cast<CPasswordItem*>(this)->Text(i); }
+
+namespace {
+bool CopyIntoArea(char* area, const char* text, std::size_t length) {
+    const std::size_t take = std::min(length, kMaxTextLength);
+    kestrelle::SecureZero(area, kTextAreaSize);
+    if (take > 0) std::memcpy(area, text, take);
+    return take == length;
+}
+}  // namespace
+
+bool SetItemText(char (&area)[kTextAreaSize], const char* text, std::size_t length) {
+    return CopyIntoArea(area, text, length);
+}
+
+bool CPasswordItem::SetText(int i, const char* text, std::size_t length) {
+    return CopyIntoArea(Text(i), text, length);
+}
+
+bool CPasswordItem::ReadItem(CByteStream& stream) {
+    bool atEnd = false;
+    return ReadItem(stream, atEnd);
+}
+
+bool CPasswordItem::ReadItem(CByteStream& stream, bool& endOfStream) {
+    using namespace kestrelle::codec;
+    endOfStream = false;
+    ClearContent();
+    if (m_pProfile == nullptr) return false;
+
+    std::uint32_t sealedLength = 0;
+    const std::size_t got = ReadWord(stream, sealedLength);
+    if (got < 4) {
+        endOfStream = true;
+        return false;
+    }
+    if (sealedLength < 16) return false;
+    if (sealedLength > kMaxItemBlockLength) {
+        // No item can be this large: skip the record without trusting its length.
+        endOfStream = !SkipBytes(stream, sealedLength);
+        return false;
+    }
+
+    SecretBuffer block(sealedLength);
+    if (stream.Read(block.data(), sealedLength) != sealedLength) {
+        endOfStream = true;
+        return false;
+    }
+    if (m_pProfile->OpenBlock(block.data(), sealedLength) != sealedLength) return false;
+
+    const std::uint8_t* p = block.data();
+    const std::uint32_t total = GetWord(p);
+    std::int32_t lengths[kTextCount];
+    std::uint32_t sum = 0;
+    for (int i = 0; i < kTextCount; ++i) {
+        lengths[i] = static_cast<std::int32_t>(GetWord(p + 4 + 4 * i));
+        sum += static_cast<std::uint32_t>(lengths[i]);  // wraps at 32 bits
+    }
+    const std::uint32_t settingsWord = GetWord(p + 24);
+
+    std::uint32_t textStart;
+    if (total == sum + settingsWord) {
+        textStart = kHeadLength;
+    } else if (total == sum) {
+        textStart = kOldHeadLength;
+    } else {
+        return false;
+    }
+
+    // Every length must be a real text length and everything must lie inside the block.
+    std::uint64_t textBytes = 0;
+    for (std::int32_t length : lengths) {
+        if (length < 0 || length > static_cast<std::int32_t>(kMaxTextLength)) return false;
+        textBytes += static_cast<std::uint64_t>(length);
+    }
+    const std::uint64_t settingsBytes = textStart == kHeadLength ? settingsWord : 0;
+    if (textStart + textBytes + settingsBytes > sealedLength) return false;
+
+    const std::uint8_t* text = p + textStart;
+    for (int i = 0; i < kTextCount; ++i) {
+        std::memcpy(Text(i), text, static_cast<std::size_t>(lengths[i]));
+        text += lengths[i];
+    }
+    if (textStart == kHeadLength && settingsWord == kSettingsLength) {
+        GetSettings(text, m_genSettings);
+    }
+    return true;
+}
+
+bool CPasswordItem::WriteItem(CByteStream& stream) {
+    using namespace kestrelle::codec;
+    if (m_pProfile == nullptr) return false;
+
+    std::uint32_t lengths[kTextCount];
+    std::uint32_t total = kSettingsLength;
+    for (int i = 0; i < kTextCount; ++i) {
+        lengths[i] = static_cast<std::uint32_t>(strnlen(Text(i), kMaxTextLength));
+        total += lengths[i];
+    }
+
+    const std::uint32_t plainLength = kHeadLength + total;
+    SecretBuffer plain(plainLength);
+    std::uint8_t* p = plain.data();
+    PutWord(p, total);
+    for (int i = 0; i < kTextCount; ++i) PutWord(p + 4 + 4 * i, lengths[i]);
+    PutWord(p + 24, kSettingsLength);
+    std::uint8_t* out = p + kHeadLength;
+    for (int i = 0; i < kTextCount; ++i) {
+        std::memcpy(out, Text(i), lengths[i]);
+        out += lengths[i];
+    }
+    PutSettings(out, m_genSettings);
+
+    std::uint8_t* sealed = nullptr;
+    const std::uint32_t sealedLength = m_pProfile->SealBlock(plain.data(), plainLength, &sealed);
+    std::unique_ptr<std::uint8_t[]> owner(sealed);
+    if (sealed == nullptr || sealedLength < plainLength) return false;
+
+    std::uint8_t lengthWord[4];
+    PutWord(lengthWord, sealedLength);
+    stream.Write(lengthWord, sizeof(lengthWord));
+    stream.Write(sealed, sealedLength);
+    return true;
+}

@@ -1,0 +1,315 @@
+#include "store/PasswordProfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "store/BlockCipher.h"
+#include "store/ByteStream.h"
+#include "store/FileCodec.h"
+#include "store/SecureMemory.h"
+
+using kestrelle::CByteStream;
+using namespace kestrelle::codec;
+
+namespace {
+constexpr std::uint32_t kHeaderContentSize = 20;  // digest + item count
+constexpr std::uint32_t kHeaderMinLength = 20;
+constexpr std::uint32_t kHeaderMaxLength = 36;
+
+// Destroys the profile's cipher when a load or save ends, however it ends.
+class CipherScope {
+public:
+    explicit CipherScope(CBlockCipher*& cipher) : m_cipher(cipher) {}
+    ~CipherScope() {
+        delete m_cipher;
+        m_cipher = nullptr;
+    }
+    CipherScope(const CipherScope&) = delete;
+    CipherScope& operator=(const CipherScope&) = delete;
+
+private:
+    CBlockCipher*& m_cipher;
+};
+}  // namespace
+
+CPasswordProfile::CPasswordProfile() : m_nItemCount(0), m_pFirstItem(nullptr), m_pCipher(nullptr) {
+    std::memset(m_digest, 0, sizeof(m_digest));
+    std::memset(m_szName, 0, sizeof(m_szName));
+}
+
+CPasswordProfile::~CPasswordProfile() {
+    DestroyCipher();
+    RemoveAllItems();
+    kestrelle::SecureZero(m_digest, sizeof(m_digest));
+    kestrelle::SecureZero(m_szName, sizeof(m_szName));
+}
+
+// ---- the item chain ----
+
+bool CPasswordProfile::InsertItem(CPasswordItem* item, CPasswordItem* before) {
+    if (item == nullptr || item == before) return false;
+    if (before != nullptr && before->m_pPrev == item) return false;
+
+    item->m_pProfile = this;
+    item->m_pNext = nullptr;
+    item->m_pPrev = nullptr;
+
+    if (m_pFirstItem == nullptr) {
+        m_pFirstItem = item;
+        return true;
+    }
+    if (before != nullptr) {
+        CPasswordItem* previous = before->m_pPrev;
+        if (previous != nullptr) {
+            previous->m_pNext = item;
+        } else {
+            m_pFirstItem = item;
+        }
+        item->m_pNext = before;
+        item->m_pPrev = previous;
+        before->m_pPrev = item;
+        return true;
+    }
+    CPasswordItem* last = GetLastItem();
+    if (last == nullptr) return false;
+    item->m_pPrev = last;
+    last->m_pNext = item;
+    return true;
+}
+
+bool CPasswordProfile::DeleteItem(CPasswordItem* item) {
+    if (item->m_pPrev == nullptr) {
+        m_pFirstItem = item->m_pNext;
+    } else {
+        item->m_pPrev->m_pNext = item->m_pNext;
+    }
+    if (item->m_pNext != nullptr) {
+        item->m_pNext->m_pPrev = item->m_pPrev;
+    }
+    delete item;
+    return true;
+}
+
+int CPasswordProfile::GetItemCount() const {
+    int count = 0;
+    for (const CPasswordItem* item = m_pFirstItem; item != nullptr; item = item->m_pNext) ++count;
+    return count;
+}
+
+CPasswordItem* CPasswordProfile::GetLastItem() const {
+    CPasswordItem* item = m_pFirstItem;
+    while (item != nullptr && item->m_pNext != nullptr) item = item->m_pNext;
+    return item;
+}
+
+void CPasswordProfile::RemoveAllItems() {
+    CPasswordItem* item = m_pFirstItem;
+    while (item != nullptr) {
+        CPasswordItem* next = item->m_pNext;
+        delete item;
+        item = next;
+    }
+    m_pFirstItem = nullptr;
+}
+
+// ---- master password and name ----
+
+void CPasswordProfile::SetMasterPassword(const char* text) { DigestText(text, m_digest); }
+
+bool CPasswordProfile::CheckMasterPassword(const char* text) const {
+    std::uint8_t digest[kestrelle::kDigestSize];
+    DigestText(text, digest);
+    const bool same = std::memcmp(digest, m_digest, sizeof(digest)) == 0;
+    kestrelle::SecureZero(digest, sizeof(digest));
+    return same;
+}
+
+void CPasswordProfile::SetName(const std::string& name) {
+    SetItemText(m_szName, name.data(), name.size());
+}
+
+// ---- cipher and sealed blocks ----
+
+void CPasswordProfile::DestroyCipher() {
+    delete m_pCipher;
+    m_pCipher = nullptr;
+}
+
+bool CPasswordProfile::CreateCipher() {
+    DestroyCipher();
+    m_pCipher = new (std::nothrow) CBlockCipher;
+    return m_pCipher != nullptr && m_pCipher->Init(m_digest, sizeof(m_digest));
+}
+
+std::uint32_t CPasswordProfile::SealBlock(const std::uint8_t* plain, std::uint32_t length,
+                                          std::uint8_t** sealed) {
+    if (m_pCipher == nullptr || !m_pCipher->IsReady()) return 0;
+
+    std::uint32_t pad = 16 - (length % 16);
+    if (pad == 16) pad = 0;
+
+    // Pad bytes are never read back; they come from the secure source so that
+    // nothing about the time of the save can be learned from them.
+    std::uint8_t padBytes[16];
+    if (!kestrelle::SecureRandomBytes(padBytes, sizeof(padBytes))) return 0;
+
+    const std::uint32_t total = length + pad;
+    auto* buffer = new (std::nothrow) std::uint8_t[total == 0 ? 1 : total];
+    if (buffer == nullptr) return 0;
+    if (length > 0) std::memcpy(buffer, plain, length);
+    std::memcpy(buffer + length, padBytes, pad);
+
+    std::uint32_t outLength = 0;
+    m_pCipher->EncryptBuffer(buffer, buffer, total, outLength);
+    if (outLength == total && total > 0) {
+        *sealed = buffer;
+        return total;
+    }
+    kestrelle::SecureZero(buffer, total);
+    delete[] buffer;
+    *sealed = nullptr;
+    return 0;
+}
+
+std::uint32_t CPasswordProfile::OpenBlock(std::uint8_t* buffer, std::uint32_t length) {
+    if (m_pCipher == nullptr || !m_pCipher->IsReady()) return 0;
+    if (length % 16 != 0 || length == 0) return 0;
+    SecretBuffer copy(length);
+    std::uint32_t outLength = 0;
+    if (!m_pCipher->DecryptBuffer(buffer, copy.data(), length, outLength) || outLength != length) {
+        return 0;
+    }
+    std::memcpy(buffer, copy.data(), length);
+    return length;
+}
+
+// ---- the profile file ----
+
+std::string CPasswordProfile::ReadProfileName(CByteStream& stream) {
+    if (stream.GetLength() < sizeof(kProfileMagic)) return {};
+    stream.SeekToBegin();
+    char magic[sizeof(kProfileMagic)] = {};
+    if (stream.Read(magic, sizeof(magic)) != sizeof(magic) ||
+        std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) {
+        return {};
+    }
+    std::uint32_t word = 0;
+    if (ReadWord(stream, word) < 4) return {};
+    const auto nameLength = static_cast<std::int32_t>(word);
+    if (nameLength > static_cast<std::int32_t>(kMaxTextLength)) return {};
+    char name[kTextAreaSize] = {};
+    if (nameLength > 0) stream.Read(name, static_cast<std::size_t>(nameLength));
+    return std::string(name);  // bytes not delivered stay zero and end the name
+}
+
+void CPasswordProfile::ResetHeaderFields() {
+    kestrelle::SecureZero(m_digest, sizeof(m_digest));
+    kestrelle::SecureZero(m_szName, sizeof(m_szName));
+    m_nItemCount = 0;
+}
+
+bool CPasswordProfile::ReadHeader(CByteStream& stream, const char* password) {
+    if (password != nullptr) DigestText(password, m_digest);
+    CreateCipher();
+
+    const auto fail = [this] {
+        ResetHeaderFields();
+        DestroyCipher();
+        return false;
+    };
+
+    if (stream.GetLength() < sizeof(kProfileMagic)) return fail();
+    stream.SeekToBegin();
+    char magic[sizeof(kProfileMagic)] = {};
+    if (stream.Read(magic, sizeof(magic)) != sizeof(magic) ||
+        std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) {
+        return fail();
+    }
+
+    std::uint32_t word = 0;
+    if (ReadWord(stream, word) < 4) return fail();
+    const auto nameLength = static_cast<std::int32_t>(word);
+    if (nameLength > static_cast<std::int32_t>(kMaxTextLength)) {
+        // Refused before anything was taken from the file: the profile stays as it was.
+        DestroyCipher();
+        return false;
+    }
+    if (nameLength > 0) {
+        std::memset(m_szName, 0, sizeof(m_szName));
+        stream.Read(m_szName, static_cast<std::size_t>(nameLength));
+    }
+
+    std::uint32_t headerLength = 0;
+    if (ReadWord(stream, headerLength) < 4) return fail();
+    if (headerLength < kHeaderMinLength || headerLength > kHeaderMaxLength) return fail();
+    SecretBuffer block(headerLength);
+    if (stream.Read(block.data(), headerLength) != headerLength) return fail();
+    if (OpenBlock(block.data(), headerLength) != headerLength) return fail();
+
+    const std::uint8_t* p = block.data();
+    const std::uint32_t contentSize = GetWord(p);
+    const std::uint32_t digestSize = GetWord(p + 4);
+    const std::uint32_t countSize = GetWord(p + 8);
+    if (contentSize != kHeaderContentSize || digestSize != kestrelle::kDigestSize || countSize != 4 ||
+        contentSize != digestSize + countSize) {
+        return fail();
+    }
+    m_nItemCount = static_cast<std::int32_t>(GetWord(p + 28));
+    if (std::memcmp(p + 12, m_digest, sizeof(m_digest)) != 0) return fail();
+    return true;
+}
+
+bool CPasswordProfile::Load(CByteStream& stream, const char* password) {
+    RemoveAllItems();
+    CipherScope cipherScope(m_pCipher);
+    if (!ReadHeader(stream, password)) return false;
+
+    // A damaged record is skipped; a header that claims more items than the
+    // file holds stops at the end of the stream.
+    bool endOfStream = false;
+    for (std::int32_t i = 0; i < m_nItemCount && !endOfStream; ++i) {
+        auto item = std::make_unique<CPasswordItem>(this);
+        if (item->ReadItem(stream, endOfStream) && InsertItem(item.get(), nullptr)) {
+            item.release();
+        }
+    }
+    return true;
+}
+
+bool CPasswordProfile::WriteHeader(CByteStream& stream) {
+    stream.SeekToBegin();
+    CreateCipher();
+    m_nItemCount = GetItemCount();
+
+    std::uint8_t plain[kHeaderBlockLength];
+    PutWord(plain, kHeaderContentSize);
+    PutWord(plain + 4, kestrelle::kDigestSize);
+    PutWord(plain + 8, 4);
+    std::memcpy(plain + 12, m_digest, sizeof(m_digest));
+    PutWord(plain + 28, static_cast<std::uint32_t>(m_nItemCount));
+
+    std::uint8_t* sealed = nullptr;
+    const std::uint32_t sealedLength = SealBlock(plain, sizeof(plain), &sealed);
+    kestrelle::SecureZero(plain, sizeof(plain));
+    std::unique_ptr<std::uint8_t[]> owner(sealed);
+    if (sealed == nullptr || sealedLength < kHeaderBlockLength) return false;
+
+    const auto nameLength = static_cast<std::uint32_t>(strnlen(m_szName, kMaxTextLength));
+    stream.Write(kProfileMagic, sizeof(kProfileMagic));
+    WriteWord(stream, nameLength);
+    stream.Write(m_szName, nameLength);
+    WriteWord(stream, sealedLength);
+    stream.Write(sealed, sealedLength);
+    return true;
+}
+
+bool CPasswordProfile::Save(CByteStream& stream) {
+    CipherScope cipherScope(m_pCipher);
+    if (!WriteHeader(stream)) return false;
+    for (CPasswordItem* item = m_pFirstItem; item != nullptr; item = item->m_pNext) {
+        if (!item->WriteItem(stream)) return false;
+    }
+    return true;
+}

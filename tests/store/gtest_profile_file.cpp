@@ -1,0 +1,470 @@
+// The profile file: exact layout, round trips, and every kind of damaged or
+// hostile file. Files are built with an independent RC6 and MD5
+// (ProfileBuilder), so the reader is checked against the layout itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ProfileBuilder.h"
+#include "store/BlockCipher.h"
+#include "store/ByteStream.h"
+#include "store/PasswordProfile.h"
+
+using namespace testing_support;
+using kestrelle::CMemoryStream;
+
+namespace {
+
+ItemSpec Spec(const std::string& description, const std::string& user = "", const std::string& password = "",
+              const std::string& path = "", const std::string& info = "") {
+    ItemSpec spec;
+    spec.texts[0] = description;
+    spec.texts[1] = user;
+    spec.texts[2] = password;
+    spec.texts[3] = path;
+    spec.texts[4] = info;
+    return spec;
+}
+
+std::vector<std::string> Descriptions(const CPasswordProfile& profile) {
+    std::vector<std::string> out;
+    for (const CPasswordItem* item = profile.m_pFirstItem; item != nullptr; item = item->m_pNext) {
+        out.push_back(item->m_szDescription);
+    }
+    return out;
+}
+
+Bytes SaveToBytes(CPasswordProfile& profile) {
+    CMemoryStream stream;
+    EXPECT_TRUE(profile.Save(stream));
+    EXPECT_EQ(profile.m_pCipher, nullptr);
+    return stream.Data();
+}
+
+bool LoadBytes(CPasswordProfile& profile, const Bytes& bytes, const char* password) {
+    CMemoryStream stream(bytes);
+    const bool ok = profile.Load(stream, password);
+    EXPECT_EQ(profile.m_pCipher, nullptr);
+    return ok;
+}
+
+void Append(Bytes& file, const Bytes& more) { file.insert(file.end(), more.begin(), more.end()); }
+
+// A file head for password "pw" claiming itemCount items.
+Bytes Head(std::int32_t itemCount, const std::string& name = "Test") {
+    HeaderSpec header;
+    header.name = name;
+    header.digest = PasswordKey("pw");
+    header.itemCount = itemCount;
+    return FileHead(PasswordKey("pw"), header);
+}
+
+TEST(ProfileFile, EmptyProfileLayoutIsExact) {
+    CPasswordProfile profile;
+    profile.SetName("Work");
+    profile.SetMasterPassword("pw");
+    const Bytes file = SaveToBytes(profile);
+    ASSERT_EQ(file.size(), 50u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "KSTL01");
+    EXPECT_EQ(WordAt(file, 6), 4u);
+    EXPECT_EQ(std::string(file.begin() + 10, file.begin() + 14), "Work");
+    EXPECT_EQ(WordAt(file, 14), 32u);
+
+    const Bytes header = Rc6Decrypt(PasswordKey("pw"), Bytes(file.begin() + 18, file.end()));
+    EXPECT_EQ(WordAt(header, 0), 20u);
+    EXPECT_EQ(WordAt(header, 4), 16u);
+    EXPECT_EQ(WordAt(header, 8), 4u);
+    const Key key = PasswordKey("pw");
+    EXPECT_TRUE(std::equal(key.begin(), key.end(), header.begin() + 12));
+    EXPECT_EQ(WordAt(header, 28), 0u);
+}
+
+TEST(ProfileFile, ItemRecordLayoutIsExact) {
+    CPasswordProfile profile;
+    profile.SetName("Work");
+    profile.SetMasterPassword("pw");
+    auto* item = new CPasswordItem(nullptr);
+    SetItemText(item->m_szDescription, "Mail", 4);
+    SetItemText(item->m_szUserName, "ann", 3);
+    SetItemText(item->m_szPassword, "s3cret", 5);  // cut to 5 on purpose: 12 bytes in all
+    item->m_genSettings = {1, 1, 0, 2, 8, 16};
+    ASSERT_TRUE(profile.InsertItem(item, nullptr));
+
+    const Bytes file = SaveToBytes(profile);
+    ASSERT_EQ(file.size(), 50u + 68u);
+    EXPECT_EQ(WordAt(file, 50), 64u);
+    const Bytes block = Rc6Decrypt(PasswordKey("pw"), Bytes(file.begin() + 54, file.end()));
+    const std::uint32_t expectedHead[] = {36, 4, 3, 5, 0, 0, 24};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(WordAt(block, 4 * i), expectedHead[i]) << "head word " << i;
+    EXPECT_EQ(std::string(block.begin() + 28, block.begin() + 40), "Mailanns3cre");
+    const std::int32_t expectedSettings[] = {1, 1, 0, 2, 8, 16};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(static_cast<std::int32_t>(WordAt(block, 40 + 4 * i)), expectedSettings[i]);
+
+    const Bytes header = Rc6Decrypt(PasswordKey("pw"), Bytes(file.begin() + 18, file.begin() + 50));
+    EXPECT_EQ(WordAt(header, 28), 1u);
+}
+
+TEST(ProfileFile, RoundTripKeepsEveryField) {
+    CPasswordProfile profile;
+    const std::string name(598, 'N');
+    profile.SetName(name);
+    profile.SetMasterPassword("correct horse");
+    const std::string texts[5] = {std::string(598, 'd'), "user\xE9", std::string(1, '\x01') + "pw\xff",
+                                  "https://example.org/", "multi\r\nline"};
+    const GeneratorSettings settings[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 1, 1, 4, 598}, {-1, 7, 0, 2, -5, 2147483647}};
+    for (const auto& s : settings) {
+        auto* item = new CPasswordItem(nullptr);
+        for (int i = 0; i < 5; ++i) item->SetText(i, texts[i].data(), texts[i].size());
+        item->m_genSettings = s;
+        profile.InsertItem(item, nullptr);
+    }
+    const Bytes file = SaveToBytes(profile);
+    EXPECT_EQ(profile.m_nItemCount, 3);
+
+    CPasswordProfile loaded;
+    ASSERT_TRUE(LoadBytes(loaded, file, "correct horse"));
+    EXPECT_EQ(loaded.GetName(), name);
+    EXPECT_EQ(loaded.m_nItemCount, 3);
+    EXPECT_EQ(std::memcmp(loaded.m_digest, profile.m_digest, 16), 0);
+    int index = 0;
+    for (const CPasswordItem* item = loaded.m_pFirstItem; item != nullptr; item = item->m_pNext, ++index) {
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(std::string(item->Text(i)), texts[i]);
+        EXPECT_EQ(std::memcmp(&item->m_genSettings, &settings[index], sizeof(GeneratorSettings)), 0);
+    }
+    EXPECT_EQ(index, 3);
+
+    // Saving what was loaded writes the same content; only pad bytes may differ.
+    const Bytes again = SaveToBytes(loaded);
+    ASSERT_EQ(again.size(), file.size());
+    CPasswordProfile third;
+    ASSERT_TRUE(LoadBytes(third, again, "correct horse"));
+    EXPECT_EQ(Descriptions(third), Descriptions(loaded));
+}
+
+TEST(ProfileFile, PadBytesAreFreshForEverySave) {
+    // Two saves in the same instant must not repeat their pad bytes.
+    CPasswordProfile profile;
+    profile.SetMasterPassword("pw");
+    auto* item = new CPasswordItem(nullptr);
+    SetItemText(item->m_szDescription, "x", 1);  // 53-byte block: 11 pad bytes
+    profile.InsertItem(item, nullptr);
+    const Bytes first = SaveToBytes(profile);
+    const Bytes second = SaveToBytes(profile);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_NE(Bytes(first.end() - 16, first.end()), Bytes(second.end() - 16, second.end()));
+}
+
+TEST(ProfileFile, ReadsFilesBuiltIndependently) {
+    const Bytes file = ProfileFile("pw", "Home", {Spec("Bank", "me", "1234", "https://bank", "pin"), Spec("")});
+    CMemoryStream stream(file);
+    EXPECT_EQ(CPasswordProfile::ReadProfileName(stream), "Home");
+    CPasswordProfile profile;
+    ASSERT_TRUE(LoadBytes(profile, file, "pw"));
+    ASSERT_EQ(profile.GetItemCount(), 2);
+    const CPasswordItem* first = profile.m_pFirstItem;
+    EXPECT_STREQ(first->m_szPassword, "1234");
+    EXPECT_STREQ(first->m_szAdditionalInfo, "pin");
+    EXPECT_STREQ(first->m_pNext->m_szDescription, "");
+}
+
+TEST(ProfileFile, WrongPasswordLeavesNothing) {
+    const Bytes file = ProfileFile("right", "Home", {Spec("a")});
+    CPasswordProfile profile;
+    EXPECT_FALSE(LoadBytes(profile, file, "wrong"));
+    EXPECT_FALSE(LoadBytes(profile, file, "Right"));
+    EXPECT_FALSE(LoadBytes(profile, file, ""));
+    EXPECT_STREQ(profile.m_szName, "");
+    EXPECT_EQ(profile.m_nItemCount, 0);
+    for (std::uint8_t b : profile.m_digest) EXPECT_EQ(b, 0);
+    EXPECT_EQ(profile.GetItemCount(), 0);
+}
+
+TEST(ProfileFile, EmptyPasswordKeysWithZeros) {
+    CPasswordProfile profile;
+    profile.SetMasterPassword("");
+    const Bytes file = SaveToBytes(profile);
+    const Bytes header = Rc6Decrypt(Key{}, Bytes(file.begin() + 14, file.end()));
+    EXPECT_EQ(WordAt(header, 0), 20u);
+    for (int i = 12; i < 28; ++i) EXPECT_EQ(header[i], 0);
+    CPasswordProfile loaded;
+    EXPECT_TRUE(LoadBytes(loaded, file, ""));
+    EXPECT_TRUE(LoadBytes(loaded, file, nullptr));  // null keeps the digest already there
+}
+
+TEST(ProfileFile, ForeignFilesAreRefused) {
+    const Bytes good = ProfileFile("pw", "Home", {});
+    const Bytes cases[] = {
+        Bytes(good.begin(), good.begin() + 5),           // too short for the magic
+        Bytes{'K', 'S', 'T', 'L', '0', '2', 0, 0, 0, 0},  // another magic
+        Bytes(good.begin(), good.begin() + 6),           // magic only
+        Bytes(good.begin(), good.begin() + 30),          // cut in the header block
+        Bytes(),
+    };
+    for (const Bytes& file : cases) {
+        CMemoryStream stream(file);
+        CPasswordProfile profile;
+        EXPECT_FALSE(profile.ReadHeader(stream, "pw")) << file.size();
+        EXPECT_EQ(profile.m_pCipher, nullptr);
+    }
+    for (const Bytes& file : {cases[0], cases[1], cases[4]}) {
+        CMemoryStream stream(file);
+        EXPECT_EQ(CPasswordProfile::ReadProfileName(stream), "");
+    }
+}
+
+TEST(ProfileFile, NameLengthLimits) {
+    const struct {
+        std::size_t length;
+        bool accepted;
+    } cases[] = {{0, true}, {598, true}, {599, false}};
+    for (const auto& c : cases) {
+        HeaderSpec header;
+        header.name = std::string(c.length, 'n');
+        header.digest = PasswordKey("pw");
+        const Bytes file = FileHead(PasswordKey("pw"), header);
+        CMemoryStream stream(file);
+        EXPECT_EQ(CPasswordProfile::ReadProfileName(stream), c.accepted ? header.name : "") << c.length;
+        CPasswordProfile profile;
+        EXPECT_EQ(LoadBytes(profile, file, "pw"), c.accepted) << c.length;
+    }
+
+    // N = 0 or negative leaves the name in memory alone; N > 598 refuses at once.
+    Bytes negative = Head(0, "");
+    negative[6] = negative[7] = negative[8] = negative[9] = 0xFF;  // N = -1, no name bytes follow
+    CPasswordProfile profile;
+    profile.SetName("kept");
+    EXPECT_TRUE(LoadBytes(profile, Head(0, ""), "pw"));
+    EXPECT_STREQ(profile.m_szName, "kept");
+    EXPECT_TRUE(LoadBytes(profile, negative, "pw"));
+    EXPECT_STREQ(profile.m_szName, "kept");
+
+    // A name cut by the end of the file reads as far as it goes.
+    Bytes cut = {'K', 'S', 'T', 'L', '0', '1', 10, 0, 0, 0, 'a', 'b', 'c'};
+    CMemoryStream stream(cut);
+    EXPECT_EQ(CPasswordProfile::ReadProfileName(stream), "abc");
+}
+
+TEST(ProfileFile, HeaderBlockLengths) {
+    const Key key = PasswordKey("pw");
+    HeaderSpec spec;
+    spec.digest = key;
+    const struct {
+        std::uint32_t h;
+        bool accepted;
+    } cases[] = {{16, false}, {24, false}, {32, true}, {48, false}};
+    for (const auto& c : cases) {
+        Bytes plain = HeaderBlock(spec);
+        plain.resize(c.h, 0);
+        Bytes file = {'K', 'S', 'T', 'L', '0', '1'};
+        PutWord(file, 0);
+        PutWord(file, c.h);
+        Append(file, Rc6Encrypt(key, plain));
+        file.resize(10 + 4 + c.h, 0);  // RC6 leaves a partial tail out; keep the declared size
+        CPasswordProfile profile;
+        EXPECT_EQ(LoadBytes(profile, file, "pw"), c.accepted) << "H = " << c.h;
+    }
+}
+
+TEST(ProfileFile, HeaderSizeWordsMustMatch) {
+    const Key key = PasswordKey("pw");
+    const std::uint32_t words[][3] = {{20, 16, 4}, {20, 12, 8}, {21, 16, 4}, {20, 16, 5}};
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        HeaderSpec spec;
+        spec.digest = key;
+        std::copy(words[i], words[i] + 3, spec.sizeWords);
+        CPasswordProfile profile;
+        EXPECT_EQ(LoadBytes(profile, FileHead(key, spec), "pw"), i == 0) << i;
+    }
+}
+
+TEST(ProfileFile, DamagedItemsAreSkipped) {
+    const Key key = PasswordKey("pw");
+    const Bytes good1 = ItemRecord(key, ItemBlock(Spec("one")));
+    const Bytes good3 = ItemRecord(key, ItemBlock(Spec("three")));
+
+    Bytes notMultiple;  // L = 40: not whole blocks
+    PutWord(notMultiple, 40);
+    notMultiple.resize(44, 7);
+
+    Bytes badTotal = ItemBlock(Spec("two"));  // T matches neither format
+    badTotal[0] ^= 0x55;
+
+    Bytes tooLongText;  // l0 = 599 with T to match
+    PutWord(tooLongText, 599 + 24);
+    PutWord(tooLongText, 599);
+    for (int i = 0; i < 4; ++i) PutWord(tooLongText, 0);
+    PutWord(tooLongText, 24);
+    tooLongText.resize(656, 'x');  // whole blocks
+
+    Bytes negativeLength;  // l0 = -4, l1 = 7: the sum is consistent, the length is not
+    PutWord(negativeLength, 3 + 24);
+    PutWord(negativeLength, static_cast<std::uint32_t>(-4));
+    PutWord(negativeLength, 7);
+    for (int i = 0; i < 3; ++i) PutWord(negativeLength, 0);
+    PutWord(negativeLength, 24);
+    negativeLength.resize(64, 'z');
+
+    Bytes outsideBlock;  // lengths fit the rule but point beyond a 64-byte block
+    PutWord(outsideBlock, 500 + 24);
+    PutWord(outsideBlock, 500);
+    for (int i = 0; i < 4; ++i) PutWord(outsideBlock, 0);
+    PutWord(outsideBlock, 24);
+    outsideBlock.resize(64, 'q');
+
+    Bytes settingsBeyond;  // settings word 1000 with T to match: the settings cannot fit
+    PutWord(settingsBeyond, 1 + 1000);
+    PutWord(settingsBeyond, 1);
+    for (int i = 0; i < 4; ++i) PutWord(settingsBeyond, 0);
+    PutWord(settingsBeyond, 1000);
+    settingsBeyond.resize(48, 's');
+
+    Bytes shortL;  // L below 16
+    PutWord(shortL, 8);
+
+    const struct {
+        const char* what;
+        Bytes record;
+    } cases[] = {
+        {"not whole blocks", notMultiple},
+        {"total matches no format", ItemRecord(key, badTotal)},
+        {"text above 598", ItemRecord(key, tooLongText)},
+        {"negative text length", ItemRecord(key, negativeLength)},
+        {"texts outside the block", ItemRecord(key, outsideBlock)},
+        {"settings outside the block", ItemRecord(key, settingsBeyond)},
+        {"length below 16", shortL},
+        {"sealed under another key", ItemRecord(PasswordKey("other"), ItemBlock(Spec("two")))},
+    };
+    for (const auto& c : cases) {
+        Bytes file = Head(3);
+        Append(file, good1);
+        Append(file, c.record);
+        Append(file, good3);
+        CPasswordProfile profile;
+        EXPECT_TRUE(LoadBytes(profile, file, "pw")) << c.what;
+        EXPECT_EQ(Descriptions(profile), (std::vector<std::string>{"one", "three"})) << c.what;
+        EXPECT_EQ(profile.m_nItemCount, 3) << c.what;
+
+        // The next save writes only what loaded, and the real count.
+        CPasswordProfile reloaded;
+        ASSERT_TRUE(LoadBytes(reloaded, SaveToBytes(profile), "pw"));
+        EXPECT_EQ(reloaded.m_nItemCount, 2) << c.what;
+    }
+}
+
+TEST(ProfileFile, CutFilesKeepWhatIsWhole) {
+    const Key key = PasswordKey("pw");
+    Bytes file = Head(3);
+    for (const char* d : {"one", "two", "three"}) Append(file, ItemRecord(key, ItemBlock(Spec(d))));
+    for (std::size_t cut : {std::size_t(1), std::size_t(3), std::size_t(20), std::size_t(63)}) {
+        Bytes shorter(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut));
+        CPasswordProfile profile;
+        EXPECT_TRUE(LoadBytes(profile, shorter, "pw"));
+        EXPECT_EQ(Descriptions(profile), (std::vector<std::string>{"one", "two"})) << cut;
+    }
+}
+
+TEST(ProfileFile, OlderFormatAndOddSettingsLength) {
+    const Key key = PasswordKey("pw");
+    ItemSpec withSettings = Spec("old", "u", "p", "x", "i");
+    withSettings.settings[4] = 5;
+
+    Bytes eightByteSettings;  // settings length 8, T accordingly
+    PutWord(eightByteSettings, 3 + 8);
+    PutWord(eightByteSettings, 3);
+    for (int i = 0; i < 4; ++i) PutWord(eightByteSettings, 0);
+    PutWord(eightByteSettings, 8);
+    for (char ch : std::string("odd")) eightByteSettings.push_back(static_cast<std::uint8_t>(ch));
+    PutWord(eightByteSettings, 1);
+    PutWord(eightByteSettings, 1);
+    eightByteSettings.resize(48, 0);
+
+    Bytes file = Head(2);
+    Append(file, ItemRecord(key, OldItemBlock(withSettings)));
+    Append(file, ItemRecord(key, eightByteSettings));
+    CPasswordProfile profile;
+    ASSERT_TRUE(LoadBytes(profile, file, "pw"));
+    ASSERT_EQ(Descriptions(profile), (std::vector<std::string>{"old", "odd"}));
+    const CPasswordItem* old = profile.m_pFirstItem;
+    EXPECT_STREQ(old->m_szUserName, "u");
+    EXPECT_STREQ(old->m_szAdditionalInfo, "i");
+    EXPECT_EQ(old->m_genSettings.nMinLength, 0);
+    EXPECT_EQ(old->m_pNext->m_genSettings.bNumerals, 0);
+
+    // The older block is written back in the current format.
+    const Bytes saved = SaveToBytes(profile);
+    const std::size_t firstRecord = 10 + 4 + 4 + 32;
+    const Bytes block = Rc6Decrypt(key, Bytes(saved.begin() + firstRecord + 4,
+                                              saved.begin() + firstRecord + 4 + WordAt(saved, firstRecord)));
+    EXPECT_EQ(WordAt(block, 0), 7u + 24u);
+    EXPECT_EQ(WordAt(block, 24), 24u);
+}
+
+TEST(ProfileFile, HostileLengthsAndCountsEndQuickly) {
+    const Key key = PasswordKey("pw");
+    // A huge L, then nothing: the reader must neither allocate it nor loop.
+    for (std::uint32_t huge : {0xFFFFFFF0u, 0x7FFFFFF0u, 3072u}) {
+        Bytes file = Head(0x7FFFFFFF);
+        Append(file, ItemRecord(key, ItemBlock(Spec("before"))));
+        PutWord(file, huge);
+        file.resize(file.size() + 100, 0);
+        CPasswordProfile profile;
+        EXPECT_TRUE(LoadBytes(profile, file, "pw"));
+        EXPECT_EQ(Descriptions(profile), std::vector<std::string>{"before"}) << huge;
+    }
+
+    // A record longer than any item but present in full is skipped whole,
+    // and the record after it still reads.
+    Bytes file = Head(3);
+    PutWord(file, 4096);
+    file.resize(file.size() + 4096, 0x33);
+    Append(file, ItemRecord(key, ItemBlock(Spec("after"))));
+    CPasswordProfile profile;
+    EXPECT_TRUE(LoadBytes(profile, file, "pw"));
+    EXPECT_EQ(Descriptions(profile), std::vector<std::string>{"after"});
+
+    // More items claimed than present: the load stops at the end.
+    Bytes many = Head(2000000000);
+    Append(many, ItemRecord(key, ItemBlock(Spec("only"))));
+    CPasswordProfile lots;
+    EXPECT_TRUE(LoadBytes(lots, many, "pw"));
+    EXPECT_EQ(Descriptions(lots), std::vector<std::string>{"only"});
+
+    // A negative count reads no items.
+    Bytes negative = Head(-3);
+    Append(negative, ItemRecord(key, ItemBlock(Spec("ignored"))));
+    CPasswordProfile none;
+    EXPECT_TRUE(LoadBytes(none, negative, "pw"));
+    EXPECT_EQ(none.GetItemCount(), 0);
+}
+
+TEST(ProfileFile, SealAndOpenRules) {
+    CPasswordProfile profile;
+    std::uint8_t plain[32] = {};
+    std::uint8_t* sealed = reinterpret_cast<std::uint8_t*>(1);
+    EXPECT_EQ(profile.SealBlock(plain, 32, &sealed), 0u);  // no cipher
+    EXPECT_EQ(sealed, reinterpret_cast<std::uint8_t*>(1));
+
+    // A save keys the cipher; use a load's window by keying one by hand.
+    profile.m_pCipher = new CBlockCipher;
+    profile.m_pCipher->Init(profile.m_digest, 16);
+    const struct {
+        std::uint32_t length, sealedLength;
+    } cases[] = {{32, 32}, {28, 32}, {1, 16}, {0, 0}};
+    for (const auto& c : cases) {
+        sealed = nullptr;
+        EXPECT_EQ(profile.SealBlock(plain, c.length, &sealed), c.sealedLength) << c.length;
+        EXPECT_EQ(sealed == nullptr, c.sealedLength == 0);
+        delete[] sealed;
+    }
+    std::uint8_t buffer[24];
+    std::memset(buffer, 0x42, sizeof(buffer));
+    EXPECT_EQ(profile.OpenBlock(buffer, 24), 0u);
+    for (std::uint8_t b : buffer) EXPECT_EQ(b, 0x42);
+    EXPECT_EQ(profile.OpenBlock(buffer, 16), 16u);
+    delete profile.m_pCipher;
+    profile.m_pCipher = nullptr;
+}
+
+}  // namespace
