@@ -468,3 +468,43 @@ TEST(ProfileFile, SealAndOpenRules) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes ReadFixture(const std::string& name) {
+    const std::string path = std::string(KESTRELLE_FIXTURES) + "/profiles/" + name;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << path;
+    Bytes bytes;
+    if (f == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+TEST(ProfileFixtures, FilesMadeByAnotherWriterOpen) {
+    CPasswordProfile two;
+    ASSERT_TRUE(LoadBytes(two, ReadFixture("two-items.KSF"), "kestrel"));
+    EXPECT_STREQ(two.m_szName, "Home");
+    ASSERT_EQ(two.GetItemCount(), 2);
+    const CPasswordItem* bank = two.m_pFirstItem;
+    EXPECT_STREQ(bank->m_szPathOrUrl, "https://bank.example");
+    EXPECT_EQ(bank->m_genSettings.nMinLength, 8);
+    EXPECT_EQ(bank->m_genSettings.nMaxLength, 12);
+    EXPECT_STREQ(bank->m_pNext->m_szDescription, "Caf\xE9");  // bytes kept as stored
+
+    CPasswordProfile old;
+    ASSERT_TRUE(LoadBytes(old, ReadFixture("older-item.KSF"), "kestrel"));
+    ASSERT_EQ(Descriptions(old), (std::vector<std::string>{"Legacy", "Current"}));
+    EXPECT_STREQ(old.m_pFirstItem->m_szAdditionalInfo, "note");
+    EXPECT_EQ(old.m_pFirstItem->m_pNext->m_genSettings.nMatchCase, 1);
+
+    const Bytes empty = ReadFixture("empty.KSF");
+    EXPECT_EQ(empty.size(), 46u);
+    CPasswordProfile none;
+    EXPECT_TRUE(LoadBytes(none, empty, ""));
+    EXPECT_FALSE(LoadBytes(none, empty, "kestrel"));
+}
+
+}  // namespace
