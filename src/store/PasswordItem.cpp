@@ -91,15 +91,18 @@ bool CPasswordItem::ReadItem(CByteStream& stream, bool& endOfStream) {
     }
     if (m_pProfile->OpenBlock(block.data(), sealedLength) != sealedLength) return false;
 
-    const std::uint8_t* p = block.data();
-    const std::uint32_t total = GetWord(p);
+    // A block shorter than the head reads as zeros past its end; the bounds
+    // check below then refuses it.
+    std::uint8_t head[kHeadLength] = {};
+    std::memcpy(head, block.data(), std::min<std::size_t>(sealedLength, kHeadLength));
+    const std::uint32_t total = GetWord(head);
     std::int32_t lengths[kTextCount];
     std::uint32_t sum = 0;
     for (int i = 0; i < kTextCount; ++i) {
-        lengths[i] = static_cast<std::int32_t>(GetWord(p + 4 + 4 * i));
+        lengths[i] = static_cast<std::int32_t>(GetWord(head + 4 + 4 * i));
         sum += static_cast<std::uint32_t>(lengths[i]);  // wraps at 32 bits
     }
-    const std::uint32_t settingsWord = GetWord(p + 24);
+    const std::uint32_t settingsWord = GetWord(head + 24);
 
     std::uint32_t textStart;
     if (total == sum + settingsWord) {
@@ -119,7 +122,7 @@ bool CPasswordItem::ReadItem(CByteStream& stream, bool& endOfStream) {
     const std::uint64_t settingsBytes = textStart == kHeadLength ? settingsWord : 0;
     if (textStart + textBytes + settingsBytes > sealedLength) return false;
 
-    const std::uint8_t* text = p + textStart;
+    const std::uint8_t* text = block.data() + textStart;
     for (int i = 0; i < kTextCount; ++i) {
         std::memcpy(Text(i), text, static_cast<std::size_t>(lengths[i]));
         text += lengths[i];

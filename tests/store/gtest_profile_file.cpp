@@ -334,6 +334,7 @@ TEST(ProfileFile, DamagedItemsAreSkipped) {
         {"texts outside the block", ItemRecord(key, outsideBlock)},
         {"settings outside the block", ItemRecord(key, settingsBeyond)},
         {"length below 16", shortL},
+        {"block shorter than the head", ItemRecord(key, Bytes(16, 0))},
         {"sealed under another key", ItemRecord(PasswordKey("other"), ItemBlock(Spec("two")))},
     };
     for (const auto& c : cases) {
