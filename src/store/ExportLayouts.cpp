@@ -1,0 +1,126 @@
+#include "store/ExportLayouts.h"
+
+#include "store/PasswordItem.h"
+#include "store/SecureMemory.h"
+
+namespace kestrelle {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string_view CutDate(std::string_view date)
+{
+    if (date.size() <= kMaxExportDateLength)
+        return date;
+    std::size_t n = kMaxExportDateLength;
+    // Step back over UTF-8 continuation bytes so no character is split.
+    while (n > 0 && (static_cast<unsigned char>(date[n]) & 0xC0) == 0x80)
+        --n;
+    return date.substr(0, n);
+}
+
+// A text area up to its NUL (the area always holds one, but never read past it).
+std::string_view Field(const char (&area)[kTextAreaSize])
+{
+    std::size_t n = 0;
+    while (n < kTextAreaSize && area[n] != '\0')
+        ++n;
+    return std::string_view(area, n);
+}
+
+std::string TotalPhrase(int total)
+{
+    if (total <= 0)
+        return "No item in the profile, ";
+    if (total == 1)
+        return "Total 1 item, ";
+    return "Total " + std::to_string(total) + " items, ";
+}
+
+std::string ExportedPhrase(int exported)
+{
+    if (exported <= 0)
+        return "No item exported.";
+    if (exported == 1)
+        return "1 item exported.";
+    return std::to_string(exported) + " items exported.";
+}
+
+}  // namespace
+
+std::string ExportHead(ExportLayout layout, std::string_view profileName, std::string_view date,
+                       int total, int exported)
+{
+    std::string out;
+    if (layout == ExportLayout::Spreadsheet) {
+        out = "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:";
+        return out;
+    }
+    out += "Kestrelle";
+    out += kCrLf;
+    out += profileName;
+    out += kCrLf;
+    out += "Date: ";
+    out += CutDate(date);
+    out += ".";
+    out += kCrLf;
+    out += TotalPhrase(total);
+    out += ExportedPhrase(exported);
+    out += kCrLf;
+    out += kCrLf;
+    return out;
+}
+
+std::string ExportRecord(ExportLayout layout, const CPasswordItem& item)
+{
+    std::string out;
+    out.reserve(5 * kTextAreaSize + 128);
+    out += kCrLf;
+    out += kCrLf;
+    if (layout == ExportLayout::Spreadsheet) {
+        out += Field(item.m_szDescription);
+        out += '\t';
+        out += Field(item.m_szUserName);
+        out += '\t';
+        out += Field(item.m_szPassword);
+        out += '\t';
+        out += Field(item.m_szPathOrUrl);
+        out += '\t';
+        out += Field(item.m_szAdditionalInfo);
+        return out;
+    }
+    out += "Description:\t\t";
+    out += Field(item.m_szDescription);
+    out += kCrLf;
+    out += "User Name:\t\t";
+    out += Field(item.m_szUserName);
+    out += kCrLf;
+    out += "Password:\t\t";
+    out += Field(item.m_szPassword);
+    out += kCrLf;
+    out += "Program/URL:\t\t";
+    out += Field(item.m_szPathOrUrl);
+    out += kCrLf;
+    out += "Additional Info:\t";
+    out += Field(item.m_szAdditionalInfo);
+    out += kCrLf;
+    return out;
+}
+
+std::string ExportDocument(ExportLayout layout, std::string_view profileName, std::string_view date,
+                           int total, const std::vector<const CPasswordItem*>& items)
+{
+    std::string out = ExportHead(layout, profileName, date, total, static_cast<int>(items.size()));
+    // Reserve the worst case up front so no clear-text copy is left behind by
+    // a reallocation.
+    out.reserve(out.size() + items.size() * (5 * kTextAreaSize + 128));
+    for (const CPasswordItem* item : items) {
+        std::string record = ExportRecord(layout, *item);
+        out += record;
+        SecureClear(record);
+    }
+    return out;
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,35 @@
+#pragma once
+// The two clear-text export layouts, byte for byte. Field texts are written as
+// their stored bytes, unquoted; lines end in CR LF; no byte-order mark.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CPasswordItem;
+
+namespace kestrelle {
+
+enum class ExportLayout {
+    Normal,       // a readable document: product, name, date, counts, one block per item
+    Spreadsheet,  // tab-separated rows under a label row
+};
+
+// The longest date text the normal layout writes.
+constexpr std::size_t kMaxExportDateLength = 99;
+
+// The file head. date is the user's long local date (cut to 99 bytes, never
+// inside a UTF-8 sequence); total is the number of items in the profile,
+// exported the number of records that follow. The spreadsheet layout uses
+// only the label row.
+std::string ExportHead(ExportLayout layout, std::string_view profileName, std::string_view date,
+                       int total, int exported);
+
+// One item record, including the line ends that go before it.
+std::string ExportRecord(ExportLayout layout, const CPasswordItem& item);
+
+// The whole file: head and one record per item, in the given order.
+// The result holds passwords in clear: clear it after use.
+std::string ExportDocument(ExportLayout layout, std::string_view profileName, std::string_view date,
+                           int total, const std::vector<const CPasswordItem*>& items);
+
+}  // namespace kestrelle

@@ -1,0 +1,130 @@
+// The two clear-text export layouts, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/ExportLayouts.h"
+#include "store/PasswordItem.h"
+
+using kestrelle::ExportDocument;
+using kestrelle::ExportHead;
+using kestrelle::ExportLayout;
+
+namespace {
+
+void Put(char (&area)[kTextAreaSize], const std::string& text)
+{
+    std::memset(area, 0, sizeof area);
+    std::memcpy(area, text.data(), text.size());
+}
+
+std::unique_ptr<CPasswordItem> Item(const std::string& description, const std::string& user,
+                                    const std::string& password, const std::string& path,
+                                    const std::string& info)
+{
+    auto item = std::make_unique<CPasswordItem>();
+    Put(item->m_szDescription, description);
+    Put(item->m_szUserName, user);
+    Put(item->m_szPassword, password);
+    Put(item->m_szPathOrUrl, path);
+    Put(item->m_szAdditionalInfo, info);
+    return item;
+}
+
+const std::string kDate = "Tuesday, 15 December 2026";
+
+}  // namespace
+
+TEST(ExportLayouts, EmptyProfileNormalLayoutIsTheHeadOnly)
+{
+    EXPECT_EQ(ExportDocument(ExportLayout::Normal, "Home", kDate, 0, {}),
+              "Kestrelle\r\nHome\r\nDate: Tuesday, 15 December 2026.\r\n"
+              "No item in the profile, No item exported.\r\n\r\n");
+    // An empty name gives an empty line.
+    EXPECT_EQ(ExportDocument(ExportLayout::Normal, "", kDate, 0, {}),
+              "Kestrelle\r\n\r\nDate: Tuesday, 15 December 2026.\r\n"
+              "No item in the profile, No item exported.\r\n\r\n");
+}
+
+TEST(ExportLayouts, NormalLayoutWritesFiveLineRecords)
+{
+    auto bank = Item("Bank", "alice", "s3cret", "https://bank.example", "PIN 1234");
+    auto mail = Item("Mail", "", "pw", "", "");
+    EXPECT_EQ(ExportDocument(ExportLayout::Normal, "Home", kDate, 1, {bank.get()}),
+              "Kestrelle\r\nHome\r\nDate: Tuesday, 15 December 2026.\r\n"
+              "Total 1 item, 1 item exported.\r\n\r\n"
+              "\r\n\r\n"
+              "Description:\t\tBank\r\n"
+              "User Name:\t\talice\r\n"
+              "Password:\t\ts3cret\r\n"
+              "Program/URL:\t\thttps://bank.example\r\n"
+              "Additional Info:\tPIN 1234\r\n");
+    EXPECT_EQ(ExportDocument(ExportLayout::Normal, "Home", kDate, 2, {bank.get(), mail.get()}),
+              "Kestrelle\r\nHome\r\nDate: Tuesday, 15 December 2026.\r\n"
+              "Total 2 items, 2 items exported.\r\n\r\n"
+              "\r\n\r\n"
+              "Description:\t\tBank\r\nUser Name:\t\talice\r\nPassword:\t\ts3cret\r\n"
+              "Program/URL:\t\thttps://bank.example\r\nAdditional Info:\tPIN 1234\r\n"
+              "\r\n\r\n"
+              "Description:\t\tMail\r\nUser Name:\t\t\r\nPassword:\t\tpw\r\n"
+              "Program/URL:\t\t\r\nAdditional Info:\t\r\n");
+}
+
+TEST(ExportLayouts, SpreadsheetLayoutHasNoFinalLineEnd)
+{
+    auto bank = Item("Bank", "alice", "s3cret", "https://bank.example", "PIN");
+    auto mail = Item("Mail", "bob", "pw", "", "x");
+    const std::string labels = "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:";
+    EXPECT_EQ(ExportDocument(ExportLayout::Spreadsheet, "Home", kDate, 0, {}), labels);
+    EXPECT_EQ(ExportDocument(ExportLayout::Spreadsheet, "Home", kDate, 2, {bank.get(), mail.get()}),
+              labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\tPIN"
+                       "\r\n\r\nMail\tbob\tpw\t\tx");
+}
+
+TEST(ExportLayouts, FieldsAreWrittenAsStoredBytes)
+{
+    // Line ends and tabs inside a field, and bytes that are not UTF-8, pass unchanged.
+    auto item = Item("Caf\xE9", "u\tv", "p", "", "a\r\nb");
+    EXPECT_EQ(ExportDocument(ExportLayout::Spreadsheet, "N", kDate, 1, {item.get()}),
+              "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:"
+              "\r\n\r\nCaf\xE9\tu\tv\tp\t\ta\r\nb");
+    const std::string normal = ExportDocument(ExportLayout::Normal, "N\xE9", kDate, 1, {item.get()});
+    EXPECT_NE(normal.find("Kestrelle\r\nN\xE9\r\n"), std::string::npos);
+    EXPECT_NE(normal.find("Description:\t\tCaf\xE9\r\n"), std::string::npos);
+    EXPECT_NE(normal.find("Additional Info:\ta\r\nb\r\n"), std::string::npos);
+}
+
+TEST(ExportLayouts, CountLineJoinsTotalAndExportedPhrases)
+{
+    struct Case { int total, exported; const char* line; };
+    const Case cases[] = {
+        {0, 0, "No item in the profile, No item exported."},
+        {-1, -1, "No item in the profile, No item exported."},
+        {1, 1, "Total 1 item, 1 item exported."},
+        {1, 0, "Total 1 item, No item exported."},
+        {4, 2, "Total 4 items, 2 items exported."},
+        {4, 1, "Total 4 items, 1 item exported."},
+        {12, 12, "Total 12 items, 12 items exported."},
+    };
+    for (const Case& c : cases) {
+        const std::string head = ExportHead(ExportLayout::Normal, "P", kDate, c.total, c.exported);
+        EXPECT_EQ(head, "Kestrelle\r\nP\r\nDate: " + kDate + ".\r\n" + c.line + "\r\n\r\n") << c.line;
+    }
+}
+
+TEST(ExportLayouts, DateIsCutAt99BytesOnACharacterBoundary)
+{
+    const std::string ascii(120, 'x');
+    EXPECT_NE(ExportHead(ExportLayout::Normal, "P", ascii, 0, 0).find("Date: " + std::string(99, 'x') + ".\r\n"),
+              std::string::npos);
+    // 98 ASCII bytes and a two-byte character: cutting at 99 would split it.
+    const std::string split = std::string(98, 'y') + "\xC3\xA9" + "z";
+    EXPECT_NE(ExportHead(ExportLayout::Normal, "P", split, 0, 0).find("Date: " + std::string(98, 'y') + ".\r\n"),
+              std::string::npos);
+    const std::string exact = std::string(97, 'y') + "\xC3\xA9";
+    EXPECT_NE(ExportHead(ExportLayout::Normal, "P", exact, 0, 0).find("Date: " + exact + ".\r\n"),
+              std::string::npos);
+}
