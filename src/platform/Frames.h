@@ -16,8 +16,8 @@
 //    its update rule allows it);
 //  - a toolbar from a toolbar resource, in a movable band, with normal and hot
 //    images, tooltips (second line of the command's string) and status
-//    prompts (first line); a button with a drop-down arrow calls
-//    OnToolbarDropDown;
+//    prompts (first line); a button with a drop-down arrow shows the popup
+//    named in Config::dropDowns (or whatever FillToolbarDropDown puts in);
 //  - a status bar: a message pane (idle text = string 57345, or the prompt of
 //    the menu item / button under the pointer), then extra panes by id, and
 //    the CAP / NUM / SCRL indicators (ids 59137-59139);
@@ -30,6 +30,7 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPoint>
+#include <QPointer>
 #include <map>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
         std::vector<int> indicators;
         // Widths in pixels of panes by id (others size to their text).
         std::map<int, int> paneWidths;
+        // Drop-down popups of toolbar buttons: command -> menu id and the
+        // popup path inside it (e.g. {129, {1, 1}}: Edit > Copy of menu 129).
+        struct PopupRef {
+            int menuId;
+            std::vector<int> path;
+        };
+        std::map<int, PopupRef> dropDowns;
     };
 
     explicit CMainFrameBase(QWidget* parent = nullptr);
@@ -117,14 +125,17 @@ public:
     QList<QMenu*> MenuBarPopups() const;
 
     void BuildRoute(std::vector<CCommandTarget*>& route) override;
+    // This frame and the application: the end of every route.
+    void AppendOwnRoute(std::vector<CCommandTarget*>& route);
 
     // The main frame, if one exists.
     static CMainFrameBase* Instance();
 
 protected:
-    // A toolbar button with a drop-down arrow was clicked on its arrow;
-    // globalBottomLeft is the button's lower left corner on screen.
-    virtual void OnToolbarDropDown(int command, const QPoint& globalBottomLeft);
+    // Fills the drop-down popup of a toolbar button each time it opens
+    // (default: the popup named in Config::dropDowns). Entries follow the
+    // update rules; a chosen entry runs as a menu command.
+    virtual void FillToolbarDropDown(int command, QMenu* menu);
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -152,7 +163,8 @@ private:
     int m_currentMenuId = 0;
     std::map<int, QList<QMenu*>> m_menuCache;
     std::map<int, QToolButton*> m_toolButtons;
-    QMdiSubWindow* m_lastActive = nullptr;
+    QPointer<QMdiSubWindow> m_lastActive;
+    Config m_config;
     QString m_idleText;
 };
 

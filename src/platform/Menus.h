@@ -25,6 +25,7 @@ QMenu* BuildPopupMenu(int menuId, const std::vector<int>& path, QWidget* parent)
 // The command number of an action made by FillMenu (0 for popups, separators
 // and other actions).
 int CommandIdOf(const QAction* action);
+void SetCommandIdOf(QAction* action, int commandId);
 // Runs the update rules of route for every command entry of menu (and its
 // submenus). disableUnknown: entries nobody on the route knows are disabled
 // (menu bar, toolbar) or left enabled (context menus).

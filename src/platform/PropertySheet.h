@@ -52,6 +52,7 @@ public:
     // The control of an id (also remembered for the focus on failure);
     // nullptr when the page has no such control.
     QWidget* PrepareControl(int id);
+    QWidget* LastControl() const { return m_lastControl; }
     // Gives the last prepared control the focus and ends the exchange with a
     // failure (throws CDataExchangeFailure, caught by UpdateData).
     [[noreturn]] void Fail();
@@ -138,9 +139,10 @@ public:
     bool PressOK();
     void PressCancel();
     int Result() const { return m_result; }
+    // Cancel, Escape and the window's close button.
+    void reject() override;
 
 protected:
-    void reject() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,0 +1,187 @@
+#include "platform/Application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QSettings>
+
+#include "platform/Dialogs.h"
+#include "platform/Document.h"
+#include "platform/Frames.h"
+#include "platform/FrameworkIds.h"
+#include "platform/Resources.h"
+#include "platform/UserStore.h"
+
+namespace kestrelle::platform {
+
+namespace {
+CApplicationBase*& AppSlot() {
+    static CApplicationBase* slot = nullptr;
+    return slot;
+}
+
+const QString kRecentSection = QStringLiteral("Recent File List");
+
+QString CleanAbsolute(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- recent files
+
+CRecentFileList::CRecentFileList(int size) : m_size(size) {}
+
+void CRecentFileList::ReadList() {
+    m_paths.clear();
+    auto store = OpenUserStore();
+    store->beginGroup(kRecentSection);
+    for (int i = 1; i <= m_size; ++i) {
+        const QString path = store->value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty() && !m_paths.contains(path)) m_paths.append(path);
+    }
+    store->endGroup();
+}
+
+void CRecentFileList::WriteList() const {
+    auto store = OpenUserStore();
+    store->beginGroup(kRecentSection);
+    store->remove(QString());  // entries beyond the list must not come back
+    for (int i = 0; i < m_paths.size(); ++i) store->setValue(QStringLiteral("File%1").arg(i + 1), m_paths.at(i));
+    store->endGroup();
+}
+
+void CRecentFileList::Add(const QString& path) {
+    if (path.isEmpty()) return;
+    m_paths.removeAll(path);
+    m_paths.prepend(path);
+    while (m_paths.size() > m_size) m_paths.removeLast();
+}
+
+void CRecentFileList::Remove(int index) {
+    if (index >= 0 && index < m_paths.size()) m_paths.removeAt(index);
+}
+
+QString CRecentFileList::MenuText(int index) const {
+    if (index < 0 || index >= m_paths.size()) return {};
+    QString shown = QDir::toNativeSeparators(m_paths.at(index));
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (shown.startsWith(home + QDir::separator())) shown = QLatin1Char('~') + shown.mid(home.size());
+    // Long paths keep their start and the file name.
+    constexpr int kMaxShown = 48;
+    if (shown.size() > kMaxShown) {
+        const QString name = QFileInfo(m_paths.at(index)).fileName();
+        const int keep = std::max(4, kMaxShown - static_cast<int>(name.size()) - 4);
+        shown = shown.left(keep) + QStringLiteral("...") + QDir::separator() + name;
+    }
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
+}
+
+// ---------------------------------------------------------------- application
+
+CApplicationBase::CApplicationBase() {
+    AppSlot() = this;
+    MapCommand(ids::kFileNew, [this] { OnFileNew(); });
+    MapCommand(ids::kFileOpen, [this] { OnFileOpen(); });
+    MapCommandRange(ids::kFileMru1, ids::kFileMru1 + 15, [this](int id) { OnOpenRecentFile(id); });
+    MapUpdateRange(ids::kFileMru1, ids::kFileMru1 + 15, [this](CCommandUpdate& u) {
+        const int index = u.Id() - ids::kFileMru1;
+        u.Enable(m_recent && index < m_recent->Paths().size());
+    });
+    MapCommand(ids::kAppExit, [this] {
+        if (CMainFrameBase* main = MainFrame()) {
+            main->close();
+        } else if (SaveAllModified()) {
+            CloseAllDocuments();
+        }
+    });
+}
+
+CApplicationBase::~CApplicationBase() {
+    m_templates.clear();
+    if (AppSlot() == this) AppSlot() = nullptr;
+}
+
+CApplicationBase* CApplicationBase::Instance() { return AppSlot(); }
+
+void CApplicationBase::AddDocTemplate(CDocumentTemplate* docTemplate) { m_templates.emplace_back(docTemplate); }
+
+void CApplicationBase::LoadStdProfileSettings(int entries) {
+    m_recent = std::make_unique<CRecentFileList>(entries);
+    m_recent->ReadList();
+}
+
+void CApplicationBase::AddToRecentFileList(const QString& path) {
+    if (!m_recent) return;
+    m_recent->Add(path);
+    m_recent->WriteList();
+}
+
+void CApplicationBase::OnFileNew() {
+    if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(QString());
+}
+
+void CApplicationBase::OnFileOpen() {
+    if (m_templates.empty()) return;
+    const QString path = GetOpenFileName(QStringLiteral("Open"), m_templates.front()->FileDialogFilter());
+    if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+CDocumentBase* CApplicationBase::OpenDocumentFile(const QString& path) {
+    if (path.isEmpty() || m_templates.empty()) return nullptr;
+    const QString absolute = CleanAbsolute(path);
+    for (const auto& docTemplate : m_templates) {
+        if (CDocumentBase* open = docTemplate->FindDocument(absolute)) {
+            // Already open: its window comes forward, nothing is asked again.
+            const std::vector<CChildFrameBase*> frames = open->Frames();
+            if (!frames.empty()) {
+                CChildFrameBase* frame = frames.front();
+                if (frame->isMinimized()) frame->showNormal();
+                if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+            }
+            return open;
+        }
+    }
+    return m_templates.front()->OpenDocumentFile(absolute);
+}
+
+std::vector<CDocumentBase*> CApplicationBase::Documents() const {
+    std::vector<CDocumentBase*> documents;
+    for (const auto& docTemplate : m_templates)
+        for (CDocumentBase* document : docTemplate->Documents()) documents.push_back(document);
+    return documents;
+}
+
+bool CApplicationBase::SaveAllModified() {
+    for (CDocumentBase* document : Documents())
+        if (!document->SaveModified()) return false;
+    return true;
+}
+
+void CApplicationBase::CloseAllDocuments() {
+    for (CDocumentBase* document : Documents()) document->OnCloseDocument();
+}
+
+CMainFrameBase* CApplicationBase::MainFrame() const { return CMainFrameBase::Instance(); }
+
+void CApplicationBase::OnOpenRecentFile(int id) {
+    if (!m_recent) return;
+    const int index = id - ids::kFileMru1;
+    if (index < 0 || index >= m_recent->Paths().size()) return;
+    const QString path = m_recent->Paths().at(index);
+    if (!QFileInfo(path).isFile()) {
+        // A file that is gone leaves the list; a wrong password does not.
+        QString text = LoadResString(ids::kStrOpenFailed);
+        if (text.isEmpty()) text = QStringLiteral("Could not open \"%1\".\n\n%2");
+        ShowMessageBox(text.arg(QDir::toNativeSeparators(path), QStringLiteral("The file does not exist.")),
+                       MsgIcon::Error);
+        m_recent->Remove(index);
+        m_recent->WriteList();
+        return;
+    }
+    OpenDocumentFile(path);
+}
+
+}  // namespace kestrelle::platform

@@ -1,0 +1,254 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+#include <deque>
+
+#include "platform/AppContext.h"
+#include "platform/FrameworkIds.h"
+#include "platform/Resources.h"
+#include "platform/SeamsInternal.h"
+#include "platform/TestSeams.h"
+
+namespace kestrelle::platform {
+
+namespace {
+struct SeamState {
+    bool testMode = false;
+    std::deque<int> messageAnswers;
+    std::vector<testing::ShownMessage> shownMessages;
+    std::deque<QString> fileAnswers;
+    QStringList proposedSaveNames;
+    std::deque<std::pair<bool, QFont>> fontAnswers;
+    std::deque<std::pair<bool, bool>> printAnswers;
+    QStringList openedTargets;
+    QDateTime now;
+    std::deque<testing::SheetAnswer> sheetAnswers;
+    QStringList sheetCaptions;
+};
+
+SeamState& Seams() {
+    static SeamState state;
+    return state;
+}
+
+QWidget* DefaultParent(QWidget* parent) {
+    if (parent) return parent;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return MainWindow();
+}
+
+QString AppTitle() {
+    const QString title = LoadResString(ids::kStrAppTitle);
+    return title.isEmpty() ? QStringLiteral("Kestrelle") : title;
+}
+
+int DefaultAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return ids::kIdOk;
+    case MsgButtons::OkCancel: return ids::kIdCancel;
+    case MsgButtons::YesNo: return ids::kIdNo;
+    case MsgButtons::YesNoCancel: return ids::kIdCancel;
+    }
+    return ids::kIdCancel;
+}
+}  // namespace
+
+int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        seams.shownMessages.push_back({text, icon, buttons});
+        if (seams.messageAnswers.empty()) return DefaultAnswer(buttons);
+        const int answer = seams.messageAnswers.front();
+        seams.messageAnswers.pop_front();
+        return answer;
+    }
+
+    QMessageBox box(DefaultParent(parent));
+    box.setWindowTitle(AppTitle());
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return ids::kIdOk;
+    case QMessageBox::Yes: return ids::kIdYes;
+    case QMessageBox::No: return ids::kIdNo;
+    default: return buttons == MsgButtons::Ok ? ids::kIdOk : ids::kIdCancel;
+    }
+}
+
+int ShowMessageBox(int stringId, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
+    return ShowMessageBox(LoadResString(stringId), icon, buttons, parent);
+}
+
+QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        if (seams.fileAnswers.empty()) return {};
+        QString answer = seams.fileAnswers.front();
+        seams.fileAnswers.pop_front();
+        return answer;
+    }
+    return QFileDialog::getOpenFileName(DefaultParent(parent), caption, QString(), filter);
+}
+
+QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,
+                        const QString& defaultSuffix, QWidget* parent) {
+    SeamState& seams = Seams();
+    QString chosen;
+    if (seams.testMode) {
+        seams.proposedSaveNames.append(proposed);
+        if (seams.fileAnswers.empty()) return {};
+        chosen = seams.fileAnswers.front();
+        seams.fileAnswers.pop_front();
+    } else {
+        QFileDialog dialog(DefaultParent(parent), caption, proposed, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(defaultSuffix);
+        dialog.selectFile(proposed);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        chosen = dialog.selectedFiles().first();
+    }
+    if (!chosen.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QLatin1Char('.') + defaultSuffix;
+    return chosen;
+}
+
+bool ChooseFont(QFont& font, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        if (seams.fontAnswers.empty()) return false;
+        auto [accept, chosen] = seams.fontAnswers.front();
+        seams.fontAnswers.pop_front();
+        if (accept) font = chosen;
+        return accept;
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, DefaultParent(parent));
+    if (ok) font = chosen;
+    return ok;
+}
+
+bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        if (seams.printAnswers.empty()) return false;
+        auto [accept, selection] = seams.printAnswers.front();
+        seams.printAnswers.pop_front();
+        selectionOnly = accept && selection && selectionAvailable;
+        if (accept) printer.setPrintRange(selectionOnly ? QPrinter::Selection : QPrinter::AllPages);
+        return accept;
+    }
+    QPrintDialog dialog(&printer, DefaultParent(parent));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAvailable);
+    if (selectionAvailable) printer.setPrintRange(QPrinter::Selection);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    selectionOnly = printer.printRange() == QPrinter::Selection;
+    return true;
+}
+
+bool OpenPathOrUrl(const QString& target) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        seams.openedTargets.append(target);
+        return !target.isEmpty();
+    }
+    if (target.isEmpty()) return false;
+    const QFileInfo info(target);
+    if (info.isAbsolute() && info.exists()) {
+        // A program is started as it is: no shell, no splitting into arguments.
+        if (info.isFile() && info.isExecutable()) return QProcess::startDetached(info.absoluteFilePath(), {});
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    }
+    const QUrl url = QUrl::fromUserInput(target);
+    if (!url.isValid()) return false;
+    return QDesktopServices::openUrl(url);
+}
+
+QDateTime Now() {
+    const SeamState& seams = Seams();
+    if (seams.testMode && seams.now.isValid()) return seams.now;
+    return QDateTime::currentDateTime();
+}
+
+namespace seams {
+bool TakeSheetAnswer(testing::SheetAnswer& answer, const QString& caption) {
+    SeamState& state = Seams();
+    state.sheetCaptions.append(caption);
+    if (state.sheetAnswers.empty()) {
+        answer = nullptr;
+        return true;
+    }
+    answer = std::move(state.sheetAnswers.front());
+    state.sheetAnswers.pop_front();
+    return true;
+}
+}  // namespace seams
+
+namespace testing {
+
+void QueueSheetAnswer(SheetAnswer answer) { Seams().sheetAnswers.push_back(std::move(answer)); }
+int PendingSheetAnswers() { return static_cast<int>(Seams().sheetAnswers.size()); }
+QStringList TakeShownSheetCaptions() { return std::exchange(Seams().sheetCaptions, {}); }
+
+void EnableTestMode(bool on) {
+    SeamState& seams = Seams();
+    seams = SeamState{};
+    seams.testMode = on;
+}
+
+bool InTestMode() { return Seams().testMode; }
+
+void QueueMessageBoxAnswer(int answer) { Seams().messageAnswers.push_back(answer); }
+
+std::vector<ShownMessage> TakeShownMessages() { return std::exchange(Seams().shownMessages, {}); }
+
+void QueueFileDialogAnswer(const QString& path) { Seams().fileAnswers.push_back(path); }
+
+QStringList TakeProposedSaveNames() { return std::exchange(Seams().proposedSaveNames, {}); }
+
+void QueueFontAnswer(bool accept, const QFont& font) { Seams().fontAnswers.emplace_back(accept, font); }
+
+void QueuePrintAnswer(bool accept, bool selectionOnly) { Seams().printAnswers.emplace_back(accept, selectionOnly); }
+
+QStringList TakeOpenedTargets() { return std::exchange(Seams().openedTargets, {}); }
+
+void SetNow(const QDateTime& now) { Seams().now = now; }
+
+}  // namespace testing
+}  // namespace kestrelle::platform

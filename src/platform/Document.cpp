@@ -1,0 +1,378 @@
+#include "platform/Document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QStandardPaths>
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Frames.h"
+#include "platform/FrameworkIds.h"
+#include "platform/Resources.h"
+#include "platform/View.h"
+#include "store/AtomicFile.h"
+#include "store/ByteStream.h"
+
+namespace kestrelle::platform {
+
+namespace {
+QString StringOr(int id, const char* fallback) {
+    const QString text = LoadResString(id);
+    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString CleanAbsolute(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The folder a first save proposes: where the user last saved or opened, else
+// the documents folder.
+QString ProposedFolder() {
+    if (auto* app = CApplicationBase::Instance()) {
+        if (auto* recent = app->RecentFileList(); recent && !recent->Paths().isEmpty()) {
+            const QString dir = QFileInfo(recent->Paths().first()).absolutePath();
+            if (QFileInfo(dir).isDir()) return dir;
+        }
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- document
+
+CDocumentBase::CDocumentBase() {
+    MapCommand(ids::kFileSave, [this] { DoFileSave(); });
+    MapCommand(ids::kFileSaveAs, [this] { DoSave(QString()); });
+    MapCommand(ids::kFileClose, [this] {
+        if (SaveModified()) OnCloseDocument();
+    });
+}
+
+CDocumentBase::~CDocumentBase() {
+    for (CViewBase* view : m_views) view->m_document = nullptr;
+    if (m_template) m_template->RemoveDocument(this);
+}
+
+bool CDocumentBase::OnNewDocument() {
+    DeleteContents();
+    m_pathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocumentBase::OnOpenDocument(const QString& path) {
+    std::string error;
+    auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
+    if (!stream) {
+        ShowMessageBox(StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2")
+                           .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
+                       MsgIcon::Error);
+        return false;
+    }
+    DeleteContents();
+    SetModifiedFlag(true);
+    bool ok = true;
+    QString reason;
+    try {
+        if (stream->GetLength() > 0) {
+            CArchive archive(*stream, CArchive::Mode::Load);
+            ok = Serialize(archive);
+            reason = archive.Error();
+        }
+    } catch (const kestrelle::StreamError& e) {
+        ok = false;
+        reason = QString::fromUtf8(e.what());
+    }
+    if (!ok) {
+        DeleteContents();
+        ShowMessageBox(StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2")
+                           .arg(QDir::toNativeSeparators(path), reason),
+                       MsgIcon::Error);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocumentBase::OnSaveDocument(const QString& path) {
+    QString reason;
+    std::string error;
+    // The whole document goes to a temporary file that replaces the old one
+    // only once it is complete, so a failure leaves the file on disk as it was.
+    const bool ok = kestrelle::AtomicReplaceFile(
+        NativePath(path),
+        [this, &reason](kestrelle::CByteStream& out, std::string& writerError) {
+            CArchive archive(out, CArchive::Mode::Store);
+            if (Serialize(archive)) return true;
+            reason = archive.Error();
+            writerError = reason.isEmpty() ? std::string("The profile could not be written.") : reason.toStdString();
+            return false;
+        },
+        error);
+    if (!ok) {
+        if (reason.isEmpty()) reason = QString::fromStdString(error);
+        ShowMessageBox(StringOr(ids::kStrSaveFailed,
+                                "Could not save \"%1\".\n\n%2\n\nThe file on disk was left unchanged.")
+                           .arg(QDir::toNativeSeparators(path), reason),
+                       MsgIcon::Error);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocumentBase::OnCloseDocument() {
+    if (m_closing) return;
+    m_closing = true;
+    for (CChildFrameBase* frame : Frames()) {
+        if (frame->m_view) frame->m_view->m_document = nullptr;
+        if (QMdiArea* area = frame->mdiArea()) area->removeSubWindow(frame);
+        frame->hide();
+        frame->deleteLater();
+    }
+    m_views.clear();
+    DeleteContents();
+    if (m_template) {
+        m_template->RemoveDocument(this);
+        m_template = nullptr;
+    }
+    if (auto* main = CMainFrameBase::Instance()) main->UpdateMenuBar();
+    deleteLater();
+}
+
+bool CDocumentBase::Serialize(CArchive&) { return true; }
+
+void CDocumentBase::SetTitle(const QString& title) {
+    m_title = title;
+    UpdateFrameTitles();
+    emit titleChanged(m_title);
+}
+
+bool CDocumentBase::SaveModified() {
+    if (!IsModified()) return true;
+    QString name = m_pathName.isEmpty() ? m_title : QFileInfo(m_pathName).fileName();
+    const QString question = StringOr(ids::kStrSaveChanges, "Save changes to %1?").arg(name);
+    switch (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoCancel)) {
+    case ids::kIdYes: return DoFileSave();
+    case ids::kIdNo: return true;
+    default: return false;
+    }
+}
+
+void CDocumentBase::SetPathName(const QString& path, bool addToRecent) {
+    m_pathName = CleanAbsolute(path);
+    SetTitle(QFileInfo(m_pathName).fileName());
+    if (addToRecent) {
+        if (auto* app = CApplicationBase::Instance()) app->AddToRecentFileList(m_pathName);
+    }
+}
+
+void CDocumentBase::AddView(CViewBase* view) {
+    if (!view || view->m_document == this) return;
+    if (view->m_document) view->m_document->RemoveView(view);
+    m_views.push_back(view);
+    view->m_document = this;
+}
+
+void CDocumentBase::RemoveView(CViewBase* view) {
+    std::erase(m_views, view);
+    if (view && view->m_document == this) view->m_document = nullptr;
+}
+
+void CDocumentBase::UpdateAllViews(CViewBase* sender, long hint) {
+    const std::vector<CViewBase*> views = m_views;
+    for (CViewBase* view : views)
+        if (view != sender) view->OnUpdate(sender, hint);
+}
+
+std::vector<CChildFrameBase*> CDocumentBase::Frames() const {
+    std::vector<CChildFrameBase*> frames;
+    for (CViewBase* view : m_views)
+        if (CChildFrameBase* frame = view->GetParentFrame()) frames.push_back(frame);
+    return frames;
+}
+
+void CDocumentBase::UpdateFrameTitles() {
+    for (CChildFrameBase* frame : Frames()) frame->OnUpdateFrameTitle();
+}
+
+bool CDocumentBase::DoFileSave() {
+    if (m_pathName.isEmpty()) return DoSave(QString());
+    const QFileInfo info(m_pathName);
+    // A file we may not write: ask for another name, as a first save does.
+    if (info.exists() && !info.isWritable()) return DoSave(QString());
+    return DoSave(m_pathName);
+}
+
+bool CDocumentBase::DoSave(const QString& path, bool replace) {
+    QString target = path;
+    if (target.isEmpty()) {
+        QString proposed = m_pathName;
+        if (proposed.isEmpty()) proposed = QDir(ProposedFolder()).filePath(ProposedFileName());
+        QString filter;
+        QString suffix;
+        if (m_template) {
+            filter = m_template->FileDialogFilter();
+            suffix = m_template->GetDocString(CDocumentTemplate::FilterExt);
+            if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+        }
+        target = GetSaveFileName(QStringLiteral("Save As"), proposed, filter, suffix);
+        if (target.isEmpty()) return false;
+    }
+    if (!OnSaveDocument(target)) return false;
+    if (replace) SetPathName(target);
+    return true;
+}
+
+QString CDocumentBase::ProposedFileName() const {
+    QString name = m_title;
+    static const QString kStops = QStringLiteral(" #%;/\\");
+    for (int i = 0; i < name.size(); ++i) {
+        if (kStops.contains(name[i])) {
+            name.truncate(i);
+            break;
+        }
+    }
+    if (m_template) {
+        const QString ext = m_template->GetDocString(CDocumentTemplate::FilterExt);
+        if (!ext.isEmpty() && !name.endsWith(ext, Qt::CaseInsensitive)) name += ext;
+    }
+    return name;
+}
+
+// ---------------------------------------------------------------- template
+
+CDocumentTemplate::CDocumentTemplate(const QString& docString, int menuId, int iconId, DocumentFactory newDocument,
+                                     FrameFactory newFrame, ViewFactory newView)
+    : m_docStrings(docString.split(QLatin1Char('\n'))),
+      m_menuId(menuId),
+      m_iconId(iconId),
+      m_newDocument(std::move(newDocument)),
+      m_newFrame(std::move(newFrame)),
+      m_newView(std::move(newView)) {}
+
+CDocumentTemplate::~CDocumentTemplate() {
+    const std::vector<CDocumentBase*> documents = m_documents;
+    for (CDocumentBase* document : documents) {
+        document->m_template = nullptr;
+        delete document;
+    }
+}
+
+QString CDocumentTemplate::GetDocString(DocStringIndex index) const {
+    return index < m_docStrings.size() ? m_docStrings.at(index) : QString();
+}
+
+void CDocumentTemplate::AddDocument(CDocumentBase* document) {
+    if (!document || document->m_template == this) return;
+    document->m_template = this;
+    m_documents.push_back(document);
+}
+
+void CDocumentTemplate::RemoveDocument(CDocumentBase* document) {
+    std::erase(m_documents, document);
+    if (document && document->m_template == this) document->m_template = nullptr;
+}
+
+CDocumentBase* CDocumentTemplate::FindDocument(const QString& path) const {
+    const QString wanted = CleanAbsolute(path);
+    if (wanted.isEmpty()) return nullptr;
+    for (CDocumentBase* document : m_documents)
+        if (!document->IsClosing() && document->GetPathName() == wanted) return document;
+    return nullptr;
+}
+
+QString CDocumentTemplate::FileDialogFilter() const {
+    QString name = GetDocString(FilterName);
+    const QString ext = GetDocString(FilterExt);
+    const int paren = name.indexOf(QLatin1Char('('));
+    if (paren >= 0) name.truncate(paren);
+    name = name.trimmed();
+    QStringList filters;
+    if (!ext.isEmpty()) {
+        // Linux file names are case-sensitive: accept both spellings of the extension.
+        const QString lower = QLatin1Char('*') + ext.toLower();
+        const QString upper = QLatin1Char('*') + ext.toUpper();
+        filters << QStringLiteral("%1 (%2)").arg(name, lower == upper ? lower : upper + QLatin1Char(' ') + lower);
+    }
+    filters << StringOr(ids::kStrAllFiles, "All Files (*)");
+    return filters.join(QStringLiteral(";;"));
+}
+
+void CDocumentTemplate::SetDefaultTitle(CDocumentBase* document) {
+    QString name = GetDocString(DocName);
+    if (name.isEmpty()) name = StringOr(ids::kStrUntitled, "Untitled");
+    document->SetTitle(name + QString::number(m_untitledCount + 1));
+}
+
+CChildFrameBase* CDocumentTemplate::CreateNewFrame(CDocumentBase* document) {
+    CChildFrameBase* frame = m_newFrame ? m_newFrame() : new CChildFrameBase;
+    CViewBase* view = m_newView ? m_newView() : new CViewBase;
+    document->AddView(view);
+    frame->SetView(view);
+    if (m_iconId) frame->setWindowIcon(LoadResIcon(m_iconId));
+    if (auto* main = CMainFrameBase::Instance()) main->MdiArea()->addSubWindow(frame);
+    frame->hide();
+    return frame;
+}
+
+void CDocumentTemplate::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase* document, bool activate) {
+    if (CViewBase* view = frame->GetActiveView()) view->OnInitialUpdate();
+    document->UpdateFrameTitles();
+    if (auto* main = CMainFrameBase::Instance(); main && frame->mdiArea()) {
+        // A new window gets a comfortable share of the area, like a cascade step.
+        const QSize area = main->MdiArea()->viewport()->size();
+        const QSize size(std::max(420, area.width() * 3 / 5), std::max(260, area.height() * 3 / 5));
+        if (main->MdiArea()->subWindowList().size() <= 1 || !frame->isMaximized()) frame->resize(size.boundedTo(area));
+        frame->show();
+        if (activate) main->MdiArea()->setActiveSubWindow(frame);
+    } else {
+        frame->show();
+    }
+    if (CViewBase* view = frame->GetActiveView()) view->setFocus(Qt::OtherFocusReason);
+}
+
+CDocumentBase* CDocumentTemplate::OpenDocumentFile(const QString& path) {
+    CDocumentBase* document = m_newDocument ? m_newDocument() : new CDocumentBase;
+    AddDocument(document);
+    CChildFrameBase* frame = CreateNewFrame(document);
+
+    auto discard = [&] {
+        // The document goes away with its hidden window, leaving nothing behind.
+        document->m_closing = true;
+        RemoveDocument(document);
+        const std::vector<CViewBase*> views = document->m_views;
+        for (CViewBase* view : views) document->RemoveView(view);
+        if (QMdiArea* area = frame->mdiArea()) area->removeSubWindow(frame);
+        frame->deleteLater();
+        document->deleteLater();
+    };
+
+    if (path.isEmpty()) {
+        SetDefaultTitle(document);
+        if (!document->OnNewDocument()) {
+            discard();
+            return nullptr;
+        }
+        ++m_untitledCount;
+    } else {
+        if (!document->OnOpenDocument(path)) {
+            discard();
+            return nullptr;
+        }
+        document->SetPathName(path);
+    }
+    InitialUpdateFrame(frame, document);
+    return document;
+}
+
+}  // namespace kestrelle::platform

@@ -1,0 +1,466 @@
+#include "platform/PropertySheet.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include "platform/AppContext.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/FrameworkIds.h"
+#include "platform/Resources.h"
+#include "platform/SeamsInternal.h"
+#include "store/TextCodec.h"
+
+namespace kestrelle::platform {
+
+namespace {
+const char* const kOriginalBytes = "kestrelleOriginalBytes";
+const char* const kOriginalText = "kestrelleOriginalText";
+
+// Stops typing once the UTF-8 form of the text would exceed the limit.
+class CByteLimitValidator : public QValidator {
+public:
+    CByteLimitValidator(int maxBytes, bool digitsOnly, QObject* parent)
+        : QValidator(parent), m_maxBytes(maxBytes), m_digitsOnly(digitsOnly) {}
+    State validate(QString& input, int&) const override {
+        if (m_maxBytes >= 0 && input.toUtf8().size() > m_maxBytes) return Invalid;
+        if (m_digitsOnly) {
+            for (QChar c : input)
+                if (!c.isDigit()) return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_maxBytes;
+    bool m_digitsOnly;
+};
+
+QString MaxCharsMessage(int maxChars) {
+    QString text = LoadResString(ids::kStrMaxChars);
+    if (text.isEmpty()) text = QStringLiteral("Please enter no more than %1 characters.");
+    return text.arg(maxChars);
+}
+
+QString ReadControlText(QWidget* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) return edit->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+    if (auto* box = qobject_cast<QGroupBox*>(control)) return box->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    return {};
+}
+
+void WriteControlText(QWidget* control, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+        edit->setPlainText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+        } else {
+            combo->setCurrentIndex(combo->findText(text));
+        }
+    } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+        box->setTitle(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    }
+}
+
+// A plain-text edit has no validator: cut what goes beyond the limit.
+void LimitPlainTextEdit(QPlainTextEdit* edit, int maxBytes) {
+    if (edit->property("kestrelleLimitHooked").toBool()) {
+        edit->setProperty("kestrelleMaxBytes", maxBytes);
+        return;
+    }
+    edit->setProperty("kestrelleLimitHooked", true);
+    edit->setProperty("kestrelleMaxBytes", maxBytes);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
+        const int limit = edit->property("kestrelleMaxBytes").toInt();
+        QString text = edit->toPlainText();
+        if (text.toUtf8().size() <= limit) return;
+        while (!text.isEmpty() && text.toUtf8().size() > limit) text.chop(1);
+        const QSignalBlocker block(edit);
+        edit->setPlainText(text);
+        edit->moveCursor(QTextCursor::End);
+    });
+}
+
+void SetLimit(QWidget* control, int maxBytes) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        delete const_cast<QValidator*>(edit->validator());
+        edit->setValidator(new CByteLimitValidator(maxBytes, edit->property("kestrelleDigitsOnly").toBool(), edit));
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+        LimitPlainTextEdit(edit, maxBytes);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (QLineEdit* edit = combo->lineEdit()) edit->setValidator(new CByteLimitValidator(maxBytes, false, edit));
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- data exchange
+
+CDataExchange::CDataExchange(CPropertyPage& page, bool saveAndValidate)
+    : m_bSaveAndValidate(saveAndValidate), m_page(page) {}
+
+QWidget* CDataExchange::PrepareControl(int id) {
+    m_lastControl = m_page.GetDlgItem(id);
+    return m_lastControl;
+}
+
+void CDataExchange::Fail() {
+    if (m_lastControl) {
+        m_lastControl->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(m_lastControl)) edit->selectAll();
+    }
+    throw CDataExchangeFailure{};
+}
+
+void ExchangeText(CDataExchange& dx, int id, QString& value) {
+    QWidget* control = dx.PrepareControl(id);
+    if (!control) return;
+    if (dx.m_bSaveAndValidate)
+        value = ReadControlText(control);
+    else
+        WriteControlText(control, value);
+}
+
+void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
+    QWidget* control = dx.PrepareControl(id);
+    if (!control) return;
+    if (!dx.m_bSaveAndValidate) {
+        const QString shown = QString::fromStdString(kestrelle::StoredTextToUtf8(bytes));
+        control->setProperty(kOriginalBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        control->setProperty(kOriginalText, shown);
+        WriteControlText(control, shown);
+        return;
+    }
+    const QString text = ReadControlText(control);
+    // An untouched text keeps its stored bytes, whatever their encoding.
+    const QVariant original = control->property(kOriginalText);
+    if (original.isValid() && original.toString() == text) {
+        const QByteArray stored = control->property(kOriginalBytes).toByteArray();
+        bytes.assign(stored.constData(), static_cast<size_t>(stored.size()));
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        bytes.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
+    }
+}
+
+void ExchangeInt(CDataExchange& dx, int id, int& value) {
+    QWidget* control = dx.PrepareControl(id);
+    if (!control) return;
+    if (!dx.m_bSaveAndValidate) {
+        WriteControlText(control, QString::number(value));
+        return;
+    }
+    bool ok = false;
+    const int parsed = ReadControlText(control).trimmed().toInt(&ok);
+    if (!ok) {
+        ShowMessageBox(QStringLiteral("Please enter an integer."), MsgIcon::Warning);
+        dx.Fail();
+    }
+    value = parsed;
+}
+
+void ValidateMaxChars(CDataExchange& dx, const QString& value, int maxChars) {
+    const QByteArray utf8 = value.toUtf8();
+    ValidateMaxChars(dx, std::string(utf8.constData(), static_cast<size_t>(utf8.size())), maxChars);
+}
+
+void ValidateMaxChars(CDataExchange& dx, const std::string& bytes, int maxChars) {
+    if (!dx.m_bSaveAndValidate) {
+        // Applies to the control of the exchange just before, as typing stops there.
+        if (QWidget* control = dx.LastControl()) SetLimit(control, maxChars);
+        return;
+    }
+    if (static_cast<int>(bytes.size()) > maxChars) {
+        ShowMessageBox(MaxCharsMessage(maxChars), MsgIcon::Warning);
+        dx.Fail();
+    }
+}
+
+void ValidateIntRange(CDataExchange& dx, int value, int minimum, int maximum) {
+    if (!dx.m_bSaveAndValidate) return;
+    if (value < minimum || value > maximum) {
+        ShowMessageBox(QStringLiteral("Please enter an integer between %1 and %2.").arg(minimum).arg(maximum),
+                       MsgIcon::Warning);
+        dx.Fail();
+    }
+}
+
+void ExchangeCheck(CDataExchange& dx, int id, int& value) {
+    auto* box = qobject_cast<QAbstractButton*>(dx.PrepareControl(id));
+    if (!box) return;
+    if (dx.m_bSaveAndValidate)
+        value = box->isChecked() ? 1 : 0;
+    else
+        box->setChecked(value != 0);
+}
+
+void ExchangeCheck(CDataExchange& dx, int id, bool& value) {
+    int state = value ? 1 : 0;
+    ExchangeCheck(dx, id, state);
+    value = state != 0;
+}
+
+void ExchangeRadio(CDataExchange& dx, int firstId, int& index) {
+    dx.PrepareControl(firstId);
+    CDialogWidget* window = dx.Page().Window();
+    if (!window) return;
+    const QList<QWidget*> group = window->RadioGroup(firstId);
+    if (dx.m_bSaveAndValidate) {
+        index = -1;
+        for (int i = 0; i < group.size(); ++i) {
+            auto* radio = qobject_cast<QAbstractButton*>(group[i]);
+            if (radio && radio->isChecked()) {
+                index = i;
+                break;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < group.size(); ++i) {
+        auto* radio = qobject_cast<QAbstractButton*>(group[i]);
+        if (!radio) continue;
+        // An exclusive group cannot be cleared button by button.
+        if (QButtonGroup* buttons = radio->group(); buttons && i == 0) {
+            buttons->setExclusive(false);
+            for (QAbstractButton* b : buttons->buttons()) b->setChecked(false);
+            buttons->setExclusive(true);
+        }
+        radio->setChecked(i == index);
+    }
+}
+
+// ---------------------------------------------------------------- page
+
+CPropertyPage::CPropertyPage(int dialogId) : m_dialogId(dialogId) {}
+
+CPropertyPage::~CPropertyPage() {
+    if (m_sheet) m_sheet->RemovePage(this);
+    delete m_window.data();
+}
+
+QString CPropertyPage::Caption() const {
+    const DialogTemplate* dialog = FindDialogTemplate(m_dialogId);
+    return dialog && dialog->caption ? QString::fromUtf8(dialog->caption) : QString();
+}
+
+CDialogWidget* CPropertyPage::Window() const { return m_window.data(); }
+
+QWidget* CPropertyPage::GetDlgItem(int id) const { return m_window ? m_window->Item(id) : nullptr; }
+
+bool CPropertyPage::UpdateData(bool saveAndValidate) {
+    if (!m_window) return false;
+    CDataExchange dx(*this, saveAndValidate);
+    try {
+        DoDataExchange(dx);
+    } catch (const CDataExchangeFailure&) {
+        return false;
+    }
+    return true;
+}
+
+void CPropertyPage::DoDataExchange(CDataExchange&) {}
+
+bool CPropertyPage::OnInitDialog() { return UpdateData(false); }
+
+bool CPropertyPage::OnSetActive() { return true; }
+
+bool CPropertyPage::OnKillActive() { return UpdateData(true); }
+
+bool CPropertyPage::OnApply() {
+    OnOK();
+    return true;
+}
+
+bool CPropertyPage::CreateWindowIn(QWidget* host) {
+    if (m_window) return true;
+    const DialogTemplate* dialog = FindDialogTemplate(m_dialogId);
+    if (!dialog) return false;
+    auto* window = new CDialogWidget(*dialog, nullptr);
+    auto* layout = qobject_cast<QVBoxLayout*>(host->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(window, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_window = window;
+    OnInitDialog();
+    return true;
+}
+
+// ---------------------------------------------------------------- sheet
+
+CPropertySheet::CPropertySheet(int captionStringId, QWidget* parent, int firstPage)
+    : CPropertySheet(LoadResString(captionStringId), parent, firstPage) {}
+
+CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int firstPage)
+    : QDialog(parent ? parent : MainWindow()), m_caption(caption), m_firstPage(firstPage) {
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+}
+
+CPropertySheet::~CPropertySheet() {
+    for (CPropertyPage* page : m_pages) {
+        page->m_sheet = nullptr;
+        delete page->m_window.data();
+    }
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+    if (!page || page->m_sheet) return;
+    page->m_sheet = this;
+    m_pages.push_back(page);
+    if (m_built) {
+        auto* host = new QWidget;
+        m_tabs->addTab(host, page->Caption());
+    }
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* page) {
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i] != page) continue;
+        m_pages.erase(m_pages.begin() + static_cast<long>(i));
+        if (m_built) {
+            const QSignalBlocker block(m_tabs);
+            QWidget* host = m_tabs->widget(static_cast<int>(i));
+            m_tabs->removeTab(static_cast<int>(i));
+            delete host;
+            m_currentIndex = m_tabs->currentIndex();
+        }
+        return;
+    }
+}
+
+void CPropertySheet::Build() {
+    if (m_built) return;
+    m_built = true;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(7, 7, 7, 7);
+    layout->setSpacing(7);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setDocumentMode(false);
+    layout->addWidget(m_tabs);
+    for (CPropertyPage* page : m_pages) {
+        auto* host = new QWidget;
+        m_tabs->addTab(host, page->Caption());
+    }
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(m_buttons);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { PressOK(); });
+    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    if (QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok)) ok->setDefault(true);
+
+    // Every page has the same size: build the first one now to size the sheet.
+    const int first = (m_firstPage >= 0 && m_firstPage < PageCount()) ? m_firstPage : 0;
+    if (!m_pages.empty()) {
+        m_currentIndex = first;
+        {
+            const QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(first);
+        }
+        m_pages[first]->CreateWindowIn(m_tabs->widget(first));
+        m_pages[first]->OnSetActive();
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+int CPropertySheet::ActiveIndex() const { return m_currentIndex; }
+
+bool CPropertySheet::SetActivePage(int index) {
+    Build();
+    if (index < 0 || index >= PageCount()) return false;
+    if (index == m_currentIndex) return true;
+    m_tabs->setCurrentIndex(index);
+    return m_currentIndex == index;
+}
+
+void CPropertySheet::OnTabChanged(int index) {
+    if (m_switching || index == m_currentIndex || index < 0) return;
+    m_switching = true;
+    if (m_currentIndex >= 0 && m_currentIndex < PageCount() && !m_pages[m_currentIndex]->OnKillActive()) {
+        m_tabs->setCurrentIndex(m_currentIndex);  // the page keeps the user there
+        m_switching = false;
+        return;
+    }
+    m_currentIndex = index;
+    CPropertyPage* page = m_pages[index];
+    page->CreateWindowIn(m_tabs->widget(index));
+    page->OnSetActive();
+    m_switching = false;
+}
+
+bool CPropertySheet::PressOK() {
+    Build();
+    if (m_currentIndex >= 0 && m_currentIndex < PageCount() && !m_pages[m_currentIndex]->OnKillActive()) return false;
+    for (int i = 0; i < PageCount(); ++i) {
+        CPropertyPage* page = m_pages[i];
+        if (!page->Window()) continue;  // never shown: its members stay as they were
+        if (!page->OnApply()) {
+            SetActivePage(i);
+            return false;
+        }
+    }
+    m_result = ids::kIdOk;
+    done(QDialog::Accepted);
+    return true;
+}
+
+void CPropertySheet::PressCancel() { reject(); }
+
+void CPropertySheet::reject() {
+    for (CPropertyPage* page : m_pages)
+        if (page->Window()) page->OnCancel();
+    m_result = ids::kIdCancel;
+    QDialog::reject();
+}
+
+void CPropertySheet::showEvent(QShowEvent* event) {
+    Build();
+    QDialog::showEvent(event);
+}
+
+int CPropertySheet::DoModal() {
+    m_result = ids::kIdCancel;
+    Build();
+    if (m_pages.empty()) return ids::kIdCancel;
+    testing::SheetAnswer answer;
+    if (testing::InTestMode() && seams::TakeSheetAnswer(answer, m_caption)) {
+        show();
+        if (answer) answer(*this);
+        if (isVisible()) {
+            // Left open by the test: the same as closing the window.
+            if (m_result != ids::kIdOk) reject();
+            hide();
+        }
+        return m_result;
+    }
+    exec();
+    return m_result;
+}
+
+}  // namespace kestrelle::platform

@@ -1,0 +1,59 @@
+#include "platform/View.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "platform/Document.h"
+#include "platform/Frames.h"
+#include "platform/Menus.h"
+
+namespace kestrelle::platform {
+
+CViewBase::CViewBase(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+CViewBase::~CViewBase() {
+    if (m_document) m_document->RemoveView(this);
+}
+
+CChildFrameBase* CViewBase::GetParentFrame() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<CChildFrameBase*>(w)) return frame;
+    return nullptr;
+}
+
+void CViewBase::OnInitialUpdate() { OnUpdate(nullptr, 0); }
+
+void CViewBase::OnUpdate(CViewBase*, long) { update(); }
+
+void CViewBase::OnActivateView(bool, CViewBase*, CViewBase*) {}
+
+void CViewBase::BuildRoute(std::vector<CCommandTarget*>& route) {
+    route.push_back(this);
+    if (m_document) route.push_back(m_document);
+    if (CChildFrameBase* frame = GetParentFrame()) route.push_back(frame);
+    if (CMainFrameBase* main = CMainFrameBase::Instance()) {
+        // The main frame's own handlers and the application's, not its routing
+        // through the active view (which may be another one).
+        std::vector<CCommandTarget*> rest;
+        main->BuildRoute(rest);
+        bool afterFrames = false;
+        for (CCommandTarget* target : rest) {
+            if (target == main) afterFrames = true;
+            if (afterFrames) route.push_back(target);
+        }
+    }
+}
+
+int CViewBase::TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos) {
+    QMenu* menu = BuildPopupMenu(menuId, popupPath, this);
+    if (!menu) return 0;
+    // Entries nobody rules keep the state the resource gives them (enabled).
+    UpdateMenu(menu, *this, false);
+    QAction* chosen = menu->exec(globalPos);
+    const int id = CommandIdOf(chosen);
+    delete menu;
+    if (id != 0) RouteCommand(id);
+    return id;
+}
+
+}  // namespace kestrelle::platform
