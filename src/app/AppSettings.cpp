@@ -1,0 +1,178 @@
+#include "app/AppSettings.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include "platform/AppContext.h"
+#include "platform/DisplayFont.h"
+#include "platform/HotKeys.h"
+#include "platform/UserStore.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+const QString kValueName = QStringLiteral("Settings");
+
+QString ProgramPath() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+// Characters that make an Exec argument need quotes.
+bool IsReservedInExec(QChar c) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    return reserved.contains(c);
+}
+
+// A desktop entry value is itself escaped: backslash and control characters.
+QString EscapeEntryValue(const QString& value) {
+    QString out;
+    for (QChar c : value) {
+        if (c == u'\\') out += QStringLiteral("\\\\");
+        else if (c == u'\n') out += QStringLiteral("\\n");
+        else if (c == u'\t') out += QStringLiteral("\\t");
+        else if (c == u'\r') out += QStringLiteral("\\r");
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+CAppSettings::CAppSettings(bool readNow) {
+    SetDefaults(kestrelle::platform::ScreenDpiY());
+    if (readNow) LoadFromRegistry();
+}
+
+CAppSettings::~CAppSettings() { SaveToRegistry(); }
+
+CAppSettings& CAppSettings::operator=(const SettingsRecord& record) {
+    SettingsRecord::operator=(record);
+    return *this;
+}
+
+bool CAppSettings::LoadFromRegistry() {
+    if (QCoreApplication::instance() == nullptr) return false;
+    const auto store = kestrelle::platform::OpenUserStore();
+    if (store->status() == QSettings::AccessError) return false;
+    store->beginGroup(kSection);
+    const QVariant value = store->value(kValueName);
+    store->endGroup();
+    // Only a byte value of exactly the record's size is taken; anything else
+    // (missing, a text, another size) leaves the record as it is.
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        Parse(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+              static_cast<std::size_t>(bytes.size()));
+    }
+    return true;
+}
+
+bool CAppSettings::SaveToRegistry() {
+    if (QCoreApplication::instance() == nullptr) return false;
+    {
+        const auto record = Serialize();
+        const auto store = kestrelle::platform::OpenUserStore();
+        store->beginGroup(kSection);
+        store->setValue(kValueName, QByteArray(reinterpret_cast<const char*>(record.data()),
+                                               static_cast<qsizetype>(record.size())));
+        store->endGroup();
+        store->sync();  // a failure stays silent; the record in memory is unchanged
+    }
+    UpdateBootEntry();
+    return true;
+}
+
+QString CAppSettings::BootEntryPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/kestrelle.desktop");
+}
+
+QString CAppSettings::QuoteExecArgument(const QString& programPath) {
+    bool needsQuotes = false;
+    for (QChar c : programPath) needsQuotes = needsQuotes || IsReservedInExec(c);
+    QString arg;
+    if (needsQuotes) arg += u'"';
+    for (QChar c : programPath) {
+        if (c == u'%') {
+            arg += QStringLiteral("%%");  // not a field code
+        } else if (needsQuotes && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) {
+            arg += u'\\';
+            arg += c;
+        } else {
+            arg += c;
+        }
+    }
+    if (needsQuotes) arg += u'"';
+    return arg;
+}
+
+QString CAppSettings::BootEntryText(const QString& programPath) {
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Kestrelle\n"
+               "Comment=Password manager\n"
+               "Exec=%1 /boot\n"
+               "Icon=kestrelle\n"
+               "Terminal=false\n"
+               "X-GNOME-Autostart-enabled=true\n")
+        .arg(EscapeEntryValue(QuoteExecArgument(programPath)));
+}
+
+bool CAppSettings::UpdateBootEntry() {
+    const QString path = BootEntryPath();
+    if (m_bRunAtBoot == 0) {
+        QFile::remove(path);  // a missing entry is fine
+        return true;
+    }
+    const QString program = ProgramPath();
+    if (program.isEmpty()) return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);  // the old entry stays whole if writing fails
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(BootEntryText(program).toUtf8());
+        file.commit();
+    }
+    return true;
+}
+
+bool CAppSettings::RegisterHotKeys() {
+    UnregisterHotKeys();
+    QWidget* window = kestrelle::platform::MainWindow();
+    if (window == nullptr) return false;
+    CHotKeyService& service = CHotKeyService::Instance();
+    const struct {
+        int id;
+        std::uint16_t word;
+    } hotKeys[] = {
+        {HOTKEY_COPY_PASSWORD, m_wHotKeyCopyPassword},
+        {HOTKEY_COPY_USER_NAME, m_wHotKeyCopyUserName},
+        {HOTKEY_SHOW_HIDE, m_wHotKeyShowHide},
+    };
+    for (const auto& hk : hotKeys) {
+        // Held elsewhere or unusable: left out without a word, the others still go.
+        if (hk.word != 0) {
+            service.Register(window, hk.id, static_cast<std::uint8_t>(hk.word >> 8),
+                             static_cast<std::uint8_t>(hk.word & 0xFF));
+        }
+    }
+    return true;
+}
+
+bool CAppSettings::UnregisterHotKeys() {
+    QWidget* window = kestrelle::platform::MainWindow();
+    if (window == nullptr) return false;
+    CHotKeyService& service = CHotKeyService::Instance();
+    for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE}) {
+        service.Unregister(window, id);
+    }
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "app/ChildFrame.h"
+
+CChildFrame::CChildFrame(QWidget* parent) : CChildFrameBase(parent) {}
+
+CChildFrame::~CChildFrame() = default;

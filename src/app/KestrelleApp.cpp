@@ -1,0 +1,59 @@
+#include "app/KestrelleApp.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/Document.h"
+#include "platform/Resources.h"
+#include "res/Resource.h"
+#include "res/ResourceData.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+CKestrelleApp::CKestrelleApp() = default;
+
+CKestrelleApp::~CKestrelleApp() {
+    // Windows go before the documents and templates of the base.
+    if (m_mainFrame) {
+        CloseAllDocuments();
+        m_mainFrame.reset();
+    }
+}
+
+CKestrelleApp* CKestrelleApp::Instance() {
+    return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance());
+}
+
+QString CKestrelleApp::ProfilePathOf(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        // "/boot" and "/newinst" are switches; an absolute path is not.
+        if (argument.compare(QLatin1String("/boot"), Qt::CaseInsensitive) == 0 ||
+            argument.compare(QLatin1String("/newinst"), Qt::CaseInsensitive) == 0 || argument.startsWith('-'))
+            continue;
+        return argument;
+    }
+    return QString();
+}
+
+bool CKestrelleApp::InitInstance(const QStringList& arguments) {
+    RegisterAll();
+    LoadStdProfileSettings(kRecentFileCount);
+
+    AddDocTemplate(new CDocumentTemplate(
+        LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
+        [] { return new CChildFrame; }, [] { return new CKestrelleView; }));
+
+    m_mainFrame = std::make_unique<CMainFrame>();
+    m_mainFrame->Create();
+    m_mainFrame->show();
+
+    const QString path = ProfilePathOf(arguments);
+    if (!path.isEmpty())
+        OpenDocumentFile(QFileInfo(path).absoluteFilePath());
+    return true;
+}

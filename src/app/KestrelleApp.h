@@ -1,0 +1,34 @@
+#pragma once
+// CKestrelleApp: the application object. InitInstance registers the
+// resources, reads the recent-file list, adds the profile document template
+// (CKestrelleDoc in a CChildFrame with a CKestrelleView, menu 129, icon 129),
+// creates the main frame and carries out the command line (a profile path
+// opens that profile). Single instance, the tray and the hotkeys attach here
+// later.
+#include <QStringList>
+#include <memory>
+
+#include "platform/Application.h"
+
+class CMainFrame;
+
+class CKestrelleApp : public kestrelle::platform::CApplicationBase {
+public:
+    CKestrelleApp();
+    ~CKestrelleApp() override;
+
+    static CKestrelleApp* Instance();
+
+    // arguments: the command line without the program name. False when the
+    // main window could not be made.
+    bool InitInstance(const QStringList& arguments);
+
+    CMainFrame* MainFrameWindow() const { return m_mainFrame.get(); }
+
+    // The profile path of a command line (the first argument that is not a
+    // switch), or an empty text.
+    static QString ProfilePathOf(const QStringList& arguments);
+
+private:
+    std::unique_ptr<CMainFrame> m_mainFrame;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// CItemList: the report list control of a profile window.
+//
+// One row per password item, the item pointer kept as the row's data (the
+// list does not own items). Rows are numbered from 0 top to bottom; any
+// number of rows may be selected; the control never reorders rows by itself:
+// only SortRows() does, with a compare function and a parameter, and the
+// selection moves with the rows. Grid lines and full-row selection.
+#include <QTableWidget>
+
+class CPasswordItem;
+
+class CItemList : public QTableWidget {
+    Q_OBJECT
+public:
+    using CompareFn = int (*)(const CPasswordItem* a, const CPasswordItem* b, int param);
+
+    explicit CItemList(QWidget* parent = nullptr);
+
+    // Rows.
+    void RemoveAllRows();
+    // Appends a row showing the two texts (stored bytes) with item as its data.
+    int AppendRow(CPasswordItem* item, const char* text0, const char* text1);
+    int RowCount() const { return rowCount(); }
+    CPasswordItem* ItemOfRow(int row) const;
+    QString RowText(int row, int column) const;
+
+    // Selection, by row number.
+    int SelectedCount() const;
+    // The next selected row after row (-1 starts before row 0); -1 when none.
+    int NextSelected(int row) const;
+    int FirstSelected() const { return NextSelected(-1); }
+    // The row below row; -1 at the end.
+    int NextRow(int row) const;
+    bool IsRowSelected(int row) const;
+    void SetRowSelected(int row, bool selected);
+    void SetAllSelected(bool selected);
+    void EnsureRowVisible(int row);
+
+    // Reorders the rows by cmp(a, b, param) < 0; equal rows keep their order.
+    void SortRows(CompareFn cmp, int param);
+
+    // Column widths in pixels.
+    int ColumnWidth(int column) const { return columnWidth(column); }
+    void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+    // The width column 0 needs to show every row's text in full.
+    int FittedWidth(int column);
+    // The width of the header text of a column with its margins.
+    int HeaderWidth(int column) const;
+    int ClientWidth() const;
+
+signals:
+    // A double click anywhere in the rows area, also on empty space.
+    void listDoubleClicked();
+    // A click on the header of a column.
+    void columnClicked(int column);
+    // The user asked for the context menu at a screen point.
+    void contextMenuAt(const QPoint& globalPos);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};

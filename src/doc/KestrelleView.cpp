@@ -1,0 +1,180 @@
+#include "doc/KestrelleView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "doc/ItemCompare.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "platform/Frames.h"
+#include "platform/Resources.h"
+#include "res/Resource.h"
+#include "store/PasswordItem.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+// Column 0 never narrower than this; column 1 keeps at least this much.
+constexpr int kMinColumnWidth = 100;
+// The clipboard target the item clipboard writes.
+const char* const kItemClipboardFormat = "KestrelleData";
+
+std::optional<QFont>& DisplayFontStorage() {
+    static std::optional<QFont> font;
+    return font;
+}
+}  // namespace
+
+CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new CItemList(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    setFocusProxy(m_list);
+
+    if (const std::optional<QFont> font = DisplayFont())
+        m_list->setFont(*font);
+    m_list->setHorizontalHeaderLabels({LoadResString(IDS_ITEMS_COLUMN), QString()});
+    m_list->SetColumnWidth(0, kMinColumnWidth);
+    m_list->SetColumnWidth(1, kMinColumnWidth);
+
+    connect(m_list, &CItemList::columnClicked, this, &CKestrelleView::OnColumnClick);
+    connect(m_list, &CItemList::listDoubleClicked, this, &CKestrelleView::OnDoubleClick);
+    connect(m_list, &CItemList::contextMenuAt, this, &CKestrelleView::OnContextMenu);
+    MapCommands();
+}
+
+CKestrelleView::~CKestrelleView() = default;
+
+CKestrelleDoc* CKestrelleView::GetDocument() const {
+    return qobject_cast<CKestrelleDoc*>(CViewBase::GetDocument());
+}
+
+void CKestrelleView::MapCommands() {
+    MapCommand(ID_VIEW_SORT_AZ, [this] { SetSortOrder(1); });
+    MapCommand(ID_VIEW_SORT_ZA, [this] { SetSortOrder(-1); });
+    MapCommand(ID_VIEW_SORT_NONE, [this] { SetSortOrder(0); });
+    MapUpdate(ID_VIEW_SORT_AZ, [this](CCommandUpdate& u) { u.Enable(); u.SetCheck(m_nSortOrder == 1); });
+    MapUpdate(ID_VIEW_SORT_ZA, [this](CCommandUpdate& u) { u.Enable(); u.SetCheck(m_nSortOrder == -1); });
+    MapUpdate(ID_VIEW_SORT_NONE, [this](CCommandUpdate& u) { u.Enable(); u.SetCheck(m_nSortOrder == 0); });
+
+    const auto needsSelection = [this](CCommandUpdate& u) { u.Enable(m_list->SelectedCount() > 0); };
+    for (int id : {ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_EDIT_COPY, ID_EDIT_CUT, ID_ITEM_PASSWORD_TO_CLIPBOARD,
+                   ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_GOTO})
+        MapUpdate(id, needsSelection);
+    MapUpdate(ID_EDIT_PASTE, [](CCommandUpdate& u) {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        u.Enable(data && data->hasFormat(QString::fromLatin1(kItemClipboardFormat)));
+    });
+}
+
+void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
+    const int selected = m_list->FirstSelected();
+
+    m_list->RemoveAllRows();
+    if (CKestrelleDoc* document = GetDocument()) {
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
+            m_list->AppendRow(item, item->m_szDescription, item->m_szPathOrUrl);
+    }
+
+    if (selected >= 0)
+        m_list->SetRowSelected(selected, true);  // nothing when beyond the last row
+    m_list->EnsureRowVisible(m_list->FirstSelected());
+    SetItemCountPane(m_list->RowCount());
+    SizeColumns();
+}
+
+void CKestrelleView::SizeColumns() {
+    const int rows = m_list->RowCount();
+    if (rows == 0) {
+        m_list->SetColumnWidth(0, kMinColumnWidth);
+    } else {
+        const int fitted = m_list->FittedWidth(0);
+        const int client = m_list->ClientWidth();
+        int width = fitted;
+        if (fitted >= client - kMinColumnWidth)
+            width = client - kMinColumnWidth;
+        // Also covers a window narrower than 200 pixels.
+        width = std::max(width, kMinColumnWidth);
+        m_list->SetColumnWidth(0, width);
+    }
+    const int rest = m_list->ClientWidth() - m_list->ColumnWidth(0);
+    m_list->SetColumnWidth(1, std::max(rest, m_list->HeaderWidth(1)));
+}
+
+void CKestrelleView::resizeEvent(QResizeEvent* event) {
+    CViewBase::resizeEvent(event);
+    // Column 1 keeps filling the window as it is resized.
+    const int rest = m_list->ClientWidth() - m_list->ColumnWidth(0);
+    m_list->SetColumnWidth(1, std::max(rest, m_list->HeaderWidth(1)));
+}
+
+void CKestrelleView::SetItemCountPane(int count) {
+    CMainFrameBase* frame = CMainFrameBase::Instance();
+    if (!frame)
+        return;
+    const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
+    if (pane < 0)
+        return;
+    QString text = LoadResString(IDS_ITEM_COUNT);
+    text.replace(QStringLiteral("%d"), QString::number(count));
+    frame->SetPaneText(pane, text);
+}
+
+void CKestrelleView::OnActivateView(bool activate, CViewBase* activatedView, CViewBase* deactivatedView) {
+    if (CMainFrameBase* frame = CMainFrameBase::Instance()) {
+        if (activate && activatedView) {
+            if (auto* view = qobject_cast<CKestrelleView*>(activatedView))
+                view->SetItemCountPane(view->m_list->RowCount());
+        } else if (!activate && activatedView == deactivatedView) {
+            const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
+            if (pane >= 0)
+                frame->SetPaneText(pane, QStringLiteral(" "));
+        }
+    }
+    CViewBase::OnActivateView(activate, activatedView, deactivatedView);
+}
+
+void CKestrelleView::SetSortOrder(int order) {
+    m_nSortOrder = order;
+    if (m_nSortOrder != 0)
+        m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
+    else
+        OnUpdate(nullptr, 0);  // back to the profile's order
+}
+
+void CKestrelleView::OnColumnClick(int column) {
+    if (column != 0)
+        return;
+    SetSortOrder(m_nSortOrder == 1 ? -1 : 1);
+}
+
+void CKestrelleView::OnDoubleClick() {
+    const int command = m_list->FirstSelected() < 0 ? ID_ITEM_ADD : ID_ITEM_MODIFY;
+    // Queued: it runs as a menu command would, after this event is done.
+    QMetaObject::invokeMethod(
+        this, [this, command] { ExecuteCommand(command); }, Qt::QueuedConnection);
+}
+
+void CKestrelleView::OnContextMenu(const QPoint& globalPos) {
+    TrackPopupMenu(IDR_KESTRELLE_TYPE, {1}, globalPos);
+}
+
+void CKestrelleView::SetDisplayFont(const std::optional<QFont>& font) {
+    DisplayFontStorage() = font;
+}
+
+std::optional<QFont> CKestrelleView::DisplayFont() {
+    return DisplayFontStorage();
+}
+
+void CKestrelleView::ApplyFont(const QFont& font) {
+    m_list->setFont(font);
+    m_list->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    SizeColumns();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// CKestrelleView: the list of a profile's items in a profile window.
+//
+// One row per item, in the profile's chain order after every refill
+// (OnUpdate); the sort commands (None / A-Z / Z-A, or a click on the "Items"
+// header) reorder rows only, never the chain, and a refill does not sort
+// again. A refill keeps the selection by row number (the first selected row
+// only), writes "%d Items" into the main window's item-count pane and sizes
+// the columns: column 0 at least 100 pixels and leaving 100 for column 1,
+// column 1 filling the rest.
+//
+// Other code reaches rows through List() (row numbers, selection, the item of
+// a row); see CItemList.
+#include <QFont>
+#include <optional>
+
+#include "platform/View.h"
+
+class CItemList;
+class CKestrelleDoc;
+
+class CKestrelleView : public kestrelle::platform::CViewBase {
+    Q_OBJECT
+public:
+    explicit CKestrelleView(QWidget* parent = nullptr);
+    ~CKestrelleView() override;
+
+    CKestrelleDoc* GetDocument() const;
+    CItemList* List() const { return m_list; }
+
+    void OnUpdate(kestrelle::platform::CViewBase* sender, long hint) override;
+    void OnActivateView(bool activate, kestrelle::platform::CViewBase* activatedView,
+                        kestrelle::platform::CViewBase* deactivatedView) override;
+
+    // 0 none, 1 A-Z, -1 Z-A; kept across refills, never stored.
+    int m_nSortOrder = 0;
+    void SetSortOrder(int order);
+    void OnColumnClick(int column);
+    void OnDoubleClick();
+    void OnContextMenu(const QPoint& globalPos);
+    // The sizes a refill gives the columns (public for the list's resizes).
+    void SizeColumns();
+
+    // The display font every new view takes (set by the application from its
+    // settings); no value: the system's font.
+    static void SetDisplayFont(const std::optional<QFont>& font);
+    static std::optional<QFont> DisplayFont();
+    // Gives this view a new display font.
+    void ApplyFont(const QFont& font);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetItemCountPane(int count);
+    void MapCommands();
+
+    CItemList* m_list;
+};

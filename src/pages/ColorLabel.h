@@ -1,0 +1,51 @@
+#pragma once
+// CColorLabel: a static text drawn in its own font and colour.
+//
+// A page attaches the label to one of its dialog's text controls (by id, when
+// the page is built). The label's font is derived from the control's own font
+// (the dialog font): only the face (when given), the size, the weight and the
+// italic flag change. The font is built when the control is first shown and
+// kept until ResetFont(); the colour may be changed by the owner until then.
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QLabel>
+
+class CColorLabel : public QObject {
+    Q_OBJECT
+public:
+    // faceName: empty keeps the dialog's face; size in tenths of a point;
+    // weight as 400 normal / 700 bold; colour in the usual red, green, blue.
+    CColorLabel(const char* faceName, int sizeTenths, int weight, bool italic, QColor color);
+    ~CColorLabel() override;
+
+    // Takes over the look of an existing label of a page.
+    void Attach(QLabel* label);
+    QLabel* Label() const { return m_label; }
+
+    // Forgets the built font; the next show (or an attached, visible label at
+    // once) builds it again from the current members.
+    bool ResetFont();
+
+    bool HasFont() const { return m_fontBuilt; }
+    QFont LabelFont() const { return m_font; }
+
+    QColor m_crText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Apply();
+
+    QPointer<QLabel> m_label;
+    QString m_szFaceName;  // at most 31 characters
+    int m_nSize;
+    int m_nWeight;
+    bool m_bItalic;
+    QFont m_font;
+    bool m_fontBuilt = false;
+};

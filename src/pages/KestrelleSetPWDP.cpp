@@ -1,0 +1,59 @@
+#include "pages/KestrelleSetPWDP.h"
+
+#include "platform/Dialogs.h"
+#include "res/Resource.h"
+#include "store/SecureMemory.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+CKestrelleSetPWDP::CKestrelleSetPWDP()
+    : CPropertyPage(IDD_SET_PASSWORD), m_noteLabel("", 80, 400, false, QColor(255, 0, 0)) {}
+
+CKestrelleSetPWDP::~CKestrelleSetPWDP() {
+    kestrelle::SecureClear(m_strNewPassword);
+    kestrelle::SecureClear(m_strReenter);
+    kestrelle::SecureClear(m_strOldPassword);
+}
+
+void CKestrelleSetPWDP::DoDataExchange(CDataExchange& dx) {
+    CPropertyPage::DoDataExchange(dx);
+    ExchangeText(dx, IDC_SETPWD_NEW, m_strNewPassword);
+    ValidateMaxChars(dx, m_strNewPassword, 400);
+    ExchangeText(dx, IDC_SETPWD_REENTER, m_strReenter);
+    ValidateMaxChars(dx, m_strReenter, 400);
+    ExchangeText(dx, IDC_SETPWD_OLD, m_strOldPassword);
+    ValidateMaxChars(dx, m_strOldPassword, 400);
+    if (!dx.m_bSaveAndValidate)
+        ExchangeText(dx, IDC_SETPWD_DESCRIPTION, m_strDescription);
+}
+
+bool CKestrelleSetPWDP::OnInitDialog() {
+    if (auto* note = ItemAs<QLabel>(IDC_SETPWD_NOTE)) {
+        note->setWordWrap(true);
+        m_noteLabel.Attach(note);
+    }
+    if (auto* description = ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION))
+        description->setWordWrap(true);
+    const bool result = CPropertyPage::OnInitDialog();
+    if (m_bHideOldPassword) {
+        for (int id : {IDC_SETPWD_OLD, IDC_SETPWD_OLD_LABEL})
+            if (QWidget* control = GetDlgItem(id))
+                control->hide();
+    }
+    if (QWidget* first = GetDlgItem(m_bHideOldPassword ? IDC_SETPWD_NEW : IDC_SETPWD_OLD))
+        first->setFocus();
+    return result;
+}
+
+bool CKestrelleSetPWDP::OnApply() {
+    if (!UpdateData(true))
+        return false;
+    if (m_strNewPassword != m_strReenter) {
+        ShowMessageBox(IDS_PASSWORDS_MISMATCH, MsgIcon::Error);
+        if (QWidget* edit = GetDlgItem(IDC_SETPWD_NEW))
+            edit->setFocus();
+        return false;
+    }
+    return CPropertyPage::OnApply();
+}
