@@ -100,7 +100,10 @@ CChildFrameBase::~CChildFrameBase() {
         CDocumentBase* document = m_view->GetDocument();
         if (document) {
             document->RemoveView(m_view);
-            if (document->Views().empty() && !document->IsClosing()) document->OnCloseDocument();
+            if (document->Views().empty() && !document->IsClosing())
+                document->OnCloseDocument();
+            else
+                document->UpdateFrameTitles();
         }
     }
 }

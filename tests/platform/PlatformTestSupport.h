@@ -1,0 +1,189 @@
+#pragma once
+// Shared pieces of the platform tests: private user folders, a small set of
+// resources, and a tiny document and view.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Document.h"
+#include "platform/Frames.h"
+#include "platform/FrameworkIds.h"
+#include "platform/Resources.h"
+#include "platform/TestSeams.h"
+#include "platform/View.h"
+#include "store/ByteStream.h"
+
+namespace testsupport {
+
+using namespace kestrelle::platform;
+
+// Points the per-user folders at a temporary directory before anything reads them.
+inline QTemporaryDir& UserDirs() {
+    static QTemporaryDir dir;
+    static bool once = [] {
+        qputenv("HOME", dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (dir.path() + "/run").toUtf8());
+        QDir().mkpath(dir.path() + "/config");
+        QDir().mkpath(dir.path() + "/run");
+        return true;
+    }();
+    (void)once;
+    return dir;
+}
+
+constexpr int kCmdItem = 32773;       // handled by the view
+constexpr int kCmdDocOnly = 32781;    // handled by the document
+constexpr int kCmdFrameRule = 32774;  // the view handles it, the child frame rules on it
+constexpr int kCmdUnknown = 32790;    // nobody handles it
+
+inline void RegisterTestResources() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using namespace kestrelle::platform;
+    static const MenuTemplate menu128{128,
+                                      {{"&File",
+                                        0,
+                                        {{"&New...\tCtrl+N", 57600, {}},
+                                         {"&Open...\tCtrl+O", 57601, {}},
+                                         {nullptr, 0, {}},
+                                         {"Recent File", 57616, {}},
+                                         {nullptr, 0, {}},
+                                         {"Preferences...", kCmdUnknown, {}},
+                                         {"E&xit", 57665, {}}}},
+                                       {"&View", 0, {{"&Toolbar", 59392, {}}, {"&Status Bar", 59393, {}}}}}};
+    static const MenuTemplate menu129{
+        129,
+        {{"&File",
+          0,
+          {{"&New...\tCtrl+N", 57600, {}},
+           {"&Close", 57602, {}},
+           {"&Save\tCtrl+S", 57603, {}},
+           {"Save &As...", 57604, {}},
+           {"Pass&word...", kCmdDocOnly, {}},
+           {nullptr, 0, {}},
+           {"Recent File", 57616, {}},
+           {nullptr, 0, {}},
+           {"E&xit", 57665, {}}}},
+         {"&Edit",
+          0,
+          {{"&Delete\tDel", kCmdFrameRule, {}},
+           {"&Copy", 0, {{"&Copy\tCtrl+C", 57634, {}}, {"&Password to Clipboard\tCtrl+P", 32783, {}}}},
+           {nullptr, 0, {}},
+           {"&Add...\tInsert", kCmdItem, {}},
+           {"Preferences...", kCmdUnknown, {}}}},
+         {"&Window",
+          0,
+          {{"&New Window", 57648, {}}, {"&Cascade", 57650, {}}, {"&Tile", 57651, {}}, {"&Arrange Icons", 57649, {}}}}}};
+    static const std::vector<AcceleratorTemplate> accelerators{
+        {"Ctrl+N", 57600}, {"Ctrl+S", 57603}, {"Ins", kCmdItem}, {"Del", kCmdFrameRule}, {"Return", 32775}};
+    static const ToolbarTemplate toolbar{128,
+                                         32,
+                                         {{57600, nullptr, nullptr, false},
+                                          {57603, nullptr, nullptr, false},
+                                          {0, nullptr, nullptr, false},
+                                          {kCmdItem, nullptr, nullptr, false},
+                                          {32783, nullptr, nullptr, true}}};
+    RegisterMenuTemplate(&menu128);
+    RegisterMenuTemplate(&menu129);
+    RegisterAccelerators(128, &accelerators);
+    RegisterToolbarTemplate(&toolbar);
+    RegisterString(57600, "Create a new profile\nNew");
+    RegisterString(57603, "Save the active profile\nSave");
+    RegisterString(kCmdItem, "Add a new item\nAdd");
+    RegisterString(57345, "Kestrelle, test build");
+    RegisterString(57616, "Open this profile");
+}
+
+inline const QString kDocString = QStringLiteral(
+    "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile");
+
+// A document holding a byte string, written as "TDOC" + bytes.
+class CTestDocument : public CDocumentBase {
+public:
+    QByteArray content;
+    bool refuseNew = false;
+    int failStoreAfter = -1;  // >= 0: the store writes that many bytes, then fails
+    int serializeLoads = 0;
+
+    bool OnNewDocument() override {
+        if (!CDocumentBase::OnNewDocument()) return false;
+        return !refuseNew;
+    }
+    bool Serialize(CArchive& archive) override {
+        if (archive.IsStoring()) {
+            const QByteArray data = "TDOC" + content;
+            if (failStoreAfter >= 0) {
+                archive.Stream().Write(data.constData(), std::min<size_t>(failStoreAfter, data.size()));
+                archive.SetError(QStringLiteral("An item could not be sealed."));
+                return false;
+            }
+            archive.Stream().Write(data.constData(), data.size());
+            return true;
+        }
+        ++serializeLoads;
+        QByteArray data(static_cast<int>(archive.Stream().GetLength()), '\0');
+        archive.Stream().SeekToBegin();
+        const size_t got = archive.Stream().Read(data.data(), data.size());
+        data.truncate(static_cast<int>(got));
+        if (!data.startsWith("TDOC")) {
+            archive.SetError(QStringLiteral("Not a test document."));
+            return false;
+        }
+        content = data.mid(4);
+        return true;
+    }
+};
+
+// A view recording what the framework tells it.
+class CTestView : public CViewBase {
+public:
+    int updates = 0;
+    std::vector<std::pair<bool, bool>> activations;  // (activate, activated == deactivated)
+    QStringList trail;                               // commands that reached the view
+    bool selection = false;
+
+    CTestView() {
+        MapCommand(kCmdItem, [this] { trail << QStringLiteral("view:item"); });
+        MapCommand(kCmdFrameRule, [this] { trail << QStringLiteral("view:delete"); });
+        MapUpdate(32783, [this](CCommandUpdate& u) { u.Enable(selection); });
+        MapCommand(32783, [this] { trail << QStringLiteral("view:password"); });
+        MapCommand(57634, [this] { trail << QStringLiteral("view:copy"); });
+        MapUpdate(57634, [this](CCommandUpdate& u) { u.Enable(selection); });
+    }
+    void OnUpdate(CViewBase*, long) override { ++updates; }
+    void OnActivateView(bool activate, CViewBase* activated, CViewBase* deactivated) override {
+        activations.emplace_back(activate, activated == deactivated);
+    }
+};
+
+inline CDocumentTemplate* MakeTestTemplate() {
+    return new CDocumentTemplate(
+        kDocString, 129, 0, [] { return new CTestDocument; }, [] { return new CChildFrameBase; },
+        [] { return new CTestView; });
+}
+
+inline void FlushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+inline bool WriteAll(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(data) == data.size();
+}
+
+}  // namespace testsupport
