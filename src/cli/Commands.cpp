@@ -1,0 +1,658 @@
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "cli/Args.h"
+#include "cli/CliError.h"
+#include "cli/Help.h"
+#include "cli/LocalDate.h"
+#include "cli/ProfileFile.h"
+#include "cli/SecretInput.h"
+#include "cli/TextOutput.h"
+#include "store/ExportLayouts.h"
+#include "store/FindMatch.h"
+#include "store/PasswordGenerator.h"
+#include "store/PasswordItem.h"
+#include "store/PasswordProfile.h"
+#include "store/TextCodec.h"
+
+namespace kestrelle::cli {
+
+namespace {
+
+// Limits of the window program, so that everything written here can be
+// edited there: profile names 200 bytes, master passwords 400, item texts 598.
+constexpr std::size_t kMaxNameLength = 200;
+constexpr std::size_t kMaxMasterPasswordLength = 400;
+
+const OptionSpec kPasswordStdin{"--password-stdin", false};
+
+const std::vector<OptionSpec> kFieldOptions = {
+    {"--description", true}, {"--user-name", true}, {"--path-or-url", true}, {"--info", true},
+    {"--secret-stdin", false}, {"--generate", false},
+};
+
+const std::vector<OptionSpec> kGeneratorOptions = {
+    {"--min", true}, {"--max", true}, {"--no-numerals", false},
+    {"--no-letters", false}, {"--no-other", false}, {"--case", true},
+};
+
+std::vector<OptionSpec> Join(std::initializer_list<std::vector<OptionSpec>> parts)
+{
+    std::vector<OptionSpec> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+void Print(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void Warn(const std::string& text)
+{
+    std::fprintf(stderr, "kestrelle-cli: %s\n", text.c_str());
+}
+
+void ExpectPositionals(const ParsedArgs& args, std::size_t least, std::size_t most, const char* what)
+{
+    const std::size_t n = args.Positionals().size();
+    if (n < least)
+        throw UsageError(std::string("missing ") + what);
+    if (n > most)
+        throw UsageError("unexpected argument '" + args.Positionals()[most] + "'");
+}
+
+// Copies a text into an item or name area after checking its length.
+void SetText(char (&area)[kTextAreaSize], const std::string& text, std::size_t limit, const std::string& what)
+{
+    if (text.size() > limit)
+        throw UsageError(what + " is longer than " + std::to_string(limit) + " bytes");
+    std::memset(area, 0, sizeof area);
+    std::memcpy(area, text.data(), text.size());
+}
+
+std::vector<CPasswordItem*> ItemsOf(const CPasswordProfile& profile)
+{
+    std::vector<CPasswordItem*> items;
+    for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext)
+        items.push_back(item);
+    return items;
+}
+
+// Checks the file and reads the master password, then loads the profile.
+// Damaged records are reported; changing commands say they are dropped.
+void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& profile,
+                 bool willSave, const std::string& passwordWhat = "master password")
+{
+    if (!IsProfileFile(path))
+        throw ProfileError(path + ": not a Kestrelle profile");
+    input.RequireSource();
+    Secret password;
+    input.ReadExisting(passwordWhat, password);
+    const int skipped = LoadProfile(path, password.text.c_str(), profile);
+    if (skipped > 0) {
+        std::string note = path + ": " + std::to_string(skipped) +
+                           (skipped == 1 ? " damaged item record skipped" : " damaged item records skipped");
+        if (willSave)
+            note += "; saving leaves it out of the file";
+        Warn(note);
+    }
+}
+
+// An item index as ls shows it (from 1); checked against the profile later.
+int ParseIndex(const std::string& text)
+{
+    const int index = ParseNumber(text, "INDEX");
+    if (index < 1)
+        throw UsageError("INDEX must be 1 or more, not '" + text + "'");
+    return index;
+}
+
+CPasswordItem* ItemAt(const CPasswordProfile& profile, int index, const std::string& path)
+{
+    const auto items = ItemsOf(profile);
+    if (index < 1 || static_cast<std::size_t>(index) > items.size())
+        throw UsageError(path + " has no item " + std::to_string(index) + " (it has " +
+                         std::to_string(items.size()) + ")");
+    return items[static_cast<std::size_t>(index - 1)];
+}
+
+// ---- generator options --------------------------------------------------
+
+struct GeneratorChoice {
+    int minimum = 12;
+    int maximum = 20;
+    bool numerals = true;
+    bool letters = true;
+    bool other = true;
+    int matchCase = 0;
+};
+
+bool AnyGeneratorOption(const ParsedArgs& args)
+{
+    return std::any_of(kGeneratorOptions.begin(), kGeneratorOptions.end(),
+                       [&args](const OptionSpec& s) { return args.Has(s.name); });
+}
+
+GeneratorChoice ReadGeneratorOptions(const ParsedArgs& args)
+{
+    GeneratorChoice choice;
+    if (auto v = args.Value("--min"))
+        choice.minimum = ParseNumber(*v, "--min");
+    if (auto v = args.Value("--max"))
+        choice.maximum = ParseNumber(*v, "--max");
+    choice.numerals = !args.Has("--no-numerals");
+    choice.letters = !args.Has("--no-letters");
+    choice.other = !args.Has("--no-other");
+    if (auto v = args.Value("--case")) {
+        if (*v == "any")
+            choice.matchCase = 0;
+        else if (*v == "upper")
+            choice.matchCase = 1;
+        else if (*v == "lower")
+            choice.matchCase = 2;
+        else
+            throw UsageError("--case must be any, upper or lower, not '" + *v + "'");
+    }
+    if (choice.minimum < 1)
+        throw UsageError("--min must be at least 1");
+    if (choice.maximum > static_cast<int>(kMaxTextLength))
+        throw UsageError("--max must be at most 598");
+    if (choice.maximum < choice.minimum)
+        throw UsageError("--max (20 unless given) must not be less than --min");
+    if (!choice.numerals && !choice.letters && !choice.other)
+        throw UsageError("--no-numerals, --no-letters and --no-other leave no characters to choose from");
+    return choice;
+}
+
+void Generate(const GeneratorChoice& choice, Secret& out)
+{
+    try {
+        out.text = GeneratePassword(choice.minimum, choice.maximum, choice.numerals, choice.letters,
+                                    choice.other, choice.matchCase);
+    } catch (const RandomSourceError& e) {
+        throw IoError(e.what());
+    }
+    if (out.text.empty())
+        throw UsageError("the generator options allow no password");
+}
+
+GeneratorSettings SettingsOf(const GeneratorChoice& choice)
+{
+    GeneratorSettings s;
+    s.bNumerals = choice.numerals;
+    s.bLetters = choice.letters;
+    s.bOtherChars = choice.other;
+    s.nMatchCase = choice.matchCase;
+    s.nMinLength = choice.minimum;
+    s.nMaxLength = choice.maximum;
+    return s;
+}
+
+// ---- item field options (add and edit) ---------------------------------
+
+// Checks the password options of add and edit before anything is read.
+void CheckPasswordOptions(const ParsedArgs& args)
+{
+    if (args.Has("--secret-stdin") && args.Has("--generate"))
+        throw UsageError("--secret-stdin and --generate exclude each other");
+    if (args.Has("--secret-stdin") && !args.Has("--password-stdin"))
+        throw UsageError("--secret-stdin needs --password-stdin (the item's password is the line "
+                         "after the master password)");
+    if (AnyGeneratorOption(args) && !args.Has("--generate"))
+        throw UsageError("generator options need --generate");
+    if (args.Has("--generate"))
+        ReadGeneratorOptions(args);  // refuse bad options before the password is asked
+}
+
+struct FieldChange {
+    const char* option;
+    char (CPasswordItem::*area)[kTextAreaSize];
+    const char* what;
+};
+
+const FieldChange kFieldChanges[] = {
+    {"--description", &CPasswordItem::m_szDescription, "the description"},
+    {"--user-name", &CPasswordItem::m_szUserName, "the user name"},
+    {"--path-or-url", &CPasswordItem::m_szPathOrUrl, "the program path or URL"},
+    {"--info", &CPasswordItem::m_szAdditionalInfo, "the additional information"},
+};
+
+void CheckFieldLengths(const ParsedArgs& args)
+{
+    for (const FieldChange& f : kFieldChanges) {
+        if (auto v = args.Value(f.option); v && v->size() > kMaxTextLength)
+            throw UsageError(std::string(f.option) + " is longer than 598 bytes");
+    }
+}
+
+void ApplyFields(const ParsedArgs& args, CPasswordItem& item)
+{
+    for (const FieldChange& f : kFieldChanges) {
+        if (auto v = args.Value(f.option))
+            SetText(item.*(f.area), *v, kMaxTextLength, f.what);
+    }
+}
+
+// Sets the item's password from --generate or --secret-stdin; returns false
+// when neither was given.
+bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordItem& item)
+{
+    Secret secret;
+    if (args.Has("--generate")) {
+        const GeneratorChoice choice = ReadGeneratorOptions(args);
+        Generate(choice, secret);
+        item.m_genSettings = SettingsOf(choice);
+    } else if (args.Has("--secret-stdin")) {
+        input.ReadStdinLine("the item's password", secret);
+        if (secret.text.size() > kMaxTextLength)
+            throw UsageError("the item's password is longer than 598 bytes");
+    } else {
+        return false;
+    }
+    SetText(item.m_szPassword, secret.text, kMaxTextLength, "the item's password");
+    return true;
+}
+
+// ---- commands -----------------------------------------------------------
+
+int CmdName(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {});
+    ExpectPositionals(args, 1, 1, "FILE");
+    const std::string name = ReadName(args.Positionals()[0]);
+    Print(StoredTextToUtf8(name) + "\n");
+    return kExitOk;
+}
+
+std::string DefaultProfileName(const std::string& path)
+{
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = base.find_last_of('.'); dot != std::string::npos && dot > 0)
+        base.erase(dot);
+    if (base.size() > kMaxNameLength)
+        base.erase(kMaxNameLength);
+    return base;
+}
+
+int CmdCreate(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {{"--name", true}, kPasswordStdin});
+    ExpectPositionals(args, 1, 1, "FILE");
+    const std::string& path = args.Positionals()[0];
+    const std::string name = args.Value("--name").value_or(DefaultProfileName(path));
+    if (name.size() > kMaxNameLength)
+        throw UsageError("the profile name is longer than 200 bytes");
+    if (PathExists(path))
+        throw IoError(path + ": already exists; refusing to overwrite it");
+
+    SecretInput input(args.Has("--password-stdin"));
+    input.RequireSource();
+    Secret password;
+    input.ReadNew("new master password", kMaxMasterPasswordLength, password);
+
+    CPasswordProfile profile;
+    SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
+    profile.SetMasterPassword(password.text.c_str());
+    CreateProfile(path, profile);
+    return kExitOk;
+}
+
+int CmdList(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {kPasswordStdin});
+    ExpectPositionals(args, 1, 1, "FILE");
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(args.Positionals()[0], input, profile, false);
+    int index = 0;
+    for (const CPasswordItem* item : ItemsOf(profile))
+        Print(std::to_string(++index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+    return kExitOk;
+}
+
+std::string ItemJson(const CPasswordItem& item)
+{
+    const GeneratorSettings& g = item.m_genSettings;
+    Secret password;
+    password.text = DisplayText(item.m_szPassword);
+    std::string out = "{\"description\": " + JsonString(DisplayText(item.m_szDescription)) +
+                      ", \"user_name\": " + JsonString(DisplayText(item.m_szUserName)) +
+                      ", \"password\": " + JsonString(password.text) +
+                      ", \"path_or_url\": " + JsonString(DisplayText(item.m_szPathOrUrl)) +
+                      ", \"additional_info\": " + JsonString(DisplayText(item.m_szAdditionalInfo)) +
+                      ", \"generator\": {\"numerals\": " + std::to_string(g.bNumerals) +
+                      ", \"letters\": " + std::to_string(g.bLetters) +
+                      ", \"other_chars\": " + std::to_string(g.bOtherChars) +
+                      ", \"match_case\": " + std::to_string(g.nMatchCase) +
+                      ", \"min_length\": " + std::to_string(g.nMinLength) +
+                      ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}";
+    return out;
+}
+
+// One labelled field; continuation lines of a multi-line text are indented
+// under the first.
+std::string ShowField(const char* label, const std::string& text)
+{
+    constexpr std::size_t kColumn = 18;
+    std::string out = label;
+    out.append(kColumn - out.size(), ' ');
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out += line;
+        out += '\n';
+        if (end == std::string::npos)
+            break;
+        out.append(kColumn, ' ');
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string ItemText(const CPasswordItem& item, int index)
+{
+    const GeneratorSettings& g = item.m_genSettings;
+    std::string generator = "none";
+    if (g.bNumerals || g.bLetters || g.bOtherChars || g.nMatchCase || g.nMinLength || g.nMaxLength) {
+        static const char* const kCases[] = {"any", "upper", "lower"};
+        generator = "length " + std::to_string(g.nMinLength) + " to " + std::to_string(g.nMaxLength) +
+                    (g.bNumerals ? ", numerals" : "") + (g.bLetters ? ", letters" : "") +
+                    (g.bOtherChars ? ", other characters" : "") + ", case " +
+                    (g.nMatchCase >= 0 && g.nMatchCase <= 2 ? kCases[g.nMatchCase]
+                                                             : std::to_string(g.nMatchCase).c_str());
+    }
+    Secret password;
+    password.text = DisplayText(item.m_szPassword);
+    std::string out = "Item " + std::to_string(index) + "\n";
+    out += ShowField("Description:", DisplayText(item.m_szDescription));
+    out += ShowField("User name:", DisplayText(item.m_szUserName));
+    out += ShowField("Password:", password.text);
+    out += ShowField("Program/URL:", DisplayText(item.m_szPathOrUrl));
+    out += ShowField("Additional info:", DisplayText(item.m_szAdditionalInfo));
+    out += ShowField("Generator:", generator);
+    return out;
+}
+
+int CmdShow(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {{"--json", false}, kPasswordStdin});
+    ExpectPositionals(args, 1, 2, "FILE");
+    const std::string& path = args.Positionals()[0];
+    const int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, false);
+    if (only)
+        ItemAt(profile, only, path);
+
+    const auto items = ItemsOf(profile);
+    Secret out;
+    if (args.Has("--json")) {
+        out.text = "{\"name\": " + JsonString(StoredTextToUtf8(StoredText(profile.m_szName))) + ", \"items\": [";
+        bool first = true;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (only && static_cast<int>(i) + 1 != only)
+                continue;
+            if (!first)
+                out.text += ", ";
+            first = false;
+            Secret item;
+            item.text = ItemJson(*items[i]);
+            out.text += item.text;
+        }
+        out.text += "]}\n";
+    } else {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (only && static_cast<int>(i) + 1 != only)
+                continue;
+            if (!out.text.empty())
+                out.text += "\n";
+            Secret item;
+            item.text = ItemText(*items[i], static_cast<int>(i) + 1);
+            out.text += item.text;
+        }
+    }
+    Print(out.text);
+    return kExitOk;
+}
+
+int CmdAdd(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin}}));
+    ExpectPositionals(args, 1, 1, "FILE");
+    if (!args.Has("--description"))
+        throw UsageError("missing --description");
+    CheckPasswordOptions(args);
+    CheckFieldLengths(args);
+    const std::string& path = args.Positionals()[0];
+
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, true);
+
+    auto* item = new CPasswordItem(&profile);
+    try {
+        ApplyFields(args, *item);
+        if (!ApplySecretOptions(args, input, *item) && !input.FromStdin()) {
+            Secret secret;
+            input.ReadNew("password of the new item (empty for none)", kMaxTextLength, secret);
+            SetText(item->m_szPassword, secret.text, kMaxTextLength, "the item's password");
+        }
+    } catch (...) {
+        delete item;
+        throw;
+    }
+    if (!profile.InsertItem(item, nullptr)) {
+        delete item;
+        throw IoError(path + ": the item could not be added");
+    }
+    SaveProfile(path, profile);
+    return kExitOk;
+}
+
+int CmdEdit(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin}}));
+    ExpectPositionals(args, 2, 2, "FILE and INDEX");
+    const std::string& path = args.Positionals()[0];
+    const int index = ParseIndex(args.Positionals()[1]);
+    const bool anyChange = std::any_of(std::begin(kFieldChanges), std::end(kFieldChanges),
+                                       [&args](const FieldChange& f) { return args.Has(f.option); }) ||
+                           args.Has("--secret-stdin") || args.Has("--generate");
+    if (!anyChange)
+        throw UsageError("nothing to change: give at least one field option");
+    CheckPasswordOptions(args);
+    CheckFieldLengths(args);
+
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, true);
+    CPasswordItem* item = ItemAt(profile, index, path);
+    ApplyFields(args, *item);
+    ApplySecretOptions(args, input, *item);
+    SaveProfile(path, profile);
+    return kExitOk;
+}
+
+int CmdRemove(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {kPasswordStdin});
+    ExpectPositionals(args, 2, static_cast<std::size_t>(-1), "FILE and INDEX");
+    const std::string& path = args.Positionals()[0];
+    std::set<int> indexes;
+    for (std::size_t i = 1; i < args.Positionals().size(); ++i)
+        indexes.insert(ParseIndex(args.Positionals()[i]));
+
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, true);
+    // Every index is checked before anything is removed.
+    std::vector<CPasswordItem*> doomed;
+    for (int index : indexes)
+        doomed.push_back(ItemAt(profile, index, path));
+    for (CPasswordItem* item : doomed)
+        profile.DeleteItem(item);
+    SaveProfile(path, profile);
+    return kExitOk;
+}
+
+FindOptions ReadFindOptions(const ParsedArgs& args)
+{
+    FindOptions options;
+    options.caseSensitive = args.Has("--case-sensitive");
+    if (auto in = args.Value("--in")) {
+        options.inDescription = options.inPathOrUrl = options.inUserName = options.inAdditionalInfo = false;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = in->find(',', start);
+            const std::string field = in->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (field == "description")
+                options.inDescription = true;
+            else if (field == "path")
+                options.inPathOrUrl = true;
+            else if (field == "user")
+                options.inUserName = true;
+            else if (field == "info")
+                options.inAdditionalInfo = true;
+            else
+                throw UsageError("--in takes description, path, user and info, not '" + field + "'");
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+    return options;
+}
+
+int CmdSearch(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {{"--in", true}, {"--case-sensitive", false}, kPasswordStdin});
+    ExpectPositionals(args, 2, 2, "FILE and TEXT");
+    const std::string& path = args.Positionals()[0];
+    const std::string& text = args.Positionals()[1];
+    if (text.empty())
+        throw UsageError("TEXT is empty");
+    const FindOptions options = ReadFindOptions(args);
+
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, false);
+    int index = 0;
+    for (const CPasswordItem* item : ItemsOf(profile)) {
+        ++index;
+        if (ItemMatches(*item, text, options))
+            Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+    }
+    return kExitOk;
+}
+
+int CmdExport(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {{"--layout", true}, {"--force", false}, kPasswordStdin});
+    ExpectPositionals(args, 2, 2, "FILE and OUT");
+    const std::string& path = args.Positionals()[0];
+    const std::string& outPath = args.Positionals()[1];
+    ExportLayout layout = ExportLayout::Normal;
+    if (auto v = args.Value("--layout")) {
+        if (*v == "spreadsheet")
+            layout = ExportLayout::Spreadsheet;
+        else if (*v != "normal")
+            throw UsageError("--layout must be normal or spreadsheet, not '" + *v + "'");
+    }
+    const bool force = args.Has("--force");
+    if (PathExists(outPath)) {
+        // A clear-text export must never take the place of a profile.
+        if (IsProfileFile(outPath))
+            throw IoError(outPath + ": is a Kestrelle profile; export never overwrites a profile");
+        if (!force)
+            throw IoError(outPath + ": already exists; give --force to replace it");
+    }
+
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, false);
+    const auto items = ItemsOf(profile);
+    const std::vector<const CPasswordItem*> exported(items.begin(), items.end());
+    Secret bytes;
+    bytes.text = ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
+                                static_cast<int>(items.size()), exported);
+    WriteNewFile(outPath, bytes.text, force);
+    return kExitOk;
+}
+
+int CmdPasswd(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {kPasswordStdin});
+    ExpectPositionals(args, 1, 1, "FILE");
+    const std::string& path = args.Positionals()[0];
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, true, "old master password");
+    Secret password;
+    input.ReadNew("new master password", kMaxMasterPasswordLength, password);
+    profile.SetMasterPassword(password.text.c_str());
+    SaveProfile(path, profile);
+    return kExitOk;
+}
+
+int CmdRename(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, {kPasswordStdin});
+    ExpectPositionals(args, 2, 2, "FILE and NAME");
+    const std::string& path = args.Positionals()[0];
+    const std::string& name = args.Positionals()[1];
+    if (name.size() > kMaxNameLength)
+        throw UsageError("the profile name is longer than 200 bytes");
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile, true);
+    SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
+    SaveProfile(path, profile);
+    return kExitOk;
+}
+
+int CmdGenerate(const std::vector<std::string>& argv)
+{
+    ParsedArgs args(argv, kGeneratorOptions);
+    ExpectPositionals(args, 0, 0, "");
+    Secret password;
+    Generate(ReadGeneratorOptions(args), password);
+    password.text += '\n';
+    Print(password.text);
+    return kExitOk;
+}
+
+const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& Commands()
+{
+    static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
+        {"name", CmdName},     {"create", CmdCreate}, {"ls", CmdList},         {"show", CmdShow},
+        {"add", CmdAdd},       {"edit", CmdEdit},     {"rm", CmdRemove},       {"search", CmdSearch},
+        {"export", CmdExport}, {"passwd", CmdPasswd}, {"rename", CmdRename},   {"generate", CmdGenerate},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool IsCommand(const std::string& command)
+{
+    return Commands().count(command) != 0;
+}
+
+int RunCommand(const std::string& command, const std::vector<std::string>& args)
+{
+    return Commands().at(command)(args);
+}
+
+}  // namespace kestrelle::cli

@@ -1,0 +1,165 @@
+#include "cli/Help.h"
+
+#include <map>
+
+namespace kestrelle::cli {
+
+namespace {
+
+#define KESTRELLE_GENERATOR_OPTIONS                                                          \
+    "Generator options:\n"                                                                   \
+    "  --min N          shortest length, 1 to 598 (default 12)\n"                            \
+    "  --max N          longest length, MIN to 598 (default 20); the length is drawn\n"      \
+    "                   from MIN up to one less than MAX, or is MIN when both are equal\n"   \
+    "  --no-numerals    no digits\n"                                                         \
+    "  --no-letters     no letters\n"                                                        \
+    "  --no-other       none of the characters ~!@#$%^&*()_+|{}:\"<>,.?/;'\n"                \
+    "  --case any|upper|lower\n"                                                             \
+    "                   letter case (default any)\n"
+
+#define KESTRELLE_PASSWORD_STDIN                                                             \
+    "  --password-stdin read the master password from the first line of standard input\n"
+
+#define KESTRELLE_FIELD_OPTIONS                                                              \
+    "  --description D  the description\n"                                                   \
+    "  --user-name U    the user name\n"                                                     \
+    "  --path-or-url P  the program path or URL\n"                                           \
+    "  --info I         the additional information\n"                                        \
+    "  --secret-stdin   read the item's password from standard input, from the line\n"       \
+    "                   after the master password (needs --password-stdin)\n"                \
+    "  --generate       give the item a generated password (options below)\n"
+
+const std::map<std::string, const char*>& Table()
+{
+    static const std::map<std::string, const char*> table = {
+        {"name",
+         "Usage: kestrelle-cli name FILE\n"
+         "\n"
+         "Prints the name of the profile FILE. No password is asked: the name is\n"
+         "stored unencrypted.\n"},
+        {"create",
+         "Usage: kestrelle-cli create FILE [--name NAME] [--password-stdin]\n"
+         "\n"
+         "Makes a new, empty profile FILE, readable by its owner only. The new master\n"
+         "password is asked twice at the terminal, or read from the first line of\n"
+         "standard input. An existing FILE is never overwritten.\n"
+         "\n"
+         "  --name NAME      the profile name (default: FILE's name without folder and\n"
+         "                   extension); at most 200 bytes\n" KESTRELLE_PASSWORD_STDIN},
+        {"ls",
+         "Usage: kestrelle-cli ls FILE [--password-stdin]\n"
+         "\n"
+         "Lists the items of FILE, one a line: the index (from 1), a tab, the\n"
+         "description.\n"
+         "\n" KESTRELLE_PASSWORD_STDIN},
+        {"show",
+         "Usage: kestrelle-cli show FILE [INDEX] [--json] [--password-stdin]\n"
+         "\n"
+         "Prints every field of every item of FILE, or of the item INDEX, passwords\n"
+         "included.\n"
+         "\n"
+         "  --json           print one JSON object: the profile name and the items\n" KESTRELLE_PASSWORD_STDIN},
+        {"add",
+         "Usage: kestrelle-cli add FILE --description D [--user-name U] [--path-or-url P]\n"
+         "                    [--info I] [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
+         "                    [--password-stdin]\n"
+         "\n"
+         "Adds an item at the end of FILE. Its password comes from standard input\n"
+         "(--secret-stdin), from the generator (--generate), or is asked twice at the\n"
+         "terminal; otherwise it is empty. Every text is at most 598 bytes.\n"
+         "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
+        {"edit",
+         "Usage: kestrelle-cli edit FILE INDEX [--description D] [--user-name U]\n"
+         "                    [--path-or-url P] [--info I]\n"
+         "                    [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
+         "                    [--password-stdin]\n"
+         "\n"
+         "Changes the given fields of item INDEX; the others stay as they are.\n"
+         "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
+        {"rm",
+         "Usage: kestrelle-cli rm FILE INDEX... [--password-stdin]\n"
+         "\n"
+         "Removes the items with the given indexes (as ls shows them) from FILE.\n"
+         "\n" KESTRELLE_PASSWORD_STDIN},
+        {"search",
+         "Usage: kestrelle-cli search FILE TEXT [--in FIELDS] [--case-sensitive]\n"
+         "                    [--password-stdin]\n"
+         "\n"
+         "Lists the items in which TEXT occurs, like ls. Passwords are never searched.\n"
+         "Without --case-sensitive, letter case does not matter.\n"
+         "\n"
+         "  --in FIELDS      a comma-separated choice of description, path, user, info\n"
+         "                   (default: all four)\n"
+         "  --case-sensitive letter case must match\n" KESTRELLE_PASSWORD_STDIN},
+        {"export",
+         "Usage: kestrelle-cli export FILE OUT [--layout normal|spreadsheet] [--force]\n"
+         "                    [--password-stdin]\n"
+         "\n"
+         "Writes all items of FILE in clear text, passwords included, to OUT (readable\n"
+         "by its owner only when new). Lines end in CR LF.\n"
+         "\n"
+         "  --layout normal       a readable document with the profile name and date\n"
+         "                        (default)\n"
+         "  --layout spreadsheet  tab-separated rows for a spreadsheet\n"
+         "  --force               replace OUT if it exists (a profile file is never\n"
+         "                        replaced)\n" KESTRELLE_PASSWORD_STDIN},
+        {"passwd",
+         "Usage: kestrelle-cli passwd FILE [--password-stdin]\n"
+         "\n"
+         "Changes the master password of FILE. The old password is asked once, the\n"
+         "new one twice; with --password-stdin they are lines 1 and 2 of standard\n"
+         "input.\n"
+         "\n" KESTRELLE_PASSWORD_STDIN},
+        {"rename",
+         "Usage: kestrelle-cli rename FILE NAME [--password-stdin]\n"
+         "\n"
+         "Changes the profile name of FILE to NAME (at most 200 bytes).\n"
+         "\n" KESTRELLE_PASSWORD_STDIN},
+        {"generate",
+         "Usage: kestrelle-cli generate [GENERATOR OPTIONS]\n"
+         "\n"
+         "Prints a password made from the system's secure random source.\n"
+         "\n" KESTRELLE_GENERATOR_OPTIONS},
+    };
+    return table;
+}
+
+}  // namespace
+
+const char* ToolHelp()
+{
+    return "Usage: kestrelle-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
+           "\n"
+           "Works on Kestrelle profiles (.KSF files) from the shell.\n"
+           "\n"
+           "Commands:\n"
+           "  name FILE                    print the profile name (no password asked)\n"
+           "  create FILE [--name NAME]    make a new, empty profile\n"
+           "  ls FILE                      list the items: index, a tab, the description\n"
+           "  show FILE [INDEX] [--json]   print every field of every item (or of one)\n"
+           "  add FILE --description D ... add an item\n"
+           "  edit FILE INDEX ...          change fields of an item\n"
+           "  rm FILE INDEX...             remove items\n"
+           "  search FILE TEXT ...         list the items that contain TEXT\n"
+           "  export FILE OUT ...          write the items in clear text to OUT\n"
+           "  passwd FILE                  change the master password\n"
+           "  rename FILE NAME             change the profile name\n"
+           "  generate ...                 print a generated password\n"
+           "\n"
+           "Passwords are never given as arguments. At a terminal they are asked without\n"
+           "echo; with --password-stdin the master password is the first line of\n"
+           "standard input.\n"
+           "\n"
+           "'kestrelle-cli COMMAND --help' shows the options of a command.\n"
+           "\n"
+           "Exit status: 0 success; 1 the file is no profile, the password is wrong or\n"
+           "the header is damaged; 2 usage error; 3 input or output error.\n";
+}
+
+const char* CommandHelp(const std::string& command)
+{
+    auto it = Table().find(command);
+    return it == Table().end() ? nullptr : it->second;
+}
+
+}  // namespace kestrelle::cli

@@ -1,0 +1,13 @@
+#include "cli/LocalDate.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace kestrelle::cli {
+
+std::string LongLocalDate()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat).toStdString();
+}
+
+}  // namespace kestrelle::cli

@@ -1,0 +1,40 @@
+#pragma once
+// Reading and saving profile files for the commands, with the errors the
+// shell sees.
+#include <string>
+
+#include "store/PasswordProfile.h"
+
+namespace kestrelle::cli {
+
+// True when the file starts like a profile: at least the magic.
+// Throws an input/output error when it cannot be read at all.
+bool IsProfileFile(const std::string& path);
+
+// Whether anything (file, link, folder) exists at path.
+bool PathExists(const std::string& path);
+
+// The profile name, read without the password. Throws when the file is no
+// profile (status 1) or cannot be read (status 3).
+std::string ReadName(const std::string& path);
+
+// Loads a profile. Throws a profile error (status 1) naming the file when it
+// is no profile or the password is wrong or the header damaged, an
+// input/output error (3) when it cannot be read. Returns how many item records
+// were damaged and skipped.
+int LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile);
+
+// Saves over an existing profile file through the atomic-replace helper;
+// the old file stays whole when anything fails. Refuses when the file is no
+// longer a profile.
+void SaveProfile(const std::string& path, CPasswordProfile& profile);
+
+// Writes a new profile file readable by its owner only; refuses when
+// anything exists at path.
+void CreateProfile(const std::string& path, CPasswordProfile& profile);
+
+// Writes bytes to path atomically. Without replace, refuses when anything
+// exists at path; the new file is readable by its owner only.
+void WriteNewFile(const std::string& path, const std::string& bytes, bool replace);
+
+}  // namespace kestrelle::cli

@@ -1,0 +1,18 @@
+#pragma once
+// Turning stored item texts into what the shell shows.
+#include <string>
+#include <string_view>
+
+namespace kestrelle::cli {
+
+// A stored text area up to its NUL.
+std::string_view StoredText(const char* area);
+
+// A stored text for display: valid UTF-8 as it is, anything else read as
+// Windows-1252 and given as UTF-8.
+std::string DisplayText(const char* area);
+
+// A JSON string literal (with its quotes) of UTF-8 text.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace kestrelle::cli

@@ -1,0 +1,809 @@
+// kestrelle-cli end to end: the real program with pipes for standard input,
+// output and error, in a temporary folder, without a terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/ByteStream.h"
+#include "store/PasswordItem.h"
+#include "store/PasswordProfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with args, feeding input on standard input. The child gets
+// its own session, so it has no controlling terminal.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home)
+{
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        signal(SIGPIPE, SIG_DFL);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        setenv("LC_ALL", "C", 1);
+        std::vector<char*> argv;
+        std::string program = KESTRELLE_CLI;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    // Small inputs fit the pipe; a child that exits early only gives EPIPE.
+    std::size_t written = 0;
+    while (written < input.size()) {
+        const ssize_t n = write(in[1], input.data() + written, input.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+
+    CliRun run;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0) {
+            kill(pid, SIGKILL);  // a hang is a failure, not a stuck test run
+            run.err += "[killed: no end within 60 s]";
+            break;
+        }
+        for (pollfd& p : fds) {
+            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(p.fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(p.fd);
+                p.fd = -1;
+                --open;
+            } else {
+                (p.fd == out[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    for (pollfd& p : fds) {
+        if (p.fd >= 0)
+            close(p.fd);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return run;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct StoredItem {
+    std::string texts[5];
+    GeneratorSettings settings;
+};
+
+struct StoredProfile {
+    bool loaded = false;
+    std::string name;
+    std::vector<StoredItem> items;
+};
+
+// Reads a profile with the store, independently of the tool.
+StoredProfile Load(const fs::path& path, const std::string& password)
+{
+    StoredProfile result;
+    std::string error;
+    auto stream = kestrelle::CFileStream::OpenForReading(path, error);
+    if (!stream)
+        return result;
+    CPasswordProfile profile;
+    result.loaded = profile.Load(*stream, password.c_str());
+    result.name = profile.m_szName;
+    for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) {
+        StoredItem s;
+        for (int i = 0; i < CPasswordItem::kTextCount; ++i)
+            s.texts[i] = item->Text(i);
+        s.settings = item->m_genSettings;
+        result.items.push_back(s);
+    }
+    return result;
+}
+
+// Writes a profile with the store, for texts the tool would not write itself.
+void SaveWithStore(const fs::path& path, const std::string& password, const std::string& name,
+                   const std::vector<std::vector<std::string>>& items)
+{
+    CPasswordProfile profile;
+    std::memcpy(profile.m_szName, name.data(), name.size());
+    profile.SetMasterPassword(password.c_str());
+    for (const auto& texts : items) {
+        auto* item = new CPasswordItem(&profile);
+        for (int i = 0; i < 5; ++i)
+            std::memcpy(item->Text(i), texts[static_cast<std::size_t>(i)].data(), texts[static_cast<std::size_t>(i)].size());
+        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+    }
+    kestrelle::CMemoryStream memory;
+    ASSERT_TRUE(profile.Save(memory));
+    const auto data = memory.Data();
+    WriteFile(path, std::string(data.begin(), data.end()));
+}
+
+unsigned Mode(const fs::path& path)
+{
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        signal(SIGPIPE, SIG_IGN);
+        char pattern[] = "/tmp/kestrelle-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        profile = (dir / "Home.KSF").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    CliRun Cli(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        return RunCli(args, input, dir);
+    }
+
+    // A profile "Home" under "pw" with the given (description, user, password,
+    // path, info) items, made with the tool itself.
+    void MakeProfile(const std::vector<std::vector<std::string>>& items = {})
+    {
+        ASSERT_EQ(Cli({"create", profile, "--password-stdin"}, "pw\n").status, 0);
+        for (const auto& t : items) {
+            CliRun r = Cli({"add", profile, "--password-stdin", "--secret-stdin", "--description", t[0],
+                         "--user-name", t[1], "--path-or-url", t[3], "--info", t[4]},
+                        "pw\n" + t[2] + "\n");
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+    }
+
+    fs::path dir;
+    std::string profile;
+};
+
+const std::vector<std::vector<std::string>> kThreeItems = {
+    {"Bank A", "alice", "s3cret", "https://bank-a.example", "PIN 1234"},
+    {"Home", "bob", "hunter2", "", "router"},
+    {"Bank B", "carol", "p@ss", "https://b.example", ""},
+};
+
+}  // namespace
+
+// ---- help and usage -------------------------------------------------------
+
+TEST_F(CliTest, HelpForTheToolAndEveryCommand)
+{
+    CliRun tool = Cli({"--help"});
+    EXPECT_EQ(tool.status, 0);
+    EXPECT_EQ(tool.out.rfind("Usage: kestrelle-cli COMMAND", 0), 0u);
+    for (const char* command : {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export",
+                                "passwd", "rename", "generate"}) {
+        EXPECT_NE(tool.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+        CliRun r = Cli({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out.rfind(std::string("Usage: kestrelle-cli ") + command, 0), 0u) << command;
+        EXPECT_EQ(Cli({"help", command}).out, r.out);
+    }
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo)
+{
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"ls"},
+        {"ls", profile, "extra", "--password-stdin"},
+        {"ls", profile, "--bogus"},
+        {"show", profile, "x", "--password-stdin"},
+        {"show", profile, "0", "--password-stdin"},
+        {"add", profile, "--password-stdin"},                                     // no description
+        {"add", profile, "--description"},                                        // no value
+        {"add", profile, "--description", std::string(599, 'd'), "--password-stdin"},
+        {"add", profile, "--description", "D", "--secret-stdin"},                 // needs --password-stdin
+        {"add", profile, "--description", "D", "--secret-stdin", "--generate", "--password-stdin"},
+        {"add", profile, "--description", "D", "--min", "8", "--password-stdin"}, // no --generate
+        {"add", profile, "--description", "D", "--generate", "--min", "0", "--password-stdin"},
+        {"add", profile, "--description", "D", "--generate", "--case", "title", "--password-stdin"},
+        {"edit", profile, "1", "--password-stdin"},                               // nothing to change
+        {"edit", profile, "--description", "x", "--password-stdin"},
+        {"rm", profile, "--password-stdin"},
+        {"rm", profile, "one", "--password-stdin"},
+        {"search", profile, "", "--password-stdin"},
+        {"search", profile, "x", "--in", "password", "--password-stdin"},
+        {"export", profile, (dir / "out.txt").string(), "--layout", "csv", "--password-stdin"},
+        {"rename", profile, std::string(201, 'n'), "--password-stdin"},
+        {"generate", "--min", "10", "--max", "9"},
+        {"generate", "--max", "599"},
+        {"generate", "--no-numerals", "--no-letters", "--no-other"},
+        {"generate", "--min", "1e3"},
+        {"generate", "surplus"},
+    };
+    for (const auto& args : cases) {
+        CliRun r = Cli(args, "pw\n");
+        std::string shown;
+        for (const auto& a : args)
+            shown += a.substr(0, 20) + " ";
+        EXPECT_EQ(r.status, 2) << shown << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << shown;
+        EXPECT_EQ(r.err.rfind("kestrelle-cli: ", 0), 0u) << shown << "\n" << r.err;
+    }
+    EXPECT_EQ(ReadFile(profile), before);
+    EXPECT_FALSE(fs::exists(dir / "out.txt"));
+}
+
+TEST_F(CliTest, WithoutTerminalOrPasswordStdinFailsAtOnce)
+{
+    MakeProfile();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"ls", profile}, {"create", (dir / "new.KSF").string()}, {"passwd", profile}}) {
+        CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("--password-stdin"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "new.KSF"));
+    // Standard input that ends before the password is no password either.
+    EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "").status, 2);
+}
+
+// At a terminal: prompts on the terminal, nothing echoed, a new password twice.
+class TerminalSession {
+public:
+    TerminalSession(const std::vector<std::string>& args, const fs::path& home)
+    {
+        m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            setenv("HOME", home.c_str(), 1);
+            setenv("LC_ALL", "C", 1);
+            std::vector<std::string> copy = args;
+            std::string program = KESTRELLE_CLI;
+            std::vector<char*> argv = {program.data()};
+            for (std::string& a : copy)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~TerminalSession()
+    {
+        if (m_master >= 0)
+            close(m_master);
+    }
+
+    // Reads until text has appeared (or 30 s passed); returns everything seen.
+    bool WaitFor(const std::string& text)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_seen.find(text) == std::string::npos) {
+            pollfd p = {m_master, POLLIN, 0};
+            if (std::chrono::steady_clock::now() > deadline || poll(&p, 1, 1000) < 0)
+                return false;
+            if (p.revents & POLLIN) {
+                char buffer[256];
+                const ssize_t n = read(m_master, buffer, sizeof buffer);
+                if (n <= 0)
+                    return false;
+                m_seen.append(buffer, static_cast<std::size_t>(n));
+            } else if (p.revents & (POLLHUP | POLLERR)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void Type(const std::string& text) { ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    int Finish()
+    {
+        WaitFor("\x01never");  // drain until the program closes the terminal
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Seen() const { return m_seen; }
+
+private:
+    int m_master = -1;
+    pid_t m_pid = -1;
+    std::string m_seen;
+};
+
+TEST_F(CliTest, AsksAtTheTerminalWithoutEcho)
+{
+    {
+        TerminalSession create({"create", profile}, dir);
+        ASSERT_TRUE(create.WaitFor("New master password: ")) << create.Seen();
+        create.Type("Secret1\n");
+        ASSERT_TRUE(create.WaitFor("New master password again: ")) << create.Seen();
+        create.Type("Secret1\n");
+        EXPECT_EQ(create.Finish(), 0) << create.Seen();
+        EXPECT_EQ(create.Seen().find("Secret1"), std::string::npos) << create.Seen();
+    }
+    EXPECT_TRUE(Load(profile, "Secret1").loaded);
+    {
+        TerminalSession add({"add", profile, "--description", "Typed"}, dir);
+        ASSERT_TRUE(add.WaitFor("Master password: ")) << add.Seen();
+        add.Type("Secret1\n");
+        ASSERT_TRUE(add.WaitFor("Password of the new item (empty for none): ")) << add.Seen();
+        add.Type("item pw\n");
+        ASSERT_TRUE(add.WaitFor("again: ")) << add.Seen();
+        add.Type("item pw\n");
+        EXPECT_EQ(add.Finish(), 0) << add.Seen();
+        EXPECT_EQ(add.Seen().find("item pw"), std::string::npos) << add.Seen();
+    }
+    StoredProfile p = Load(profile, "Secret1");
+    ASSERT_EQ(p.items.size(), 1u);
+    EXPECT_EQ(p.items[0].texts[2], "item pw");
+    {
+        // Two different entries change nothing.
+        TerminalSession passwd({"passwd", profile}, dir);
+        ASSERT_TRUE(passwd.WaitFor("Old master password: "));
+        passwd.Type("Secret1\n");
+        ASSERT_TRUE(passwd.WaitFor("New master password: "));
+        passwd.Type("one\n");
+        ASSERT_TRUE(passwd.WaitFor("again: "));
+        passwd.Type("two\n");
+        EXPECT_EQ(passwd.Finish(), 2) << passwd.Seen();
+        EXPECT_NE(passwd.Seen().find("differ"), std::string::npos) << passwd.Seen();
+    }
+    EXPECT_TRUE(Load(profile, "Secret1").loaded);
+}
+
+// ---- create and name ------------------------------------------------------
+
+TEST_F(CliTest, CreateMakesAPrivateEmptyProfile)
+{
+    CliRun r = Cli({"create", profile, "--password-stdin"}, "master\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Mode(profile), 0600u);
+    StoredProfile p = Load(profile, "master");
+    EXPECT_TRUE(p.loaded);
+    EXPECT_EQ(p.name, "Home");  // the file's name without its extension
+    EXPECT_TRUE(p.items.empty());
+    EXPECT_FALSE(Load(profile, "other").loaded);
+
+    const std::string named = (dir / "w.KSF").string();
+    ASSERT_EQ(Cli({"create", named, "--name", "Work \xC3\xA9", "--password-stdin"}, "\n").status, 0);
+    EXPECT_TRUE(Load(named, "").loaded);  // an empty line is an empty password
+    CliRun name = Cli({"name", named});
+    EXPECT_EQ(name.status, 0);
+    EXPECT_EQ(name.out, "Work \xC3\xA9\n");
+}
+
+TEST_F(CliTest, CreateNeverOverwrites)
+{
+    const fs::path existing = dir / "notes.txt";
+    WriteFile(existing, "keep me");
+    CliRun r = Cli({"create", existing.string(), "--password-stdin"}, "pw\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(existing.string()), std::string::npos);
+    EXPECT_EQ(ReadFile(existing), "keep me");
+
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    EXPECT_EQ(Cli({"create", profile, "--password-stdin"}, "other\n").status, 3);
+    EXPECT_EQ(ReadFile(profile), before);
+
+    EXPECT_EQ(Cli({"create", (dir / "no" / "such.KSF").string(), "--password-stdin"}, "pw\n").status, 3);
+}
+
+TEST_F(CliTest, NameNeedsNoPasswordAndNamesBadFiles)
+{
+    SaveWithStore(profile, "pw", "Caf\xE9", {});  // stored in Windows-1252
+    CliRun r = Cli({"name", profile});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Caf\xC3\xA9\n");
+
+    const fs::path text = dir / "notes.txt";
+    WriteFile(text, "not a profile at all");
+    CliRun bad = Cli({"name", text.string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find(text.string()), std::string::npos);
+    EXPECT_EQ(Cli({"name", (dir / "missing.KSF").string()}).status, 3);
+    EXPECT_EQ(Cli({"name", dir.string()}).status, 3);
+}
+
+// ---- reading: ls, show ------------------------------------------------------
+
+TEST_F(CliTest, ListShowsIndexTabDescription)
+{
+    MakeProfile(kThreeItems);
+    CliRun r = Cli({"ls", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\tBank A\n2\tHome\n3\tBank B\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, WrongPasswordOrNoProfileExitsWithOneNamingTheFile)
+{
+    MakeProfile(kThreeItems);
+    const fs::path text = dir / "notes.txt";
+    WriteFile(text, "KSTL0");  // shorter than the magic
+    const fs::path damaged = dir / "damaged.KSF";
+    std::string bytes = ReadFile(profile);
+    bytes[20] ^= 0x55;  // inside the sealed header block
+    WriteFile(damaged, bytes);
+
+    struct Case { std::vector<std::string> args; std::string input; int status; std::string file; };
+    const std::vector<Case> cases = {
+        {{"ls", profile, "--password-stdin"}, "wrong\n", 1, profile},
+        {{"show", profile, "--json", "--password-stdin"}, "PW\n", 1, profile},
+        {{"ls", text.string(), "--password-stdin"}, "pw\n", 1, text.string()},
+        {{"add", text.string(), "--description", "x", "--password-stdin"}, "pw\n", 1, text.string()},
+        {{"ls", damaged.string(), "--password-stdin"}, "pw\n", 1, damaged.string()},
+        {{"ls", (dir / "missing.KSF").string(), "--password-stdin"}, "pw\n", 3, "missing.KSF"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Cli(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1] << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(ReadFile(text), "KSTL0");
+}
+
+TEST_F(CliTest, DamagedItemRecordsAreSkippedAndCounted)
+{
+    MakeProfile(kThreeItems);
+    // Records start after the 46-byte head and the name; corrupt the second
+    // record's sealed block so it no longer decrypts to an item.
+    std::string bytes = ReadFile(profile);
+    std::size_t offset = 46 + 4;
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + offset, 4);
+    const std::size_t second = offset + 4 + length;
+    bytes[second + 4 + 3] ^= 0x7F;
+    WriteFile(profile, bytes);
+
+    CliRun ls = Cli({"ls", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.out, "1\tBank A\n2\tBank B\n");
+    EXPECT_NE(ls.err.find("1 damaged item record skipped"), std::string::npos) << ls.err;
+    CliRun show = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(show.status, 0);
+    EXPECT_NE(show.err.find("1 damaged item record skipped"), std::string::npos) << show.err;
+}
+
+TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder)
+{
+    // Texts that need escaping, a Windows-1252 byte and generator settings.
+    SaveWithStore(profile, "pw", "My \"Home\"",
+                  {{"Caf\xE9", "u\\v", "p\tw", "", "line1\r\nline2"}, {"Mail", "", "", "x", ""}});
+    CliRun r = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string zeros =
+        "\"generator\": {\"numerals\": 0, \"letters\": 0, \"other_chars\": 0, \"match_case\": 0, "
+        "\"min_length\": 0, \"max_length\": 0}";
+    EXPECT_EQ(r.out,
+              "{\"name\": \"My \\\"Home\\\"\", \"items\": ["
+              "{\"description\": \"Caf\xC3\xA9\", \"user_name\": \"u\\\\v\", \"password\": \"p\\tw\", "
+              "\"path_or_url\": \"\", \"additional_info\": \"line1\\r\\nline2\", " + zeros + "}, "
+              "{\"description\": \"Mail\", \"user_name\": \"\", \"password\": \"\", "
+              "\"path_or_url\": \"x\", \"additional_info\": \"\", " + zeros + "}]}\n");
+
+    CliRun one = Cli({"show", profile, "2", "--json", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out, "{\"name\": \"My \\\"Home\\\"\", \"items\": [{\"description\": \"Mail\", \"user_name\": \"\", "
+                       "\"password\": \"\", \"path_or_url\": \"x\", \"additional_info\": \"\", " + zeros + "}]}\n");
+    CliRun beyond = Cli({"show", profile, "3", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_NE(beyond.err.find("has no item 3"), std::string::npos) << beyond.err;
+}
+
+TEST_F(CliTest, ShowTextListsEveryField)
+{
+    MakeProfile(kThreeItems);
+    CliRun r = Cli({"show", profile, "2", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Item 2\n"
+              "Description:      Home\n"
+              "User name:        bob\n"
+              "Password:         hunter2\n"
+              "Program/URL:      \n"
+              "Additional info:  router\n"
+              "Generator:        none\n");
+    CliRun all = Cli({"show", profile, "--password-stdin"}, "pw\n");
+    EXPECT_NE(all.out.find("Item 1\n"), std::string::npos);
+    EXPECT_NE(all.out.find("\n\nItem 3\n"), std::string::npos);
+    EXPECT_NE(all.out.find("Password:         p@ss\n"), std::string::npos);
+}
+
+// ---- changing: add, edit, rm, passwd, rename ------------------------------------
+
+TEST_F(CliTest, AddTypedAndGeneratedItems)
+{
+    MakeProfile();
+    CliRun typed = Cli({"add", profile, "--description", "Bank", "--user-name", "alice", "--path-or-url",
+                     "https://bank.example", "--info", "PIN", "--secret-stdin", "--password-stdin"},
+                    "pw\ntyped secret\nignored line\n");
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    CliRun generated = Cli({"add", profile, "--description", "Mail", "--generate", "--min", "16", "--max", "16",
+                         "--no-other", "--case", "upper", "--password-stdin"},
+                        "pw\n");
+    ASSERT_EQ(generated.status, 0) << generated.err;
+    CliRun plain = Cli({"add", profile, "--description", "Note", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+
+    StoredProfile p = Load(profile, "pw");
+    ASSERT_TRUE(p.loaded);
+    ASSERT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(p.items[0].texts[0], "Bank");
+    EXPECT_EQ(p.items[0].texts[1], "alice");
+    EXPECT_EQ(p.items[0].texts[2], "typed secret");
+    EXPECT_EQ(p.items[0].texts[3], "https://bank.example");
+    EXPECT_EQ(p.items[0].texts[4], "PIN");
+    EXPECT_EQ(p.items[0].settings.nMaxLength, 0);
+
+    const std::string& secret = p.items[1].texts[2];
+    EXPECT_EQ(secret.size(), 16u);
+    EXPECT_EQ(secret.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << secret;
+    const GeneratorSettings& g = p.items[1].settings;
+    EXPECT_EQ(g.bNumerals, 1);
+    EXPECT_EQ(g.bLetters, 1);
+    EXPECT_EQ(g.bOtherChars, 0);
+    EXPECT_EQ(g.nMatchCase, 1);
+    EXPECT_EQ(g.nMinLength, 16);
+    EXPECT_EQ(g.nMaxLength, 16);
+
+    EXPECT_EQ(p.items[2].texts[2], "");  // no secret option and no terminal: empty password
+    EXPECT_EQ(Mode(profile), 0600u);
+}
+
+TEST_F(CliTest, AddWithoutTheSecretLineFailsAndKeepsTheFile)
+{
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    CliRun r = Cli({"add", profile, "--description", "X", "--secret-stdin", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(ReadFile(profile), before);
+}
+
+TEST_F(CliTest, EditChangesOnlyTheGivenFields)
+{
+    MakeProfile(kThreeItems);
+    CliRun r = Cli({"edit", profile, "2", "--user-name", "robert", "--info", "", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(p.items[1].texts[0], "Home");
+    EXPECT_EQ(p.items[1].texts[1], "robert");
+    EXPECT_EQ(p.items[1].texts[2], "hunter2");
+    EXPECT_EQ(p.items[1].texts[4], "");
+    EXPECT_EQ(p.items[0].texts[1], "alice");
+
+    ASSERT_EQ(Cli({"edit", profile, "3", "--secret-stdin", "--password-stdin"}, "pw\nnew one\n").status, 0);
+    ASSERT_EQ(Cli({"edit", profile, "1", "--generate", "--min", "30", "--max", "31", "--password-stdin"}, "pw\n").status, 0);
+    p = Load(profile, "pw");
+    EXPECT_EQ(p.items[2].texts[2], "new one");
+    EXPECT_EQ(p.items[0].texts[2].size(), 30u);  // the length stays below the maximum
+    EXPECT_EQ(p.items[0].settings.nMinLength, 30);
+    EXPECT_EQ(p.items[0].texts[0], "Bank A");
+
+    const std::string before = ReadFile(profile);
+    CliRun out = Cli({"edit", profile, "4", "--description", "x", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(out.status, 2);
+    EXPECT_NE(out.err.find("has no item 4 (it has 3)"), std::string::npos) << out.err;
+    EXPECT_EQ(ReadFile(profile), before);
+}
+
+TEST_F(CliTest, RemoveTakesSeveralIndexesOrNone)
+{
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    EXPECT_EQ(Cli({"rm", profile, "1", "9", "--password-stdin"}, "pw\n").status, 2);
+    EXPECT_EQ(ReadFile(profile), before);  // one bad index removes nothing
+
+    ASSERT_EQ(Cli({"rm", profile, "3", "1", "1", "--password-stdin"}, "pw\n").status, 0);
+    StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 1u);
+    EXPECT_EQ(p.items[0].texts[0], "Home");
+}
+
+TEST_F(CliTest, PasswdChangesTheMasterPassword)
+{
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    CliRun wrong = Cli({"passwd", profile, "--password-stdin"}, "nope\nnew\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(ReadFile(profile), before);
+    EXPECT_EQ(Cli({"passwd", profile, "--password-stdin"}, "pw\n").status, 2);  // no new password line
+    EXPECT_EQ(Cli({"passwd", profile, "--password-stdin"}, "pw\n" + std::string(401, 'n') + "\n").status, 2);
+    EXPECT_EQ(ReadFile(profile), before);
+
+    ASSERT_EQ(Cli({"passwd", profile, "--password-stdin"}, "pw\nnew master\n").status, 0);
+    EXPECT_FALSE(Load(profile, "pw").loaded);
+    StoredProfile p = Load(profile, "new master");
+    ASSERT_TRUE(p.loaded);
+    EXPECT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(p.items[1].texts[2], "hunter2");
+    EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "pw\n").status, 1);
+}
+
+TEST_F(CliTest, RenameChangesOnlyTheName)
+{
+    MakeProfile(kThreeItems);
+    ASSERT_EQ(Cli({"rename", profile, "Family \xCE\xB1", "--password-stdin"}, "pw\n").status, 0);
+    EXPECT_EQ(Cli({"name", profile}).out, "Family \xCE\xB1\n");
+    StoredProfile p = Load(profile, "pw");
+    EXPECT_EQ(p.name, "Family \xCE\xB1");
+    EXPECT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(Cli({"rename", profile, "x", "--password-stdin"}, "bad\n").status, 1);
+}
+
+TEST_F(CliTest, ChangesGoThroughASymbolicLinkWithoutReplacingIt)
+{
+    MakeProfile(kThreeItems);
+    const fs::path link = dir / "link.KSF";
+    fs::create_symlink(profile, link);
+    ASSERT_EQ(Cli({"rename", link.string(), "Via link", "--password-stdin"}, "pw\n").status, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Load(profile, "pw").name, "Via link");
+}
+
+// ---- search ---------------------------------------------------------------
+
+TEST_F(CliTest, SearchListsMatchingItems)
+{
+    MakeProfile(kThreeItems);
+    struct Case { std::vector<std::string> extra; std::string text; std::string out; };
+    const std::vector<Case> cases = {
+        {{}, "bank", "1\tBank A\n3\tBank B\n"},
+        {{"--case-sensitive"}, "bank", "1\tBank A\n"},  // only in the URL of item 1
+        {{"--case-sensitive"}, "Bank", "1\tBank A\n3\tBank B\n"},
+        {{"--in", "user"}, "O", "2\tHome\n3\tBank B\n"},
+        {{"--in", "info,path"}, "ROUTER", "2\tHome\n"},
+        {{"--in", "description"}, "example", ""},
+        {{}, "hunter", ""},  // passwords are never searched
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"search", profile, c.text, "--password-stdin"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 0) << c.text;
+        EXPECT_EQ(r.out, c.out) << c.text;
+    }
+}
+
+// ---- export ---------------------------------------------------------------
+
+TEST_F(CliTest, ExportNormalLayout)
+{
+    MakeProfile({kThreeItems[0], kThreeItems[1]});
+    const fs::path out = dir / "export.txt";
+    CliRun r = Cli({"export", profile, out.string(), "--password-stdin"}, "pw\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Mode(out), 0600u);
+    std::string bytes = ReadFile(out);
+
+    // The date line is the locale's long date; check its form, then the rest byte for byte.
+    const std::regex dateLine("Date: ([^\r\n]+)\\.\r\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(bytes, m, dateLine)) << bytes;
+    const std::time_t now = std::time(nullptr);
+    const std::string year = std::to_string(1900 + std::localtime(&now)->tm_year);
+    EXPECT_NE(m[1].str().find(year), std::string::npos) << m[1];
+    EXPECT_LE(m[1].length(), 99);
+    bytes.replace(static_cast<std::size_t>(m.position(0)), static_cast<std::size_t>(m.length(0)), "Date: D.\r\n");
+    EXPECT_EQ(bytes,
+              "Kestrelle\r\nHome\r\nDate: D.\r\nTotal 2 items, 2 items exported.\r\n\r\n"
+              "\r\n\r\nDescription:\t\tBank A\r\nUser Name:\t\talice\r\nPassword:\t\ts3cret\r\n"
+              "Program/URL:\t\thttps://bank-a.example\r\nAdditional Info:\tPIN 1234\r\n"
+              "\r\n\r\nDescription:\t\tHome\r\nUser Name:\t\tbob\r\nPassword:\t\thunter2\r\n"
+              "Program/URL:\t\t\r\nAdditional Info:\trouter\r\n");
+}
+
+TEST_F(CliTest, ExportSpreadsheetLayoutWritesStoredBytes)
+{
+    SaveWithStore(profile, "pw", "Home", {{"Caf\xE9", "u", "p", "", "a\r\nb"}, {"Mail", "m", "q", "x", "y"}});
+    const fs::path out = dir / "sheet.txt";
+    ASSERT_EQ(Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--password-stdin"}, "pw\n").status, 0);
+    EXPECT_EQ(ReadFile(out),
+              "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:"
+              "\r\n\r\nCaf\xE9\tu\tp\t\ta\r\nb"
+              "\r\n\r\nMail\tm\tq\tx\ty");
+}
+
+TEST_F(CliTest, ExportReplacesOnlyWithForceAndNeverAProfile)
+{
+    MakeProfile(kThreeItems);
+    const fs::path out = dir / "export.txt";
+    WriteFile(out, "old");
+    CliRun refused = Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFile(out), "old");
+
+    ASSERT_EQ(Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--force", "--password-stdin"}, "pw\n").status, 0);
+    EXPECT_EQ(ReadFile(out).rfind("Description:\tUser Name:", 0), 0u);
+
+    const std::string before = ReadFile(profile);
+    const fs::path other = dir / "other.KSF";
+    fs::copy_file(profile, other);
+    for (const fs::path& target : {fs::path(profile), other}) {
+        CliRun r = Cli({"export", profile, target.string(), "--force", "--password-stdin"}, "pw\n");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("profile"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(profile), before);
+    EXPECT_EQ(ReadFile(other), before);
+}
+
+// ---- generate -------------------------------------------------------------
+
+TEST_F(CliTest, GeneratePrintsOnePasswordALine)
+{
+    CliRun digits = Cli({"generate", "--min", "8", "--max", "8", "--no-letters", "--no-other"});
+    ASSERT_EQ(digits.status, 0) << digits.err;
+    ASSERT_EQ(digits.out.size(), 9u);
+    EXPECT_EQ(digits.out.find_first_not_of("0123456789"), 8u);
+    EXPECT_EQ(digits.out.back(), '\n');
+
+    CliRun lower = Cli({"generate", "--min=20", "--max=20", "--no-numerals", "--no-other", "--case=lower"});
+    EXPECT_EQ(lower.out.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), 20u) << lower.out;
+
+    CliRun byDefault = Cli({"generate"});
+    EXPECT_EQ(byDefault.status, 0);
+    EXPECT_GE(byDefault.out.size(), 13u);  // 12 to 19 characters and the line end
+    EXPECT_LE(byDefault.out.size(), 20u);
+    // Drawn from the secure source: two runs in the same second still differ.
+    EXPECT_NE(Cli({"generate", "--min", "20", "--max", "20"}).out, Cli({"generate", "--min", "20", "--max", "20"}).out);
+}
