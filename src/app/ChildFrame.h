@@ -8,4 +8,10 @@ class CChildFrame : public kestrelle::platform::CChildFrameBase {
 public:
     explicit CChildFrame(QWidget* parent = nullptr);
     ~CChildFrame() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_sized = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QMimeData>
@@ -43,6 +44,7 @@ CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new 
     m_list->SetColumnWidth(0, kMinColumnWidth);
     m_list->SetColumnWidth(1, kMinColumnWidth);
 
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &CItemList::columnClicked, this, &CKestrelleView::OnColumnClick);
     connect(m_list, &CItemList::listDoubleClicked, this, &CKestrelleView::OnDoubleClick);
     connect(m_list, &CItemList::contextMenuAt, this, &CKestrelleView::OnContextMenu);
@@ -103,15 +105,19 @@ void CKestrelleView::SizeColumns() {
         width = std::max(width, kMinColumnWidth);
         m_list->SetColumnWidth(0, width);
     }
+    FillLastColumn();
+}
+
+void CKestrelleView::FillLastColumn() {
     const int rest = m_list->ClientWidth() - m_list->ColumnWidth(0);
     m_list->SetColumnWidth(1, std::max(rest, m_list->HeaderWidth(1)));
 }
 
-void CKestrelleView::resizeEvent(QResizeEvent* event) {
-    CViewBase::resizeEvent(event);
+bool CKestrelleView::eventFilter(QObject* watched, QEvent* event) {
     // Column 1 keeps filling the window as it is resized.
-    const int rest = m_list->ClientWidth() - m_list->ColumnWidth(0);
-    m_list->SetColumnWidth(1, std::max(rest, m_list->HeaderWidth(1)));
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        FillLastColumn();
+    return CViewBase::eventFilter(watched, event);
 }
 
 void CKestrelleView::SetItemCountPane(int count) {

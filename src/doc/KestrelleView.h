@@ -49,11 +49,12 @@ public:
     void ApplyFont(const QFont& font);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetItemCountPane(int count);
     void MapCommands();
+    void FillLastColumn();
 
     CItemList* m_list;
 };

@@ -38,7 +38,11 @@ bool CKestrellePWDP::OnInitDialog() {
         if (QWidget* group = GetDlgItem(IDC_PWD_NAME_GROUP))
             group->hide();
     }
-    if (QWidget* edit = GetDlgItem(IDC_PWD_PASSWORD))
-        edit->setFocus();
     return result;
+}
+
+bool CKestrellePWDP::OnSetActive() {
+    if (QWidget* edit = GetDlgItem(IDC_PWD_PASSWORD))
+        edit->setFocus(Qt::OtherFocusReason);
+    return CPropertyPage::OnSetActive();
 }

@@ -20,6 +20,7 @@ public:
 
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
+    bool OnSetActive() override;
 
 private:
     CColorLabel m_profileNameLabel;

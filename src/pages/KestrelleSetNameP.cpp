@@ -22,10 +22,13 @@ bool CKestrelleSetNameP::OnInitDialog() {
         for (QLabel* label : window->findChildren<QLabel*>())
             label->setWordWrap(true);
     }
-    const bool result = CPropertyPage::OnInitDialog();
+    return CPropertyPage::OnInitDialog();
+}
+
+bool CKestrelleSetNameP::OnSetActive() {
     if (auto* edit = ItemAs<QLineEdit>(IDC_SETNAME_NAME)) {
-        edit->setFocus();
+        edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
     }
-    return result;
+    return CPropertyPage::OnSetActive();
 }

@@ -13,4 +13,5 @@ public:
 
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
+    bool OnSetActive() override;
 };

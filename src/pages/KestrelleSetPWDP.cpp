@@ -41,9 +41,13 @@ bool CKestrelleSetPWDP::OnInitDialog() {
             if (QWidget* control = GetDlgItem(id))
                 control->hide();
     }
-    if (QWidget* first = GetDlgItem(m_bHideOldPassword ? IDC_SETPWD_NEW : IDC_SETPWD_OLD))
-        first->setFocus();
     return result;
+}
+
+bool CKestrelleSetPWDP::OnSetActive() {
+    if (QWidget* first = GetDlgItem(m_bHideOldPassword ? IDC_SETPWD_NEW : IDC_SETPWD_OLD))
+        first->setFocus(Qt::OtherFocusReason);
+    return CPropertyPage::OnSetActive();
 }
 
 bool CKestrelleSetPWDP::OnApply() {

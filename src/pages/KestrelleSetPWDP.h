@@ -21,6 +21,7 @@ public:
 
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
+    bool OnSetActive() override;
     bool OnApply() override;
 
 private:

@@ -1,0 +1,131 @@
+// The row contract of the item list and the compare rule of its sort.
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "doc/ItemCompare.h"
+#include "doc/ItemList.h"
+#include "store/PasswordItem.h"
+
+namespace {
+std::unique_ptr<CPasswordItem> MakeItem(const char* description, const char* path = "") {
+    auto item = std::make_unique<CPasswordItem>();
+    SetItemText(item->m_szDescription, description, std::strlen(description));
+    SetItemText(item->m_szPathOrUrl, path, std::strlen(path));
+    return item;
+}
+
+QStringList Column0(const CItemList& list) {
+    QStringList texts;
+    for (int row = 0; row < list.RowCount(); ++row)
+        texts << list.RowText(row, 0);
+    return texts;
+}
+}  // namespace
+
+class TestItemList : public QObject {
+    Q_OBJECT
+private slots:
+    void compareText_data() {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("case folded") << QByteArray("abc") << QByteArray("ABC") << 0;
+        // Only A-Z fold, and to lower case: '_' (0x5F) sorts before 'a' (0x61).
+        QTest::newRow("underscore before letters") << QByteArray("_x") << QByteArray("Ax") << -1;
+        QTest::newRow("prefix first") << QByteArray("Ab") << QByteArray("abc") << -1;
+        QTest::newRow("empty first") << QByteArray("") << QByteArray("a") << -1;
+        QTest::newRow("bytes unsigned") << QByteArray("\xC3\xA9") << QByteArray("z") << 1;
+        QTest::newRow("non-ASCII not folded") << QByteArray("\xC3\x89") << QByteArray("\xC3\xA9") << -1;
+        QTest::newRow("digits before letters") << QByteArray("9") << QByteArray("a") << -1;
+    }
+    void compareText() {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(int, sign);
+        const int result = CompareDescriptionText(a.constData(), b.constData());
+        QCOMPARE((result > 0) - (result < 0), sign);
+        const int reverse = CompareDescriptionText(b.constData(), a.constData());
+        QCOMPARE((reverse > 0) - (reverse < 0), -sign);
+    }
+
+    void compareItemsByParameter() {
+        auto a = MakeItem("alpha");
+        auto b = MakeItem("Beta");
+        QVERIFY(CompareItemsForSort(a.get(), b.get(), 1) < 0);
+        QVERIFY(CompareItemsForSort(a.get(), b.get(), -1) > 0);
+        QVERIFY(CompareItemsForSort(a.get(), b.get(), 7) > 0);
+        QCOMPARE(CompareItemsForSort(a.get(), b.get(), 0), 0);
+        QCOMPARE(CompareItemsForSort(nullptr, b.get(), 1), 0);
+        QCOMPARE(CompareItemsForSort(a.get(), nullptr, -1), 0);
+    }
+
+    void rowsCarryTheirItems() {
+        auto beta = MakeItem("beta", "https://b.example");
+        auto alpha = MakeItem("Alpha", "/usr/bin/true");
+        CItemList list;
+        list.AppendRow(beta.get(), beta->m_szDescription, beta->m_szPathOrUrl);
+        list.AppendRow(alpha.get(), alpha->m_szDescription, alpha->m_szPathOrUrl);
+        QCOMPARE(list.RowCount(), 2);
+        QCOMPARE(list.ItemOfRow(0), beta.get());
+        QCOMPARE(list.ItemOfRow(1), alpha.get());
+        QCOMPARE(list.ItemOfRow(2), nullptr);
+        QCOMPARE(list.RowText(1, 1), QString("/usr/bin/true"));
+        QCOMPARE(list.NextRow(0), 1);
+        QCOMPARE(list.NextRow(1), -1);
+    }
+
+    void storedBytesShownAsText() {
+        // Not UTF-8: read as Windows-1252, as files from elsewhere are.
+        auto item = MakeItem("Caf\xE9");
+        CItemList list;
+        list.AppendRow(item.get(), item->m_szDescription, item->m_szPathOrUrl);
+        QCOMPARE(list.RowText(0, 0), QString::fromUtf8("Caf\xC3\xA9"));
+    }
+
+    void selectionQueriesInRowOrder() {
+        std::vector<std::unique_ptr<CPasswordItem>> items;
+        CItemList list;
+        for (const char* text : {"a", "b", "c", "d", "e"}) {
+            items.push_back(MakeItem(text));
+            list.AppendRow(items.back().get(), text, "");
+        }
+        QCOMPARE(list.FirstSelected(), -1);
+        list.SetRowSelected(4, true);
+        list.SetRowSelected(2, true);
+        QCOMPARE(list.SelectedCount(), 2);
+        QCOMPARE(list.FirstSelected(), 2);
+        QCOMPARE(list.NextSelected(2), 4);
+        QCOMPARE(list.NextSelected(4), -1);
+        list.SetRowSelected(2, false);
+        QCOMPARE(list.FirstSelected(), 4);
+        list.SetAllSelected(true);
+        QCOMPARE(list.SelectedCount(), 5);
+        list.SetAllSelected(false);
+        QCOMPARE(list.SelectedCount(), 0);
+    }
+
+    void sortMovesSelectionWithRows() {
+        std::vector<std::unique_ptr<CPasswordItem>> items;
+        CItemList list;
+        for (const char* text : {"beta", "Alpha", "gamma"}) {
+            items.push_back(MakeItem(text));
+            list.AppendRow(items.back().get(), text, "");
+        }
+        list.SetRowSelected(0, true);  // "beta"
+        list.SortRows(&CompareItemsForSort, 1);
+        QCOMPARE(Column0(list), QStringList({"Alpha", "beta", "gamma"}));
+        QCOMPARE(list.FirstSelected(), 1);
+        QCOMPARE(list.ItemOfRow(1), items[0].get());
+        QCOMPARE(list.SelectedCount(), 1);
+        list.SortRows(&CompareItemsForSort, -1);
+        QCOMPARE(Column0(list), QStringList({"gamma", "beta", "Alpha"}));
+        QCOMPARE(list.FirstSelected(), 1);
+        QCOMPARE(list.ItemOfRow(2), items[1].get());
+    }
+};
+
+QTEST_MAIN(TestItemList)
+#include "test_item_list.moc"

@@ -1,0 +1,218 @@
+// The real program under a real X server, driven through the keyboard as a
+// user would: create a profile with a name and a master password, save it,
+// close it, open it again with its password. A screenshot of the end state is
+// kept under <build>/artifacts.
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+namespace {
+constexpr int kWindowTimeoutMs = 15000;
+
+QString ProgramPath() {
+    return QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle");
+}
+
+QString ArtifactsDir() {
+    return QDir::cleanPath(QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/../artifacts"));
+}
+
+// Runs xdotool; returns its standard output (trimmed), or a null string when it failed.
+QString Xdo(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+ino_t InodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+}  // namespace
+
+class XTestProgram : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_program;
+
+    // The id of the first visible window whose name matches the pattern.
+    QString WaitForWindow(const QString& namePattern) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kWindowTimeoutMs) {
+            const QString ids =
+                Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
+            if (!ids.isEmpty())
+                return ids.split(QLatin1Char('\n')).last();
+            QTest::qWait(100);
+        }
+        return QString();
+    }
+
+    bool WaitForWindowGone(const QString& namePattern) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kWindowTimeoutMs) {
+            if (Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
+                    .isEmpty())
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    void Focus(const QString& windowId) {
+        Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+        QTest::qWait(300);
+    }
+
+    void Keys(const QString& keys) {
+        Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), keys});
+        QTest::qWait(300);
+    }
+
+    void Type(const QString& text) {
+        Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+        QTest::qWait(200);
+    }
+
+    QString Screenshot(const QString& name) {
+        QDir().mkpath(ArtifactsDir());
+        const QString path = ArtifactsDir() + QLatin1Char('/') + name;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || !screen->grabWindow(0).save(path))
+            return QString();
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        if (!QFileInfo(ProgramPath()).isExecutable())
+            QSKIP("the kestrelle program is not built");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        QVERIFY(m_home.isValid());
+
+        // The program's settings, documents and runtime files stay in here.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = m_home.path();
+        for (const char* dir : {"config", "data", "runtime", "documents"})
+            QVERIFY(QDir(home).mkpath(QString::fromLatin1(dir)));
+        QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                      QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Qt's own file dialog, whatever desktop the machine has.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+        m_program.setProcessEnvironment(environment);
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(ProgramPath(), {QStringLiteral("/newinst")});
+        QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
+    }
+
+    void createSaveCloseReopen() {
+        const QString profilePath = m_home.path() + QStringLiteral("/documents/Travel.KSF");
+
+        const QString mainWindow = WaitForWindow(QStringLiteral("^Kestrelle"));
+        QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
+        Focus(mainWindow);
+
+        // New: the two-page sheet, name first, then the password page.
+        Keys(QStringLiteral("ctrl+n"));
+        const QString newSheet = WaitForWindow(QStringLiteral("^Create New Profile$"));
+        QVERIFY2(!newSheet.isEmpty(), "Ctrl+N did not show the Create New Profile sheet");
+        Focus(newSheet);
+        Keys(QStringLiteral("ctrl+a"));
+        Type(QStringLiteral("Travel"));
+        Keys(QStringLiteral("ctrl+Tab"));
+        Type(QStringLiteral("s3cret pass"));
+        Keys(QStringLiteral("Tab"));
+        Type(QStringLiteral("s3cret pass"));
+        Keys(QStringLiteral("Return"));
+        QVERIFY2(WaitForWindowGone(QStringLiteral("^Create New Profile$")), "the sheet did not close on Enter");
+
+        // Save: the first save asks for a file name.
+        Focus(mainWindow);
+        Keys(QStringLiteral("ctrl+s"));
+        const QString saveDialog = WaitForWindow(QStringLiteral("^Save As$"));
+        QVERIFY2(!saveDialog.isEmpty(), "Ctrl+S did not ask for a file name");
+        Focus(saveDialog);
+        Keys(QStringLiteral("ctrl+a"));
+        Type(profilePath);
+        Keys(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(profilePath), kWindowTimeoutMs);
+        QVERIFY(WaitForWindowGone(QStringLiteral("^Save As$")));
+
+        // The file is a profile named "Travel", readable by its owner only.
+        QFile file(profilePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(16);
+        QCOMPARE(head.left(6), QByteArray("KSTL01"));
+        QCOMPARE(head.mid(10, 6), QByteArray("Travel"));
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        file.close();
+
+        // Close the profile window (File > Close): saved, so nothing is asked.
+        Focus(mainWindow);
+        Keys(QStringLiteral("alt+f"));
+        Keys(QStringLiteral("c"));
+        QTest::qWait(500);
+
+        // Open it again with its master password.
+        Focus(mainWindow);
+        Keys(QStringLiteral("ctrl+o"));
+        const QString openDialog = WaitForWindow(QStringLiteral("^Open$"));
+        QVERIFY2(!openDialog.isEmpty(), "Ctrl+O did not show the file dialog");
+        Focus(openDialog);
+        Keys(QStringLiteral("ctrl+a"));
+        Type(profilePath);
+        Keys(QStringLiteral("Return"));
+        const QString passwordSheet = WaitForWindow(QStringLiteral("^Open Profile$"));
+        QVERIFY2(!passwordSheet.isEmpty(), "opening did not ask for the master password");
+        Focus(passwordSheet);
+        Type(QStringLiteral("s3cret pass"));
+        Keys(QStringLiteral("Return"));
+        QVERIFY(WaitForWindowGone(QStringLiteral("^Open Profile$")));
+        QTest::qWait(500);
+
+        const QString shot = Screenshot(QStringLiteral("xtest_program_reopened.png"));
+        QVERIFY2(!shot.isEmpty(), "no screenshot could be taken");
+        qInfo("screenshot: %s", qPrintable(shot));
+
+        // The reopened profile is the active window: saving it writes the file
+        // anew (a new file replaces the old one, so its inode changes).
+        const ino_t before = InodeOf(profilePath);
+        QVERIFY(before != 0);
+        Focus(mainWindow);
+        Keys(QStringLiteral("ctrl+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(InodeOf(profilePath) != before, kWindowTimeoutMs);
+        QVERIFY(QFileInfo(profilePath).size() > 0);
+    }
+
+    void cleanupTestCase() {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            if (!m_program.waitForFinished(5000)) {
+                m_program.kill();
+                m_program.waitForFinished(5000);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(XTestProgram)
+#include "xtest_program.moc"
