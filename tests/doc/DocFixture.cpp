@@ -1,0 +1,105 @@
+#include "DocFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <cstring>
+
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/Document.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+#include "res/ResourceData.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+DocFixture::DocFixture() {
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("HOME", m_dir.path().toUtf8());
+    testing::EnableTestMode(true);
+    RegisterAll();
+    m_app = std::make_unique<CApplicationBase>();
+    m_app->LoadStdProfileSettings(5);
+    m_app->AddDocTemplate(new CDocumentTemplate(
+        LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
+        [] { return new CChildFrameBase; }, [] { return new CKestrelleView; }));
+    m_frame = std::make_unique<CMainFrameBase>();
+    CMainFrameBase::Config config;
+    config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};
+    m_frame->Create(config);
+    m_frame->resize(900, 600);
+    m_frame->show();
+}
+
+DocFixture::~DocFixture() {
+    CloseAll();
+    m_frame.reset();
+    m_app.reset();
+    testing::EnableTestMode(false);
+}
+
+void DocFixture::CloseAll() {
+    if (m_app)
+        m_app->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+std::vector<CKestrelleDoc*> DocFixture::Documents() const {
+    std::vector<CKestrelleDoc*> documents;
+    for (CDocumentBase* document : m_app->Documents())
+        if (auto* profile = qobject_cast<CKestrelleDoc*>(document))
+            documents.push_back(profile);
+    return documents;
+}
+
+CKestrelleView* DocFixture::ActiveView() const {
+    return qobject_cast<CKestrelleView*>(m_frame->ActiveView());
+}
+
+CKestrelleDoc* DocFixture::NewProfile(const QString& name, const QString& password) {
+    testing::QueueSheetAnswer([name, password](CPropertySheet& sheet) {
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
+        sheet.SetActivePage(1);
+        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(password);
+        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(password);
+        sheet.PressOK();
+    });
+    const size_t before = Documents().size();
+    m_app->OnFileNew();
+    const std::vector<CKestrelleDoc*> documents = Documents();
+    return documents.size() > before ? documents.back() : nullptr;
+}
+
+CKestrelleDoc* DocFixture::OpenProfile(const QString& path, const QString& password) {
+    testing::QueueSheetAnswer([password](CPropertySheet& sheet) {
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(password);
+        sheet.PressOK();
+    });
+    return qobject_cast<CKestrelleDoc*>(m_app->OpenDocumentFile(path));
+}
+
+bool DocFixture::SaveAs(CKestrelleDoc* document, const QString& path) {
+    testing::QueueFileDialogAnswer(path);
+    return document->DoSave(QString());
+}
+
+QString DocFixture::ItemsPaneText() const {
+    return m_frame->PaneText(m_frame->PaneIndexOf(ID_INDICATOR_ITEMS));
+}
+
+void AddItem(CKestrelleDoc* document, const char* description, const char* path) {
+    auto* item = new CPasswordItem(&document->m_profile);
+    SetItemText(item->m_szDescription, description, std::strlen(description));
+    SetItemText(item->m_szPathOrUrl, path, std::strlen(path));
+    SetItemText(item->m_szPassword, "secret", 6);
+    document->m_profile.InsertItem(item, nullptr);
+    document->SetModifiedFlag(true);
+    document->SetTitle(document->ProfileNameText());
+    document->UpdateAllViews(nullptr);
+}

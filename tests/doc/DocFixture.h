@@ -1,0 +1,50 @@
+#pragma once
+// A profile-window world for tests on the offscreen platform: the resources,
+// the modal seams in test mode, the user store in a temporary folder, an
+// application object with the profile document template and a main frame
+// with the program's menus, toolbar and status bar.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Frames.h"
+
+class CKestrelleDoc;
+class CKestrelleView;
+
+class DocFixture {
+public:
+    DocFixture();
+    ~DocFixture();
+
+    // Closes every document and lets their deletion happen.
+    void CloseAll();
+    // The open profile documents, in opening order.
+    std::vector<CKestrelleDoc*> Documents() const;
+    CKestrelleView* ActiveView() const;
+    kestrelle::platform::CMainFrameBase* Frame() const { return m_frame.get(); }
+    kestrelle::platform::CApplicationBase* App() const { return m_app.get(); }
+    // A path inside the temporary folder.
+    QString PathOf(const QString& name) const { return m_dir.filePath(name); }
+
+    // New through the application, answering the two-page sheet.
+    CKestrelleDoc* NewProfile(const QString& name, const QString& password);
+    // Open through the application, answering the password page.
+    CKestrelleDoc* OpenProfile(const QString& path, const QString& password);
+    // Save As to path; true when it worked.
+    bool SaveAs(CKestrelleDoc* document, const QString& path);
+
+    // Text of the item-count pane of the main frame.
+    QString ItemsPaneText() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<kestrelle::platform::CApplicationBase> m_app;
+    std::unique_ptr<kestrelle::platform::CMainFrameBase> m_frame;
+};
+
+// Adds an item with a description (and path) at the end of the profile,
+// then does what every changing command does.
+void AddItem(CKestrelleDoc* document, const char* description, const char* path = "");

@@ -1,0 +1,359 @@
+// The profile document through the modal seams: New with its two-page sheet,
+// Save / Save As / reopen, wrong passwords, titles, the Password and Profile
+// Name commands, and saves that fail without harming the file on disk.
+#include <QtTest>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "DocFixture.h"
+#include "doc/KestrelleDoc.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+#include "store/ByteStream.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A stream that takes n bytes and then fails, as a full disk does.
+class FailingStream : public kestrelle::CByteStream {
+public:
+    explicit FailingStream(std::size_t limit) : m_limit(limit) {}
+    std::uint64_t GetLength() override { return m_written; }
+    void SeekToBegin() override {}
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    void Write(const void*, std::size_t n) override {
+        if (m_written + n > m_limit)
+            throw kestrelle::StreamError("No space left on device");
+        m_written += n;
+    }
+
+private:
+    std::size_t m_limit;
+    std::size_t m_written = 0;
+};
+
+// Answers the Set Master Password sheet.
+void AnswerSetPassword(const QString& oldPassword, const QString& newPassword) {
+    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_OLD)->setText(oldPassword);
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(newPassword);
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(newPassword);
+        sheet.PressOK();
+    });
+}
+
+void AnswerProfileName(const QString& name) {
+    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
+        sheet.PressOK();
+    });
+}
+}  // namespace
+
+class TestKestrelleDoc : public QObject {
+    Q_OBJECT
+private slots:
+    void newProfileDefaultsAndEmptyPassword() {
+        DocFixture world;
+        QString shownName;
+        // OK straight away: the password page was never shown.
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            QCOMPARE(sheet.PageCount(), 2);
+            shownName = sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->text();
+            sheet.PressOK();
+        });
+        world.App()->OnFileNew();
+        QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Create New Profile"});
+        QCOMPARE(shownName, QString("Profile1"));
+        QCOMPARE(world.Documents().size(), size_t(1));
+        CKestrelleDoc* first = world.Documents().front();
+        QCOMPARE(QByteArray(first->m_profile.m_szName), QByteArray("Profile1"));
+        QVERIFY(first->m_profile.CheckMasterPassword(""));
+        QVERIFY(first->IsModified());
+        QCOMPARE(first->GetTitle(), QString("Profile1 *"));
+        QCOMPARE(first->m_profile.GetItemCount(), 0);
+
+        // A cleared name box still names the profile after its window.
+        CKestrelleDoc* second = world.NewProfile(QString(), "pw");
+        QVERIFY(second);
+        QCOMPARE(QByteArray(second->m_profile.m_szName), QByteArray("Profile2"));
+        QVERIFY(second->m_profile.CheckMasterPassword("pw"));
+        QVERIFY(!second->m_profile.CheckMasterPassword(""));
+    }
+
+    void newProfileCancelledOrMismatched() {
+        DocFixture world;
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
+        world.App()->OnFileNew();
+        QVERIFY(world.Documents().empty());
+
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) {
+            sheet.SetActivePage(1);
+            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText("Secret");
+            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("secret");
+            QVERIFY(!sheet.PressOK());  // differs in case only: refused, sheet open
+            QVERIFY(sheet.isVisible());
+            const auto shown = testing::TakeShownMessages();
+            QCOMPARE(shown.size(), size_t(1));
+            QCOMPARE(shown[0].text, LoadResString(IDS_PASSWORDS_MISMATCH));
+            QCOMPARE(shown[0].icon, MsgIcon::Error);
+            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("Secret");
+            QVERIFY(sheet.PressOK());
+        });
+        world.App()->OnFileNew();
+        QCOMPARE(world.Documents().size(), size_t(1));
+        QVERIFY(world.Documents().front()->m_profile.CheckMasterPassword("Secret"));
+    }
+
+    void saveAndReopenRoundTrip() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Bank Accounts", "master pw");
+        QVERIFY(document);
+        AddItem(document, "Mail", "https://mail.example");
+        AddItem(document, "Shell", "/bin/sh");
+        QCOMPARE(document->GetTitle(), QString("Bank Accounts *"));
+
+        // The first save proposes the title's first word.
+        const QString path = world.PathOf("bank.KSF");
+        testing::QueueFileDialogAnswer(path);
+        QVERIFY(document->DoFileSave());
+        const QStringList proposed = testing::TakeProposedSaveNames();
+        QCOMPARE(proposed.size(), 1);
+        QCOMPARE(QFileInfo(proposed[0]).fileName(), QString("Bank.KSF"));
+        QVERIFY(!document->IsModified());
+        QCOMPARE(document->GetTitle(), QString("Bank Accounts"));  // the name, not the file's
+        QVERIFY(QFile::exists(path));
+        QVERIFY(testing::TakeShownMessages().empty());
+
+        // Save As writes another file and the document follows it.
+        const QString copy = world.PathOf("copy.KSF");
+        QVERIFY(world.SaveAs(document, copy));
+        QCOMPARE(document->GetPathName(), QFileInfo(copy).canonicalFilePath());
+        world.CloseAll();
+        QVERIFY(world.Documents().empty());
+
+        for (const QString& file : {path, copy}) {
+            QString shownName;
+            testing::TakeShownSheetCaptions();
+            testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+                shownName = sheet.Page(0)->ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
+                sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText("master pw");
+                sheet.PressOK();
+            });
+            auto* reopened = qobject_cast<CKestrelleDoc*>(world.App()->OpenDocumentFile(file));
+            QVERIFY(reopened);
+            QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Open Profile"});
+            QCOMPARE(shownName, QString("Bank Accounts"));
+            QCOMPARE(reopened->GetTitle(), QString("Bank Accounts"));
+            QVERIFY(!reopened->IsModified());
+            QCOMPARE(reopened->m_profile.GetItemCount(), 2);
+            QCOMPARE(QByteArray(reopened->m_profile.m_pFirstItem->m_szDescription), QByteArray("Mail"));
+            QCOMPARE(QByteArray(reopened->m_profile.m_pFirstItem->m_pNext->m_szPathOrUrl), QByteArray("/bin/sh"));
+
+            // Opening it again only brings its window forward: nothing is asked.
+            QCOMPARE(world.App()->OpenDocumentFile(file), reopened);
+            QVERIFY(testing::TakeShownSheetCaptions().isEmpty());
+            world.CloseAll();
+        }
+    }
+
+    void wrongPasswordOpensNothing() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Work", "right");
+        const QString path = world.PathOf("work.KSF");
+        QVERIFY(world.SaveAs(document, path));
+        world.CloseAll();
+
+        for (const QString& attempt : {QString("wrong"), QString(""), QString("Right")}) {
+            QCOMPARE(world.OpenProfile(path, attempt), nullptr);
+            QVERIFY(world.Documents().empty());
+            QVERIFY(testing::TakeShownMessages().empty());
+        }
+        // Cancel on the password page: nothing either.
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
+        QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
+        QVERIFY(world.OpenProfile(path, "right"));
+    }
+
+    void emptyPasswordProfileOpensWithEmptyPasswordOnly() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Open", "");
+        const QString path = world.PathOf("open.KSF");
+        QVERIFY(world.SaveAs(document, path));
+        world.CloseAll();
+        QCOMPARE(world.OpenProfile(path, " "), nullptr);
+        QVERIFY(world.OpenProfile(path, ""));
+    }
+
+    void fileThatIsNoProfile() {
+        DocFixture world;
+        const QString path = world.PathOf("notes.KSF");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("just some notes, not a profile at all");
+        file.close();
+        QString shownName = "unset";
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            shownName = sheet.Page(0)->ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
+            sheet.PressOK();
+        });
+        QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
+        QCOMPARE(shownName, QString());  // the page still asks, with no name
+        QVERIFY(testing::TakeShownMessages().empty());
+        QCOMPARE(ReadAll(path), QByteArray("just some notes, not a profile at all"));
+    }
+
+    void setMasterPassword() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Keys", "old");
+        const QString path = world.PathOf("keys.KSF");
+        QVERIFY(world.SaveAs(document, path));
+        QVERIFY(!document->IsModified());
+
+        // Wrong old password: refused with a message, nothing changes.
+        testing::TakeShownSheetCaptions();
+        AnswerSetPassword("not old", "new");
+        QVERIFY(document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD));
+        QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Set Master Password"});
+        auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, LoadResString(IDS_WRONG_OLD_PASSWORD));
+        QCOMPARE(shown[0].icon, MsgIcon::Error);
+        QVERIFY(!document->IsModified());
+        QVERIFY(document->m_profile.CheckMasterPassword("old"));
+
+        // Cancelled: nothing changes, nothing said.
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
+        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        QVERIFY(testing::TakeShownMessages().empty());
+        QVERIFY(!document->IsModified());
+
+        AnswerSetPassword("old", "new");
+        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        QVERIFY(document->IsModified());
+        QCOMPARE(document->GetTitle(), QString("Keys *"));
+        QVERIFY(document->m_profile.CheckMasterPassword("new"));
+
+        // The file takes the new password at the next save.
+        QVERIFY(document->DoFileSave());
+        world.CloseAll();
+        QCOMPARE(world.OpenProfile(path, "old"), nullptr);
+        QVERIFY(world.OpenProfile(path, "new"));
+    }
+
+    void setProfileName() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Family", "pw");
+        QVERIFY(world.SaveAs(document, world.PathOf("family.KSF")));
+
+        testing::TakeShownSheetCaptions();
+        AnswerProfileName("Family");  // the same text: nothing changes
+        QVERIFY(document->RouteCommand(ID_FILE_SET_PROFILE_NAME));
+        QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Set Profile Name"});
+        QVERIFY(!document->IsModified());
+        QCOMPARE(document->GetTitle(), QString("Family"));
+
+        AnswerProfileName("family");  // case alone is a change
+        document->RouteCommand(ID_FILE_SET_PROFILE_NAME);
+        QVERIFY(document->IsModified());
+        QCOMPARE(document->GetTitle(), QString("family *"));
+        QCOMPARE(QByteArray(document->m_profile.m_szName), QByteArray("family"));
+
+        // Empty: accepted; the window shows a default title instead.
+        AnswerProfileName(QString());
+        document->RouteCommand(ID_FILE_SET_PROFILE_NAME);
+        QCOMPARE(QByteArray(document->m_profile.m_szName), QByteArray());
+        QVERIFY(document->GetTitle().startsWith("Profile"));
+        QVERIFY(document->GetTitle().endsWith(" *"));
+    }
+
+    void failedSaveIntoFolderThatIsAFile() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Trip", "pw");
+        const QString notAFolder = world.PathOf("plain-file");
+        QFile blocker(notAFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        const QString target = notAFolder + "/trip.KSF";
+        QVERIFY(!world.SaveAs(document, target));
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QVERIFY2(shown[0].text.contains(target), qPrintable(shown[0].text));
+        QCOMPARE(shown[0].icon, MsgIcon::Error);
+        QVERIFY(document->IsModified());
+        QCOMPARE(document->GetTitle(), QString("Trip *"));
+        QVERIFY(document->GetPathName().isEmpty());
+    }
+
+    void failedSaveLeavesTheOldFileWhole() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Big", "pw");
+        const QString path = world.PathOf("big.KSF");
+        QVERIFY(world.SaveAs(document, path));
+        const QByteArray before = ReadAll(path);
+        QVERIFY(!before.isEmpty());
+        for (int i = 0; i < 20; ++i)
+            AddItem(document, "an item long enough to make the file grow", "https://example.org/login");
+
+        // The new file may not grow past the old one's size: the write fails
+        // part-way, the way a full disk fails it, even for root.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = static_cast<rlim_t>(before.size());
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved_ok = document->DoFileSave();
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QVERIFY(!saved_ok);
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QVERIFY2(shown[0].text.contains("big.KSF"), qPrintable(shown[0].text));
+        QCOMPARE(ReadAll(path), before);
+        QVERIFY(document->IsModified());
+        QCOMPARE(document->GetTitle(), QString("Big *"));
+        QCOMPARE(QDir(world.PathOf("")).entryList(QDir::Files | QDir::Hidden).filter("big"), QStringList{"big.KSF"});
+
+        // With room again the same document saves and reopens whole.
+        QVERIFY(document->DoFileSave());
+        world.CloseAll();
+        CKestrelleDoc* reopened = world.OpenProfile(path, "pw");
+        QVERIFY(reopened);
+        QCOMPARE(reopened->m_profile.GetItemCount(), 20);
+    }
+
+    void serializeReportsAStreamThatFails() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Stream", "pw");
+        AddItem(document, "one");
+        AddItem(document, "two");
+        kestrelle::CMemoryStream whole;
+        CArchive full(whole, CArchive::Mode::Store);
+        QVERIFY(document->Serialize(full));
+        const std::size_t size = whole.Data().size();
+        // Whatever byte the stream stops at, the failure reaches the caller.
+        for (std::size_t limit : {std::size_t(0), std::size_t(10), size / 2, size - 1}) {
+            FailingStream failing(limit);
+            CArchive archive(failing, CArchive::Mode::Store);
+            QVERIFY_THROWS_EXCEPTION(kestrelle::StreamError, document->Serialize(archive));
+        }
+    }
+};
+
+QTEST_MAIN(TestKestrelleDoc)
+#include "test_kestrelle_doc.moc"
