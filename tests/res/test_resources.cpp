@@ -1,8 +1,9 @@
 // The resource data checked as a whole: every command the user can reach has
 // its prompt, menus and accelerators agree, dialog layouts fit, icons render,
 // and the texts users read are the program's exact wording.
-#include <QFontMetrics>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "platform/DialogBuilder.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -61,17 +63,6 @@ QKeySequence MenuKey(const QString& keyText) {
 
 std::vector<int> MenuIds() { return {IDR_MAINFRAME, IDR_KESTRELLE_TYPE, IDR_TRAY_MENU}; }
 std::vector<int> DialogIds() { return {IDD_NEED_PASSWORD, IDD_SET_PASSWORD, IDD_PROFILE_NAME}; }
-
-// Pixels per dialog unit: average width of the 52 letters / 4, height / 8.
-struct Units {
-    double x, y;
-};
-Units UnitsFor(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const double averageWidth = metrics.horizontalAdvance(letters) / 52.0;
-    return {averageWidth / 4.0, metrics.height() / 8.0};
-}
 
 QImage Render(const QString& path, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -291,26 +282,32 @@ private slots:
         }
     }
 
-    // Label texts, wrapped at their width in the dialog font, must fit their
-    // height, or the user reads half a sentence.
-    void dialogLabelsShowTheirWholeText() {
+    // Built as the user sees them: label texts, wrapped at their width, fit
+    // their height (or the user reads half a sentence), and one-line edits are
+    // tall enough for their text.
+    void builtPagesShowTheirWholeTexts() {
         for (int dialogId : DialogIds()) {
             const DialogTemplate* dialog = platform::FindDialogTemplate(dialogId);
-            QFont font(QString::fromUtf8(dialog->fontFace));
-            font.setPointSize(dialog->pointSize);
-            const Units units = UnitsFor(font);
-            const QFontMetrics metrics(font);
+            platform::CDialogWidget page(*dialog);
+            const platform::DialogBaseUnits& units = page.BaseUnits();
+            QVERIFY(units.cx > 0 && units.cy > 0);
+            QCOMPARE(page.size(), QSize(units.ToPixelsX(dialog->cx), units.ToPixelsY(dialog->cy)));
             for (const auto& control : dialog->controls) {
-                if (control.kind != ControlKind::Static || !*control.text) continue;
-                const QString text = QString::fromUtf8(control.text);
-                const int width = qRound(control.cx * units.x);
-                const int height = qRound(control.cy * units.y);
-                const QRect needed = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text);
-                QVERIFY2(needed.width() <= width && needed.height() <= height + 1,
-                         qPrintable(QString("dialog %1: \"%2\" needs %3x%4 px, has %5x%6")
-                                        .arg(dialogId).arg(text).arg(needed.width()).arg(needed.height())
-                                        .arg(width).arg(height)));
+                if (control.id != IDC_STATIC)
+                    QVERIFY2(page.Item(control.id), qPrintable(QString("%1/%2").arg(dialogId).arg(control.id)));
             }
+            const auto labels = page.findChildren<QLabel*>();
+            QVERIFY(!labels.isEmpty());
+            for (const QLabel* label : labels) {
+                if (label->text().isEmpty()) continue;
+                const int needed = label->heightForWidth(label->width());
+                QVERIFY2(needed <= label->height() + 1,
+                         qPrintable(QString("dialog %1: \"%2\" needs %3 px, has %4")
+                                        .arg(dialogId).arg(label->text()).arg(needed).arg(label->height())));
+            }
+            for (const QLineEdit* edit : page.findChildren<QLineEdit*>())
+                QVERIFY2(edit->height() >= edit->fontMetrics().height() + 2,
+                         qPrintable(QString("dialog %1: an edit of %2 px").arg(dialogId).arg(edit->height())));
         }
     }
 
