@@ -1,0 +1,243 @@
+// The item list view of a profile window: refill, selection kept by row
+// number, the three sort orders and header clicks, the item-count pane,
+// column widths, command availability and the context menu.
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <memory>
+
+#include "DocFixture.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/Menus.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+QStringList Rows(const CKestrelleView* view) {
+    QStringList texts;
+    for (int row = 0; row < view->List()->RowCount(); ++row)
+        texts << view->List()->RowText(row, 0);
+    return texts;
+}
+
+QList<int> SelectedRows(const CKestrelleView* view) {
+    QList<int> rows;
+    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row))
+        rows << row;
+    return rows;
+}
+
+// The entries of a menu (and its submenus) by command: enabled or not.
+void CollectStates(QMenu* menu, QMap<int, bool>& states) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            CollectStates(action->menu(), states);
+        else if (const int id = CommandIdOf(action))
+            states[id] = action->isEnabled();
+    }
+}
+}  // namespace
+
+class TestKestrelleView : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DocFixture> m_world;
+    CKestrelleDoc* m_document = nullptr;
+    CKestrelleView* m_view = nullptr;
+
+    bool Checked(int id) { return m_world->Frame()->QueryCommand(id).IsChecked(); }
+    bool Enabled(int id) { return m_world->Frame()->QueryCommand(id).IsEnabled(); }
+
+private slots:
+    void init() {
+        m_world = std::make_unique<DocFixture>();
+        m_document = m_world->NewProfile("Items", "pw");
+        QVERIFY(m_document);
+        m_view = m_world->ActiveView();
+        QVERIFY(m_view);
+        QCOMPARE(m_view->GetDocument(), m_document);
+    }
+    void cleanup() {
+        m_world.reset();
+        m_document = nullptr;
+        m_view = nullptr;
+    }
+
+    void emptyProfile() {
+        QCOMPARE(m_view->List()->RowCount(), 0);
+        QCOMPARE(m_view->List()->ColumnWidth(0), 100);
+        QCOMPARE(m_world->ItemsPaneText(), QString("0 Items"));
+        QCOMPARE(m_view->List()->horizontalHeaderItem(0)->text(), QString("Items"));
+    }
+
+    void refillShowsChainOrderAndCounts() {
+        AddItem(m_document, "beta", "https://beta.example");
+        AddItem(m_document, "Alpha");
+        AddItem(m_document, "gamma");
+        QCOMPARE(Rows(m_view), QStringList({"beta", "Alpha", "gamma"}));
+        QCOMPARE(m_view->List()->RowText(0, 1), QString("https://beta.example"));
+        QVERIFY(SelectedRows(m_view).isEmpty());
+        QCOMPARE(m_world->ItemsPaneText(), QString("3 Items"));
+        QCOMPARE(m_view->List()->ItemOfRow(1), m_document->m_profile.m_pFirstItem->m_pNext);
+    }
+
+    void sortCommandsAndChecks() {
+        for (const char* text : {"beta", "Alpha", "gamma"})
+            AddItem(m_document, text);
+        QVERIFY(Checked(ID_VIEW_SORT_NONE));
+        QVERIFY(!Checked(ID_VIEW_SORT_AZ));
+
+        QVERIFY(m_world->Frame()->OnCommand(ID_VIEW_SORT_AZ));
+        QCOMPARE(Rows(m_view), QStringList({"Alpha", "beta", "gamma"}));
+        QVERIFY(Checked(ID_VIEW_SORT_AZ));
+        QVERIFY(!Checked(ID_VIEW_SORT_NONE));
+
+        m_world->Frame()->OnCommand(ID_VIEW_SORT_ZA);
+        QCOMPARE(Rows(m_view), QStringList({"gamma", "beta", "Alpha"}));
+        QVERIFY(Checked(ID_VIEW_SORT_ZA));
+
+        m_world->Frame()->OnCommand(ID_VIEW_SORT_NONE);
+        QCOMPARE(Rows(m_view), QStringList({"beta", "Alpha", "gamma"}));
+        QVERIFY(Checked(ID_VIEW_SORT_NONE));
+        // The chain itself was never reordered.
+        QCOMPARE(QByteArray(m_document->m_profile.m_pFirstItem->m_szDescription), QByteArray("beta"));
+    }
+
+    void refillDoesNotSortAgain() {
+        for (const char* text : {"beta", "Alpha"})
+            AddItem(m_document, text);
+        m_world->Frame()->OnCommand(ID_VIEW_SORT_AZ);
+        AddItem(m_document, "aardvark");
+        QCOMPARE(Rows(m_view), QStringList({"beta", "Alpha", "aardvark"}));
+        QVERIFY(Checked(ID_VIEW_SORT_AZ));
+    }
+
+    void headerClicks() {
+        for (const char* text : {"_x", "Ax", "b"})
+            AddItem(m_document, text);
+        m_view->OnColumnClick(1);  // the second column sorts nothing
+        QCOMPARE(Rows(m_view), QStringList({"_x", "Ax", "b"}));
+        QCOMPARE(m_view->m_nSortOrder, 0);
+
+        emit m_view->List()->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(m_view->m_nSortOrder, 1);
+        QCOMPARE(Rows(m_view), QStringList({"_x", "Ax", "b"}));  // '_' is below 'a'
+        emit m_view->List()->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(m_view->m_nSortOrder, -1);
+        QCOMPARE(Rows(m_view), QStringList({"b", "Ax", "_x"}));
+        emit m_view->List()->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(m_view->m_nSortOrder, 1);
+    }
+
+    void selectionKeptByRowNumber() {
+        for (const char* text : {"a", "b", "c", "d", "e"})
+            AddItem(m_document, text);
+        m_view->List()->SetRowSelected(2, true);
+        m_view->List()->SetRowSelected(4, true);
+        m_document->UpdateAllViews(nullptr);
+        QCOMPARE(SelectedRows(m_view), QList<int>{2});
+
+        // The last row selected, then its item goes: nothing is selected.
+        m_view->List()->SetAllSelected(false);
+        m_view->List()->SetRowSelected(4, true);
+        CPasswordItem* last = m_document->m_profile.GetLastItem();
+        QVERIFY(m_document->m_profile.DeleteItem(last));
+        m_document->UpdateAllViews(nullptr);
+        QCOMPARE(m_view->List()->RowCount(), 4);
+        QVERIFY(SelectedRows(m_view).isEmpty());
+        QCOMPARE(m_world->ItemsPaneText(), QString("4 Items"));
+    }
+
+    void commandAvailability() {
+        AddItem(m_document, "one");
+        const QList<int> needSelection = {ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_EDIT_COPY, ID_EDIT_CUT,
+                                          ID_ITEM_PASSWORD_TO_CLIPBOARD, ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_GOTO};
+        for (int id : needSelection)
+            QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        m_view->List()->SetRowSelected(0, true);
+        for (int id : needSelection)
+            QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        for (int id : {ID_FILE_SET_MASTER_PASSWORD, ID_FILE_SET_PROFILE_NAME, ID_VIEW_SORT_AZ})
+            QVERIFY(Enabled(id));
+
+        // Paste follows the clipboard's item format.
+        QApplication::clipboard()->setText("plain text");
+        QVERIFY(!Enabled(ID_EDIT_PASTE));
+        auto* data = new QMimeData;
+        data->setData("KestrelleData", QByteArray(8, '\0'));
+        QApplication::clipboard()->setMimeData(data);
+        QVERIFY(Enabled(ID_EDIT_PASTE));
+        QApplication::clipboard()->clear();
+    }
+
+    void contextMenuFollowsTheRules() {
+        AddItem(m_document, "one");
+        std::unique_ptr<QMenu> menu(BuildPopupMenu(IDR_KESTRELLE_TYPE, {1}, nullptr));
+        QVERIFY(menu);
+        UpdateMenu(menu.get(), *m_view, false);
+        QMap<int, bool> states;
+        CollectStates(menu.get(), states);
+        for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_ITEM_PASSWORD_TO_CLIPBOARD, ID_ITEM_USERNAME_TO_CLIPBOARD,
+                       ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_ITEM_GOTO}) {
+            QVERIFY2(states.contains(id), qPrintable(QString::number(id)));
+            QVERIFY2(!states[id], qPrintable(QString::number(id)));
+        }
+        for (int id : {ID_ITEM_ADD, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_FIND_NEXT})
+            QVERIFY2(states.value(id, false), qPrintable(QString::number(id)));
+    }
+
+    void doubleClickPostsAddOrModify() {
+        AddItem(m_document, "one");
+        QList<int> ran;
+        m_document->MapCommand(ID_ITEM_ADD, [&] { ran << ID_ITEM_ADD; });
+        m_document->MapCommand(ID_ITEM_MODIFY, [&] { ran << ID_ITEM_MODIFY; });
+        m_view->OnDoubleClick();
+        QVERIFY(ran.isEmpty());  // posted, not run at once
+        QTRY_COMPARE(ran, QList<int>{ID_ITEM_ADD});
+        m_view->List()->SetRowSelected(0, true);
+        m_view->OnDoubleClick();
+        QTRY_COMPARE(ran, QList<int>({ID_ITEM_ADD, ID_ITEM_MODIFY}));
+    }
+
+    void columnWidths() {
+        QMdiSubWindow* window = m_world->Frame()->ActiveChild();
+        window->resize(500, 300);
+        QCoreApplication::processEvents();
+        AddItem(m_document, "ab");
+        QCOMPARE(m_view->List()->ColumnWidth(0), 100);  // never narrower
+        const int client = m_view->List()->ClientWidth();
+        QCOMPARE(m_view->List()->ColumnWidth(1), client - 100);
+
+        AddItem(m_document, QByteArray(300, 'W').constData());
+        QCOMPARE(m_view->List()->ColumnWidth(0), client - 100);  // leaves 100 for column 1
+        QCOMPARE(m_view->List()->ColumnWidth(1), 100);
+    }
+
+    void itemPaneFollowsTheActiveWindow() {
+        AddItem(m_document, "one");
+        CKestrelleDoc* other = m_world->NewProfile("Other", "pw");
+        QVERIFY(other);
+        for (const char* text : {"a", "b", "c"})
+            AddItem(other, text);
+        QCOMPARE(m_world->ItemsPaneText(), QString("3 Items"));
+        QMdiArea* area = m_world->Frame()->MdiArea();
+        QMdiSubWindow* first = area->subWindowList().front();
+        area->setActiveSubWindow(first);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_world->ItemsPaneText(), QString("1 Items"));
+    }
+};
+
+QTEST_MAIN(TestKestrelleView)
+#include "test_kestrelle_view.moc"
