@@ -1,0 +1,212 @@
+// Global hotkeys on a real X server: keys pressed with xdotool reach the
+// service's signal with their id, also with Num Lock or Caps Lock on, and a
+// combination another client holds is skipped without harming the others.
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/HotKeys.h"
+
+namespace {
+
+constexpr std::uint8_t kAlt = 0x01, kCtrl = 0x02, kShift = 0x04;
+constexpr std::uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
+// Another X client, for grabbing keys before the service does and for
+// reading the lock state.
+class OtherClient {
+public:
+    OtherClient() {
+        m_conn = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_conn)) return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+        m_syms = xcb_key_symbols_alloc(m_conn);
+    }
+    ~OtherClient() {
+        if (m_syms) xcb_key_symbols_free(m_syms);
+        xcb_disconnect(m_conn);
+    }
+    bool Ok() const { return !xcb_connection_has_error(m_conn) && m_syms; }
+
+    xcb_keycode_t KeyCode(xcb_keysym_t sym) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_syms, sym);
+        const xcb_keycode_t kc = codes ? codes[0] : 0;
+        std::free(codes);
+        return kc;
+    }
+    // True when the server granted the grab.
+    bool Grab(xcb_keysym_t sym, std::uint16_t mods) {
+        xcb_void_cookie_t c = xcb_grab_key_checked(m_conn, 1, m_root, mods, KeyCode(sym),
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t* e = xcb_request_check(m_conn, c);
+        std::free(e);
+        return e == nullptr;
+    }
+    void Ungrab(xcb_keysym_t sym, std::uint16_t mods) {
+        xcb_ungrab_key(m_conn, KeyCode(sym), m_root, mods);
+        xcb_flush(m_conn);
+    }
+    // The modifier state the server reports, lock modifiers included.
+    std::uint16_t ModifierState() {
+        xcb_query_pointer_reply_t* r =
+            xcb_query_pointer_reply(m_conn, xcb_query_pointer(m_conn, m_root), nullptr);
+        const std::uint16_t mask = r ? r->mask : 0;
+        std::free(r);
+        return mask;
+    }
+
+private:
+    xcb_connection_t* m_conn = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_key_symbols_t* m_syms = nullptr;
+};
+
+bool Press(const QString& keys) {
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+}  // namespace
+
+class HotKeysTest : public QObject {
+    Q_OBJECT
+
+    CHotKeyService& hk = CHotKeyService::Instance();
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<OtherClient> other;
+
+    // Presses keys and returns the ids the service reported.
+    QList<int> IdsAfterPressing(const QString& keys) {
+        QSignalSpy spy(&hk, &CHotKeyService::hotKeyPressed);
+        if (!Press(keys)) return {-1};
+        // Long enough for a late event to arrive, then a moment for a second one.
+        if (spy.isEmpty()) spy.wait(500);
+        QTest::qWait(50);
+        QList<int> ids;
+        for (const QList<QVariant>& args : spy) ids << args.at(0).toInt();
+        return ids;
+    }
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            QSKIP("xdotool is not installed");
+        }
+        QVERIFY(hk.IsAvailable());
+        other = std::make_unique<OtherClient>();
+        QVERIFY(other->Ok());
+    }
+
+    void init() { window = std::make_unique<QWidget>(); }
+
+    void cleanup() {
+        for (int id = 0; id < 3; ++id) hk.Unregister(window.get(), id);
+        window.reset();
+        // Leave the locks off for the next case, whatever happened.
+        const std::uint16_t state = other->ModifierState();
+        if (state & XCB_MOD_MASK_2) Press(QStringLiteral("Num_Lock"));
+        if (state & XCB_MOD_MASK_LOCK) Press(QStringLiteral("Caps_Lock"));
+    }
+
+    void pressedHotKeyReachesItsId_data() {
+        QTest::addColumn<QString>("locks");
+        QTest::addColumn<std::uint16_t>("lockMask");
+        QTest::newRow("no locks") << QString() << std::uint16_t(0);
+        QTest::newRow("Num Lock on") << QStringLiteral("Num_Lock") << std::uint16_t(XCB_MOD_MASK_2);
+        QTest::newRow("Caps Lock on") << QStringLiteral("Caps_Lock")
+                                      << std::uint16_t(XCB_MOD_MASK_LOCK);
+        QTest::newRow("both on") << QStringLiteral("Num_Lock Caps_Lock")
+                                 << std::uint16_t(XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK);
+    }
+    void pressedHotKeyReachesItsId() {
+        QFETCH(QString, locks);
+        QFETCH(std::uint16_t, lockMask);
+        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
+        QVERIFY(hk.Register(window.get(), 1, kCtrl | kAlt, 'I'));
+        QVERIFY(hk.Register(window.get(), 2, kShift | kCtrl | kAlt, 0x70));  // F1
+        for (const QString& lock : locks.split(' ', Qt::SkipEmptyParts)) QVERIFY(Press(lock));
+        QCOMPARE(other->ModifierState() & (XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK), lockMask);
+
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{0});
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+i")), QList<int>{1});
+        QCOMPARE(IdsAfterPressing(QStringLiteral("shift+ctrl+alt+F1")), QList<int>{2});
+        // Other modifiers, or none, are other combinations.
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+shift+alt+p")), QList<int>{});
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+F1")), QList<int>{});
+    }
+
+    void combinationHeldElsewhereIsSkipped() {
+        QVERIFY(other->Grab(XK_i, kXCtrlAlt));
+        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
+        QVERIFY(!hk.Register(window.get(), 1, kCtrl | kAlt, 'I'));
+        QVERIFY(hk.Register(window.get(), 2, kCtrl | kAlt, 'W'));
+        QVERIFY(!hk.IsRegistered(window.get(), 1));
+
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{0});
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+i")), QList<int>{});
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+w")), QList<int>{2});
+        other->Ungrab(XK_i, kXCtrlAlt);
+    }
+
+    void partlyHeldCombinationIsGivenBackWhole() {
+        // The other client holds only the Num Lock form; the service must not
+        // keep the forms it got before it was refused.
+        const std::uint16_t withNumLock = kXCtrlAlt | XCB_MOD_MASK_2;
+        QVERIFY(other->Grab(XK_u, withNumLock));
+        QVERIFY(!hk.Register(window.get(), 0, kCtrl | kAlt, 'U'));
+        QVERIFY(other->Grab(XK_u, kXCtrlAlt));
+        QVERIFY(other->Grab(XK_u, kXCtrlAlt | XCB_MOD_MASK_LOCK));
+        other->Ungrab(XK_u, withNumLock);
+        other->Ungrab(XK_u, kXCtrlAlt);
+        other->Ungrab(XK_u, kXCtrlAlt | XCB_MOD_MASK_LOCK);
+    }
+
+    void unregisterReleasesEveryForm() {
+        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
+        hk.Unregister(window.get(), 0);
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{});
+        for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2),
+                         int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
+            const auto mods = static_cast<std::uint16_t>(kXCtrlAlt | lock);
+            QVERIFY2(other->Grab(XK_p, mods), qPrintable(QString::number(lock)));
+            other->Ungrab(XK_p, mods);
+        }
+    }
+
+    void destroyedWindowLosesItsHotKeys() {
+        QVERIFY(hk.Register(window.get(), 2, kCtrl | kAlt, 'W'));
+        window.reset();
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+w")), QList<int>{});
+        QVERIFY(other->Grab(XK_w, kXCtrlAlt));
+        other->Ungrab(XK_w, kXCtrlAlt);
+    }
+
+    void reRegisteringMovesTheHotKey() {
+        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
+        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'O'));
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{});
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+o")), QList<int>{0});
+    }
+
+    void refusedRegistrations() {
+        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
+        // The same combination for a second id, a bare key, no key, and a code
+        // with no key symbol are all refused.
+        QVERIFY(!hk.Register(window.get(), 1, kCtrl | kAlt, 'P'));
+        QVERIFY(!hk.Register(window.get(), 1, 0, 'P'));
+        QVERIFY(!hk.Register(window.get(), 1, kCtrl, 0));
+        QVERIFY(!hk.Register(window.get(), 1, kCtrl, 0xFF));
+        QVERIFY(!hk.IsRegistered(window.get(), 1));
+        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{0});
+    }
+};
+
+QTEST_MAIN(HotKeysTest)
+#include "xtest_hotkeys.moc"
