@@ -1,0 +1,226 @@
+// The label controls and the password and profile-name pages, shown in their
+// sheets through the modal seam.
+#include <QtTest>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "pages/ColorLabel.h"
+#include "pages/HyperLink.h"
+#include "pages/KestrellePWDP.h"
+#include "pages/KestrelleSetNameP.h"
+#include "pages/KestrelleSetPWDP.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+#include "res/ResourceData.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+// A parent with a dialog-like font and one label in it.
+struct LabelHost {
+    QWidget parent;
+    QLabel* label;
+    LabelHost() : label(new QLabel(QStringLiteral("text"), &parent)) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(8);
+        font.setStrikeOut(true);  // an attribute the label must keep
+        parent.setFont(font);
+        (new QVBoxLayout(&parent))->addWidget(label);
+    }
+};
+
+int RunSheet(int caption, std::vector<CPropertyPage*> pages, testing::SheetAnswer answer) {
+    testing::QueueSheetAnswer(std::move(answer));
+    CPropertySheet sheet(caption);
+    for (CPropertyPage* page : pages)
+        sheet.AddPage(page);
+    return sheet.DoModal();
+}
+}  // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        testing::EnableTestMode(true);
+        RegisterAll();
+    }
+    void init() {
+        testing::TakeShownMessages();
+        testing::TakeOpenedTargets();
+    }
+
+    void colorLabelChangesOnlyItsOwnAttributes() {
+        LabelHost host;
+        CColorLabel label("", 100, 700, true, QColor(0, 0, 255));
+        label.Attach(host.label);
+        label.m_crText = QColor(255, 0, 0);  // changed before the first show: taken
+        host.parent.show();
+        QVERIFY(label.HasFont());
+        const QFont font = host.label->font();
+        QCOMPARE(font.family(), QString("DejaVu Sans"));
+        QCOMPARE(font.pointSizeF(), 10.0);
+        QCOMPARE(font.weight(), QFont::Bold);
+        QVERIFY(font.italic());
+        QVERIFY(font.strikeOut());
+        QCOMPARE(host.label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+        // A face of its own replaces the dialog's face.
+        LabelHost other;
+        CColorLabel faced("DejaVu Serif", 80, 400, false, Qt::black);
+        faced.Attach(other.label);
+        other.parent.show();
+        QCOMPARE(other.label->font().family(), QString("DejaVu Serif"));
+        QCOMPARE(other.label->font().weight(), QFont::Normal);
+    }
+
+    void hyperLinkOpensTargetOrText() {
+        LabelHost host;
+        host.label->setText(QStringLiteral("https://text.example/"));
+        CHyperLink link;
+        link.Attach(host.label);
+        host.parent.show();
+        QVERIFY(host.label->font().underline());
+        QCOMPARE(host.label->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(host.label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+        QTest::mouseClick(host.label, Qt::LeftButton);
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://text.example/"});
+        link.m_strTarget = QStringLiteral("https://target.example/");
+        QTest::mouseClick(host.label, Qt::LeftButton);
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://target.example/"});
+        QTest::mouseClick(host.label, Qt::RightButton);
+        QVERIFY(testing::TakeOpenedTargets().isEmpty());
+    }
+
+    void passwordPageForAProfile() {
+        CKestrellePWDP page;
+        page.m_strPrompt = LoadResString(IDS_MASTER_PASSWORD_PROMPT);
+        page.m_strProfileName = "Caf\xE9 & Co";  // stored bytes, not UTF-8
+        QString name, prompt;
+        bool groupVisible = false;
+        const int result = RunSheet(IDS_OPEN_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+            name = page.ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
+            prompt = page.ItemAs<QLabel>(IDC_PWD_PROMPT)->text();
+            groupVisible = page.GetDlgItem(IDC_PWD_NAME_GROUP)->isVisible();
+            QCOMPARE(page.ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->echoMode(), QLineEdit::Password);
+            page.ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(QString::fromUtf8("p\xC3\xA4ss"));
+            sheet.PressOK();
+        });
+        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(name, QString::fromUtf8("Caf\xC3\xA9 & Co"));
+        QCOMPARE(prompt, QString("Please enter the correct master password to open the profile."));
+        QVERIFY(groupVisible);
+        QCOMPARE(page.m_strPassword, std::string("p\xC3\xA4ss"));
+    }
+
+    void passwordPageForTheAdministrator() {
+        CKestrellePWDP page;
+        page.m_bHideProfileName = true;
+        page.m_strProfileName = "left over";
+        page.m_strPrompt = LoadResString(IDS_ADMIN_PASSWORD_PROMPT);
+        QString name;
+        bool groupVisible = true;
+        RunSheet(IDS_ENTER_ADMIN_PASSWORD, {&page}, [&](CPropertySheet& sheet) {
+            name = page.ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
+            groupVisible = page.GetDlgItem(IDC_PWD_NAME_GROUP)->isVisible();
+            sheet.PressOK();
+        });
+        QCOMPARE(name, QString());
+        QVERIFY(!groupVisible);
+        QCOMPARE(page.m_strPassword, std::string());  // the empty text is accepted
+    }
+
+    void textLimits_data() {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("password") << 0 << 400;
+        QTest::newRow("new password") << 1 << 400;
+        QTest::newRow("profile name") << 2 << 200;
+    }
+    void textLimits() {
+        QFETCH(int, which);
+        QFETCH(int, limit);
+        CKestrellePWDP passwordPage;
+        CKestrelleSetPWDP setPage;
+        CKestrelleSetNameP namePage;
+        CPropertyPage* page = which == 0 ? static_cast<CPropertyPage*>(&passwordPage)
+                              : which == 1 ? static_cast<CPropertyPage*>(&setPage)
+                                           : static_cast<CPropertyPage*>(&namePage);
+        const int id = which == 0 ? IDC_PWD_PASSWORD : which == 1 ? IDC_SETPWD_NEW : IDC_SETNAME_NAME;
+        int typed = -1;
+        RunSheet(IDS_OPEN_PROFILE, {page}, [&](CPropertySheet& sheet) {
+            auto* edit = page->ItemAs<QLineEdit>(id);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString(limit + 1, QLatin1Char('x')));
+            typed = edit->text().size();
+            sheet.PressCancel();
+        });
+        QCOMPARE(typed, limit);
+    }
+
+    void setPasswordPageRows() {
+        CKestrelleSetPWDP page;
+        page.m_bHideOldPassword = true;
+        page.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
+        bool oldVisible = true, oldLabelVisible = true;
+        QString description;
+        const int result = RunSheet(IDS_CREATE_NEW_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+            oldVisible = page.GetDlgItem(IDC_SETPWD_OLD)->isVisible();
+            oldLabelVisible = page.GetDlgItem(IDC_SETPWD_OLD_LABEL)->isVisible();
+            description = page.ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION)->text();
+            page.ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText("same");
+            page.ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("same");
+            sheet.PressOK();
+        });
+        QCOMPARE(result, ids::kIdOk);
+        QVERIFY(!oldVisible);
+        QVERIFY(!oldLabelVisible);
+        QCOMPARE(description, LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION));
+        QCOMPARE(page.m_strNewPassword, std::string("same"));
+        QCOMPARE(page.m_strOldPassword, std::string());
+        QVERIFY(testing::TakeShownMessages().empty());
+
+        // Shown with the old row: it is there to be typed in.
+        CKestrelleSetPWDP change;
+        RunSheet(IDS_SET_MASTER_PASSWORD, {&change}, [&](CPropertySheet& sheet) {
+            QVERIFY(change.GetDlgItem(IDC_SETPWD_OLD)->isVisible());
+            change.ItemAs<QLineEdit>(IDC_SETPWD_OLD)->setText("old");
+            sheet.PressOK();  // both new boxes empty: accepted
+        });
+        QCOMPARE(change.m_strOldPassword, std::string("old"));
+        QCOMPARE(change.m_strNewPassword, std::string());
+    }
+
+    void escapeIsCancel() {
+        CKestrelleSetNameP page;
+        page.m_strName = "Before";
+        QString shown;
+        const int result = RunSheet(IDS_SET_PROFILE_NAME, {&page}, [&](CPropertySheet& sheet) {
+            auto* edit = page.ItemAs<QLineEdit>(IDC_SETNAME_NAME);
+            shown = edit->text();
+            edit->setText("After");
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
+        QCOMPARE(result, ids::kIdCancel);
+        QCOMPARE(shown, QString("Before"));
+        QCOMPARE(page.m_strName, std::string("Before"));
+    }
+
+    void unchangedNameKeepsItsBytes() {
+        CKestrelleSetNameP page;
+        page.m_strName = "Caf\xE9";  // Windows-1252, as files from elsewhere hold
+        RunSheet(IDS_SET_PROFILE_NAME, {&page}, [&](CPropertySheet& sheet) { sheet.PressOK(); });
+        QCOMPARE(page.m_strName, std::string("Caf\xE9"));
+    }
+};
+
+QTEST_MAIN(TestPages)
+#include "test_pages.moc"
