@@ -318,23 +318,31 @@ int CmdList(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-std::string ItemJson(const CPasswordItem& item)
+// Appends the item as a JSON object. The password passes only through
+// strings that are cleared.
+void AppendItemJson(const CPasswordItem& item, std::string& out)
 {
     const GeneratorSettings& g = item.m_genSettings;
     Secret password;
     password.text = DisplayText(item.m_szPassword);
-    std::string out = "{\"description\": " + JsonString(DisplayText(item.m_szDescription)) +
-                      ", \"user_name\": " + JsonString(DisplayText(item.m_szUserName)) +
-                      ", \"password\": " + JsonString(password.text) +
-                      ", \"path_or_url\": " + JsonString(DisplayText(item.m_szPathOrUrl)) +
-                      ", \"additional_info\": " + JsonString(DisplayText(item.m_szAdditionalInfo)) +
-                      ", \"generator\": {\"numerals\": " + std::to_string(g.bNumerals) +
-                      ", \"letters\": " + std::to_string(g.bLetters) +
-                      ", \"other_chars\": " + std::to_string(g.bOtherChars) +
-                      ", \"match_case\": " + std::to_string(g.nMatchCase) +
-                      ", \"min_length\": " + std::to_string(g.nMinLength) +
-                      ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}";
-    return out;
+    Secret quoted;
+    quoted.text = JsonString(password.text);
+    out += "{\"description\": ";
+    out += JsonString(DisplayText(item.m_szDescription));
+    out += ", \"user_name\": ";
+    out += JsonString(DisplayText(item.m_szUserName));
+    out += ", \"password\": ";
+    out += quoted.text;
+    out += ", \"path_or_url\": ";
+    out += JsonString(DisplayText(item.m_szPathOrUrl));
+    out += ", \"additional_info\": ";
+    out += JsonString(DisplayText(item.m_szAdditionalInfo));
+    out += ", \"generator\": {\"numerals\": " + std::to_string(g.bNumerals) +
+           ", \"letters\": " + std::to_string(g.bLetters) +
+           ", \"other_chars\": " + std::to_string(g.bOtherChars) +
+           ", \"match_case\": " + std::to_string(g.nMatchCase) +
+           ", \"min_length\": " + std::to_string(g.nMinLength) +
+           ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}";
 }
 
 // One labelled field; continuation lines of a multi-line text are indented
@@ -374,10 +382,12 @@ std::string ItemText(const CPasswordItem& item, int index)
     }
     Secret password;
     password.text = DisplayText(item.m_szPassword);
+    Secret passwordLine;
+    passwordLine.text = ShowField("Password:", password.text);
     std::string out = "Item " + std::to_string(index) + "\n";
     out += ShowField("Description:", DisplayText(item.m_szDescription));
     out += ShowField("User name:", DisplayText(item.m_szUserName));
-    out += ShowField("Password:", password.text);
+    out += passwordLine.text;
     out += ShowField("Program/URL:", DisplayText(item.m_szPathOrUrl));
     out += ShowField("Additional info:", DisplayText(item.m_szAdditionalInfo));
     out += ShowField("Generator:", generator);
@@ -398,6 +408,9 @@ int CmdShow(const std::vector<std::string>& argv)
 
     const auto items = ItemsOf(profile);
     Secret out;
+    // Room for usual items up front, so that growing the text leaves few
+    // copies of passwords behind (clearing is best effort).
+    out.text.reserve((items.size() + 1) * 4096);
     if (args.Has("--json")) {
         out.text = "{\"name\": " + JsonString(StoredTextToUtf8(StoredText(profile.m_szName))) + ", \"items\": [";
         bool first = true;
@@ -407,9 +420,7 @@ int CmdShow(const std::vector<std::string>& argv)
             if (!first)
                 out.text += ", ";
             first = false;
-            Secret item;
-            item.text = ItemJson(*items[i]);
-            out.text += item.text;
+            AppendItemJson(*items[i], out.text);
         }
         out.text += "]}\n";
     } else {

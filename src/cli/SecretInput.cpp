@@ -30,6 +30,8 @@ void RestoreTerminalAndReraise(int sig)
 bool ReadLineFromStdin(Secret& out, const std::string& what)
 {
     out.text.clear();
+    // Room up front, so that growing the string leaves no copies behind.
+    out.text.reserve(1024);
     bool gotAny = false;
     for (;;) {
         char c = 0;
