@@ -9,10 +9,9 @@ ParsedArgs::ParsedArgs(const std::vector<std::string>& args, const std::vector<O
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // Options are long only, so "-x" is an argument (a name or a search
+        // text may well start with a dash).
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            // A lone "-" is a positional too.
-            if (!optionsEnded && arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
-                throw UsageError("unknown option '" + arg + "'");
             m_positionals.push_back(arg);
             continue;
         }

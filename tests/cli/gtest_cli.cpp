@@ -687,6 +687,12 @@ TEST_F(CliTest, RenameChangesOnlyTheName)
     EXPECT_EQ(p.name, "Family \xCE\xB1");
     EXPECT_EQ(p.items.size(), 3u);
     EXPECT_EQ(Cli({"rename", profile, "x", "--password-stdin"}, "bad\n").status, 1);
+
+    // Names that look like options.
+    ASSERT_EQ(Cli({"rename", profile, "-x", "--password-stdin"}, "pw\n").status, 0);
+    EXPECT_EQ(Load(profile, "pw").name, "-x");
+    ASSERT_EQ(Cli({"rename", "--password-stdin", profile, "--", "--json"}, "pw\n").status, 0);
+    EXPECT_EQ(Load(profile, "pw").name, "--json");
 }
 
 TEST_F(CliTest, ChangesGoThroughASymbolicLinkWithoutReplacingIt)
