@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "platform/DisplayFont.h"
 #include "platform/Document.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
@@ -43,6 +44,8 @@ QString CKestrelleApp::ProfilePathOf(const QStringList& arguments) {
 bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     RegisterAll();
     LoadStdProfileSettings(kRecentFileCount);
+    m_settings.LoadFromRegistry();
+    CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
 
     AddDocTemplate(new CDocumentTemplate(
         LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },

@@ -2,12 +2,13 @@
 // CKestrelleApp: the application object. InitInstance registers the
 // resources, reads the recent-file list, adds the profile document template
 // (CKestrelleDoc in a CChildFrame with a CKestrelleView, menu 129, icon 129),
-// creates the main frame and carries out the command line (a profile path
-// opens that profile). Single instance, the tray and the hotkeys attach here
+// reads the settings record (the list font comes from it), creates the main
+// frame and carries out the command line (a profile path opens that profile). Single instance, the tray and the hotkeys attach here
 // later.
 #include <QStringList>
 #include <memory>
 
+#include "app/AppSettings.h"
 #include "platform/Application.h"
 
 class CMainFrame;
@@ -24,11 +25,14 @@ public:
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* MainFrameWindow() const { return m_mainFrame.get(); }
+    CAppSettings& Settings() { return m_settings; }
 
     // The profile path of a command line (the first argument that is not a
     // switch), or an empty text.
     static QString ProfilePathOf(const QStringList& arguments);
 
 private:
+    // Saved when the application object goes (after the windows).
+    CAppSettings m_settings;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

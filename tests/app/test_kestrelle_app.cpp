@@ -1,0 +1,229 @@
+// The program's application object and main frame on the offscreen platform:
+// start-up with a profile path, menus 128 and 129 switching as profile
+// windows come and go, the status-bar panes, toolbar states, dropped files.
+#include <QtTest>
+
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "app/KestrelleApp.h"
+#include "app/MainFrame.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "doc/ItemList.h"
+#include "platform/AppContext.h"
+#include "platform/PropertySheet.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+void AnswerNew(const QString& name, const QString& password) {
+    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
+        sheet.SetActivePage(1);
+        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(password);
+        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(password);
+        sheet.PressOK();
+    });
+}
+
+void AnswerPassword(const QString& password) {
+    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(password);
+        sheet.PressOK();
+    });
+}
+
+QStringList PopupTitles(const QList<QMenu*>& popups) {
+    QStringList titles;
+    for (QMenu* menu : popups)
+        titles << menu->title();
+    return titles;
+}
+
+void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+}  // namespace
+
+class TestKestrelleApp : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // A saved profile "Saved" with one item, password "pw".
+    QString MakeProfile(CKestrelleApp& app, const QString& fileName) {
+        AnswerNew("Saved", "pw");
+        app.OnFileNew();
+        auto* document = qobject_cast<CKestrelleDoc*>(app.MainFrameWindow()->ActiveDocument());
+        if (!document)
+            return QString();
+        auto* item = new CPasswordItem(&document->m_profile);
+        SetItemText(item->m_szDescription, "Router", 6);
+        document->m_profile.InsertItem(item, nullptr);
+        const QString path = m_dir.filePath(fileName);
+        testing::QueueFileDialogAnswer(path);
+        if (!document->DoFileSave())
+            return QString();
+        app.CloseAllDocuments();
+        Settle();
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
+        qputenv("HOME", m_dir.path().toUtf8());
+        testing::EnableTestMode(true);
+    }
+    void cleanup() {
+        testing::EnableTestMode(true);  // clears what a test left queued
+        Settle();
+    }
+
+    void profilePathOfCommandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("none") << QStringList() << QString();
+        QTest::newRow("path") << QStringList{"/home/u/a b.KSF"} << QString("/home/u/a b.KSF");
+        QTest::newRow("after switches") << QStringList{"/boot", "/NEWINST", "x.KSF"} << QString("x.KSF");
+        QTest::newRow("only switches") << QStringList{"/boot"} << QString();
+    }
+    void profilePathOfCommandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, path);
+        QCOMPARE(CKestrelleApp::ProfilePathOf(arguments), path);
+    }
+
+    void startsWithTheFrameAndItsPanes() {
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+        QVERIFY(frame);
+        QCOMPARE(MainWindow(), static_cast<QWidget*>(frame));
+        QCOMPARE(frame->windowTitle(), QString("Kestrelle"));
+        QCOMPARE(frame->CurrentMenuId(), IDR_MAINFRAME);
+        QCOMPARE(PopupTitles(frame->MenuBarPopups()), QStringList({"&File", "&View", "&Help"}));
+
+        QCOMPARE(frame->PaneIndexOf(ID_INDICATOR_ITEMS), 1);
+        QCOMPARE(frame->PaneIndexOf(ID_INDICATOR_CAPS), 2);
+        QCOMPARE(frame->PaneIndexOf(ID_INDICATOR_NUM), 3);
+        QCOMPARE(frame->PaneIndexOf(ID_INDICATOR_SCRL), 4);
+        QCOMPARE(frame->PaneText(1), QString());
+
+        // Without a profile window only the application's commands work.
+        QVERIFY(frame->QueryCommand(ID_FILE_NEW).IsEnabled());
+        QVERIFY(frame->QueryCommand(ID_FILE_OPEN).IsEnabled());
+        QVERIFY(!frame->QueryCommand(ID_FILE_SAVE).IsEnabled());
+        QVERIFY(!frame->QueryCommand(ID_ITEM_DELETE).IsEnabled());
+        QToolButton* dropDown = frame->ToolbarButton(ID_ITEM_PASSWORD_TO_CLIPBOARD);
+        QVERIFY(dropDown);
+        QVERIFY(dropDown->menu() || dropDown->popupMode() != QToolButton::DelayedPopup);
+    }
+
+    void menusFollowTheProfileWindows() {
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+
+        AnswerNew("Home Network", "pw");
+        QVERIFY(frame->OnCommand(ID_FILE_NEW));
+        Settle();
+        QCOMPARE(frame->CurrentMenuId(), IDR_KESTRELLE_TYPE);
+        QCOMPARE(PopupTitles(frame->MenuBarPopups()), QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
+        QCOMPARE(frame->ActiveChild()->windowTitle(), QString("Home Network *"));
+        QCOMPARE(frame->PaneText(1), QString("0 Items"));
+        QVERIFY(frame->QueryCommand(ID_FILE_SAVE).IsEnabled());
+        QVERIFY(frame->QueryCommand(ID_FILE_SET_PROFILE_NAME).IsEnabled());
+
+        // Window > New Window: a second view of the same profile.
+        QVERIFY(frame->OnCommand(ID_WINDOW_NEW));
+        Settle();
+        QCOMPARE(frame->MdiArea()->subWindowList().size(), 2);
+        QCOMPARE(app.Documents().size(), size_t(1));
+
+        // Closing the modified profile asks first; "No" drops it.
+        testing::QueueMessageBoxAnswer(7 /* No */);
+        QVERIFY(frame->OnCommand(ID_FILE_CLOSE));
+        Settle();
+        QVERIFY(frame->MdiArea()->subWindowList().isEmpty());
+        QCOMPARE(frame->CurrentMenuId(), IDR_MAINFRAME);
+        const auto asked = testing::TakeShownMessages();
+        QCOMPARE(asked.size(), size_t(1));
+        QVERIFY2(asked[0].text.contains("Home Network"), qPrintable(asked[0].text));
+    }
+
+    void toolbarFollowsTheSelection() {
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+        const QString path = MakeProfile(app, "toolbar.KSF");
+        QVERIFY(!path.isEmpty());
+        AnswerPassword("pw");
+        QVERIFY(app.OpenDocumentFile(path));
+        auto* view = qobject_cast<CKestrelleView*>(frame->ActiveView());
+        QVERIFY(view);
+        QCOMPARE(view->List()->RowCount(), 1);
+        QCOMPARE(frame->PaneText(1), QString("1 Items"));
+
+        frame->UpdateToolbar();
+        QToolButton* deleteButton = frame->ToolbarButton(ID_ITEM_DELETE);
+        QVERIFY(deleteButton);
+        QVERIFY(!deleteButton->isEnabled());
+        view->List()->SetRowSelected(0, true);
+        frame->UpdateToolbar();
+        QVERIFY(deleteButton->isEnabled());
+        QVERIFY(frame->ToolbarButton(ID_ITEM_GOTO)->isEnabled());
+    }
+
+    void commandLineAndDroppedFilesOpenProfiles() {
+        QString path;
+        {
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+            path = MakeProfile(app, "dropped.KSF");
+            QVERIFY(!path.isEmpty());
+        }
+        Settle();
+        {
+            // A path on the command line opens at start-up.
+            AnswerPassword("pw");
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({path}));
+            QCOMPARE(app.Documents().size(), size_t(1));
+            QCOMPARE(app.MainFrameWindow()->ActiveChild()->windowTitle(), QString("Saved"));
+        }
+        Settle();
+        {
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+            CMainFrame* frame = app.MainFrameWindow();
+            AnswerPassword("pw");
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            const QPointF at = QRectF(frame->rect()).center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(frame, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(frame, &drop);
+            QTRY_COMPARE(app.Documents().size(), size_t(1));
+            QCOMPARE(frame->CurrentMenuId(), IDR_KESTRELLE_TYPE);
+        }
+    }
+};
+
+QTEST_MAIN(TestKestrelleApp)
+#include "test_kestrelle_app.moc"
