@@ -52,6 +52,12 @@ QString AppTitle() {
     return title.isEmpty() ? QStringLiteral("Kestrelle") : title;
 }
 
+// Without a window manager nobody hands the focus back to the owner of a
+// closed modal dialog, and the keyboard would go nowhere.
+void GiveFocusBack(QWidget* owner) {
+    if (owner && owner->isVisible()) owner->activateWindow();
+}
+
 int DefaultAnswer(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok: return ids::kIdOk;
@@ -103,7 +109,9 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
         box.setDefaultButton(QMessageBox::Yes);
         break;
     }
-    switch (box.exec()) {
+    const int pressed = box.exec();
+    GiveFocusBack(box.parentWidget());
+    switch (pressed) {
     case QMessageBox::Ok: return ids::kIdOk;
     case QMessageBox::Yes: return ids::kIdYes;
     case QMessageBox::No: return ids::kIdNo;
@@ -123,7 +131,10 @@ QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* 
         seams.fileAnswers.pop_front();
         return answer;
     }
-    return QFileDialog::getOpenFileName(DefaultParent(parent), caption, QString(), filter);
+    QWidget* owner = DefaultParent(parent);
+    const QString chosen = QFileDialog::getOpenFileName(owner, caption, QString(), filter);
+    GiveFocusBack(owner);
+    return chosen;
 }
 
 QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,
@@ -141,7 +152,9 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix);
         dialog.selectFile(proposed);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        GiveFocusBack(dialog.parentWidget());
+        if (!accepted) return {};
         chosen = dialog.selectedFiles().first();
     }
     if (!chosen.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
@@ -159,7 +172,9 @@ bool ChooseFont(QFont& font, QWidget* parent) {
         return accept;
     }
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, DefaultParent(parent));
+    QWidget* owner = DefaultParent(parent);
+    const QFont chosen = QFontDialog::getFont(&ok, font, owner);
+    GiveFocusBack(owner);
     if (ok) font = chosen;
     return ok;
 }
@@ -177,7 +192,9 @@ bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionO
     QPrintDialog dialog(&printer, DefaultParent(parent));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAvailable);
     if (selectionAvailable) printer.setPrintRange(QPrinter::Selection);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    GiveFocusBack(dialog.parentWidget());
+    if (!accepted) return false;
     selectionOnly = printer.printRange() == QPrinter::Selection;
     return true;
 }

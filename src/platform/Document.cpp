@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStandardPaths>
+#include <QStyle>
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -329,12 +331,28 @@ void CDocumentTemplate::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase
     if (CViewBase* view = frame->GetActiveView()) view->OnInitialUpdate();
     document->UpdateFrameTitles();
     if (auto* main = CMainFrameBase::Instance(); main && frame->mdiArea()) {
-        // A new window gets a comfortable share of the area, like a cascade step.
-        const QSize area = main->MdiArea()->viewport()->size();
-        const QSize size(std::max(420, area.width() * 3 / 5), std::max(260, area.height() * 3 / 5));
-        if (main->MdiArea()->subWindowList().size() <= 1 || !frame->isMaximized()) frame->resize(size.boundedTo(area));
-        frame->show();
-        if (activate) main->MdiArea()->setActiveSubWindow(frame);
+        QMdiArea* area = main->MdiArea();
+        QMdiSubWindow* active = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
+        if (active && active->isMaximized() && active != frame) {
+            // A maximised window hands its state on, as users expect.
+            frame->showMaximized();
+        } else {
+            // New windows cascade down and to the right from the top left
+            // corner, a title bar's height apart, and start over when the next
+            // one would not fit.
+            const QSize room = area->viewport()->size();
+            const QSize size(std::max(420, room.width() * 3 / 5), std::max(260, room.height() * 3 / 5));
+            const int step = std::max(20, frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame) + 4);
+            int shown = 0;
+            for (QMdiSubWindow* window : area->subWindowList())
+                if (window != frame && window->isVisible() && !window->isMinimized()) ++shown;
+            const int fitting = std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
+            const int offset = (shown % fitting) * step;
+            frame->resize(size.boundedTo(room).expandedTo(QSize(200, 120)));
+            frame->move(offset, offset);
+            frame->show();
+        }
+        if (activate) area->setActiveSubWindow(frame);
     } else {
         frame->show();
     }

@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QIcon>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -305,6 +308,9 @@ bool CPropertyPage::CreateWindowIn(QWidget* host) {
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(window, 0, Qt::AlignLeft | Qt::AlignTop);
+    // Shown now rather than on the layout's next pass, so the page's first
+    // control can take the focus at once.
+    window->show();
     m_window = window;
     OnInitDialog();
     return true;
@@ -372,6 +378,7 @@ void CPropertySheet::Build() {
     connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { PressOK(); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     if (QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok)) ok->setDefault(true);
+    for (QAbstractButton* button : m_buttons->buttons()) button->setIcon(QIcon());
 
     // Every page has the same size: build the first one now to size the sheet.
     const int first = (m_firstPage >= 0 && m_firstPage < PageCount()) ? m_firstPage : 0;
@@ -382,9 +389,23 @@ void CPropertySheet::Build() {
             m_tabs->setCurrentIndex(first);
         }
         m_pages[first]->CreateWindowIn(m_tabs->widget(first));
+        ChainFocus(m_pages[first]);
         m_pages[first]->OnSetActive();
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
+    // Ctrl+Tab and Ctrl+Page Down move between pages from anywhere in the sheet.
+    const auto step = [this](int delta) {
+        if (PageCount() > 1) SetActivePage((m_currentIndex + delta + PageCount()) % PageCount());
+    };
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [step] { step(1); });
+    }
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [step] { step(-1); });
+    }
     adjustSize();
     setFixedSize(sizeHint());
 }
@@ -409,9 +430,35 @@ void CPropertySheet::OnTabChanged(int index) {
     }
     m_currentIndex = index;
     CPropertyPage* page = m_pages[index];
+    const bool fresh = !page->Window();
     page->CreateWindowIn(m_tabs->widget(index));
+    if (fresh) ChainFocus(page);
     page->OnSetActive();
+    if (QWidget* first = FirstFocusable(page)) first->setFocus(Qt::TabFocusReason);
     m_switching = false;
+}
+
+QWidget* CPropertySheet::FirstFocusable(CPropertyPage* page) const {
+    if (!page->Window()) return nullptr;
+    for (QWidget* w : page->Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) return w;
+    return nullptr;
+}
+
+void CPropertySheet::ChainFocus(CPropertyPage* page) {
+    // Tab goes through the page's controls, then OK, Cancel and the tabs, as
+    // in any property sheet; the page's first control starts with the focus.
+    if (!page->Window()) return;
+    QWidget* last = nullptr;
+    for (QWidget* w : page->Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->focusPolicy() & Qt::TabFocus) last = w;
+    QWidget* ok = m_buttons->button(QDialogButtonBox::Ok);
+    QWidget* cancel = m_buttons->button(QDialogButtonBox::Cancel);
+    QWidget* tabBar = m_tabs->findChild<QTabBar*>();
+    if (last && ok) QWidget::setTabOrder(last, ok);
+    if (ok && cancel) QWidget::setTabOrder(ok, cancel);
+    if (cancel && tabBar) QWidget::setTabOrder(cancel, tabBar);
+    if (QWidget* first = FirstFocusable(page)) first->setFocus(Qt::TabFocusReason);
 }
 
 bool CPropertySheet::PressOK() {
@@ -460,6 +507,8 @@ int CPropertySheet::DoModal() {
         return m_result;
     }
     exec();
+    // Without a window manager nobody hands the focus back to the owner.
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible()) owner->activateWindow();
     return m_result;
 }
 

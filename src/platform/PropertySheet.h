@@ -149,6 +149,8 @@ private:
     void Build();
     void OnTabChanged(int index);
     void RemovePage(CPropertyPage* page);
+    void ChainFocus(CPropertyPage* page);
+    QWidget* FirstFocusable(CPropertyPage* page) const;
     friend class CPropertyPage;
 
     QString m_caption;

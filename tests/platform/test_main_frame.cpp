@@ -331,6 +331,16 @@ private slots:
         QCOMPARE(m_main->ActiveView(), first);
     }
 
+    void newWindowsCascadeInsideTheArea() {
+        for (int i = 0; i < 12; ++i) NewDocument();
+        const QRect area(QPoint(0, 0), m_main->MdiArea()->viewport()->size());
+        const auto windows = m_main->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(windows.size(), 12);
+        for (QMdiSubWindow* w : windows) QVERIFY2(area.contains(w->geometry()), qPrintable(w->windowTitle()));
+        QVERIFY(windows[1]->pos().x() > windows[0]->pos().x());
+        QVERIFY(windows[1]->pos().y() > windows[0]->pos().y());
+    }
+
     void windowCommandsArrangeTheChildren() {
         for (int i = 0; i < 3; ++i) NewDocument();
         QVERIFY(m_main->OnCommand(ids::kWindowTile));

@@ -302,6 +302,33 @@ private slots:
         QCOMPARE(password.applies, 2);
     }
 
+    void keyboardMovesBetweenPagesAndButtons() {
+        CNamePage name;
+        CMatchPage password;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            sheet.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&sheet));
+            QCOMPARE(QApplication::focusWidget(), Edit(name, 1000));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(sheet.ActiveIndex(), 1);
+            QCOMPARE(QApplication::focusWidget(), Edit(password, 1000));
+            // Tab runs through the page's controls, then OK and Cancel.
+            QStringList order;
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* w = QApplication::focusWidget();
+                auto* button = qobject_cast<QPushButton*>(w);
+                order << (button ? button->text().remove('&') : w == Edit(password, 1001) ? "again" : w->metaObject()->className());
+            }
+            QCOMPARE(order.mid(0, 3), QStringList({"again", "OK", "Cancel"}));
+            sheet.PressCancel();
+        });
+        CPropertySheet sheet(3792);
+        sheet.AddPage(&name);
+        sheet.AddPage(&password);
+        sheet.DoModal();
+    }
+
     void invalidPageCannotBeLeft() {
         CNamePage name;
         CMatchPage password;
