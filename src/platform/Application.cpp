@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -100,6 +101,10 @@ CApplicationBase::CApplicationBase() {
 }
 
 CApplicationBase::~CApplicationBase() {
+    // Documents go now, not on an event loop that has already ended, so what
+    // they hold (profiles and their secrets) is cleared and freed.
+    CloseAllDocuments();
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_templates.clear();
     if (AppSlot() == this) AppSlot() = nullptr;
 }

@@ -162,6 +162,7 @@ void CDocumentBase::SetTitle(const QString& title) {
 bool CDocumentBase::SaveModified() {
     if (!IsModified()) return true;
     QString name = m_pathName.isEmpty() ? m_title : QFileInfo(m_pathName).fileName();
+    if (name.endsWith(QLatin1String(" *"))) name.chop(2);  // the modified mark of a title
     const QString question = StringOr(ids::kStrSaveChanges, "Save changes to %1?").arg(name);
     switch (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoCancel)) {
     case ids::kIdYes: return DoFileSave();

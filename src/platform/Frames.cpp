@@ -200,6 +200,13 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent) {
 CMainFrameBase::~CMainFrameBase() {
     if (InstanceSlot() == this) InstanceSlot() = nullptr;
     if (MainWindow() == this) SetMainWindow(nullptr);
+    // Nothing may reach this half-destroyed window while Qt takes its
+    // children down; the profile windows go first, without asking.
+    if (m_idleTimer) m_idleTimer->stop();
+    m_mdiArea->disconnect(this);
+    if (qApp) qApp->disconnect(this);
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* window : windows) delete window;
 }
 
 CMainFrameBase* CMainFrameBase::Instance() { return InstanceSlot().data(); }

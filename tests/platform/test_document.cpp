@@ -238,10 +238,14 @@ private slots:
         CTestDocument* b = NewDocument();
         a->SetModifiedFlag(true);
         b->SetModifiedFlag(true);
+        b->SetTitle("Home *");
         testing::QueueMessageBoxAnswer(ids::kIdNo);
         testing::QueueMessageBoxAnswer(ids::kIdCancel);
         QVERIFY(!m_main->close());
-        QCOMPARE(testing::TakeShownMessages().size(), size_t(2));
+        const auto asked = testing::TakeShownMessages();
+        QCOMPARE(asked.size(), size_t(2));
+        QCOMPARE(asked[0].text, QStringLiteral("Save changes to Profile1?"));
+        QCOMPARE(asked[1].text, QStringLiteral("Save changes to Home?"));
         QCOMPARE(m_app->Documents().size(), size_t(2));
 
         testing::QueueMessageBoxAnswer(ids::kIdNo);
@@ -354,6 +358,18 @@ private slots:
         QCOMPARE(m_app->RecentFileList()->Paths(), QStringList({QFileInfo(kept).canonicalFilePath()}));
         QVERIFY(m_main->OnCommand(ids::kFileMru1));
         QCOMPARE(m_app->Documents().size(), size_t(1));
+    }
+
+    void documentsAreFreedWhenTheApplicationEnds() {
+        QPointer<CDocumentBase> doc = NewDocument();
+        doc->SetModifiedFlag(true);
+        delete m_main;
+        m_main = nullptr;
+        m_app.reset();
+        QVERIFY(doc.isNull());
+        // For cleanup().
+        m_app = std::make_unique<CApplicationBase>();
+        m_main = new CMainFrameBase;
     }
 
     void fileOpenCommandUsesTheDialogFilter() {
