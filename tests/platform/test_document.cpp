@@ -32,6 +32,8 @@ private slots:
         UserDirs();
         RegisterTestResources();
         QVERIFY(m_files.isValid());
+        // Never the real user's settings.
+        QVERIFY(OpenUserStore()->fileName().startsWith(UserDirs().path()));
     }
 
     void init() {
