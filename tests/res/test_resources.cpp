@@ -369,6 +369,24 @@ private slots:
              "password in safe place, there is no chance to get the password back if you lost it."},
             {IDS_WRONG_OLD_PASSWORD,
              "Can not change the master password for this profile, the old password you entered is incorrect. "},
+            {IDS_ADD_ITEM, "Add Item"},
+            {IDS_EDIT_ITEM, "Edit Item"},
+            {IDS_FIND_ITEM, "Find Item"},
+            {IDS_GENERATE_PASSWORD, "Generate A Password"},
+            {IDS_SETTINGS_CAPTION, "Kestrelle Settings"},
+            {IDS_ABOUT_CAPTION, "About"},
+            {IDS_SET_ADMIN_PASSWORD, "Set Admin Password"},
+            {IDS_EXPORT_PROFILE, "Export Profile"},
+            {IDS_RESULT_LENGTH, "Result: (Length=%d)"},
+            {IDS_NO_DESCRIPTION, "You have not specify the description of the item."},
+            {IDS_CONFIRM_DELETE, "Are you sure you want to delete the selected item(s)?"},
+            {IDS_DEFAULT_VERSION, "Version 1.1"},
+            {IDS_WRONG_ADMIN_PASSWORD,
+             "The password you entered is incorrect. You will not be allowed to use the software without correct "
+             "admin password."},
+            {IDS_ADMIN_PASSWORD_DESCRIPTION,
+             "Admin password is the password that will protect the software. If you enabled it, users will be asked "
+             "for the correct admin password when run the software, or restore the main window of the software."},
             {IDS_FW_MAX_CHARS, "Please enter no more than %1 characters."},
             {ID_INDICATOR_CAPS, "CAP"},
             {ID_INDICATOR_NUM, "NUM"},
@@ -382,6 +400,57 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, text);
         QCOMPARE(platform::LoadResString(id), text);
+    }
+
+    // Menus as the user reads them: "Popup>Entry=command", "-" for separators.
+    void menusReadAsDocumented_data() {
+        QTest::addColumn<int>("menuId");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList help{"&Help>&Help\tF1=57666", "&Help>Ti&p of the Day...=105", "&Help>&Web Site=32791",
+                               "&Help>-", "&Help>&About...=57664"};
+        QTest::newRow("128") << IDR_MAINFRAME
+                             << (QStringList{"&File>&New...\tCtrl+N=57600", "&File>&Open...\tCtrl+O=57601", "&File>-",
+                                             "&File>P&rint Setup...=57606", "&File>-", "&File>Recent File=57616",
+                                             "&File>-", "&File>Preferences...=32790", "&File>-", "&File>E&xit=57665",
+                                             "&View>&Toolbar=59392", "&View>&Status Bar=59393"}
+                                 + help);
+        QTest::newRow("129")
+            << IDR_KESTRELLE_TYPE
+            << (QStringList{"&File>&New...\tCtrl+N=57600", "&File>&Open...\tCtrl+O=57601", "&File>&Close=57602",
+                            "&File>&Save\tCtrl+S=57603", "&File>Save &As...=57604", "&File>-",
+                            "&File>Pass&word...=32781", "&File>Prof&ile Name...=32782", "&File>-",
+                            "&File>&Export...=32798", "&File>&Print...=57607", "&File>Print Pre&view...=57609",
+                            "&File>P&rint Setup...=57606", "&File>-", "&File>Recent File=57616", "&File>-",
+                            "&File>Preferences...=32790", "&File>-", "&File>E&xit=57665",
+                            "&Edit>Cu&t\tCtrl+X=57635", "&Edit>&Copy>&Copy\tCtrl+C=57634",
+                            "&Edit>&Copy>&Password to Clipboard\tCtrl+P=32783",
+                            "&Edit>&Copy>User name to Clipboard\tCtrl+I=32797", "&Edit>&Paste\tCtrl+V=57637",
+                            "&Edit>&Delete\tDel=32774", "&Edit>-", "&Edit>Select A&ll\tCtrl+A=57642", "&Edit>-",
+                            "&Edit>&Add...\tInsert=32773", "&Edit>&Modify...\tEnter=32775", "&Edit>-",
+                            "&Edit>&Find...\tCtrl+F=57636", "&Edit>Find &Next\tF3=32787", "&Edit>-",
+                            "&Edit>&Go To\tCtrl+G=32789",
+                            "&View>&Toolbar=59392", "&View>&Status Bar=59393", "&View>-",
+                            "&View>S&ort>&None=32788", "&View>S&ort>&A-Z Sort Order=32784",
+                            "&View>S&ort>&Z-A Sort Order=32785", "&View>&Font...=32795",
+                            "&Window>&New Window=57648", "&Window>&Cascade=57650", "&Window>&Tile=57651",
+                            "&Window>&Arrange Icons=57649"}
+                + help);
+        QTest::newRow("146") << IDR_TRAY_MENU << QStringList{"Tray>&Restore Main Window=32796"};
+    }
+    void menusReadAsDocumented() {
+        QFETCH(int, menuId);
+        QFETCH(QStringList, entries);
+        QStringList actual;
+        std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> flatten =
+            [&](const std::vector<MenuItemTemplate>& items, const QString& path) {
+                for (const MenuItemTemplate& item : items) {
+                    if (!item.text) actual << path + "-";
+                    else if (!item.popup.empty()) flatten(item.popup, path + MenuText(item) + ">");
+                    else actual << QString("%1%2=%3").arg(path, MenuText(item)).arg(item.command);
+                }
+            };
+        flatten(platform::FindMenuTemplate(menuId)->items, QString());
+        QCOMPARE(actual, entries);
     }
 
     void webSiteIsTheFirstLineOfItsPrompt() {
