@@ -15,7 +15,7 @@ using namespace kestrelle::res;
 CMainFrame::CMainFrame(QWidget* parent) : CMainFrameBase(parent) {
     setWindowTitle(LoadResString(IDS_MAINFRAME_TITLE));
     setWindowIcon(LoadResIcon(IDI_APPLICATION_ICON));
-    resize(800, 560);
+    resize(960, 680);
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -17,9 +17,22 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
+namespace {
+// The user store's place is read once per process, so one folder serves
+// every fixture of a test program.
+void PointUserStoreAtTemporaryFolder() {
+    static QTemporaryDir home;
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+}
+}  // namespace
+
 DocFixture::DocFixture() {
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("HOME", m_dir.path().toUtf8());
+    PointUserStoreAtTemporaryFolder();
     testing::EnableTestMode(true);
     RegisterAll();
     m_app = std::make_unique<CApplicationBase>();
