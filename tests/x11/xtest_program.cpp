@@ -11,7 +11,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <cstring>
 #include <sys/stat.h>
+
+#include "store/AtomicFile.h"
+#include "store/PasswordProfile.h"
 
 namespace {
 constexpr int kWindowTimeoutMs = 15000;
@@ -31,6 +35,26 @@ QString Xdo(const QStringList& arguments) {
     if (!process.waitForFinished(10000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A profile with a few items, as another session would have left it.
+bool WriteDemoProfile(const QString& path, const char* password) {
+    CPasswordProfile profile;
+    profile.SetName("Demo");
+    profile.SetMasterPassword(password);
+    const char* rows[][2] = {{"Mail", "https://mail.example.org/"},
+                             {"Bank", "https://bank.example.com/login"},
+                             {"Router", "http://192.168.1.1/"}};
+    for (const auto& row : rows) {
+        auto* item = new CPasswordItem(&profile);
+        SetItemText(item->m_szDescription, row[0], std::strlen(row[0]));
+        SetItemText(item->m_szPathOrUrl, row[1], std::strlen(row[1]));
+        profile.InsertItem(item, nullptr);
+    }
+    std::string error;
+    return kestrelle::AtomicReplaceFile(
+        QFile::encodeName(path).toStdString(),
+        [&](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error);
 }
 
 ino_t InodeOf(const QString& path) {
@@ -189,10 +213,6 @@ private slots:
         QVERIFY(WaitForWindowGone(QStringLiteral("^Open Profile$")));
         QTest::qWait(500);
 
-        const QString shot = Screenshot(QStringLiteral("xtest_program_reopened.png"));
-        QVERIFY2(!shot.isEmpty(), "no screenshot could be taken");
-        qInfo("screenshot: %s", qPrintable(shot));
-
         // The reopened profile is the active window: saving it writes the file
         // anew (a new file replaces the old one, so its inode changes).
         const ino_t before = InodeOf(profilePath);
@@ -201,6 +221,36 @@ private slots:
         Keys(QStringLiteral("ctrl+s"));
         QTRY_VERIFY_WITH_TIMEOUT(InodeOf(profilePath) != before, kWindowTimeoutMs);
         QVERIFY(QFileInfo(profilePath).size() > 0);
+    }
+
+    void secondProfileSideBySide() {
+        // A profile with items, opened next to the first one, then tiled.
+        const QString demoPath = m_home.path() + QStringLiteral("/documents/Demo.KSF");
+        QVERIFY(WriteDemoProfile(demoPath, "demo"));
+        const QString mainWindow = WaitForWindow(QStringLiteral("^Kestrelle"));
+        QVERIFY(!mainWindow.isEmpty());
+        Focus(mainWindow);
+        Keys(QStringLiteral("ctrl+o"));
+        const QString openDialog = WaitForWindow(QStringLiteral("^Open$"));
+        QVERIFY2(!openDialog.isEmpty(), "Ctrl+O did not show the file dialog");
+        Focus(openDialog);
+        Keys(QStringLiteral("ctrl+a"));
+        Type(demoPath);
+        Keys(QStringLiteral("Return"));
+        const QString passwordSheet = WaitForWindow(QStringLiteral("^Open Profile$"));
+        QVERIFY2(!passwordSheet.isEmpty(), "opening did not ask for the master password");
+        Focus(passwordSheet);
+        Type(QStringLiteral("demo"));
+        Keys(QStringLiteral("Return"));
+        QVERIFY(WaitForWindowGone(QStringLiteral("^Open Profile$")));
+        Focus(mainWindow);
+        Keys(QStringLiteral("alt+w"));
+        Keys(QStringLiteral("t"));
+        QTest::qWait(700);
+
+        const QString shot = Screenshot(QStringLiteral("xtest_program.png"));
+        QVERIFY2(!shot.isEmpty(), "no screenshot could be taken");
+        qInfo("screenshot: %s", qPrintable(shot));
     }
 
     void cleanupTestCase() {
