@@ -308,6 +308,10 @@ bool CMainFrameBase::OnCommand(int id) {
     return ran;
 }
 
+void CMainFrameBase::PostCommand(int id) {
+    QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
+}
+
 void CMainFrameBase::UpdateToolbar() {
     for (auto& [id, button] : m_toolButtons) {
         QAction* action = button->defaultAction();

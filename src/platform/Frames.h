@@ -116,6 +116,9 @@ public:
     // Menu, key and button entry point (see CCommandTarget::ExecuteCommand).
     // Refreshes the toolbar afterwards.
     bool OnCommand(int id);
+    // Queues a command: it runs through OnCommand once the current event has
+    // been handled (hotkeys, requests from other windows).
+    void PostCommand(int id);
     // Refreshes toolbar buttons from the update rules (also done when idle).
     void UpdateToolbar();
     // Recomputes which menu shows (no child / template menu).

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include "platform/Document.h"
 #include "platform/Frames.h"
@@ -42,6 +43,10 @@ void CViewBase::BuildRoute(std::vector<CCommandTarget*>& route) {
             if (afterFrames) route.push_back(target);
         }
     }
+}
+
+void CViewBase::PostCommand(int id) {
+    QTimer::singleShot(0, this, [this, id] { ExecuteCommand(id); });
 }
 
 int CViewBase::TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos) {

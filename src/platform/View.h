@@ -39,6 +39,10 @@ public:
 
     void BuildRoute(std::vector<CCommandTarget*>& route) override;
 
+    // Queues a command to this view: it runs (if its update rule allows) once
+    // the current event has been handled, as if chosen from a menu.
+    void PostCommand(int id);
+
     // Shows popup number popupIndex of menu menuId (a nested popup by a
     // further index in subPath) at globalPos; the chosen command runs along
     // this view's route. Returns the command chosen (0 for none).

@@ -109,6 +109,13 @@ private slots:
         for (int k = 0; k < 5; ++k) QVERIFY(view->RouteCommand(40000 + k));
         QCOMPARE(trail, QStringList({"view", "doc", "frame", "main", "app"}));
 
+        // A posted command runs later, along the same route.
+        trail.clear();
+        view->PostCommand(40000);
+        m_main->PostCommand(40003);
+        QVERIFY(trail.isEmpty());
+        QTRY_COMPARE(trail, QStringList({"view", "main"}));
+
         // Nobody knows it: not run, and disabled.
         QVERIFY(!m_main->OnCommand(40099));
         QVERIFY(!m_main->QueryCommand(40099).IsEnabled());
