@@ -150,10 +150,15 @@ void ExchangeText(CDataExchange& dx, int id, QString& value) {
 void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
     QWidget* control = dx.PrepareControl(id);
     if (!control) return;
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    // A password box keeps no second copy of its text.
+    const bool secret = edit && edit->echoMode() != QLineEdit::Normal;
     if (!dx.m_bSaveAndValidate) {
         const QString shown = QString::fromStdString(kestrelle::StoredTextToUtf8(bytes));
-        control->setProperty(kOriginalBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        control->setProperty(kOriginalText, shown);
+        if (!secret) {
+            control->setProperty(kOriginalBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            control->setProperty(kOriginalText, shown);
+        }
         WriteControlText(control, shown);
         return;
     }
@@ -433,8 +438,9 @@ void CPropertySheet::OnTabChanged(int index) {
     const bool fresh = !page->Window();
     page->CreateWindowIn(m_tabs->widget(index));
     if (fresh) ChainFocus(page);
-    page->OnSetActive();
+    // The first control has the focus unless the page chooses another.
     if (QWidget* first = FirstFocusable(page)) first->setFocus(Qt::TabFocusReason);
+    page->OnSetActive();
     m_switching = false;
 }
 
