@@ -1,0 +1,81 @@
+// The answers tests give ahead for modal interactions: nothing modal appears,
+// answers are taken in order, and what would have been shown is recorded.
+#include <QPrinter>
+#include <QtTest>
+
+#include "PlatformTestSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/TestSeams.h"
+
+using namespace kestrelle::platform;
+
+class TestSeams : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { testing::EnableTestMode(true); }
+    void cleanup() { testing::EnableTestMode(false); }
+
+    void messageBoxesTakeQueuedAnswersThenDefaults() {
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        QCOMPARE(ShowMessageBox("first?", MsgIcon::Question, MsgButtons::YesNo), ids::kIdYes);
+        // Nothing queued: the harmless answer of each kind.
+        QCOMPARE(ShowMessageBox("second?", MsgIcon::Question, MsgButtons::YesNo), ids::kIdNo);
+        QCOMPARE(ShowMessageBox("third?", MsgIcon::Warning, MsgButtons::YesNoCancel), ids::kIdCancel);
+        QCOMPARE(ShowMessageBox("fourth", MsgIcon::Error), ids::kIdOk);
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(4));
+        QCOMPARE(shown[3].text, QStringLiteral("fourth"));
+        QCOMPARE(shown[3].icon, MsgIcon::Error);
+        QVERIFY(testing::TakeShownMessages().empty());
+    }
+
+    void fileDialogsAddTheDefaultExtension() {
+        testing::QueueFileDialogAnswer("/tmp/a");
+        testing::QueueFileDialogAnswer("/tmp/b.txt");
+        testing::QueueFileDialogAnswer("/tmp/c");
+        QCOMPARE(GetSaveFileName("Save As", "/home/x/Bank.KSF", "", "KSF"), QStringLiteral("/tmp/a.KSF"));
+        QCOMPARE(GetSaveFileName("Save As", "/home/x/Bank.KSF", "", "KSF"), QStringLiteral("/tmp/b.txt"));
+        QCOMPARE(GetOpenFileName("Open", ""), QStringLiteral("/tmp/c"));
+        QCOMPARE(GetOpenFileName("Open", ""), QString());  // cancelled
+        QCOMPARE(testing::TakeProposedSaveNames(), QStringList({"/home/x/Bank.KSF", "/home/x/Bank.KSF"}));
+    }
+
+    void fontAndPrintDialogs() {
+        QFont font("Sans", 9);
+        testing::QueueFontAnswer(false);
+        testing::QueueFontAnswer(true, QFont("Serif", 14));
+        QVERIFY(!ChooseFont(font));
+        QCOMPARE(font.pointSize(), 9);
+        QVERIFY(ChooseFont(font));
+        QCOMPARE(font.pointSize(), 14);
+
+        QPrinter printer(QPrinter::ScreenResolution);
+        bool selectionOnly = false;
+        testing::QueuePrintAnswer(true, true);
+        QVERIFY(RunPrintDialog(printer, true, selectionOnly));
+        QVERIFY(selectionOnly);
+        testing::QueuePrintAnswer(true, true);
+        QVERIFY(RunPrintDialog(printer, false, selectionOnly));  // no selection to print
+        QVERIFY(!selectionOnly);
+        QVERIFY(!RunPrintDialog(printer, true, selectionOnly));
+    }
+
+    void pathsAndUrlsAreRecordedNotLaunched() {
+        QVERIFY(OpenPathOrUrl("https://example.org/login"));
+        QVERIFY(OpenPathOrUrl("/usr/bin/true"));
+        QVERIFY(!OpenPathOrUrl(""));
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList({"https://example.org/login", "/usr/bin/true", ""}));
+    }
+
+    void theClockCanBeFixed() {
+        const QDateTime fixed(QDate(2024, 2, 29), QTime(13, 5));
+        testing::SetNow(fixed);
+        QCOMPARE(Now(), fixed);
+        testing::SetNow(QDateTime());
+        QVERIFY(std::abs(Now().secsTo(QDateTime::currentDateTime())) < 5);
+    }
+};
+
+QTEST_MAIN(TestSeams)
+#include "test_seams.moc"
