@@ -408,7 +408,17 @@ void CMainFrameBase::dropEvent(QDropEvent* event) {
     });
 }
 
-bool CMainFrameBase::event(QEvent* event) { return QMainWindow::event(event); }
+bool CMainFrameBase::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !m_shownOnce) {
+        m_shownOnce = true;
+        // Takes the keyboard when it first appears, also where no window
+        // manager hands it over.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) activateWindow();
+        });
+    }
+    return QMainWindow::event(event);
+}
 
 void CMainFrameBase::BuildMenuBar(int menuId) {
     QMenuBar* bar = menuBar();

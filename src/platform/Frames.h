@@ -169,6 +169,7 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     Config m_config;
     QString m_idleText;
+    bool m_shownOnce = false;
 };
 
 }  // namespace kestrelle::platform
