@@ -593,18 +593,19 @@ void CMainFrameBase::BuildStatusBar(const Config& config) {
 void CMainFrameBase::InstallAccelerators(int tableId) {
     const std::vector<AcceleratorTemplate>* table = FindAccelerators(tableId);
     if (!table) return;
+    QList<QKeySequence> taken;  // a key listed twice would make both ambiguous
     for (const AcceleratorTemplate& entry : *table) {
         QList<QKeySequence> keys{QKeySequence(QString::fromUtf8(entry.keys))};
         // The main Enter key and the keypad's are the same key to users.
         if (keys.first() == QKeySequence(Qt::Key_Return)) keys << QKeySequence(Qt::Key_Enter);
         else if (keys.first() == QKeySequence(Qt::Key_Enter)) keys << QKeySequence(Qt::Key_Return);
         for (const QKeySequence& key : keys) {
-            if (key.isEmpty()) continue;
+            if (key.isEmpty() || taken.contains(key)) continue;
+            taken << key;
             auto* shortcut = new QShortcut(key, this);
             shortcut->setContext(Qt::WindowShortcut);
             const int id = entry.command;
             connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
-            connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, id] { OnCommand(id); });
         }
     }
 }

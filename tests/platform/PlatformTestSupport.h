@@ -82,7 +82,7 @@ inline void RegisterTestResources() {
           0,
           {{"&New Window", 57648, {}}, {"&Cascade", 57650, {}}, {"&Tile", 57651, {}}, {"&Arrange Icons", 57649, {}}}}}};
     static const std::vector<AcceleratorTemplate> accelerators{
-        {"Ctrl+N", 57600}, {"Ctrl+S", 57603}, {"Ins", kCmdItem}, {"Del", kCmdFrameRule}, {"Return", 32775}};
+        {"Ctrl+N", 57600}, {"Ctrl+S", 57603}, {"Ins", kCmdItem}, {"Del", kCmdFrameRule}, {"Return", 32775}, {"Enter", 32775}};
     static const ToolbarTemplate toolbar{128,
                                          32,
                                          {{57600, nullptr, nullptr, false},

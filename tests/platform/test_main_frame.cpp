@@ -238,6 +238,12 @@ private slots:
         m_main->ActiveChild()->MapUpdate(kCmdFrameRule, [](CCommandUpdate& u) { u.Enable(false); });
         QTest::keyClick(m_main, Qt::Key_Delete);
         QCOMPARE(view->trail, QStringList({"view:item"}));
+        // Return and the keypad's Enter are one key, listed twice in the table.
+        int modified = 0;
+        view->MapCommand(32775, [&modified] { ++modified; });
+        QTest::keyClick(m_main, Qt::Key_Return);
+        QTest::keyClick(m_main, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(modified, 2);
         // Ctrl+N runs New from the application.
         QTest::keyClick(m_main, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(m_app->Documents().size(), size_t(2));
