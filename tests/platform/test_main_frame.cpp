@@ -199,6 +199,10 @@ private slots:
         QTimer::singleShot(50, [] {
             if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) QTest::keyClick(popup, Qt::Key_A);
         });
+        // Never left hanging should the key go astray.
+        QTimer::singleShot(5000, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
         QCOMPARE(view->TrackPopupMenu(129, {1}, m_main->geometry().center()), kCmdItem);
         QCOMPARE(view->trail, QStringList({"view:item"}));
     }
