@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "store/LittleEndian.h"
 #include "store/SecureMemory.h"
 
 namespace {
@@ -20,16 +21,8 @@ inline std::uint32_t Rotr(std::uint32_t x, std::uint32_t n) {
     n &= 31;
     return n == 0 ? x : (x >> n) | (x << (32 - n));
 }
-inline std::uint32_t LoadLe(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-inline void StoreLe(std::uint8_t* p, std::uint32_t v) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-    p[3] = std::uint8_t(v >> 24);
-}
+using kestrelle::LoadLe32;
+using kestrelle::StoreLe32;
 
 }  // namespace
 
@@ -81,8 +74,8 @@ bool CBlockCipher::Init(const std::uint8_t* key, std::size_t keyLength) {
 
 void CBlockCipher::EncryptBlock(std::uint8_t* block) const {
     const std::uint32_t* S = m_pKeyTable;
-    std::uint32_t A = LoadLe(block), B = LoadLe(block + 4), C = LoadLe(block + 8),
-                  D = LoadLe(block + 12);
+    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8),
+                  D = LoadLe32(block + 12);
     B += S[0];
     D += S[1];
     for (int i = 1; i <= m_nRounds; ++i) {
@@ -98,16 +91,16 @@ void CBlockCipher::EncryptBlock(std::uint8_t* block) const {
     }
     A += S[2 * m_nRounds + 2];
     C += S[2 * m_nRounds + 3];
-    StoreLe(block, A);
-    StoreLe(block + 4, B);
-    StoreLe(block + 8, C);
-    StoreLe(block + 12, D);
+    StoreLe32(block, A);
+    StoreLe32(block + 4, B);
+    StoreLe32(block + 8, C);
+    StoreLe32(block + 12, D);
 }
 
 void CBlockCipher::DecryptBlock(std::uint8_t* block) const {
     const std::uint32_t* S = m_pKeyTable;
-    std::uint32_t A = LoadLe(block), B = LoadLe(block + 4), C = LoadLe(block + 8),
-                  D = LoadLe(block + 12);
+    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8),
+                  D = LoadLe32(block + 12);
     C -= S[2 * m_nRounds + 3];
     A -= S[2 * m_nRounds + 2];
     for (int i = m_nRounds; i >= 1; --i) {
@@ -123,10 +116,10 @@ void CBlockCipher::DecryptBlock(std::uint8_t* block) const {
     }
     D -= S[1];
     B -= S[0];
-    StoreLe(block, A);
-    StoreLe(block + 4, B);
-    StoreLe(block + 8, C);
-    StoreLe(block + 12, D);
+    StoreLe32(block, A);
+    StoreLe32(block + 4, B);
+    StoreLe32(block + 8, C);
+    StoreLe32(block + 12, D);
 }
 
 namespace {

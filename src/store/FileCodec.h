@@ -1,26 +1,18 @@
 #pragma once
-// Little-endian words and secret scratch buffers for the profile file code.
+// Words and secret scratch buffers for the profile file code.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "store/ByteStream.h"
+#include "store/LittleEndian.h"
 #include "store/PasswordItem.h"
 #include "store/SecureMemory.h"
 
 namespace kestrelle::codec {
 
-inline std::uint32_t GetWord(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-
-inline void PutWord(std::uint8_t* p, std::uint32_t v) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-    p[3] = std::uint8_t(v >> 24);
-}
+inline std::uint32_t GetWord(const std::uint8_t* p) { return LoadLe32(p); }
+inline void PutWord(std::uint8_t* p, std::uint32_t v) { StoreLe32(p, v); }
 
 void GetSettings(const std::uint8_t* p, GeneratorSettings& settings);
 void PutSettings(std::uint8_t* p, const GeneratorSettings& settings);

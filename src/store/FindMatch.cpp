@@ -15,35 +15,6 @@ bool InEvenOddPairs(char32_t c, char32_t first, char32_t last)
     return c >= first && c <= last && (c - first) % 2 == 1;
 }
 
-std::u32string DecodeUtf8(std::string_view bytes)
-{
-    // Only called on valid UTF-8, so the lead byte tells the length.
-    std::u32string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-        } else {
-            cp = b & 0x07;
-            extra = 3;
-        }
-        ++i;
-        for (int k = 0; k < extra && i < bytes.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-        out.push_back(cp);
-    }
-    return out;
-}
-
 std::string_view Field(const char (&area)[kTextAreaSize])
 {
     std::size_t n = 0;
@@ -133,17 +104,6 @@ char32_t ToUpperCase(char32_t c) noexcept
         return c;
     }
     return c;
-}
-
-std::u32string DecodeStoredText(std::string_view bytes)
-{
-    if (IsValidUtf8(bytes))
-        return DecodeUtf8(bytes);
-    std::u32string out;
-    out.reserve(bytes.size());
-    for (char b : bytes)
-        out.push_back(Windows1252ToCodePoint(static_cast<unsigned char>(b)));
-    return out;
 }
 
 bool TextContains(std::string_view field, std::string_view text, bool caseSensitive)

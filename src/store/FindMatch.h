@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/TextCodec.h"
+
 class CPasswordItem;
 
 namespace kestrelle {
@@ -25,10 +27,6 @@ struct FindOptions {
 // whose upper case is more than one character (such as sharp s), are
 // returned unchanged.
 char32_t ToUpperCase(char32_t c) noexcept;
-
-// A stored text as code points: valid UTF-8 decoded as UTF-8, anything else
-// read as Windows-1252.
-std::u32string DecodeStoredText(std::string_view bytes);
 
 // True when text occurs in field as one contiguous run. The empty text
 // occurs in every field.

@@ -3,32 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/LittleEndian.h"
+
 namespace {
 
+// Readers and writers that move along the record.
 void PutI32(std::uint8_t*& p, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    p[0] = static_cast<std::uint8_t>(u);
-    p[1] = static_cast<std::uint8_t>(u >> 8);
-    p[2] = static_cast<std::uint8_t>(u >> 16);
-    p[3] = static_cast<std::uint8_t>(u >> 24);
+    kestrelle::StoreLe32(p, static_cast<std::uint32_t>(v));
     p += 4;
 }
 
 void PutU16(std::uint8_t*& p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
+    kestrelle::StoreLe16(p, v);
     p += 2;
 }
 
 std::int32_t GetI32(const std::uint8_t*& p) {
-    const std::uint32_t u = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
-                            (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+    const auto v = static_cast<std::int32_t>(kestrelle::LoadLe32(p));
     p += 4;
-    return static_cast<std::int32_t>(u);
+    return v;
 }
 
 std::uint16_t GetU16(const std::uint8_t*& p) {
-    const auto v = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    const std::uint16_t v = kestrelle::LoadLe16(p);
     p += 2;
     return v;
 }

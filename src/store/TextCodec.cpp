@@ -22,44 +22,65 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// Decodes one UTF-8 sequence at i; false when it is not well-formed UTF-8
+// (cut short, overlong, a surrogate or above U+10FFFF).
+bool NextUtf8(std::string_view bytes, std::size_t& i, char32_t& cp) noexcept {
+    const std::size_t n = bytes.size();
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    std::size_t extra;
+    if (c < 0x80) {
+        cp = c;
+        ++i;
+        return true;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return false;
+    }
+    if (i + extra >= n) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto cc = static_cast<unsigned char>(bytes[i + k]);
+        if ((cc & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return false;
+    }
+    i += extra + 1;
+    return true;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) noexcept {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t extra;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= n) return false;  // cut short
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(bytes[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values above U+10FFFF are not UTF-8.
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
+    char32_t cp;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (!NextUtf8(bytes, i, cp)) return false;
     }
     return true;
+}
+
+std::u32string DecodeStoredText(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    char32_t cp;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (!NextUtf8(bytes, i, cp)) {
+            out.clear();
+            for (char c : bytes) out.push_back(Windows1252ToCodePoint(static_cast<unsigned char>(c)));
+            return out;
+        }
+        out.push_back(cp);
+    }
+    return out;
 }
 
 char32_t Windows1252ToCodePoint(unsigned char byte) noexcept {

@@ -11,6 +11,9 @@ bool IsValidUtf8(std::string_view bytes) noexcept;
 // Returns the text as UTF-8 for display.
 std::string StoredTextToUtf8(std::string_view bytes);
 
+// The same decision, giving code points.
+std::u32string DecodeStoredText(std::string_view bytes);
+
 // Windows-1252 byte to Unicode code point (undefined bytes map to the C1 control).
 char32_t Windows1252ToCodePoint(unsigned char byte) noexcept;
 

@@ -25,3 +25,11 @@ TEST(TextCodec, DecodesAsUtf8OrWindows1252) {
     for (const auto& c : cases) EXPECT_EQ(StoredTextToUtf8(c.stored), c.shown) << c.stored;
     EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
 }
+
+TEST(TextCodec, DecodesToCodePoints) {
+    EXPECT_EQ(kestrelle::DecodeStoredText("caf\xC3\xA9"), U"caf\u00E9");
+    EXPECT_EQ(kestrelle::DecodeStoredText("caf\xE9"), U"caf\u00E9");
+    EXPECT_EQ(kestrelle::DecodeStoredText("\xF0\x9F\x94\x91!"), U"\U0001F511!");
+    // One bad byte makes the whole text Windows-1252, not just that byte.
+    EXPECT_EQ(kestrelle::DecodeStoredText("\xC3\xA9\x80"), U"\u00C3\u00A9\u20AC");
+}
