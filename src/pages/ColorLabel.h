@@ -8,23 +8,16 @@
 // kept until ResetFont(); the colour may be changed by the owner until then.
 #include <QColor>
 #include <QFont>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <QLabel>
+#include "pages/LabelDecoration.h"
 
-class CColorLabel : public QObject {
+class CColorLabel : public CLabelDecoration {
     Q_OBJECT
 public:
     // faceName: empty keeps the dialog's face; size in tenths of a point;
     // weight as 400 normal / 700 bold; colour in the usual red, green, blue.
     CColorLabel(const char* faceName, int sizeTenths, int weight, bool italic, QColor color);
-    ~CColorLabel() override;
-
-    // Takes over the look of an existing label of a page.
-    void Attach(QLabel* label);
-    QLabel* Label() const { return m_label; }
 
     // Forgets the built font; the next show (or an attached, visible label at
     // once) builds it again from the current members.
@@ -36,16 +29,12 @@ public:
     QColor m_crText;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QFont MakeFont(QFont dialogFont) const override;
+    void ApplyStyle(QLabel& label) override;
 
 private:
-    void Apply();
-
-    QPointer<QLabel> m_label;
     QString m_szFaceName;  // at most 31 characters
     int m_nSize;
     int m_nWeight;
     bool m_bItalic;
-    QFont m_font;
-    bool m_fontBuilt = false;
 };

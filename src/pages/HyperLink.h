@@ -4,21 +4,14 @@
 // label's own visible text. Opening goes through the platform's
 // open-path-or-URL function, so tests see what would be opened.
 #include <QFont>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <QLabel>
+#include "pages/LabelDecoration.h"
 
-class CHyperLink : public QObject {
+class CHyperLink : public CLabelDecoration {
     Q_OBJECT
 public:
     CHyperLink();
-    ~CHyperLink() override;
-
-    // Takes over an existing label of a page.
-    void Attach(QLabel* label);
-    QLabel* Label() const { return m_label; }
 
     // What a click opens: the target, or the label's text when it is empty.
     QString EffectiveTarget() const;
@@ -29,11 +22,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void Apply();
-
-    QPointer<QLabel> m_label;
-    QFont m_font;
-    bool m_fontBuilt = false;
+    void OnAttach(QLabel& label) override;
+    QFont MakeFont(QFont dialogFont) const override;
+    void ApplyStyle(QLabel& label) override;
 };
