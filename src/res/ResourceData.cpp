@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <string_view>
 
 // Q_INIT_RESOURCE must be used outside any namespace; the library is static,
@@ -162,28 +163,44 @@ MenuItemTemplate HelpPopup() {
             }};
 }
 
+// "&File" of both menus: New and Open first, Print Setup to Exit last, the
+// profile commands (if any) in between.
+MenuItemTemplate FilePopup(std::initializer_list<MenuItemTemplate> profileItems) {
+    MenuItemTemplate popup{"&File", 0,
+                           {
+                               {"&New...\tCtrl+N", ID_FILE_NEW, {}},
+                               {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
+                           }};
+    popup.popup.insert(popup.popup.end(), profileItems);
+    popup.popup.insert(popup.popup.end(), {
+                                              {"P&rint Setup...", ID_FILE_PRINT_SETUP, {}},
+                                              Separator(),
+                                              {"Recent File", ID_FILE_MRU_FILE1, {}},
+                                              Separator(),
+                                              {"Preferences...", ID_APP_PREFERENCES, {}},
+                                              Separator(),
+                                              {"E&xit", ID_APP_EXIT, {}},
+                                          });
+    return popup;
+}
+
+// "&View" of both menus: the two bars, then the profile window's own entries.
+MenuItemTemplate ViewPopup(std::initializer_list<MenuItemTemplate> profileItems) {
+    MenuItemTemplate popup{"&View", 0,
+                           {
+                               {"&Toolbar", ID_VIEW_TOOLBAR, {}},
+                               {"&Status Bar", ID_VIEW_STATUS_BAR, {}},
+                           }};
+    popup.popup.insert(popup.popup.end(), profileItems);
+    return popup;
+}
+
 const MenuTemplate& MainMenu() {
     static const MenuTemplate menu{
         IDR_MAINFRAME,
         {
-            {"&File", 0,
-             {
-                 {"&New...\tCtrl+N", ID_FILE_NEW, {}},
-                 {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
-                 Separator(),
-                 {"P&rint Setup...", ID_FILE_PRINT_SETUP, {}},
-                 Separator(),
-                 {"Recent File", ID_FILE_MRU_FILE1, {}},
-                 Separator(),
-                 {"Preferences...", ID_APP_PREFERENCES, {}},
-                 Separator(),
-                 {"E&xit", ID_APP_EXIT, {}},
-             }},
-            {"&View", 0,
-             {
-                 {"&Toolbar", ID_VIEW_TOOLBAR, {}},
-                 {"&Status Bar", ID_VIEW_STATUS_BAR, {}},
-             }},
+            FilePopup({Separator()}),
+            ViewPopup({}),
             HelpPopup(),
         }};
     return menu;
@@ -194,28 +211,18 @@ const MenuTemplate& ProfileMenu() {
     static const MenuTemplate menu{
         IDR_KESTRELLE_TYPE,
         {
-            {"&File", 0,
-             {
-                 {"&New...\tCtrl+N", ID_FILE_NEW, {}},
-                 {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
-                 {"&Close", ID_FILE_CLOSE, {}},
-                 {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
-                 {"Save &As...", ID_FILE_SAVE_AS, {}},
-                 Separator(),
-                 {"Pass&word...", ID_FILE_SET_MASTER_PASSWORD, {}},
-                 {"Prof&ile Name...", ID_FILE_SET_PROFILE_NAME, {}},
-                 Separator(),
-                 {"&Export...", ID_FILE_EXPORT, {}},
-                 {"&Print...", ID_FILE_PRINT, {}},
-                 {"Print Pre&view...", ID_FILE_PRINT_PREVIEW, {}},
-                 {"P&rint Setup...", ID_FILE_PRINT_SETUP, {}},
-                 Separator(),
-                 {"Recent File", ID_FILE_MRU_FILE1, {}},
-                 Separator(),
-                 {"Preferences...", ID_APP_PREFERENCES, {}},
-                 Separator(),
-                 {"E&xit", ID_APP_EXIT, {}},
-             }},
+            FilePopup({
+                {"&Close", ID_FILE_CLOSE, {}},
+                {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
+                {"Save &As...", ID_FILE_SAVE_AS, {}},
+                Separator(),
+                {"Pass&word...", ID_FILE_SET_MASTER_PASSWORD, {}},
+                {"Prof&ile Name...", ID_FILE_SET_PROFILE_NAME, {}},
+                Separator(),
+                {"&Export...", ID_FILE_EXPORT, {}},
+                {"&Print...", ID_FILE_PRINT, {}},
+                {"Print Pre&view...", ID_FILE_PRINT_PREVIEW, {}},
+            }),
             {"&Edit", 0,
              {
                  {"Cu&t\tCtrl+X", ID_EDIT_CUT, {}},
@@ -238,20 +245,17 @@ const MenuTemplate& ProfileMenu() {
                  Separator(),
                  {"&Go To\tCtrl+G", ID_ITEM_GOTO, {}},
              }},
-            {"&View", 0,
-             {
-                 {"&Toolbar", ID_VIEW_TOOLBAR, {}},
-                 {"&Status Bar", ID_VIEW_STATUS_BAR, {}},
-                 Separator(),
-                 {"S&ort", 0,
-                  {
-                      // "&None" carries the check mark until the view's update rule runs.
-                      {"&None", ID_VIEW_SORT_NONE, {}},
-                      {"&A-Z Sort Order", ID_VIEW_SORT_AZ, {}},
-                      {"&Z-A Sort Order", ID_VIEW_SORT_ZA, {}},
-                  }},
-                 {"&Font...", ID_VIEW_FONT, {}},
-             }},
+            ViewPopup({
+                Separator(),
+                {"S&ort", 0,
+                 {
+                     // "&None" carries the check mark until the view's update rule runs.
+                     {"&None", ID_VIEW_SORT_NONE, {}},
+                     {"&A-Z Sort Order", ID_VIEW_SORT_AZ, {}},
+                     {"&Z-A Sort Order", ID_VIEW_SORT_ZA, {}},
+                 }},
+                {"&Font...", ID_VIEW_FONT, {}},
+            }),
             {"&Window", 0,
              {
                  {"&New Window", ID_WINDOW_NEW, {}},
