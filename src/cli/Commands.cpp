@@ -106,6 +106,32 @@ void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& 
     }
 }
 
+// Refuses a profile name that does not fit, before any password is asked for.
+void CheckProfileName(const std::string& name)
+{
+    if (name.size() > kMaxNameLength)
+        throw UsageError("the profile name is longer than 200 bytes");
+}
+
+// Reads a new master password (typed twice at a terminal) and gives it to the profile.
+void ReadNewMasterPassword(SecretInput& input, CPasswordProfile& profile)
+{
+    Secret password;
+    input.ReadNew("new master password", kMaxMasterPasswordLength, password);
+    profile.SetMasterPassword(password.text.c_str());
+}
+
+// One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items.
+void PrintItemLines(const CPasswordProfile& profile, const std::function<bool(const CPasswordItem&)>& wanted)
+{
+    int index = 0;
+    for (const CPasswordItem* item : ItemsOf(profile)) {
+        ++index;
+        if (wanted(*item))
+            Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+    }
+}
+
 // An item index as ls shows it (from 1); checked against the profile later.
 int ParseIndex(const std::string& text)
 {
@@ -288,19 +314,15 @@ int CmdCreate(const std::vector<std::string>& argv)
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     const std::string name = args.Value("--name").value_or(DefaultProfileName(path));
-    if (name.size() > kMaxNameLength)
-        throw UsageError("the profile name is longer than 200 bytes");
+    CheckProfileName(name);
     if (PathExists(path))
         throw IoError(path + ": already exists; refusing to overwrite it");
 
     SecretInput input(args.Has("--password-stdin"));
     input.RequireSource();
-    Secret password;
-    input.ReadNew("new master password", kMaxMasterPasswordLength, password);
-
     CPasswordProfile profile;
+    ReadNewMasterPassword(input, profile);
     SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
-    profile.SetMasterPassword(password.text.c_str());
     CreateProfile(path, profile);
     return kExitOk;
 }
@@ -312,9 +334,7 @@ int CmdList(const std::vector<std::string>& argv)
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(args.Positionals()[0], input, profile, false);
-    int index = 0;
-    for (const CPasswordItem* item : ItemsOf(profile))
-        Print(std::to_string(++index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+    PrintItemLines(profile, [](const CPasswordItem&) { return true; });
     return kExitOk;
 }
 
@@ -559,12 +579,7 @@ int CmdSearch(const std::vector<std::string>& argv)
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile, false);
-    int index = 0;
-    for (const CPasswordItem* item : ItemsOf(profile)) {
-        ++index;
-        if (ItemMatches(*item, text, options))
-            Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
-    }
+    PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, text, options); });
     return kExitOk;
 }
 
@@ -610,9 +625,7 @@ int CmdPasswd(const std::vector<std::string>& argv)
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile, true, "old master password");
-    Secret password;
-    input.ReadNew("new master password", kMaxMasterPasswordLength, password);
-    profile.SetMasterPassword(password.text.c_str());
+    ReadNewMasterPassword(input, profile);
     SaveProfile(path, profile);
     return kExitOk;
 }
@@ -623,8 +636,7 @@ int CmdRename(const std::vector<std::string>& argv)
     ExpectPositionals(args, 2, 2, "FILE and NAME");
     const std::string& path = args.Positionals()[0];
     const std::string& name = args.Positionals()[1];
-    if (name.size() > kMaxNameLength)
-        throw UsageError("the profile name is longer than 200 bytes");
+    CheckProfileName(name);
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile, true);
