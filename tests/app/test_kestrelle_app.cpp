@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "../doc/ProfileTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "doc/KestrelleDoc.h"
@@ -24,35 +25,14 @@
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using namespace profile_tests;
 
 namespace {
-void AnswerNew(const QString& name, const QString& password) {
-    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
-        sheet.SetActivePage(1);
-        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(password);
-        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(password);
-        sheet.PressOK();
-    });
-}
-
-void AnswerPassword(const QString& password) {
-    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(password);
-        sheet.PressOK();
-    });
-}
-
 QStringList PopupTitles(const QList<QMenu*>& popups) {
     QStringList titles;
     for (QMenu* menu : popups)
         titles << menu->title();
     return titles;
-}
-
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 }  // namespace
 
@@ -64,7 +44,7 @@ private:
 
     // A saved profile "Saved" with one item, password "pw".
     QString MakeProfile(CKestrelleApp& app, const QString& fileName) {
-        AnswerNew("Saved", "pw");
+        AnswerNewProfile("Saved", "pw");
         app.OnFileNew();
         auto* document = qobject_cast<CKestrelleDoc*>(app.MainFrameWindow()->ActiveDocument());
         if (!document)
@@ -138,7 +118,7 @@ private slots:
         QVERIFY(app.InitInstance({}));
         CMainFrame* frame = app.MainFrameWindow();
 
-        AnswerNew("Home Network", "pw");
+        AnswerNewProfile("Home Network", "pw");
         QVERIFY(frame->OnCommand(ID_FILE_NEW));
         Settle();
         QCOMPARE(frame->CurrentMenuId(), IDR_KESTRELLE_TYPE);
@@ -171,7 +151,7 @@ private slots:
         CMainFrame* frame = app.MainFrameWindow();
         const QString path = MakeProfile(app, "toolbar.KSF");
         QVERIFY(!path.isEmpty());
-        AnswerPassword("pw");
+        AnswerOpenPassword("pw");
         QVERIFY(app.OpenDocumentFile(path));
         auto* view = qobject_cast<CKestrelleView*>(frame->ActiveView());
         QVERIFY(view);
@@ -199,7 +179,7 @@ private slots:
         Settle();
         {
             // A path on the command line opens at start-up.
-            AnswerPassword("pw");
+            AnswerOpenPassword("pw");
             CKestrelleApp app;
             QVERIFY(app.InitInstance({path}));
             QCOMPARE(app.Documents().size(), size_t(1));
@@ -210,7 +190,7 @@ private slots:
             CKestrelleApp app;
             QVERIFY(app.InitInstance({}));
             CMainFrame* frame = app.MainFrameWindow();
-            AnswerPassword("pw");
+            AnswerOpenPassword("pw");
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(path)});
             const QPointF at = QRectF(frame->rect()).center();

@@ -1,9 +1,8 @@
 #include "DocFixture.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QLineEdit>
 #include <cstring>
+
+#include "ProfileTestSupport.h"
 
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
@@ -59,8 +58,7 @@ DocFixture::~DocFixture() {
 void DocFixture::CloseAll() {
     if (m_app)
         m_app->CloseAllDocuments();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    profile_tests::Settle();
 }
 
 std::vector<CKestrelleDoc*> DocFixture::Documents() const {
@@ -76,13 +74,7 @@ CKestrelleView* DocFixture::ActiveView() const {
 }
 
 CKestrelleDoc* DocFixture::NewProfile(const QString& name, const QString& password) {
-    testing::QueueSheetAnswer([name, password](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
-        sheet.SetActivePage(1);
-        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(password);
-        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(password);
-        sheet.PressOK();
-    });
+    profile_tests::AnswerNewProfile(name, password);
     const size_t before = Documents().size();
     m_app->OnFileNew();
     const std::vector<CKestrelleDoc*> documents = Documents();
@@ -90,10 +82,7 @@ CKestrelleDoc* DocFixture::NewProfile(const QString& name, const QString& passwo
 }
 
 CKestrelleDoc* DocFixture::OpenProfile(const QString& path, const QString& password) {
-    testing::QueueSheetAnswer([password](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(password);
-        sheet.PressOK();
-    });
+    profile_tests::AnswerOpenPassword(password);
     return qobject_cast<CKestrelleDoc*>(m_app->OpenDocumentFile(path));
 }
 

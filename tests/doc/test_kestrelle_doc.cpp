@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "DocFixture.h"
+#include "ProfileTestSupport.h"
 #include "doc/KestrelleDoc.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
@@ -20,6 +21,8 @@
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using profile_tests::AnswerProfileName;
+using profile_tests::AnswerSetPassword;
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -44,23 +47,6 @@ private:
     std::size_t m_limit;
     std::size_t m_written = 0;
 };
-
-// Answers the Set Master Password sheet.
-void AnswerSetPassword(const QString& oldPassword, const QString& newPassword) {
-    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_OLD)->setText(oldPassword);
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(newPassword);
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(newPassword);
-        sheet.PressOK();
-    });
-}
-
-void AnswerProfileName(const QString& name) {
-    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
-        sheet.PressOK();
-    });
-}
 }  // namespace
 
 class TestKestrelleDoc : public QObject {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,39 @@ inline CDocumentTemplate* MakeTestTemplate() {
 inline void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// The main frame every frame test starts from: the status bar's indicators.
+inline CMainFrameBase::Config TestFrameConfig() {
+    CMainFrameBase::Config config;
+    config.indicators = {3805, ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScroll};
+    return config;
+}
+
+// Test mode, an application with the test document template and five recent
+// files, and a main frame made from config, shown at 900x600. False when the
+// frame could not be made.
+inline bool StartApplication(std::unique_ptr<CApplicationBase>& app, CMainFrameBase*& main,
+                             const CMainFrameBase::Config& config = TestFrameConfig()) {
+    testing::EnableTestMode(true);
+    app = std::make_unique<CApplicationBase>();
+    app->AddDocTemplate(MakeTestTemplate());
+    app->LoadStdProfileSettings(5);
+    main = new CMainFrameBase;
+    const bool created = main->Create(config);
+    main->resize(900, 600);
+    main->show();
+    return created;
+}
+
+// Closes every document, ends the frame and the application, and test mode.
+inline void StopApplication(std::unique_ptr<CApplicationBase>& app, CMainFrameBase*& main) {
+    app->CloseAllDocuments();
+    delete main;
+    main = nullptr;
+    app.reset();
+    FlushDeletes();
+    testing::EnableTestMode(false);
 }
 
 inline QByteArray ReadAll(const QString& path) {

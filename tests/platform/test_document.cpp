@@ -36,25 +36,10 @@ private slots:
         QVERIFY(OpenUserStore()->fileName().startsWith(UserDirs().path()));
     }
 
-    void init() {
-        testing::EnableTestMode(true);
-        m_app = std::make_unique<CApplicationBase>();
-        m_app->AddDocTemplate(MakeTestTemplate());
-        m_app->LoadStdProfileSettings(5);
-        m_main = new CMainFrameBase;
-        CMainFrameBase::Config config;
-        config.indicators = {3805, ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScroll};
-        m_main->Create(config);
-        m_main->resize(900, 600);
-        m_main->show();
-    }
+    void init() { QVERIFY(StartApplication(m_app, m_main)); }
 
     void cleanup() {
-        m_app->CloseAllDocuments();
-        delete m_main;
-        m_app.reset();
-        FlushDeletes();
-        testing::EnableTestMode(false);
+        StopApplication(m_app, m_main);
         // A clean recent-file list for the next test.
         OpenUserStore()->remove(QStringLiteral("Recent File List"));
     }

@@ -63,29 +63,15 @@ private slots:
     }
 
     void init() {
-        testing::EnableTestMode(true);
-        m_app = std::make_unique<CApplicationBase>();
-        m_app->AddDocTemplate(MakeTestTemplate());
-        m_app->LoadStdProfileSettings(5);
-        m_main = new CMainFrameBase;
-        CMainFrameBase::Config config;
-        config.indicators = {3805, ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScroll};
+        CMainFrameBase::Config config = TestFrameConfig();
         config.paneWidths[3805] = 80;
         config.dropDowns[32783] = {129, {1, 1}};
-        QVERIFY(m_main->Create(config));
-        m_main->resize(900, 600);
-        m_main->show();
+        QVERIFY(StartApplication(m_app, m_main, config));
         m_main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main));
     }
 
-    void cleanup() {
-        m_app->CloseAllDocuments();
-        delete m_main;
-        m_app.reset();
-        FlushDeletes();
-        testing::EnableTestMode(false);
-    }
+    void cleanup() { StopApplication(m_app, m_main); }
 
     void commandsTravelViewDocumentFrameMainApplication() {
         CTestDocument* doc = NewDocument();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ItemTexts.h"
 #include "store/ExportLayouts.h"
 #include "store/PasswordItem.h"
 
@@ -13,26 +14,9 @@ using kestrelle::ExportDocument;
 using kestrelle::ExportHead;
 using kestrelle::ExportLayout;
 
+using testing_support::Item;
+
 namespace {
-
-void Put(char (&area)[kTextAreaSize], const std::string& text)
-{
-    std::memset(area, 0, sizeof area);
-    std::memcpy(area, text.data(), text.size());
-}
-
-std::unique_ptr<CPasswordItem> Item(const std::string& description, const std::string& user,
-                                    const std::string& password, const std::string& path,
-                                    const std::string& info)
-{
-    auto item = std::make_unique<CPasswordItem>();
-    Put(item->m_szDescription, description);
-    Put(item->m_szUserName, user);
-    Put(item->m_szPassword, password);
-    Put(item->m_szPathOrUrl, path);
-    Put(item->m_szAdditionalInfo, info);
-    return item;
-}
 
 const std::string kDate = "Tuesday, 15 December 2026";
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ItemTexts.h"
 #include "store/FindMatch.h"
 #include "store/PasswordItem.h"
 
@@ -16,28 +17,7 @@ using kestrelle::ItemMatches;
 using kestrelle::TextContains;
 using kestrelle::ToUpperCase;
 
-namespace {
-
-void Put(char (&area)[kTextAreaSize], const std::string& text)
-{
-    std::memset(area, 0, sizeof area);
-    std::memcpy(area, text.data(), text.size());
-}
-
-std::unique_ptr<CPasswordItem> Item(const std::string& description, const std::string& user = "",
-                                    const std::string& password = "", const std::string& path = "",
-                                    const std::string& info = "")
-{
-    auto item = std::make_unique<CPasswordItem>();
-    Put(item->m_szDescription, description);
-    Put(item->m_szUserName, user);
-    Put(item->m_szPassword, password);
-    Put(item->m_szPathOrUrl, path);
-    Put(item->m_szAdditionalInfo, info);
-    return item;
-}
-
-}  // namespace
+using testing_support::Item;
 
 TEST(ToUpperCase, MapsLettersOfTheCoveredScripts)
 {

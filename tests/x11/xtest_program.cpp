@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 #include "store/AtomicFile.h"
@@ -70,30 +71,32 @@ private:
     QTemporaryDir m_home;
     QProcess m_program;
 
-    // The id of the first visible window whose name matches the pattern.
-    QString WaitForWindow(const QString& namePattern) {
+    // Polls until the condition holds; false when it did not within the timeout.
+    static bool WaitUntil(const std::function<bool()>& condition) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < kWindowTimeoutMs) {
-            const QString ids =
-                Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
-            if (!ids.isEmpty())
-                return ids.split(QLatin1Char('\n')).last();
-            QTest::qWait(100);
-        }
-        return QString();
-    }
-
-    bool WaitForWindowGone(const QString& namePattern) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < kWindowTimeoutMs) {
-            if (Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
-                    .isEmpty())
+            if (condition())
                 return true;
             QTest::qWait(100);
         }
         return false;
+    }
+
+    static QString VisibleWindows(const QString& namePattern) {
+        return Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
+    }
+
+    // The id of the first visible window whose name matches the pattern.
+    QString WaitForWindow(const QString& namePattern) {
+        QString ids;
+        if (!WaitUntil([&] { return !(ids = VisibleWindows(namePattern)).isEmpty(); }))
+            return QString();
+        return ids.split(QLatin1Char('\n')).last();
+    }
+
+    bool WaitForWindowGone(const QString& namePattern) {
+        return WaitUntil([&] { return VisibleWindows(namePattern).isEmpty(); });
     }
 
     void Focus(const QString& windowId) {
@@ -118,6 +121,39 @@ private:
         if (!screen || !screen->grabWindow(0).save(path))
             return QString();
         return path;
+    }
+
+    // Waits for the file dialog of that title and enters the path as its file
+    // name; false when the dialog did not appear.
+    bool EnterFileName(const QString& dialogPattern, const QString& path) {
+        const QString dialog = WaitForWindow(dialogPattern);
+        if (dialog.isEmpty())
+            return false;
+        Focus(dialog);
+        Keys(QStringLiteral("ctrl+a"));
+        Type(path);
+        Keys(QStringLiteral("Return"));
+        return true;
+    }
+
+    // File > Open from the main window, the file name typed into the dialog,
+    // then the master password; an empty string when the profile window
+    // came up, else what went wrong.
+    QString OpenProfile(const QString& mainWindow, const QString& path, const QString& password) {
+        Focus(mainWindow);
+        Keys(QStringLiteral("ctrl+o"));
+        if (!EnterFileName(QStringLiteral("^Open$"), path))
+            return QStringLiteral("Ctrl+O did not show the file dialog");
+        const QString passwordSheet = WaitForWindow(QStringLiteral("^Open Profile$"));
+        if (passwordSheet.isEmpty())
+            return QStringLiteral("opening did not ask for the master password");
+        Focus(passwordSheet);
+        Type(password);
+        Keys(QStringLiteral("Return"));
+        if (!WaitForWindowGone(QStringLiteral("^Open Profile$")))
+            return QStringLiteral("the password sheet did not close");
+        QTest::qWait(500);
+        return QString();
     }
 
 private slots:
@@ -172,12 +208,7 @@ private slots:
         // Save: the first save asks for a file name.
         Focus(mainWindow);
         Keys(QStringLiteral("ctrl+s"));
-        const QString saveDialog = WaitForWindow(QStringLiteral("^Save As$"));
-        QVERIFY2(!saveDialog.isEmpty(), "Ctrl+S did not ask for a file name");
-        Focus(saveDialog);
-        Keys(QStringLiteral("ctrl+a"));
-        Type(profilePath);
-        Keys(QStringLiteral("Return"));
+        QVERIFY2(EnterFileName(QStringLiteral("^Save As$"), profilePath), "Ctrl+S did not ask for a file name");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(profilePath), kWindowTimeoutMs);
         QVERIFY(WaitForWindowGone(QStringLiteral("^Save As$")));
 
@@ -197,21 +228,8 @@ private slots:
         QTest::qWait(500);
 
         // Open it again with its master password.
-        Focus(mainWindow);
-        Keys(QStringLiteral("ctrl+o"));
-        const QString openDialog = WaitForWindow(QStringLiteral("^Open$"));
-        QVERIFY2(!openDialog.isEmpty(), "Ctrl+O did not show the file dialog");
-        Focus(openDialog);
-        Keys(QStringLiteral("ctrl+a"));
-        Type(profilePath);
-        Keys(QStringLiteral("Return"));
-        const QString passwordSheet = WaitForWindow(QStringLiteral("^Open Profile$"));
-        QVERIFY2(!passwordSheet.isEmpty(), "opening did not ask for the master password");
-        Focus(passwordSheet);
-        Type(QStringLiteral("s3cret pass"));
-        Keys(QStringLiteral("Return"));
-        QVERIFY(WaitForWindowGone(QStringLiteral("^Open Profile$")));
-        QTest::qWait(500);
+        const QString opened = OpenProfile(mainWindow, profilePath, QStringLiteral("s3cret pass"));
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
 
         // The reopened profile is the active window: saving it writes the file
         // anew (a new file replaces the old one, so its inode changes).
@@ -229,20 +247,8 @@ private slots:
         QVERIFY(WriteDemoProfile(demoPath, "demo"));
         const QString mainWindow = WaitForWindow(QStringLiteral("^Kestrelle"));
         QVERIFY(!mainWindow.isEmpty());
-        Focus(mainWindow);
-        Keys(QStringLiteral("ctrl+o"));
-        const QString openDialog = WaitForWindow(QStringLiteral("^Open$"));
-        QVERIFY2(!openDialog.isEmpty(), "Ctrl+O did not show the file dialog");
-        Focus(openDialog);
-        Keys(QStringLiteral("ctrl+a"));
-        Type(demoPath);
-        Keys(QStringLiteral("Return"));
-        const QString passwordSheet = WaitForWindow(QStringLiteral("^Open Profile$"));
-        QVERIFY2(!passwordSheet.isEmpty(), "opening did not ask for the master password");
-        Focus(passwordSheet);
-        Type(QStringLiteral("demo"));
-        Keys(QStringLiteral("Return"));
-        QVERIFY(WaitForWindowGone(QStringLiteral("^Open Profile$")));
+        const QString opened = OpenProfile(mainWindow, demoPath, QStringLiteral("demo"));
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
         Focus(mainWindow);
         Keys(QStringLiteral("alt+w"));
         Keys(QStringLiteral("t"));

@@ -1,0 +1,32 @@
+#pragma once
+// A free-standing item with the five texts given, written straight into the
+// text areas (not through the store's own setter, which is under test).
+#include <cstring>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "store/PasswordItem.h"
+
+namespace testing_support {
+
+inline void PutText(char (&area)[kTextAreaSize], const std::string& text)
+{
+    std::memset(area, 0, sizeof area);
+    std::memcpy(area, text.data(), std::min(text.size(), kMaxTextLength));
+}
+
+inline std::unique_ptr<CPasswordItem> Item(const std::string& description, const std::string& user = "",
+                                           const std::string& password = "", const std::string& path = "",
+                                           const std::string& info = "")
+{
+    auto item = std::make_unique<CPasswordItem>();
+    PutText(item->m_szDescription, description);
+    PutText(item->m_szUserName, user);
+    PutText(item->m_szPassword, password);
+    PutText(item->m_szPathOrUrl, path);
+    PutText(item->m_szAdditionalInfo, info);
+    return item;
+}
+
+}  // namespace testing_support
