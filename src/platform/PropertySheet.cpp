@@ -329,7 +329,11 @@ CPropertySheet::CPropertySheet(int captionStringId, QWidget* parent, int firstPa
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int firstPage)
     : QDialog(parent ? parent : MainWindow()), m_caption(caption), m_firstPage(firstPage) {
     setWindowTitle(caption);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A modal sheet of fixed size (see Build()) has a title and a close
+    // button only: nothing to minimise, maximise or ask for help. The hints
+    // are spelled out rather than left to the toolkit's defaults.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
 }
 

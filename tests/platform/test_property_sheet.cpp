@@ -253,6 +253,12 @@ private slots:
                 if (!b->parentWidget()->inherits("kestrelle::platform::CDialogWidget")) texts << b->text().remove('&');
             texts.sort();
             QCOMPARE(texts, QStringList({"Cancel", "OK"}));
+            // The title bar offers closing only, and the size is fixed.
+            const Qt::WindowFlags flags = sheet.windowFlags();
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                               Qt::WindowContextHelpButtonHint)));
+            QCOMPARE(sheet.minimumSize(), sheet.maximumSize());
             sheet.PressCancel();
         });
         CPropertySheet sheet(QStringLiteral("Buttons"));
