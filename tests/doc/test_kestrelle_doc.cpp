@@ -156,32 +156,31 @@ private slots:
         }
     }
 
-    void wrongPasswordOpensNothing() {
+    // Only the master password opens the profile: anything else, or Cancel on
+    // the password page, opens nothing and says nothing.
+    void onlyTheMasterPasswordOpens_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("set") << QString("right") << QStringList{"wrong", "", "Right"};
+        QTest::newRow("empty") << QString("") << QStringList{" "};
+    }
+    void onlyTheMasterPasswordOpens() {
+        QFETCH(QString, password);
+        QFETCH(QStringList, refused);
         DocFixture world;
-        CKestrelleDoc* document = world.NewProfile("Work", "right");
+        CKestrelleDoc* document = world.NewProfile("Work", password);
         const QString path = world.PathOf("work.KSF");
         QVERIFY(world.SaveAs(document, path));
         world.CloseAll();
 
-        for (const QString& attempt : {QString("wrong"), QString(""), QString("Right")}) {
+        for (const QString& attempt : refused) {
             QCOMPARE(world.OpenProfile(path, attempt), nullptr);
             QVERIFY(world.Documents().empty());
             QVERIFY(testing::TakeShownMessages().empty());
         }
-        // Cancel on the password page: nothing either.
         testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
         QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
-        QVERIFY(world.OpenProfile(path, "right"));
-    }
-
-    void emptyPasswordProfileOpensWithEmptyPasswordOnly() {
-        DocFixture world;
-        CKestrelleDoc* document = world.NewProfile("Open", "");
-        const QString path = world.PathOf("open.KSF");
-        QVERIFY(world.SaveAs(document, path));
-        world.CloseAll();
-        QCOMPARE(world.OpenProfile(path, " "), nullptr);
-        QVERIFY(world.OpenProfile(path, ""));
+        QVERIFY(world.OpenProfile(path, password));
     }
 
     void fileThatIsNoProfile() {
