@@ -1,8 +1,8 @@
 #pragma once
 // Numbers the platform layer itself acts on: the framework's commands (file,
 // window, view toggles, recent files), status-bar indicators and the strings
-// of the layer's own messages. The program's resource header repeats them
-// under its own names; the values must agree.
+// of the layer's own messages. The program's resource header gives them
+// its own names by referring to these.
 namespace kestrelle::platform::ids {
 
 inline constexpr int kFileNew = 57600;

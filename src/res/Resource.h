@@ -8,9 +8,12 @@
 //  - A command's prompt string has the command's number: "status prompt\ntooltip".
 //  - Dialog control ids are per dialog; IDC_STATIC marks labels nobody addresses.
 //  - Numbers from 57344 up are the framework's own (file, edit, window, help
-//    commands, indicators, idle message); the platform layer implements them.
+//    commands, indicators, idle message); those the platform layer acts on
+//    are taken from its FrameworkIds.h, so the two cannot disagree.
 //  - Strings the platform layer shows itself (save prompt, save failure, text
 //    limit) are in the IDS_FW_* block, with "%1"-style arguments (QString::arg).
+
+#include "platform/FrameworkIds.h"
 
 namespace kestrelle::res {
 
@@ -70,16 +73,16 @@ inline constexpr int IDC_ABOUT_WEB_SITE = 1010;     // CHyperLink
 inline constexpr int IDC_ABOUT_PRODUCT_NAME = 1023; // CColorLabel (10 pt bold)
 
 // ---- commands: the framework's numbers ----
-inline constexpr int ID_FILE_NEW = 57600;
-inline constexpr int ID_FILE_OPEN = 57601;
-inline constexpr int ID_FILE_CLOSE = 57602;
-inline constexpr int ID_FILE_SAVE = 57603;
-inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_FILE_NEW = platform::ids::kFileNew;
+inline constexpr int ID_FILE_OPEN = platform::ids::kFileOpen;
+inline constexpr int ID_FILE_CLOSE = platform::ids::kFileClose;
+inline constexpr int ID_FILE_SAVE = platform::ids::kFileSave;
+inline constexpr int ID_FILE_SAVE_AS = platform::ids::kFileSaveAs;
 inline constexpr int ID_FILE_PRINT_SETUP = 57606;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-inline constexpr int ID_FILE_MRU_FILE1 = 57616;     // recent files 1..5 are 57616..57620
+inline constexpr int ID_FILE_MRU_FILE1 = platform::ids::kFileMru1;     // recent files 1..5 are 57616..57620
 inline constexpr int kRecentFileCount = 5;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
@@ -87,17 +90,17 @@ inline constexpr int ID_EDIT_FIND = 57636;
 inline constexpr int ID_EDIT_PASTE = 57637;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_EDIT_UNDO = 57643;          // in the accelerators only; never enabled
-inline constexpr int ID_WINDOW_NEW = 57648;
-inline constexpr int ID_WINDOW_ARRANGE = 57649;
-inline constexpr int ID_WINDOW_CASCADE = 57650;
-inline constexpr int ID_WINDOW_TILE = 57651;
+inline constexpr int ID_WINDOW_NEW = platform::ids::kWindowNew;
+inline constexpr int ID_WINDOW_ARRANGE = platform::ids::kWindowArrange;
+inline constexpr int ID_WINDOW_CASCADE = platform::ids::kWindowCascade;
+inline constexpr int ID_WINDOW_TILE = platform::ids::kWindowTile;
 inline constexpr int ID_APP_ABOUT = 57664;
-inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_APP_EXIT = platform::ids::kAppExit;
 inline constexpr int ID_HELP_INDEX = 57666;         // Help > "&Help\tF1"
 inline constexpr int ID_NEXT_PANE = 57680;          // in the accelerators only; never enabled
 inline constexpr int ID_PREV_PANE = 57681;          // in the accelerators only; never enabled
-inline constexpr int ID_VIEW_TOOLBAR = 59392;
-inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+inline constexpr int ID_VIEW_TOOLBAR = platform::ids::kViewToolbar;
+inline constexpr int ID_VIEW_STATUS_BAR = platform::ids::kViewStatusBar;
 
 // ---- commands: the program's own ----
 inline constexpr int ID_HELP_TIP_OF_THE_DAY = 105;
@@ -120,12 +123,12 @@ inline constexpr int ID_ITEM_USERNAME_TO_CLIPBOARD = 32797;
 inline constexpr int ID_FILE_EXPORT = 32798;
 
 // ---- status bar panes ----
-inline constexpr int ID_SEPARATOR = 0;              // the message pane
+inline constexpr int ID_SEPARATOR = platform::ids::kPaneSeparator;              // the message pane
 inline constexpr int ID_INDICATOR_ITEMS = 3805;     // "%d Items", 80 pixels
 inline constexpr int kItemsPaneWidth = 80;
-inline constexpr int ID_INDICATOR_CAPS = 59137;     // "CAP"
-inline constexpr int ID_INDICATOR_NUM = 59138;      // "NUM"
-inline constexpr int ID_INDICATOR_SCRL = 59139;     // "SCRL"
+inline constexpr int ID_INDICATOR_CAPS = platform::ids::kIndicatorCaps;     // "CAP"
+inline constexpr int ID_INDICATOR_NUM = platform::ids::kIndicatorNum;      // "NUM"
+inline constexpr int ID_INDICATOR_SCRL = platform::ids::kIndicatorScroll;     // "SCRL"
 
 // ---- strings ----
 inline constexpr int IDS_MAINFRAME_TITLE = 128;     // "Kestrelle" (frame title, tray tip)
@@ -162,16 +165,16 @@ inline constexpr int IDS_DEFAULT_VERSION = 3817;            // "Version 1.1"
 inline constexpr int IDS_WRONG_OLD_PASSWORD = 3818;
 inline constexpr int IDS_WRONG_ADMIN_PASSWORD = 3819;
 
-inline constexpr int IDS_APP_TITLE = 57344;                 // "Kestrelle"
-inline constexpr int IDS_IDLE_MESSAGE = 57345;              // the message pane when idle
+inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;                 // "Kestrelle"
+inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;              // the message pane when idle
 
 // Strings of the platform layer's own messages (arguments as QString::arg).
-inline constexpr int IDS_FW_SAVE_CHANGES = 61700;   // "Save changes to %1?"
-inline constexpr int IDS_FW_SAVE_FAILED = 61701;    // "%1" file, "%2" reason
-inline constexpr int IDS_FW_OPEN_FAILED = 61702;    // "%1" file, "%2" reason (framework-level open errors)
-inline constexpr int IDS_FW_MAX_CHARS = 61703;      // "Please enter no more than %1 characters."
-inline constexpr int IDS_FW_UNTITLED = 61704;       // "Untitled"
-inline constexpr int IDS_FW_ALL_FILES = 61705;      // "All Files (*)"
+inline constexpr int IDS_FW_SAVE_CHANGES = platform::ids::kStrSaveChanges;   // "Save changes to %1?"
+inline constexpr int IDS_FW_SAVE_FAILED = platform::ids::kStrSaveFailed;    // "%1" file, "%2" reason
+inline constexpr int IDS_FW_OPEN_FAILED = platform::ids::kStrOpenFailed;    // "%1" file, "%2" reason (framework-level open errors)
+inline constexpr int IDS_FW_MAX_CHARS = platform::ids::kStrMaxChars;      // "Please enter no more than %1 characters."
+inline constexpr int IDS_FW_UNTITLED = platform::ids::kStrUntitled;       // "Untitled"
+inline constexpr int IDS_FW_ALL_FILES = platform::ids::kStrAllFiles;      // "All Files (*)"
 
 // The maker's web site (first line of string 32791; target of the About link).
 inline constexpr const char* kMakerWebSite = "https://www.velmora.example/kestrelle/";
