@@ -5,25 +5,25 @@ namespace kestrelle::codec {
 void GetSettings(const std::uint8_t* p, GeneratorSettings& s) {
     std::int32_t* fields[] = {&s.bNumerals, &s.bLetters,   &s.bOtherChars,
                               &s.nMatchCase, &s.nMinLength, &s.nMaxLength};
-    for (std::size_t i = 0; i < 6; ++i) *fields[i] = static_cast<std::int32_t>(GetWord(p + 4 * i));
+    for (std::size_t i = 0; i < 6; ++i) *fields[i] = static_cast<std::int32_t>(LoadLe32(p + 4 * i));
 }
 
 void PutSettings(std::uint8_t* p, const GeneratorSettings& s) {
     const std::int32_t fields[] = {s.bNumerals, s.bLetters,   s.bOtherChars,
                                    s.nMatchCase, s.nMinLength, s.nMaxLength};
-    for (std::size_t i = 0; i < 6; ++i) PutWord(p + 4 * i, static_cast<std::uint32_t>(fields[i]));
+    for (std::size_t i = 0; i < 6; ++i) StoreLe32(p + 4 * i, static_cast<std::uint32_t>(fields[i]));
 }
 
 std::size_t ReadWord(CByteStream& stream, std::uint32_t& value) {
     std::uint8_t bytes[4] = {};
     const std::size_t got = stream.Read(bytes, sizeof(bytes));
-    value = GetWord(bytes);
+    value = LoadLe32(bytes);
     return got;
 }
 
 void WriteWord(CByteStream& stream, std::uint32_t value) {
     std::uint8_t bytes[4];
-    PutWord(bytes, value);
+    StoreLe32(bytes, value);
     stream.Write(bytes, sizeof(bytes));
 }
 

@@ -11,9 +11,6 @@
 
 namespace kestrelle::codec {
 
-inline std::uint32_t GetWord(const std::uint8_t* p) { return LoadLe32(p); }
-inline void PutWord(std::uint8_t* p, std::uint32_t v) { StoreLe32(p, v); }
-
 void GetSettings(const std::uint8_t* p, GeneratorSettings& settings);
 void PutSettings(std::uint8_t* p, const GeneratorSettings& settings);
 

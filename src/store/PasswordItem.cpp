@@ -10,6 +10,8 @@
 #include "store/SecureMemory.h"
 
 using kestrelle::CByteStream;
+using kestrelle::LoadLe32;
+using kestrelle::StoreLe32;
 
 namespace {
 // Head of an item block: T, l0..l4 and the settings length.
@@ -95,14 +97,14 @@ bool CPasswordItem::ReadItem(CByteStream& stream, bool& endOfStream) {
     // check below then refuses it.
     std::uint8_t head[kHeadLength] = {};
     std::memcpy(head, block.data(), std::min<std::size_t>(sealedLength, kHeadLength));
-    const std::uint32_t total = GetWord(head);
+    const std::uint32_t total = LoadLe32(head);
     std::int32_t lengths[kTextCount];
     std::uint32_t sum = 0;
     for (int i = 0; i < kTextCount; ++i) {
-        lengths[i] = static_cast<std::int32_t>(GetWord(head + 4 + 4 * i));
+        lengths[i] = static_cast<std::int32_t>(LoadLe32(head + 4 + 4 * i));
         sum += static_cast<std::uint32_t>(lengths[i]);  // wraps at 32 bits
     }
-    const std::uint32_t settingsWord = GetWord(head + 24);
+    const std::uint32_t settingsWord = LoadLe32(head + 24);
 
     std::uint32_t textStart;
     if (total == sum + settingsWord) {
@@ -147,9 +149,9 @@ bool CPasswordItem::WriteItem(CByteStream& stream) {
     const std::uint32_t plainLength = kHeadLength + total;
     SecretBuffer plain(plainLength);
     std::uint8_t* p = plain.data();
-    PutWord(p, total);
-    for (int i = 0; i < kTextCount; ++i) PutWord(p + 4 + 4 * i, lengths[i]);
-    PutWord(p + 24, kSettingsLength);
+    StoreLe32(p, total);
+    for (int i = 0; i < kTextCount; ++i) StoreLe32(p + 4 + 4 * i, lengths[i]);
+    StoreLe32(p + 24, kSettingsLength);
     std::uint8_t* out = p + kHeadLength;
     for (int i = 0; i < kTextCount; ++i) {
         std::memcpy(out, Text(i), lengths[i]);
@@ -163,7 +165,7 @@ bool CPasswordItem::WriteItem(CByteStream& stream) {
     if (sealed == nullptr || sealedLength < plainLength) return false;
 
     std::uint8_t lengthWord[4];
-    PutWord(lengthWord, sealedLength);
+    StoreLe32(lengthWord, sealedLength);
     stream.Write(lengthWord, sizeof(lengthWord));
     stream.Write(sealed, sealedLength);
     return true;

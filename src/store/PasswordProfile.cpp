@@ -11,6 +11,8 @@
 #include "store/SecureMemory.h"
 
 using kestrelle::CByteStream;
+using kestrelle::LoadLe32;
+using kestrelle::StoreLe32;
 using namespace kestrelle::codec;
 
 namespace {
@@ -249,14 +251,14 @@ bool CPasswordProfile::ReadHeader(CByteStream& stream, const char* password) {
     if (OpenBlock(block.data(), headerLength) != headerLength) return fail();
 
     const std::uint8_t* p = block.data();
-    const std::uint32_t contentSize = GetWord(p);
-    const std::uint32_t digestSize = GetWord(p + 4);
-    const std::uint32_t countSize = GetWord(p + 8);
+    const std::uint32_t contentSize = LoadLe32(p);
+    const std::uint32_t digestSize = LoadLe32(p + 4);
+    const std::uint32_t countSize = LoadLe32(p + 8);
     if (contentSize != kHeaderContentSize || digestSize != kestrelle::kDigestSize || countSize != 4 ||
         contentSize != digestSize + countSize) {
         return fail();
     }
-    m_nItemCount = static_cast<std::int32_t>(GetWord(p + 28));
+    m_nItemCount = static_cast<std::int32_t>(LoadLe32(p + 28));
     if (std::memcmp(p + 12, m_digest, sizeof(m_digest)) != 0) return fail();
     return true;
 }
@@ -284,11 +286,11 @@ bool CPasswordProfile::WriteHeader(CByteStream& stream) {
     m_nItemCount = GetItemCount();
 
     std::uint8_t plain[kHeaderBlockLength];
-    PutWord(plain, kHeaderContentSize);
-    PutWord(plain + 4, kestrelle::kDigestSize);
-    PutWord(plain + 8, 4);
+    StoreLe32(plain, kHeaderContentSize);
+    StoreLe32(plain + 4, kestrelle::kDigestSize);
+    StoreLe32(plain + 8, 4);
     std::memcpy(plain + 12, m_digest, sizeof(m_digest));
-    PutWord(plain + 28, static_cast<std::uint32_t>(m_nItemCount));
+    StoreLe32(plain + 28, static_cast<std::uint32_t>(m_nItemCount));
 
     std::uint8_t* sealed = nullptr;
     const std::uint32_t sealedLength = SealBlock(plain, sizeof(plain), &sealed);
