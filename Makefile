@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build build-asan test-asan fuzz bench clean
+.PHONY: run test deps build build-asan test-asan fuzz bench clean format
 
 deps:
 	./scripts/install-deps.sh
@@ -43,6 +43,10 @@ bench: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELLE_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	for b in $(BUILD)/bin/bench_*; do $$b; done
+
+# Lays out every C++ file by .clang-format.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -97,9 +97,8 @@ bool Same(const std::vector<ItemImage>& a, const std::vector<ItemImage>& b) {
 
 void LoadProfileBytes(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
-    std::vector<std::uint8_t> file = (data[0] & 1) == 0
-                                         ? std::vector<std::uint8_t>(data + 1, data + size)
-                                         : StructuredFile(data + 1, data + size);
+    std::vector<std::uint8_t> file =
+        (data[0] & 1) == 0 ? std::vector<std::uint8_t>(data + 1, data + size) : StructuredFile(data + 1, data + size);
 
     CMemoryStream stream(file);
     (void)CPasswordProfile::ReadProfileName(stream);

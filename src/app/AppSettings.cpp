@@ -35,11 +35,16 @@ bool IsReservedInExec(QChar c) {
 QString EscapeEntryValue(const QString& value) {
     QString out;
     for (QChar c : value) {
-        if (c == u'\\') out += QStringLiteral("\\\\");
-        else if (c == u'\n') out += QStringLiteral("\\n");
-        else if (c == u'\t') out += QStringLiteral("\\t");
-        else if (c == u'\r') out += QStringLiteral("\\r");
-        else out += c;
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
     }
     return out;
 }
@@ -69,8 +74,7 @@ bool CAppSettings::LoadFromRegistry() {
     // (missing, a text, another size) leaves the record as it is.
     if (value.typeId() == QMetaType::QByteArray) {
         const QByteArray bytes = value.toByteArray();
-        Parse(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-              static_cast<std::size_t>(bytes.size()));
+        Parse(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
     }
     return true;
 }

@@ -26,9 +26,7 @@ CKestrelleApp::~CKestrelleApp() {
     }
 }
 
-CKestrelleApp* CKestrelleApp::Instance() {
-    return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance());
-}
+CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
 
 QString CKestrelleApp::ProfilePathOf(const QStringList& arguments) {
     for (const QString& argument : arguments) {
@@ -56,7 +54,6 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     m_mainFrame->show();
 
     const QString path = ProfilePathOf(arguments);
-    if (!path.isEmpty())
-        OpenDocumentFile(QFileInfo(path).absoluteFilePath());
+    if (!path.isEmpty()) OpenDocumentFile(QFileInfo(path).absoluteFilePath());
     return true;
 }

@@ -3,8 +3,8 @@
 // resources, reads the recent-file list, adds the profile document template
 // (CKestrelleDoc in a CChildFrame with a CKestrelleView, menu 129, icon 129),
 // reads the settings record (the list font comes from it), creates the main
-// frame and carries out the command line (a profile path opens that profile). Single instance, the tray and the hotkeys attach here
-// later.
+// frame and carries out the command line (a profile path opens that profile). Single instance, the tray and the hotkeys
+// attach here later.
 #include <QStringList>
 #include <memory>
 

@@ -31,7 +31,6 @@ bool CMainFrame::Create() {
     config.dropDowns = {{ID_ITEM_PASSWORD_TO_CLIPBOARD, {IDR_KESTRELLE_TYPE, {1, 1}}}};
     const bool created = CMainFrameBase::Create(config);
     const int itemsPane = PaneIndexOf(ID_INDICATOR_ITEMS);
-    if (itemsPane >= 0)
-        SetPaneText(itemsPane, QString());
+    if (itemsPane >= 0) SetPaneText(itemsPane, QString());
     return created;
 }

@@ -12,7 +12,6 @@ int main(int argc, char* argv[]) {
     CKestrelleApp app;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!app.InitInstance(arguments))
-        return 1;
+    if (!app.InitInstance(arguments)) return 1;
     return QApplication::exec();
 }

@@ -4,8 +4,7 @@
 
 namespace kestrelle::cli {
 
-ParsedArgs::ParsedArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs)
-{
+ParsedArgs::ParsedArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -27,52 +26,41 @@ ParsedArgs::ParsedArgs(const std::vector<std::string>& args, const std::vector<O
         }
         const OptionSpec* spec = nullptr;
         for (const OptionSpec& s : specs) {
-            if (s.name == name)
-                spec = &s;
+            if (s.name == name) spec = &s;
         }
-        if (!spec)
-            throw UsageError("unknown option '" + name + "'");
+        if (!spec) throw UsageError("unknown option '" + name + "'");
         if (!spec->takesValue) {
-            if (inlineValue)
-                throw UsageError("option '" + name + "' takes no value");
+            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
             m_flags.insert(name);
             continue;
         }
         if (inlineValue) {
             m_values[name] = *inlineValue;
         } else {
-            if (i + 1 >= args.size())
-                throw UsageError("option '" + name + "' needs a value");
+            if (i + 1 >= args.size()) throw UsageError("option '" + name + "' needs a value");
             m_values[name] = args[++i];
         }
     }
 }
 
-std::optional<std::string> ParsedArgs::Value(const std::string& name) const
-{
+std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
     auto it = m_values.find(name);
-    if (it == m_values.end())
-        return std::nullopt;
+    if (it == m_values.end()) return std::nullopt;
     return it->second;
 }
 
-int ParseNumber(const std::string& text, const std::string& what)
-{
+int ParseNumber(const std::string& text, const std::string& what) {
     std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const std::size_t firstDigit = i;
     long value = 0;
     for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            break;
+        if (text[i] < '0' || text[i] > '9') break;
         value = value * 10 + (text[i] - '0');
-        if (i - firstDigit >= 9)
-            throw UsageError(what + " '" + text + "' is too large");
+        if (i - firstDigit >= 9) throw UsageError(what + " '" + text + "' is too large");
     }
-    if (i == firstDigit || i != text.size())
-        throw UsageError(what + " must be a number, not '" + text + "'");
+    if (i == firstDigit || i != text.size()) throw UsageError(what + " must be a number, not '" + text + "'");
     return static_cast<int>(negative ? -value : value);
 }
 

@@ -33,66 +33,49 @@ constexpr std::size_t kMaxMasterPasswordLength = 400;
 const OptionSpec kPasswordStdin{"--password-stdin", false};
 
 const std::vector<OptionSpec> kFieldOptions = {
-    {"--description", true}, {"--user-name", true}, {"--path-or-url", true}, {"--info", true},
-    {"--secret-stdin", false}, {"--generate", false},
+    {"--description", true}, {"--user-name", true},     {"--path-or-url", true},
+    {"--info", true},        {"--secret-stdin", false}, {"--generate", false},
 };
 
 const std::vector<OptionSpec> kGeneratorOptions = {
-    {"--min", true}, {"--max", true}, {"--no-numerals", false},
+    {"--min", true},         {"--max", true},       {"--no-numerals", false},
     {"--no-letters", false}, {"--no-other", false}, {"--case", true},
 };
 
-std::vector<OptionSpec> Join(std::initializer_list<std::vector<OptionSpec>> parts)
-{
+std::vector<OptionSpec> Join(std::initializer_list<std::vector<OptionSpec>> parts) {
     std::vector<OptionSpec> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
-void Print(std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
+void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void Warn(const std::string& text)
-{
-    std::fprintf(stderr, "kestrelle-cli: %s\n", text.c_str());
-}
+void Warn(const std::string& text) { std::fprintf(stderr, "kestrelle-cli: %s\n", text.c_str()); }
 
-void ExpectPositionals(const ParsedArgs& args, std::size_t least, std::size_t most, const char* what)
-{
+void ExpectPositionals(const ParsedArgs& args, std::size_t least, std::size_t most, const char* what) {
     const std::size_t n = args.Positionals().size();
-    if (n < least)
-        throw UsageError(std::string("missing ") + what);
-    if (n > most)
-        throw UsageError("unexpected argument '" + args.Positionals()[most] + "'");
+    if (n < least) throw UsageError(std::string("missing ") + what);
+    if (n > most) throw UsageError("unexpected argument '" + args.Positionals()[most] + "'");
 }
 
 // Copies a text into an item or name area after checking its length.
-void SetText(char (&area)[kTextAreaSize], const std::string& text, std::size_t limit, const std::string& what)
-{
-    if (text.size() > limit)
-        throw UsageError(what + " is longer than " + std::to_string(limit) + " bytes");
+void SetText(char (&area)[kTextAreaSize], const std::string& text, std::size_t limit, const std::string& what) {
+    if (text.size() > limit) throw UsageError(what + " is longer than " + std::to_string(limit) + " bytes");
     std::memset(area, 0, sizeof area);
     std::memcpy(area, text.data(), text.size());
 }
 
-std::vector<CPasswordItem*> ItemsOf(const CPasswordProfile& profile)
-{
+std::vector<CPasswordItem*> ItemsOf(const CPasswordProfile& profile) {
     std::vector<CPasswordItem*> items;
-    for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext)
-        items.push_back(item);
+    for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) items.push_back(item);
     return items;
 }
 
 // Checks the file and reads the master password, then loads the profile.
 // Damaged records are reported; changing commands say they are dropped.
-void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& profile,
-                 bool willSave, const std::string& passwordWhat = "master password")
-{
-    if (!IsProfileFile(path))
-        throw ProfileError(path + ": not a Kestrelle profile");
+void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& profile, bool willSave,
+                 const std::string& passwordWhat = "master password") {
+    if (!IsProfileFile(path)) throw ProfileError(path + ": not a Kestrelle profile");
     input.RequireSource();
     Secret password;
     input.ReadExisting(passwordWhat, password);
@@ -100,53 +83,44 @@ void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& 
     if (skipped > 0) {
         std::string note = path + ": " + std::to_string(skipped) +
                            (skipped == 1 ? " damaged item record skipped" : " damaged item records skipped");
-        if (willSave)
-            note += "; saving leaves it out of the file";
+        if (willSave) note += "; saving leaves it out of the file";
         Warn(note);
     }
 }
 
 // Refuses a profile name that does not fit, before any password is asked for.
-void CheckProfileName(const std::string& name)
-{
-    if (name.size() > kMaxNameLength)
-        throw UsageError("the profile name is longer than 200 bytes");
+void CheckProfileName(const std::string& name) {
+    if (name.size() > kMaxNameLength) throw UsageError("the profile name is longer than 200 bytes");
 }
 
 // Reads a new master password (typed twice at a terminal) and gives it to the profile.
-void ReadNewMasterPassword(SecretInput& input, CPasswordProfile& profile)
-{
+void ReadNewMasterPassword(SecretInput& input, CPasswordProfile& profile) {
     Secret password;
     input.ReadNew("new master password", kMaxMasterPasswordLength, password);
     profile.SetMasterPassword(password.text.c_str());
 }
 
 // One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items.
-void PrintItemLines(const CPasswordProfile& profile, const std::function<bool(const CPasswordItem&)>& wanted)
-{
+void PrintItemLines(const CPasswordProfile& profile, const std::function<bool(const CPasswordItem&)>& wanted) {
     int index = 0;
     for (const CPasswordItem* item : ItemsOf(profile)) {
         ++index;
-        if (wanted(*item))
-            Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+        if (wanted(*item)) Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
     }
 }
 
 // An item index as ls shows it (from 1); checked against the profile later.
-int ParseIndex(const std::string& text)
-{
+int ParseIndex(const std::string& text) {
     const int index = ParseNumber(text, "INDEX");
-    if (index < 1)
-        throw UsageError("INDEX must be 1 or more, not '" + text + "'");
+    if (index < 1) throw UsageError("INDEX must be 1 or more, not '" + text + "'");
     return index;
 }
 
-CPasswordItem* ItemAt(const CPasswordProfile& profile, int index, const std::string& path)
-{
+CPasswordItem* ItemAt(const CPasswordProfile& profile, int index, const std::string& path) {
     const auto items = ItemsOf(profile);
     if (index < 1 || static_cast<std::size_t>(index) > items.size())
-        throw UsageError(path + " has no item " + std::to_string(index) + " (it has " +
-                         std::to_string(items.size()) + ")");
+        throw UsageError(path + " has no item " + std::to_string(index) + " (it has " + std::to_string(items.size()) +
+                         ")");
     return items[static_cast<std::size_t>(index - 1)];
 }
 
@@ -161,19 +135,15 @@ struct GeneratorChoice {
     int matchCase = 0;
 };
 
-bool AnyGeneratorOption(const ParsedArgs& args)
-{
+bool AnyGeneratorOption(const ParsedArgs& args) {
     return std::any_of(kGeneratorOptions.begin(), kGeneratorOptions.end(),
                        [&args](const OptionSpec& s) { return args.Has(s.name); });
 }
 
-GeneratorChoice ReadGeneratorOptions(const ParsedArgs& args)
-{
+GeneratorChoice ReadGeneratorOptions(const ParsedArgs& args) {
     GeneratorChoice choice;
-    if (auto v = args.Value("--min"))
-        choice.minimum = ParseNumber(*v, "--min");
-    if (auto v = args.Value("--max"))
-        choice.maximum = ParseNumber(*v, "--max");
+    if (auto v = args.Value("--min")) choice.minimum = ParseNumber(*v, "--min");
+    if (auto v = args.Value("--max")) choice.maximum = ParseNumber(*v, "--max");
     choice.numerals = !args.Has("--no-numerals");
     choice.letters = !args.Has("--no-letters");
     choice.other = !args.Has("--no-other");
@@ -187,31 +157,25 @@ GeneratorChoice ReadGeneratorOptions(const ParsedArgs& args)
         else
             throw UsageError("--case must be any, upper or lower, not '" + *v + "'");
     }
-    if (choice.minimum < 1)
-        throw UsageError("--min must be at least 1");
-    if (choice.maximum > static_cast<int>(kMaxTextLength))
-        throw UsageError("--max must be at most 598");
-    if (choice.maximum < choice.minimum)
-        throw UsageError("--max (20 unless given) must not be less than --min");
+    if (choice.minimum < 1) throw UsageError("--min must be at least 1");
+    if (choice.maximum > static_cast<int>(kMaxTextLength)) throw UsageError("--max must be at most 598");
+    if (choice.maximum < choice.minimum) throw UsageError("--max (20 unless given) must not be less than --min");
     if (!choice.numerals && !choice.letters && !choice.other)
         throw UsageError("--no-numerals, --no-letters and --no-other leave no characters to choose from");
     return choice;
 }
 
-void Generate(const GeneratorChoice& choice, Secret& out)
-{
+void Generate(const GeneratorChoice& choice, Secret& out) {
     try {
-        out.text = GeneratePassword(choice.minimum, choice.maximum, choice.numerals, choice.letters,
-                                    choice.other, choice.matchCase);
+        out.text = GeneratePassword(choice.minimum, choice.maximum, choice.numerals, choice.letters, choice.other,
+                                    choice.matchCase);
     } catch (const RandomSourceError& e) {
         throw IoError(e.what());
     }
-    if (out.text.empty())
-        throw UsageError("the generator options allow no password");
+    if (out.text.empty()) throw UsageError("the generator options allow no password");
 }
 
-GeneratorSettings SettingsOf(const GeneratorChoice& choice)
-{
+GeneratorSettings SettingsOf(const GeneratorChoice& choice) {
     GeneratorSettings s;
     s.bNumerals = choice.numerals;
     s.bLetters = choice.letters;
@@ -225,17 +189,15 @@ GeneratorSettings SettingsOf(const GeneratorChoice& choice)
 // ---- item field options (add and edit) ---------------------------------
 
 // Checks the password options of add and edit before anything is read.
-void CheckPasswordOptions(const ParsedArgs& args)
-{
+void CheckPasswordOptions(const ParsedArgs& args) {
     if (args.Has("--secret-stdin") && args.Has("--generate"))
         throw UsageError("--secret-stdin and --generate exclude each other");
     if (args.Has("--secret-stdin") && !args.Has("--password-stdin"))
-        throw UsageError("--secret-stdin needs --password-stdin (the item's password is the line "
-                         "after the master password)");
-    if (AnyGeneratorOption(args) && !args.Has("--generate"))
-        throw UsageError("generator options need --generate");
-    if (args.Has("--generate"))
-        ReadGeneratorOptions(args);  // refuse bad options before the password is asked
+        throw UsageError(
+            "--secret-stdin needs --password-stdin (the item's password is the line "
+            "after the master password)");
+    if (AnyGeneratorOption(args) && !args.Has("--generate")) throw UsageError("generator options need --generate");
+    if (args.Has("--generate")) ReadGeneratorOptions(args);  // refuse bad options before the password is asked
 }
 
 struct FieldChange {
@@ -251,26 +213,22 @@ const FieldChange kFieldChanges[] = {
     {"--info", &CPasswordItem::m_szAdditionalInfo, "the additional information"},
 };
 
-void CheckFieldLengths(const ParsedArgs& args)
-{
+void CheckFieldLengths(const ParsedArgs& args) {
     for (const FieldChange& f : kFieldChanges) {
         if (auto v = args.Value(f.option); v && v->size() > kMaxTextLength)
             throw UsageError(std::string(f.option) + " is longer than 598 bytes");
     }
 }
 
-void ApplyFields(const ParsedArgs& args, CPasswordItem& item)
-{
+void ApplyFields(const ParsedArgs& args, CPasswordItem& item) {
     for (const FieldChange& f : kFieldChanges) {
-        if (auto v = args.Value(f.option))
-            SetText(item.*(f.area), *v, kMaxTextLength, f.what);
+        if (auto v = args.Value(f.option)) SetText(item.*(f.area), *v, kMaxTextLength, f.what);
     }
 }
 
 // Sets the item's password from --generate or --secret-stdin; returns false
 // when neither was given.
-bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordItem& item)
-{
+bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordItem& item) {
     Secret secret;
     if (args.Has("--generate")) {
         const GeneratorChoice choice = ReadGeneratorOptions(args);
@@ -278,8 +236,7 @@ bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordIte
         item.m_genSettings = SettingsOf(choice);
     } else if (args.Has("--secret-stdin")) {
         input.ReadStdinLine("the item's password", secret);
-        if (secret.text.size() > kMaxTextLength)
-            throw UsageError("the item's password is longer than 598 bytes");
+        if (secret.text.size() > kMaxTextLength) throw UsageError("the item's password is longer than 598 bytes");
     } else {
         return false;
     }
@@ -289,8 +246,7 @@ bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordIte
 
 // ---- commands -----------------------------------------------------------
 
-int CmdName(const std::vector<std::string>& argv)
-{
+int CmdName(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {});
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string name = ReadName(args.Positionals()[0]);
@@ -298,25 +254,20 @@ int CmdName(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-std::string DefaultProfileName(const std::string& path)
-{
+std::string DefaultProfileName(const std::string& path) {
     std::string base = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = base.find_last_of('.'); dot != std::string::npos && dot > 0)
-        base.erase(dot);
-    if (base.size() > kMaxNameLength)
-        base.erase(kMaxNameLength);
+    if (auto dot = base.find_last_of('.'); dot != std::string::npos && dot > 0) base.erase(dot);
+    if (base.size() > kMaxNameLength) base.erase(kMaxNameLength);
     return base;
 }
 
-int CmdCreate(const std::vector<std::string>& argv)
-{
+int CmdCreate(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {{"--name", true}, kPasswordStdin});
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     const std::string name = args.Value("--name").value_or(DefaultProfileName(path));
     CheckProfileName(name);
-    if (PathExists(path))
-        throw IoError(path + ": already exists; refusing to overwrite it");
+    if (PathExists(path)) throw IoError(path + ": already exists; refusing to overwrite it");
 
     SecretInput input(args.Has("--password-stdin"));
     input.RequireSource();
@@ -327,8 +278,7 @@ int CmdCreate(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-int CmdList(const std::vector<std::string>& argv)
-{
+int CmdList(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {kPasswordStdin});
     ExpectPositionals(args, 1, 1, "FILE");
     SecretInput input(args.Has("--password-stdin"));
@@ -340,8 +290,7 @@ int CmdList(const std::vector<std::string>& argv)
 
 // Appends the item as a JSON object. The password passes only through
 // strings that are cleared.
-void AppendItemJson(const CPasswordItem& item, std::string& out)
-{
+void AppendItemJson(const CPasswordItem& item, std::string& out) {
     const GeneratorSettings& g = item.m_genSettings;
     Secret password;
     password.text = DisplayText(item.m_szPassword);
@@ -358,17 +307,14 @@ void AppendItemJson(const CPasswordItem& item, std::string& out)
     out += ", \"additional_info\": ";
     out += JsonString(DisplayText(item.m_szAdditionalInfo));
     out += ", \"generator\": {\"numerals\": " + std::to_string(g.bNumerals) +
-           ", \"letters\": " + std::to_string(g.bLetters) +
-           ", \"other_chars\": " + std::to_string(g.bOtherChars) +
-           ", \"match_case\": " + std::to_string(g.nMatchCase) +
-           ", \"min_length\": " + std::to_string(g.nMinLength) +
+           ", \"letters\": " + std::to_string(g.bLetters) + ", \"other_chars\": " + std::to_string(g.bOtherChars) +
+           ", \"match_case\": " + std::to_string(g.nMatchCase) + ", \"min_length\": " + std::to_string(g.nMinLength) +
            ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}";
 }
 
 // One labelled field; continuation lines of a multi-line text are indented
 // under the first.
-std::string ShowField(const char* label, const std::string& text)
-{
+std::string ShowField(const char* label, const std::string& text) {
     constexpr std::size_t kColumn = 18;
     std::string out = label;
     out.append(kColumn - out.size(), ' ');
@@ -376,29 +322,26 @@ std::string ShowField(const char* label, const std::string& text)
     for (;;) {
         std::size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         out += line;
         out += '\n';
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         out.append(kColumn, ' ');
         start = end + 1;
     }
     return out;
 }
 
-std::string ItemText(const CPasswordItem& item, int index)
-{
+std::string ItemText(const CPasswordItem& item, int index) {
     const GeneratorSettings& g = item.m_genSettings;
     std::string generator = "none";
     if (g.bNumerals || g.bLetters || g.bOtherChars || g.nMatchCase || g.nMinLength || g.nMaxLength) {
         static const char* const kCases[] = {"any", "upper", "lower"};
-        generator = "length " + std::to_string(g.nMinLength) + " to " + std::to_string(g.nMaxLength) +
-                    (g.bNumerals ? ", numerals" : "") + (g.bLetters ? ", letters" : "") +
-                    (g.bOtherChars ? ", other characters" : "") + ", case " +
-                    (g.nMatchCase >= 0 && g.nMatchCase <= 2 ? kCases[g.nMatchCase]
-                                                             : std::to_string(g.nMatchCase).c_str());
+        generator =
+            "length " + std::to_string(g.nMinLength) + " to " + std::to_string(g.nMaxLength) +
+            (g.bNumerals ? ", numerals" : "") + (g.bLetters ? ", letters" : "") +
+            (g.bOtherChars ? ", other characters" : "") + ", case " +
+            (g.nMatchCase >= 0 && g.nMatchCase <= 2 ? kCases[g.nMatchCase] : std::to_string(g.nMatchCase).c_str());
     }
     Secret password;
     password.text = DisplayText(item.m_szPassword);
@@ -414,8 +357,7 @@ std::string ItemText(const CPasswordItem& item, int index)
     return out;
 }
 
-int CmdShow(const std::vector<std::string>& argv)
-{
+int CmdShow(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {{"--json", false}, kPasswordStdin});
     ExpectPositionals(args, 1, 2, "FILE");
     const std::string& path = args.Positionals()[0];
@@ -423,8 +365,7 @@ int CmdShow(const std::vector<std::string>& argv)
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile, false);
-    if (only)
-        ItemAt(profile, only, path);
+    if (only) ItemAt(profile, only, path);
 
     const auto items = ItemsOf(profile);
     Secret out;
@@ -435,20 +376,16 @@ int CmdShow(const std::vector<std::string>& argv)
         out.text = "{\"name\": " + JsonString(StoredTextToUtf8(StoredText(profile.m_szName))) + ", \"items\": [";
         bool first = true;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (only && static_cast<int>(i) + 1 != only)
-                continue;
-            if (!first)
-                out.text += ", ";
+            if (only && static_cast<int>(i) + 1 != only) continue;
+            if (!first) out.text += ", ";
             first = false;
             AppendItemJson(*items[i], out.text);
         }
         out.text += "]}\n";
     } else {
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (only && static_cast<int>(i) + 1 != only)
-                continue;
-            if (!out.text.empty())
-                out.text += "\n";
+            if (only && static_cast<int>(i) + 1 != only) continue;
+            if (!out.text.empty()) out.text += "\n";
             Secret item;
             item.text = ItemText(*items[i], static_cast<int>(i) + 1);
             out.text += item.text;
@@ -458,12 +395,10 @@ int CmdShow(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-int CmdAdd(const std::vector<std::string>& argv)
-{
+int CmdAdd(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin}}));
     ExpectPositionals(args, 1, 1, "FILE");
-    if (!args.Has("--description"))
-        throw UsageError("missing --description");
+    if (!args.Has("--description")) throw UsageError("missing --description");
     CheckPasswordOptions(args);
     CheckFieldLengths(args);
     const std::string& path = args.Positionals()[0];
@@ -492,8 +427,7 @@ int CmdAdd(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-int CmdEdit(const std::vector<std::string>& argv)
-{
+int CmdEdit(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin}}));
     ExpectPositionals(args, 2, 2, "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
@@ -501,8 +435,7 @@ int CmdEdit(const std::vector<std::string>& argv)
     const bool anyChange = std::any_of(std::begin(kFieldChanges), std::end(kFieldChanges),
                                        [&args](const FieldChange& f) { return args.Has(f.option); }) ||
                            args.Has("--secret-stdin") || args.Has("--generate");
-    if (!anyChange)
-        throw UsageError("nothing to change: give at least one field option");
+    if (!anyChange) throw UsageError("nothing to change: give at least one field option");
     CheckPasswordOptions(args);
     CheckFieldLengths(args);
 
@@ -516,30 +449,25 @@ int CmdEdit(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-int CmdRemove(const std::vector<std::string>& argv)
-{
+int CmdRemove(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {kPasswordStdin});
     ExpectPositionals(args, 2, static_cast<std::size_t>(-1), "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
     std::set<int> indexes;
-    for (std::size_t i = 1; i < args.Positionals().size(); ++i)
-        indexes.insert(ParseIndex(args.Positionals()[i]));
+    for (std::size_t i = 1; i < args.Positionals().size(); ++i) indexes.insert(ParseIndex(args.Positionals()[i]));
 
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile, true);
     // Every index is checked before anything is removed.
     std::vector<CPasswordItem*> doomed;
-    for (int index : indexes)
-        doomed.push_back(ItemAt(profile, index, path));
-    for (CPasswordItem* item : doomed)
-        profile.DeleteItem(item);
+    for (int index : indexes) doomed.push_back(ItemAt(profile, index, path));
+    for (CPasswordItem* item : doomed) profile.DeleteItem(item);
     SaveProfile(path, profile);
     return kExitOk;
 }
 
-FindOptions ReadFindOptions(const ParsedArgs& args)
-{
+FindOptions ReadFindOptions(const ParsedArgs& args) {
     FindOptions options;
     options.caseSensitive = args.Has("--case-sensitive");
     if (auto in = args.Value("--in")) {
@@ -558,22 +486,19 @@ FindOptions ReadFindOptions(const ParsedArgs& args)
                 options.inAdditionalInfo = true;
             else
                 throw UsageError("--in takes description, path, user and info, not '" + field + "'");
-            if (comma == std::string::npos)
-                break;
+            if (comma == std::string::npos) break;
             start = comma + 1;
         }
     }
     return options;
 }
 
-int CmdSearch(const std::vector<std::string>& argv)
-{
+int CmdSearch(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {{"--in", true}, {"--case-sensitive", false}, kPasswordStdin});
     ExpectPositionals(args, 2, 2, "FILE and TEXT");
     const std::string& path = args.Positionals()[0];
     const std::string& text = args.Positionals()[1];
-    if (text.empty())
-        throw UsageError("TEXT is empty");
+    if (text.empty()) throw UsageError("TEXT is empty");
     const FindOptions options = ReadFindOptions(args);
 
     SecretInput input(args.Has("--password-stdin"));
@@ -583,8 +508,7 @@ int CmdSearch(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-int CmdExport(const std::vector<std::string>& argv)
-{
+int CmdExport(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {{"--layout", true}, {"--force", false}, kPasswordStdin});
     ExpectPositionals(args, 2, 2, "FILE and OUT");
     const std::string& path = args.Positionals()[0];
@@ -601,8 +525,7 @@ int CmdExport(const std::vector<std::string>& argv)
         // A clear-text export must never take the place of a profile.
         if (IsProfileFile(outPath))
             throw IoError(outPath + ": is a Kestrelle profile; export never overwrites a profile");
-        if (!force)
-            throw IoError(outPath + ": already exists; give --force to replace it");
+        if (!force) throw IoError(outPath + ": already exists; give --force to replace it");
     }
 
     SecretInput input(args.Has("--password-stdin"));
@@ -611,14 +534,13 @@ int CmdExport(const std::vector<std::string>& argv)
     const auto items = ItemsOf(profile);
     const std::vector<const CPasswordItem*> exported(items.begin(), items.end());
     Secret bytes;
-    bytes.text = ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
-                                static_cast<int>(items.size()), exported);
+    bytes.text =
+        ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(), static_cast<int>(items.size()), exported);
     WriteNewFile(outPath, bytes.text, force);
     return kExitOk;
 }
 
-int CmdPasswd(const std::vector<std::string>& argv)
-{
+int CmdPasswd(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {kPasswordStdin});
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
@@ -630,8 +552,7 @@ int CmdPasswd(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-int CmdRename(const std::vector<std::string>& argv)
-{
+int CmdRename(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {kPasswordStdin});
     ExpectPositionals(args, 2, 2, "FILE and NAME");
     const std::string& path = args.Positionals()[0];
@@ -645,8 +566,7 @@ int CmdRename(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-int CmdGenerate(const std::vector<std::string>& argv)
-{
+int CmdGenerate(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, kGeneratorOptions);
     ExpectPositionals(args, 0, 0, "");
     Secret password;
@@ -656,25 +576,20 @@ int CmdGenerate(const std::vector<std::string>& argv)
     return kExitOk;
 }
 
-const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& Commands()
-{
+const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& Commands() {
     static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
-        {"name", CmdName},     {"create", CmdCreate}, {"ls", CmdList},         {"show", CmdShow},
-        {"add", CmdAdd},       {"edit", CmdEdit},     {"rm", CmdRemove},       {"search", CmdSearch},
-        {"export", CmdExport}, {"passwd", CmdPasswd}, {"rename", CmdRename},   {"generate", CmdGenerate},
+        {"name", CmdName},     {"create", CmdCreate}, {"ls", CmdList},       {"show", CmdShow},
+        {"add", CmdAdd},       {"edit", CmdEdit},     {"rm", CmdRemove},     {"search", CmdSearch},
+        {"export", CmdExport}, {"passwd", CmdPasswd}, {"rename", CmdRename}, {"generate", CmdGenerate},
     };
     return table;
 }
 
 }  // namespace
 
-bool IsCommand(const std::string& command)
-{
-    return Commands().count(command) != 0;
-}
+bool IsCommand(const std::string& command) { return Commands().count(command) != 0; }
 
-int RunCommand(const std::string& command, const std::vector<std::string>& args)
-{
+int RunCommand(const std::string& command, const std::vector<std::string>& args) {
     return Commands().at(command)(args);
 }
 

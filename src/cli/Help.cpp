@@ -6,31 +6,29 @@ namespace kestrelle::cli {
 
 namespace {
 
-#define KESTRELLE_GENERATOR_OPTIONS                                                          \
-    "Generator options:\n"                                                                   \
-    "  --min N          shortest length, 1 to 598 (default 12)\n"                            \
-    "  --max N          longest length, MIN to 598 (default 20); the length is drawn\n"      \
-    "                   from MIN up to one less than MAX, or is MIN when both are equal\n"   \
-    "  --no-numerals    no digits\n"                                                         \
-    "  --no-letters     no letters\n"                                                        \
-    "  --no-other       none of the characters ~!@#$%^&*()_+|{}:\"<>,.?/;'\n"                \
-    "  --case any|upper|lower\n"                                                             \
+#define KESTRELLE_GENERATOR_OPTIONS                                                        \
+    "Generator options:\n"                                                                 \
+    "  --min N          shortest length, 1 to 598 (default 12)\n"                          \
+    "  --max N          longest length, MIN to 598 (default 20); the length is drawn\n"    \
+    "                   from MIN up to one less than MAX, or is MIN when both are equal\n" \
+    "  --no-numerals    no digits\n"                                                       \
+    "  --no-letters     no letters\n"                                                      \
+    "  --no-other       none of the characters ~!@#$%^&*()_+|{}:\"<>,.?/;'\n"              \
+    "  --case any|upper|lower\n"                                                           \
     "                   letter case (default any)\n"
 
-#define KESTRELLE_PASSWORD_STDIN                                                             \
-    "  --password-stdin read the master password from the first line of standard input\n"
+#define KESTRELLE_PASSWORD_STDIN "  --password-stdin read the master password from the first line of standard input\n"
 
-#define KESTRELLE_FIELD_OPTIONS                                                              \
-    "  --description D  the description\n"                                                   \
-    "  --user-name U    the user name\n"                                                     \
-    "  --path-or-url P  the program path or URL\n"                                           \
-    "  --info I         the additional information\n"                                        \
-    "  --secret-stdin   read the item's password from standard input, from the line\n"       \
-    "                   after the master password (needs --password-stdin)\n"                \
+#define KESTRELLE_FIELD_OPTIONS                                                        \
+    "  --description D  the description\n"                                             \
+    "  --user-name U    the user name\n"                                               \
+    "  --path-or-url P  the program path or URL\n"                                     \
+    "  --info I         the additional information\n"                                  \
+    "  --secret-stdin   read the item's password from standard input, from the line\n" \
+    "                   after the master password (needs --password-stdin)\n"          \
     "  --generate       give the item a generated password (options below)\n"
 
-const std::map<std::string, const char*>& Table()
-{
+const std::map<std::string, const char*>& Table() {
     static const std::map<std::string, const char*> table = {
         {"name",
          "Usage: kestrelle-cli name FILE\n"
@@ -126,8 +124,7 @@ const std::map<std::string, const char*>& Table()
 
 }  // namespace
 
-const char* ToolHelp()
-{
+const char* ToolHelp() {
     return "Usage: kestrelle-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
            "\n"
            "Works on Kestrelle profiles (.KSF files) from the shell.\n"
@@ -156,8 +153,7 @@ const char* ToolHelp()
            "the header is damaged; 2 usage error; 3 input or output error.\n";
 }
 
-const char* CommandHelp(const std::string& command)
-{
+const char* CommandHelp(const std::string& command) {
     auto it = Table().find(command);
     return it == Table().end() ? nullptr : it->second;
 }

@@ -5,8 +5,7 @@
 
 namespace kestrelle::cli {
 
-std::string LongLocalDate()
-{
+std::string LongLocalDate() {
     return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat).toStdString();
 }
 

@@ -1,12 +1,12 @@
 #include "cli/ProfileFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/CliError.h"
 #include "store/AtomicFile.h"
@@ -16,45 +16,33 @@ namespace kestrelle::cli {
 
 namespace {
 
-std::unique_ptr<CFileStream> OpenOrThrow(const std::string& path)
-{
+std::unique_ptr<CFileStream> OpenOrThrow(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw IoError(path + ": is a folder, not a profile file");
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw IoError(path + ": is a folder, not a profile file");
     std::string error;
     auto stream = CFileStream::OpenForReading(path, error);
-    if (!stream)
-        throw IoError(path + ": " + (error.empty() ? "cannot open the file" : error));
+    if (!stream) throw IoError(path + ": " + (error.empty() ? "cannot open the file" : error));
     return stream;
 }
 
-bool StartsWithMagic(CByteStream& stream)
-{
-    if (stream.GetLength() < sizeof kProfileMagic)
-        return false;
+bool StartsWithMagic(CByteStream& stream) {
+    if (stream.GetLength() < sizeof kProfileMagic) return false;
     stream.SeekToBegin();
     char magic[sizeof kProfileMagic] = {};
-    if (stream.Read(magic, sizeof magic) != sizeof magic)
-        return false;
+    if (stream.Read(magic, sizeof magic) != sizeof magic) return false;
     return std::memcmp(magic, kProfileMagic, sizeof magic) == 0;
 }
 
-CliError NotAProfile(const std::string& path)
-{
-    return ProfileError(path + ": not a Kestrelle profile");
-}
+CliError NotAProfile(const std::string& path) { return ProfileError(path + ": not a Kestrelle profile"); }
 
 // Saving over a symbolic link replaces the file it points to, not the link.
-std::string ResolvedPath(const std::string& path)
-{
+std::string ResolvedPath(const std::string& path) {
     char buffer[PATH_MAX];
-    if (realpath(path.c_str(), buffer))
-        return buffer;
+    if (realpath(path.c_str(), buffer)) return buffer;
     return path;
 }
 
-void ReplaceWithProfile(const std::string& path, CPasswordProfile& profile)
-{
+void ReplaceWithProfile(const std::string& path, CPasswordProfile& profile) {
     std::string error;
     const bool ok = AtomicReplaceFile(
         path,
@@ -66,18 +54,15 @@ void ReplaceWithProfile(const std::string& path, CPasswordProfile& profile)
             return true;
         },
         error);
-    if (!ok)
-        throw IoError(path + ": cannot save (" + error + "); the file on disk is unchanged");
+    if (!ok) throw IoError(path + ": cannot save (" + error + "); the file on disk is unchanged");
 }
 
 // Claims path for a new file: fails when anything is there already, so two
 // writers cannot both believe they made it.
-void ClaimNewPath(const std::string& path)
-{
+void ClaimNewPath(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        if (errno == EEXIST)
-            throw IoError(path + ": already exists; refusing to overwrite it");
+        if (errno == EEXIST) throw IoError(path + ": already exists; refusing to overwrite it");
         throw IoError(path + ": cannot create: " + std::strerror(errno));
     }
     close(fd);
@@ -85,23 +70,19 @@ void ClaimNewPath(const std::string& path)
 
 }  // namespace
 
-bool PathExists(const std::string& path)
-{
+bool PathExists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool IsProfileFile(const std::string& path)
-{
+bool IsProfileFile(const std::string& path) {
     auto stream = OpenOrThrow(path);
     return StartsWithMagic(*stream);
 }
 
-std::string ReadName(const std::string& path)
-{
+std::string ReadName(const std::string& path) {
     auto stream = OpenOrThrow(path);
-    if (!StartsWithMagic(*stream))
-        throw NotAProfile(path);
+    if (!StartsWithMagic(*stream)) throw NotAProfile(path);
     // The name length sits right after the magic; a name the store would not
     // accept means this is no profile.
     std::int32_t length = 0;
@@ -110,35 +91,29 @@ std::string ReadName(const std::string& path)
     return CPasswordProfile::ReadProfileName(*stream);
 }
 
-int LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile)
-{
+int LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile) {
     auto stream = OpenOrThrow(path);
-    if (!StartsWithMagic(*stream))
-        throw NotAProfile(path);
+    if (!StartsWithMagic(*stream)) throw NotAProfile(path);
     bool loaded = false;
     try {
         loaded = profile.Load(*stream, password);
     } catch (const StreamError& e) {
         throw IoError(path + ": " + e.what());
     }
-    if (!loaded)
-        throw ProfileError(path + ": wrong master password or damaged profile header");
+    if (!loaded) throw ProfileError(path + ": wrong master password or damaged profile header");
     const int present = profile.GetItemCount();
     return profile.m_nItemCount > present ? profile.m_nItemCount - present : 0;
 }
 
-void SaveProfile(const std::string& path, CPasswordProfile& profile)
-{
+void SaveProfile(const std::string& path, CPasswordProfile& profile) {
     const std::string target = ResolvedPath(path);
     // The file was a profile when it was read; make sure nothing else has
     // taken its place since (the password prompt may have waited long).
-    if (!IsProfileFile(target))
-        throw ProfileError(path + ": is no longer a Kestrelle profile; not overwriting it");
+    if (!IsProfileFile(target)) throw ProfileError(path + ": is no longer a Kestrelle profile; not overwriting it");
     ReplaceWithProfile(target, profile);
 }
 
-void CreateProfile(const std::string& path, CPasswordProfile& profile)
-{
+void CreateProfile(const std::string& path, CPasswordProfile& profile) {
     ClaimNewPath(path);
     try {
         ReplaceWithProfile(path, profile);
@@ -148,8 +123,7 @@ void CreateProfile(const std::string& path, CPasswordProfile& profile)
     }
 }
 
-void WriteNewFile(const std::string& path, const std::string& bytes, bool replace)
-{
+void WriteNewFile(const std::string& path, const std::string& bytes, bool replace) {
     bool claimed = false;
     if (!replace || !PathExists(path)) {
         ClaimNewPath(path);
@@ -164,8 +138,7 @@ void WriteNewFile(const std::string& path, const std::string& bytes, bool replac
         },
         error);
     if (!ok) {
-        if (claimed)
-            unlink(path.c_str());
+        if (claimed) unlink(path.c_str());
         throw IoError(path + ": cannot write (" + error + ")");
     }
 }

@@ -1,12 +1,12 @@
 #include "cli/SecretInput.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cctype>
-#include <cstdio>
-#include <cstring>
 #include <termios.h>
 #include <unistd.h>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 namespace kestrelle::cli {
 
@@ -17,18 +17,15 @@ namespace {
 struct termios g_savedTerminal;
 volatile sig_atomic_t g_echoOff = 0;
 
-void RestoreTerminalAndReraise(int sig)
-{
-    if (g_echoOff)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+void RestoreTerminalAndReraise(int sig) {
+    if (g_echoOff) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
 // Reads one line from fd 0 byte by byte, so that nothing after it is taken
 // from the stream. Returns false at end of input before any byte.
-bool ReadLineFromStdin(Secret& out, const std::string& what)
-{
+bool ReadLineFromStdin(Secret& out, const std::string& what) {
     out.text.clear();
     // Room up front, so that growing the string leaves no copies behind.
     out.text.reserve(1024);
@@ -37,41 +34,33 @@ bool ReadLineFromStdin(Secret& out, const std::string& what)
         char c = 0;
         const ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throw IoError("cannot read " + what + " from standard input: " + std::strerror(errno));
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         gotAny = true;
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         out.text.push_back(c);
     }
     // A line from a file written on another platform ends in CR LF.
-    if (!out.text.empty() && out.text.back() == '\r')
-        out.text.pop_back();
+    if (!out.text.empty() && out.text.back() == '\r') out.text.pop_back();
     return gotAny;
 }
 
-void RejectNul(const Secret& s, const std::string& what)
-{
-    if (s.text.find('\0') != std::string::npos)
-        throw UsageError(what + " contains a NUL byte");
+void RejectNul(const Secret& s, const std::string& what) {
+    if (s.text.find('\0') != std::string::npos) throw UsageError(what + " contains a NUL byte");
 }
 
 }  // namespace
 
-void SecretInput::RequireSource() const
-{
-    if (m_fromStdin || isatty(STDIN_FILENO))
-        return;
-    throw UsageError("no terminal to ask the password at; give --password-stdin and write it "
-                     "as the first line of standard input");
+void SecretInput::RequireSource() const {
+    if (m_fromStdin || isatty(STDIN_FILENO)) return;
+    throw UsageError(
+        "no terminal to ask the password at; give --password-stdin and write it "
+        "as the first line of standard input");
 }
 
-void SecretInput::AskAtTerminal(const std::string& prompt, Secret& out)
-{
+void SecretInput::AskAtTerminal(const std::string& prompt, Secret& out) {
     RequireSource();
     struct termios saved;
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
@@ -106,17 +95,13 @@ void SecretInput::AskAtTerminal(const std::string& prompt, Secret& out)
     signal(SIGTERM, oldTerm);
     signal(SIGHUP, oldHup);
 
-    if (!failure.empty())
-        throw IoError(failure);
-    if (!ok)
-        throw UsageError("no password entered");
+    if (!failure.empty()) throw IoError(failure);
+    if (!ok) throw UsageError("no password entered");
 }
 
-void SecretInput::ReadExisting(const std::string& what, Secret& out)
-{
+void SecretInput::ReadExisting(const std::string& what, Secret& out) {
     if (m_fromStdin) {
-        if (!ReadLineFromStdin(out, what))
-            throw UsageError("standard input ended before " + what);
+        if (!ReadLineFromStdin(out, what)) throw UsageError("standard input ended before " + what);
     } else {
         std::string prompt = what + ": ";
         prompt[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(prompt[0])));
@@ -125,29 +110,23 @@ void SecretInput::ReadExisting(const std::string& what, Secret& out)
     RejectNul(out, what);
 }
 
-void SecretInput::ReadNew(const std::string& what, std::size_t maxLength, Secret& out)
-{
+void SecretInput::ReadNew(const std::string& what, std::size_t maxLength, Secret& out) {
     if (m_fromStdin) {
-        if (!ReadLineFromStdin(out, what))
-            throw UsageError("standard input ended before " + what);
+        if (!ReadLineFromStdin(out, what)) throw UsageError("standard input ended before " + what);
     } else {
         std::string prompt = what;
         prompt[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(prompt[0])));
         AskAtTerminal(prompt + ": ", out);
         Secret again;
         AskAtTerminal(prompt + " again: ", again);
-        if (again.text != out.text)
-            throw UsageError("the two entries of " + what + " differ; nothing was changed");
+        if (again.text != out.text) throw UsageError("the two entries of " + what + " differ; nothing was changed");
     }
     RejectNul(out, what);
-    if (out.text.size() > maxLength)
-        throw UsageError(what + " is longer than " + std::to_string(maxLength) + " bytes");
+    if (out.text.size() > maxLength) throw UsageError(what + " is longer than " + std::to_string(maxLength) + " bytes");
 }
 
-void SecretInput::ReadStdinLine(const std::string& what, Secret& out)
-{
-    if (!ReadLineFromStdin(out, what))
-        throw UsageError("standard input ended before " + what);
+void SecretInput::ReadStdinLine(const std::string& what, Secret& out) {
+    if (!ReadLineFromStdin(out, what)) throw UsageError("standard input ended before " + what);
     RejectNul(out, what);
 }
 

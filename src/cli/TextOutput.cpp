@@ -7,21 +7,15 @@
 
 namespace kestrelle::cli {
 
-std::string_view StoredText(const char* area)
-{
+std::string_view StoredText(const char* area) {
     std::size_t n = 0;
-    while (n < kTextAreaSize && area[n] != '\0')
-        ++n;
+    while (n < kTextAreaSize && area[n] != '\0') ++n;
     return std::string_view(area, n);
 }
 
-std::string DisplayText(const char* area)
-{
-    return StoredTextToUtf8(StoredText(area));
-}
+std::string DisplayText(const char* area) { return StoredTextToUtf8(StoredText(area)); }
 
-std::string JsonString(std::string_view utf8)
-{
+std::string JsonString(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size() + 2);
     out.push_back('"');

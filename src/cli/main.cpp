@@ -11,19 +11,15 @@ using namespace kestrelle::cli;
 
 namespace {
 
-bool AsksForHelp(const std::vector<std::string>& args)
-{
+bool AsksForHelp(const std::vector<std::string>& args) {
     for (const std::string& a : args) {
-        if (a == "--")
-            return false;
-        if (a == "--help" || a == "-h")
-            return true;
+        if (a == "--") return false;
+        if (a == "--help" || a == "-h") return true;
     }
     return false;
 }
 
-int Finish(int status)
-{
+int Finish(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("kestrelle-cli: cannot write to standard output\n", stderr);
         return kExitIo;
@@ -33,8 +29,7 @@ int Finish(int status)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs("kestrelle-cli: no command given\nTry 'kestrelle-cli --help'.\n", stderr);
@@ -61,8 +56,7 @@ int main(int argc, char** argv)
         return Finish(kExitOk);
     }
     if (!IsCommand(command)) {
-        std::fprintf(stderr, "kestrelle-cli: unknown command '%s'\nTry 'kestrelle-cli --help'.\n",
-                     command.c_str());
+        std::fprintf(stderr, "kestrelle-cli: unknown command '%s'\nTry 'kestrelle-cli --help'.\n", command.c_str());
         return kExitUsage;
     }
     if (AsksForHelp(args)) {
@@ -75,8 +69,7 @@ int main(int argc, char** argv)
     } catch (const CliError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "kestrelle-cli: %s\n", e.what());
-        if (e.Status() == kExitUsage)
-            std::fprintf(stderr, "Try 'kestrelle-cli %s --help'.\n", command.c_str());
+        if (e.Status() == kExitUsage) std::fprintf(stderr, "Try 'kestrelle-cli %s --help'.\n", command.c_str());
         return e.Status();
     } catch (const std::exception& e) {
         std::fflush(stdout);

@@ -14,14 +14,12 @@ int CompareDescriptionText(const char* a, const char* b) {
     for (;; ++pa, ++pb) {
         const int ca = FoldAsciiUpper(*pa);
         const int cb = FoldAsciiUpper(*pb);
-        if (ca != cb || ca == 0)
-            return ca - cb;
+        if (ca != cb || ca == 0) return ca - cb;
     }
 }
 
 int CompareItemsForSort(const CPasswordItem* a, const CPasswordItem* b, int param) {
-    if (!a || !b || param == 0)
-        return 0;
+    if (!a || !b || param == 0) return 0;
     const int result = CompareDescriptionText(a->m_szDescription, b->m_szDescription);
     return param == 1 ? result : -result;
 }

@@ -11,9 +11,7 @@
 namespace {
 constexpr int kItemRole = Qt::UserRole + 1;
 
-QString Display(const char* bytes) {
-    return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes ? bytes : ""));
-}
+QString Display(const char* bytes) { return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes ? bytes : "")); }
 }  // namespace
 
 CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
@@ -71,28 +69,23 @@ bool CItemList::IsRowSelected(int row) const {
 
 int CItemList::SelectedCount() const {
     int count = 0;
-    for (int row = 0; row < rowCount(); ++row)
-        count += IsRowSelected(row) ? 1 : 0;
+    for (int row = 0; row < rowCount(); ++row) count += IsRowSelected(row) ? 1 : 0;
     return count;
 }
 
 int CItemList::NextSelected(int row) const {
     for (int r = std::max(row + 1, 0); r < rowCount(); ++r)
-        if (IsRowSelected(r))
-            return r;
+        if (IsRowSelected(r)) return r;
     return -1;
 }
 
-int CItemList::NextRow(int row) const {
-    return (row + 1 < rowCount()) ? row + 1 : -1;
-}
+int CItemList::NextRow(int row) const { return (row + 1 < rowCount()) ? row + 1 : -1; }
 
 void CItemList::SetRowSelected(int row, bool selected) {
-    if (row < 0 || row >= rowCount())
-        return;
+    if (row < 0 || row >= rowCount()) return;
     const QModelIndex index = model()->index(row, 0);
-    selectionModel()->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                        QItemSelectionModel::Rows);
+    selectionModel()->select(
+        index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void CItemList::SetAllSelected(bool selected) {
@@ -103,8 +96,7 @@ void CItemList::SetAllSelected(bool selected) {
 }
 
 void CItemList::EnsureRowVisible(int row) {
-    if (row >= 0 && row < rowCount())
-        scrollToItem(item(row, 0), QAbstractItemView::EnsureVisible);
+    if (row >= 0 && row < rowCount()) scrollToItem(item(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void CItemList::SortRows(CompareFn cmp, int param) {
@@ -125,26 +117,20 @@ void CItemList::SortRows(CompareFn cmp, int param) {
         setItem(r, 1, rows[r].cells[1]);
     }
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        if (rows[r].selected)
-            SetRowSelected(r, true);
+        if (rows[r].selected) SetRowSelected(r, true);
 }
 
 int CItemList::FittedWidth(int column) {
     // Text width plus the cell's margins, as the header view measures them.
     int width = 0;
     const QFontMetrics metrics(font());
-    for (int r = 0; r < rowCount(); ++r)
-        width = std::max(width, metrics.horizontalAdvance(RowText(r, column)));
+    for (int r = 0; r < rowCount(); ++r) width = std::max(width, metrics.horizontalAdvance(RowText(r, column)));
     return width + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
 }
 
-int CItemList::HeaderWidth(int column) const {
-    return horizontalHeader()->sectionSizeHint(column);
-}
+int CItemList::HeaderWidth(int column) const { return horizontalHeader()->sectionSizeHint(column); }
 
-int CItemList::ClientWidth() const {
-    return viewport()->width();
-}
+int CItemList::ClientWidth() const { return viewport()->width(); }
 
 void CItemList::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableWidget::mouseDoubleClickEvent(event);

@@ -31,14 +31,12 @@ QString CKestrelleDoc::ProfileNameText() const {
 
 void CKestrelleDoc::SetTitle(const QString& title) {
     QString shown = m_profile.m_szName[0] != '\0' ? ProfileNameText() : title;
-    if (IsModified())
-        shown += QStringLiteral(" *");
+    if (IsModified()) shown += QStringLiteral(" *");
     CDocumentBase::SetTitle(shown);
 }
 
 bool CKestrelleDoc::OnNewDocument() {
-    if (!CDocumentBase::OnNewDocument())
-        return false;
+    if (!CDocumentBase::OnNewDocument()) return false;
 
     const QString defaultTitle = GetTitle();
     CKestrelleSetNameP namePage;
@@ -50,8 +48,7 @@ bool CKestrelleDoc::OnNewDocument() {
     CPropertySheet sheet(IDS_CREATE_NEW_PROFILE, kestrelle::platform::MainWindow());
     sheet.AddPage(&namePage);
     sheet.AddPage(&passwordPage);
-    if (sheet.DoModal() != ids::kIdOk)
-        return false;
+    if (sheet.DoModal() != ids::kIdOk) return false;
 
     m_profile.SetName(namePage.m_strName.empty() ? defaultTitle.toStdString() : namePage.m_strName);
     // A password page never shown leaves the new password empty.
@@ -65,8 +62,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
     std::string error;
     {
         auto file = kestrelle::CFileStream::OpenForReading(path.toStdString(), error);
-        if (!file)
-            return false;
+        if (!file) return false;
 
         CKestrellePWDP passwordPage;
         passwordPage.m_strPrompt = LoadResString(IDS_MASTER_PASSWORD_PROMPT);
@@ -78,13 +74,11 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
 
         CPropertySheet sheet(IDS_OPEN_PROFILE, kestrelle::platform::MainWindow());
         sheet.AddPage(&passwordPage);
-        if (sheet.DoModal() != ids::kIdOk)
-            return false;
+        if (sheet.DoModal() != ids::kIdOk) return false;
 
         // A wrong password (or a file that is no profile) opens nothing, silently.
         try {
-            if (!m_profile.ReadHeader(*file, passwordPage.m_strPassword.c_str()))
-                return false;
+            if (!m_profile.ReadHeader(*file, passwordPage.m_strPassword.c_str())) return false;
         } catch (const kestrelle::StreamError&) {
             return false;
         }
@@ -117,8 +111,7 @@ void CKestrelleDoc::OnSetMasterPassword() {
     page.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
     CPropertySheet sheet(IDS_SET_MASTER_PASSWORD, kestrelle::platform::MainWindow());
     sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk)
-        return;
+    if (sheet.DoModal() != ids::kIdOk) return;
 
     if (!m_profile.CheckMasterPassword(page.m_strOldPassword.c_str())) {
         ShowMessageBox(IDS_WRONG_OLD_PASSWORD, MsgIcon::Error);
@@ -135,11 +128,9 @@ void CKestrelleDoc::OnSetProfileName() {
     page.m_strName = m_profile.m_szName;
     CPropertySheet sheet(IDS_SET_PROFILE_NAME, kestrelle::platform::MainWindow());
     sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk)
-        return;
+    if (sheet.DoModal() != ids::kIdOk) return;
 
-    if (page.m_strName == m_profile.m_szName)
-        return;
+    if (page.m_strName == m_profile.m_szName) return;
     m_profile.SetName(page.m_strName);
     SetModifiedFlag(true);
     // An empty name falls back to the default title ("Profile<n>").

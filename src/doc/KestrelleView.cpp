@@ -38,8 +38,7 @@ CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new 
     layout->addWidget(m_list);
     setFocusProxy(m_list);
 
-    if (const std::optional<QFont> font = DisplayFont())
-        m_list->setFont(*font);
+    if (const std::optional<QFont> font = DisplayFont()) m_list->setFont(*font);
     m_list->setHorizontalHeaderLabels({LoadResString(IDS_ITEMS_COLUMN), QString()});
     m_list->SetColumnWidth(0, kMinColumnWidth);
     m_list->SetColumnWidth(1, kMinColumnWidth);
@@ -53,17 +52,24 @@ CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new 
 
 CKestrelleView::~CKestrelleView() = default;
 
-CKestrelleDoc* CKestrelleView::GetDocument() const {
-    return qobject_cast<CKestrelleDoc*>(CViewBase::GetDocument());
-}
+CKestrelleDoc* CKestrelleView::GetDocument() const { return qobject_cast<CKestrelleDoc*>(CViewBase::GetDocument()); }
 
 void CKestrelleView::MapCommands() {
     MapCommand(ID_VIEW_SORT_AZ, [this] { SetSortOrder(1); });
     MapCommand(ID_VIEW_SORT_ZA, [this] { SetSortOrder(-1); });
     MapCommand(ID_VIEW_SORT_NONE, [this] { SetSortOrder(0); });
-    MapUpdate(ID_VIEW_SORT_AZ, [this](CCommandUpdate& u) { u.Enable(); u.SetCheck(m_nSortOrder == 1); });
-    MapUpdate(ID_VIEW_SORT_ZA, [this](CCommandUpdate& u) { u.Enable(); u.SetCheck(m_nSortOrder == -1); });
-    MapUpdate(ID_VIEW_SORT_NONE, [this](CCommandUpdate& u) { u.Enable(); u.SetCheck(m_nSortOrder == 0); });
+    MapUpdate(ID_VIEW_SORT_AZ, [this](CCommandUpdate& u) {
+        u.Enable();
+        u.SetCheck(m_nSortOrder == 1);
+    });
+    MapUpdate(ID_VIEW_SORT_ZA, [this](CCommandUpdate& u) {
+        u.Enable();
+        u.SetCheck(m_nSortOrder == -1);
+    });
+    MapUpdate(ID_VIEW_SORT_NONE, [this](CCommandUpdate& u) {
+        u.Enable();
+        u.SetCheck(m_nSortOrder == 0);
+    });
 
     const auto needsSelection = [this](CCommandUpdate& u) { u.Enable(m_list->SelectedCount() > 0); };
     for (int id : {ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_EDIT_COPY, ID_EDIT_CUT, ID_ITEM_PASSWORD_TO_CLIPBOARD,
@@ -84,8 +90,7 @@ void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
             m_list->AppendRow(item, item->m_szDescription, item->m_szPathOrUrl);
     }
 
-    if (selected >= 0)
-        m_list->SetRowSelected(selected, true);  // nothing when beyond the last row
+    if (selected >= 0) m_list->SetRowSelected(selected, true);  // nothing when beyond the last row
     m_list->EnsureRowVisible(m_list->FirstSelected());
     SetItemCountPane(m_list->RowCount());
     SizeColumns();
@@ -99,8 +104,7 @@ void CKestrelleView::SizeColumns() {
         const int fitted = m_list->FittedWidth(0);
         const int client = m_list->ClientWidth();
         int width = fitted;
-        if (fitted >= client - kMinColumnWidth)
-            width = client - kMinColumnWidth;
+        if (fitted >= client - kMinColumnWidth) width = client - kMinColumnWidth;
         // Also covers a window narrower than 200 pixels.
         width = std::max(width, kMinColumnWidth);
         m_list->SetColumnWidth(0, width);
@@ -115,18 +119,15 @@ void CKestrelleView::FillLastColumn() {
 
 bool CKestrelleView::eventFilter(QObject* watched, QEvent* event) {
     // Column 1 keeps filling the window as it is resized.
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
-        FillLastColumn();
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) FillLastColumn();
     return CViewBase::eventFilter(watched, event);
 }
 
 void CKestrelleView::SetItemCountPane(int count) {
     CMainFrameBase* frame = CMainFrameBase::Instance();
-    if (!frame)
-        return;
+    if (!frame) return;
     const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
-    if (pane < 0)
-        return;
+    if (pane < 0) return;
     QString text = LoadResString(IDS_ITEM_COUNT);
     text.replace(QStringLiteral("%d"), QString::number(count));
     frame->SetPaneText(pane, text);
@@ -139,8 +140,7 @@ void CKestrelleView::OnActivateView(bool activate, CViewBase* activatedView, CVi
                 view->SetItemCountPane(view->m_list->RowCount());
         } else if (!activate && activatedView == deactivatedView) {
             const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
-            if (pane >= 0)
-                frame->SetPaneText(pane, QStringLiteral(" "));
+            if (pane >= 0) frame->SetPaneText(pane, QStringLiteral(" "));
         }
     }
     CViewBase::OnActivateView(activate, activatedView, deactivatedView);
@@ -155,8 +155,7 @@ void CKestrelleView::SetSortOrder(int order) {
 }
 
 void CKestrelleView::OnColumnClick(int column) {
-    if (column != 0)
-        return;
+    if (column != 0) return;
     SetSortOrder(m_nSortOrder == 1 ? -1 : 1);
 }
 
@@ -167,17 +166,11 @@ void CKestrelleView::OnDoubleClick() {
         this, [this, command] { ExecuteCommand(command); }, Qt::QueuedConnection);
 }
 
-void CKestrelleView::OnContextMenu(const QPoint& globalPos) {
-    TrackPopupMenu(IDR_KESTRELLE_TYPE, {1}, globalPos);
-}
+void CKestrelleView::OnContextMenu(const QPoint& globalPos) { TrackPopupMenu(IDR_KESTRELLE_TYPE, {1}, globalPos); }
 
-void CKestrelleView::SetDisplayFont(const std::optional<QFont>& font) {
-    DisplayFontStorage() = font;
-}
+void CKestrelleView::SetDisplayFont(const std::optional<QFont>& font) { DisplayFontStorage() = font; }
 
-std::optional<QFont> CKestrelleView::DisplayFont() {
-    return DisplayFontStorage();
-}
+std::optional<QFont> CKestrelleView::DisplayFont() { return DisplayFontStorage(); }
 
 void CKestrelleView::ApplyFont(const QFont& font) {
     m_list->setFont(font);

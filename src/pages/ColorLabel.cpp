@@ -11,16 +11,13 @@ CColorLabel::CColorLabel(const char* faceName, int sizeTenths, int weight, bool 
 
 bool CColorLabel::ResetFont() {
     ForgetFont();
-    if (m_label && m_label->isVisible())
-        Apply();
+    if (m_label && m_label->isVisible()) Apply();
     return true;
 }
 
 QFont CColorLabel::MakeFont(QFont font) const {
-    if (!m_szFaceName.isEmpty())
-        font.setFamily(m_szFaceName);
-    if (m_nSize > 0)
-        font.setPointSizeF(m_nSize / 10.0);
+    if (!m_szFaceName.isEmpty()) font.setFamily(m_szFaceName);
+    if (m_nSize > 0) font.setPointSizeF(m_nSize / 10.0);
     font.setWeight(static_cast<QFont::Weight>(qBound(1, m_nWeight, 1000)));
     font.setItalic(m_bItalic);
     return font;

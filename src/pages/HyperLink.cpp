@@ -14,15 +14,13 @@ void CHyperLink::OnAttach(QLabel& label) {
 }
 
 QString CHyperLink::EffectiveTarget() const {
-    if (!m_strTarget.isEmpty())
-        return m_strTarget;
+    if (!m_strTarget.isEmpty()) return m_strTarget;
     return m_label ? m_label->text() : QString();
 }
 
 void CHyperLink::Click() {
     const QString target = EffectiveTarget();
-    if (!target.isEmpty())
-        kestrelle::platform::OpenPathOrUrl(target);  // a failure is not reported
+    if (!target.isEmpty()) kestrelle::platform::OpenPathOrUrl(target);  // a failure is not reported
 }
 
 bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {

@@ -9,9 +9,7 @@ using namespace kestrelle::res;
 CKestrellePWDP::CKestrellePWDP()
     : CPropertyPage(IDD_NEED_PASSWORD), m_profileNameLabel("", 80, 700, false, QColor(0, 0, 255)) {}
 
-CKestrellePWDP::~CKestrellePWDP() {
-    kestrelle::SecureClear(m_strPassword);
-}
+CKestrellePWDP::~CKestrellePWDP() { kestrelle::SecureClear(m_strPassword); }
 
 void CKestrellePWDP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
@@ -25,24 +23,20 @@ void CKestrellePWDP::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CKestrellePWDP::OnInitDialog() {
-    if (m_bHideProfileName)
-        m_strProfileName.clear();
+    if (m_bHideProfileName) m_strProfileName.clear();
     if (auto* label = ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)) {
         label->setTextFormat(Qt::PlainText);
         m_profileNameLabel.Attach(label);
     }
-    if (auto* prompt = ItemAs<QLabel>(IDC_PWD_PROMPT))
-        prompt->setWordWrap(true);
+    if (auto* prompt = ItemAs<QLabel>(IDC_PWD_PROMPT)) prompt->setWordWrap(true);
     const bool result = CPropertyPage::OnInitDialog();
     if (m_bHideProfileName) {
-        if (QWidget* group = GetDlgItem(IDC_PWD_NAME_GROUP))
-            group->hide();
+        if (QWidget* group = GetDlgItem(IDC_PWD_NAME_GROUP)) group->hide();
     }
     return result;
 }
 
 bool CKestrellePWDP::OnSetActive() {
-    if (QWidget* edit = GetDlgItem(IDC_PWD_PASSWORD))
-        edit->setFocus(Qt::OtherFocusReason);
+    if (QWidget* edit = GetDlgItem(IDC_PWD_PASSWORD)) edit->setFocus(Qt::OtherFocusReason);
     return CPropertyPage::OnSetActive();
 }

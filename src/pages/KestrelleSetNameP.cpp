@@ -19,8 +19,7 @@ void CKestrelleSetNameP::DoDataExchange(CDataExchange& dx) {
 
 bool CKestrelleSetNameP::OnInitDialog() {
     if (QWidget* window = Window()) {
-        for (QLabel* label : window->findChildren<QLabel*>())
-            label->setWordWrap(true);
+        for (QLabel* label : window->findChildren<QLabel*>()) label->setWordWrap(true);
     }
     return CPropertyPage::OnInitDialog();
 }

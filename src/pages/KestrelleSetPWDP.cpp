@@ -24,8 +24,7 @@ void CKestrelleSetPWDP::DoDataExchange(CDataExchange& dx) {
     ValidateMaxChars(dx, m_strReenter, 400);
     ExchangeText(dx, IDC_SETPWD_OLD, m_strOldPassword);
     ValidateMaxChars(dx, m_strOldPassword, 400);
-    if (!dx.m_bSaveAndValidate)
-        ExchangeText(dx, IDC_SETPWD_DESCRIPTION, m_strDescription);
+    if (!dx.m_bSaveAndValidate) ExchangeText(dx, IDC_SETPWD_DESCRIPTION, m_strDescription);
 }
 
 bool CKestrelleSetPWDP::OnInitDialog() {
@@ -33,13 +32,11 @@ bool CKestrelleSetPWDP::OnInitDialog() {
         note->setWordWrap(true);
         m_noteLabel.Attach(note);
     }
-    if (auto* description = ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION))
-        description->setWordWrap(true);
+    if (auto* description = ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION)) description->setWordWrap(true);
     const bool result = CPropertyPage::OnInitDialog();
     if (m_bHideOldPassword) {
         for (int id : {IDC_SETPWD_OLD, IDC_SETPWD_OLD_LABEL})
-            if (QWidget* control = GetDlgItem(id))
-                control->hide();
+            if (QWidget* control = GetDlgItem(id)) control->hide();
     }
     return result;
 }
@@ -51,12 +48,10 @@ bool CKestrelleSetPWDP::OnSetActive() {
 }
 
 bool CKestrelleSetPWDP::OnApply() {
-    if (!UpdateData(true))
-        return false;
+    if (!UpdateData(true)) return false;
     if (m_strNewPassword != m_strReenter) {
         ShowMessageBox(IDS_PASSWORDS_MISMATCH, MsgIcon::Error);
-        if (QWidget* edit = GetDlgItem(IDC_SETPWD_NEW))
-            edit->setFocus();
+        if (QWidget* edit = GetDlgItem(IDC_SETPWD_NEW)) edit->setFocus();
         return false;
     }
     return CPropertyPage::OnApply();

@@ -3,37 +3,30 @@
 #include <QEvent>
 
 CLabelDecoration::~CLabelDecoration() {
-    if (m_label)
-        m_label->removeEventFilter(this);
+    if (m_label) m_label->removeEventFilter(this);
 }
 
 void CLabelDecoration::Attach(QLabel* label) {
-    if (m_label)
-        m_label->removeEventFilter(this);
+    if (m_label) m_label->removeEventFilter(this);
     m_label = label;
-    if (!label)
-        return;
+    if (!label) return;
     label->installEventFilter(this);
     OnAttach(*label);
-    if (label->isVisible())
-        Apply();
+    if (label->isVisible()) Apply();
 }
 
 bool CLabelDecoration::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_label && (event->type() == QEvent::Show || event->type() == QEvent::Polish))
-        Apply();
+    if (watched == m_label && (event->type() == QEvent::Show || event->type() == QEvent::Polish)) Apply();
     return QObject::eventFilter(watched, event);
 }
 
 void CLabelDecoration::Apply() {
-    if (!m_label)
-        return;
+    if (!m_label) return;
     if (!m_fontBuilt) {
         // Everything the helper does not change stays as the dialog has it.
         m_font = MakeFont(m_label->parentWidget() ? m_label->parentWidget()->font() : m_label->font());
         m_fontBuilt = true;
     }
-    if (m_label->font() != m_font)
-        m_label->setFont(m_font);
+    if (m_label->font() != m_font) m_label->setFont(m_font);
     ApplyStyle(*m_label);
 }

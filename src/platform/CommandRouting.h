@@ -28,9 +28,18 @@ class CCommandUpdate {
 public:
     explicit CCommandUpdate(int id) : m_id(id) {}
     int Id() const { return m_id; }
-    void Enable(bool on = true) { m_enabled = on; m_enableSet = true; }
-    void SetCheck(bool on = true) { m_checked = on; m_checkSet = true; }
-    void SetText(const QString& text) { m_text = text; m_textSet = true; }
+    void Enable(bool on = true) {
+        m_enabled = on;
+        m_enableSet = true;
+    }
+    void SetCheck(bool on = true) {
+        m_checked = on;
+        m_checkSet = true;
+    }
+    void SetText(const QString& text) {
+        m_text = text;
+        m_textSet = true;
+    }
 
     bool IsEnabled() const { return m_enabled; }
     bool IsChecked() const { return m_checked; }

@@ -124,7 +124,9 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             Qt::Alignment align = Qt::AlignTop;
-            align |= Has(style, AlignCenter) ? Qt::AlignHCenter : Has(style, AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
+            align |= Has(style, AlignCenter)  ? Qt::AlignHCenter
+                     : Has(style, AlignRight) ? Qt::AlignRight
+                                              : Qt::AlignLeft;
             label->setAlignment(align);
             if (Has(style, Sunken)) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             if (Has(style, NoPrefix) || !text.contains(QLatin1Char('&'))) {
@@ -163,9 +165,7 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
             widget = button;
             break;
         }
-        case ControlKind::CheckBox:
-            widget = new QCheckBox(text, this);
-            break;
+        case ControlKind::CheckBox: widget = new QCheckBox(text, this); break;
         case ControlKind::RadioButton: {
             auto* radio = new QRadioButton(text, this);
             if (!radioGroup) {
@@ -193,9 +193,7 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
             widget = combo;
             break;
         }
-        case ControlKind::ListBox:
-            widget = new QListWidget(this);
-            break;
+        case ControlKind::ListBox: widget = new QListWidget(this); break;
         case ControlKind::ListView: {
             auto* list = new QTreeWidget(this);
             list->setRootIsDecorated(false);
@@ -213,7 +211,8 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
         }
         case ControlKind::Frame: {
             auto* frame = new QFrame(this);
-            frame->setFrameStyle(Has(style, EtchedHorz) ? (QFrame::HLine | QFrame::Sunken) : (QFrame::Box | QFrame::Sunken));
+            frame->setFrameStyle(Has(style, EtchedHorz) ? (QFrame::HLine | QFrame::Sunken)
+                                                        : (QFrame::Box | QFrame::Sunken));
             widget = frame;
             break;
         }
@@ -223,9 +222,7 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
             break;
         }
         case ControlKind::HotKey:
-        case ControlKind::Custom:
-            widget = new QWidget(this);
-            break;
+        case ControlKind::Custom: widget = new QWidget(this); break;
         }
 
         QRect geometry = rect;
@@ -239,7 +236,8 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
         }
         if (Has(style, Disabled)) widget->setEnabled(false);
         if (Has(style, Hidden)) widget->hide();
-        if (control.kind == ControlKind::Static || control.kind == ControlKind::Icon || control.kind == ControlKind::Frame)
+        if (control.kind == ControlKind::Static || control.kind == ControlKind::Icon ||
+            control.kind == ControlKind::Frame)
             widget->setFocusPolicy(Qt::NoFocus);
         previous = widget;
     }

@@ -46,7 +46,9 @@ public:
     const DialogBaseUnits& BaseUnits() const { return m_units; }
     QWidget* Item(int id) const;
     template <typename T>
-    T* ItemAs(int id) const { return qobject_cast<T*>(Item(id)); }
+    T* ItemAs(int id) const {
+        return qobject_cast<T*>(Item(id));
+    }
     // Radio buttons of the group starting at firstId, in template order.
     QList<QWidget*> RadioGroup(int firstId) const;
     // Puts a widget in place of a control (keeps geometry, id and tab order).

@@ -32,8 +32,10 @@ QFont FontFromLogFont(const LogFontRecord& lf, int dpiY) {
         const double pixels = std::abs(static_cast<double>(lf.lfHeight));
         font.setPointSizeF(std::clamp(pixels * 72.0 / dpiY, 1.0, 1000.0));
     }
-    if (lf.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
-    else font.setWeight(QFont::Normal);
+    if (lf.lfWeight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
+    else
+        font.setWeight(QFont::Normal);
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);

@@ -96,9 +96,9 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
     }
     if (!ok) {
         DeleteContents();
-        ShowMessageBox(StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2")
-                           .arg(QDir::toNativeSeparators(path), reason),
-                       MsgIcon::Error);
+        ShowMessageBox(
+            StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2").arg(QDir::toNativeSeparators(path), reason),
+            MsgIcon::Error);
         return false;
     }
     SetModifiedFlag(false);
@@ -122,10 +122,10 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
         error);
     if (!ok) {
         if (reason.isEmpty()) reason = QString::fromStdString(error);
-        ShowMessageBox(StringOr(ids::kStrSaveFailed,
-                                "Could not save \"%1\".\n\n%2\n\nThe file on disk was left unchanged.")
-                           .arg(QDir::toNativeSeparators(path), reason),
-                       MsgIcon::Error);
+        ShowMessageBox(
+            StringOr(ids::kStrSaveFailed, "Could not save \"%1\".\n\n%2\n\nThe file on disk was left unchanged.")
+                .arg(QDir::toNativeSeparators(path), reason),
+            MsgIcon::Error);
         return false;
     }
     SetModifiedFlag(false);
@@ -347,7 +347,8 @@ void CDocumentTemplate::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase
             int shown = 0;
             for (QMdiSubWindow* window : area->subWindowList())
                 if (window != frame && window->isVisible() && !window->isMinimized()) ++shown;
-            const int fitting = std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
+            const int fitting =
+                std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
             const int offset = (shown % fitting) * step;
             frame->resize(size.boundedTo(room).expandedTo(QSize(200, 120)));
             frame->move(offset, offset);

@@ -128,7 +128,15 @@ public:
     using FrameFactory = std::function<CChildFrameBase*()>;
     using ViewFactory = std::function<CViewBase*()>;
 
-    enum DocStringIndex { WindowTitle = 0, DocName, FileNewName, FilterName, FilterExt, RegFileTypeId, RegFileTypeName };
+    enum DocStringIndex {
+        WindowTitle = 0,
+        DocName,
+        FileNewName,
+        FilterName,
+        FilterExt,
+        RegFileTypeId,
+        RegFileTypeName
+    };
 
     // docString: the seven '\n'-separated fields; menuId: the menu shown while
     // one of its windows is active; iconId: the child windows' icon.

@@ -1,5 +1,7 @@
 #include "platform/Frames.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,8 +22,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 
@@ -89,9 +89,7 @@ void ForEachCommandAction(QMenu* menu, const std::function<void(QAction*)>& fn) 
 
 // ---------------------------------------------------------------- child frame
 
-CChildFrameBase::CChildFrameBase(QWidget* parent) : QMdiSubWindow(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
-}
+CChildFrameBase::CChildFrameBase(QWidget* parent) : QMdiSubWindow(parent) { setAttribute(Qt::WA_DeleteOnClose); }
 
 CChildFrameBase::~CChildFrameBase() {
     // A frame going away on its own (not through its document) takes its view
@@ -597,8 +595,10 @@ void CMainFrameBase::InstallAccelerators(int tableId) {
     for (const AcceleratorTemplate& entry : *table) {
         QList<QKeySequence> keys{QKeySequence(QString::fromUtf8(entry.keys))};
         // The main Enter key and the keypad's are the same key to users.
-        if (keys.first() == QKeySequence(Qt::Key_Return)) keys << QKeySequence(Qt::Key_Enter);
-        else if (keys.first() == QKeySequence(Qt::Key_Enter)) keys << QKeySequence(Qt::Key_Return);
+        if (keys.first() == QKeySequence(Qt::Key_Return))
+            keys << QKeySequence(Qt::Key_Enter);
+        else if (keys.first() == QKeySequence(Qt::Key_Enter))
+            keys << QKeySequence(Qt::Key_Return);
         for (const QKeySequence& key : keys) {
             if (key.isEmpty() || taken.contains(key)) continue;
             taken << key;

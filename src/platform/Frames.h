@@ -74,9 +74,9 @@ class CMainFrameBase : public QMainWindow, public CCommandTarget {
     Q_OBJECT
 public:
     struct Config {
-        int menuId = 128;           // the menu while no child is open
-        int acceleratorsId = 128;   // 0: none
-        int toolbarId = 128;        // 0: no toolbar
+        int menuId = 128;          // the menu while no child is open
+        int acceleratorsId = 128;  // 0: none
+        int toolbarId = 128;       // 0: no toolbar
         // Panes after the message pane: ids; indicator ids show CAP/NUM/SCRL.
         std::vector<int> indicators;
         // Widths in pixels of panes by id (others size to their text).
@@ -159,7 +159,7 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_messagePane = nullptr;
-    std::vector<QLabel*> m_panes;       // after the message pane
+    std::vector<QLabel*> m_panes;  // after the message pane
     std::vector<int> m_paneIds;
     QTimer* m_idleTimer = nullptr;
     int m_frameMenuId = 128;

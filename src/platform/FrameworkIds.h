@@ -10,7 +10,7 @@ inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileClose = 57602;
 inline constexpr int kFileSave = 57603;
 inline constexpr int kFileSaveAs = 57604;
-inline constexpr int kFileMru1 = 57616;          // recent files 1..5: 57616..57620
+inline constexpr int kFileMru1 = 57616;  // recent files 1..5: 57616..57620
 inline constexpr int kRecentFileCount = 5;
 inline constexpr int kWindowNew = 57648;
 inline constexpr int kWindowArrange = 57649;
@@ -21,20 +21,20 @@ inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 
 // Status-bar panes.
-inline constexpr int kPaneSeparator = 0;          // the message pane
+inline constexpr int kPaneSeparator = 0;  // the message pane
 inline constexpr int kIndicatorCaps = 59137;
 inline constexpr int kIndicatorNum = 59138;
 inline constexpr int kIndicatorScroll = 59139;
 
 // Strings (looked up in the string table; English fallbacks are built in).
-inline constexpr int kStrAppTitle = 57344;        // message box caption
-inline constexpr int kStrIdleMessage = 57345;     // message pane when idle
-inline constexpr int kStrSaveChanges = 61700;     // "Save changes to %1?"
-inline constexpr int kStrSaveFailed = 61701;      // %1 file, %2 reason
-inline constexpr int kStrOpenFailed = 61702;      // %1 file, %2 reason
-inline constexpr int kStrMaxChars = 61703;        // "Please enter no more than %1 characters."
-inline constexpr int kStrUntitled = 61704;        // "Untitled"
-inline constexpr int kStrAllFiles = 61705;        // "All Files (*)"
+inline constexpr int kStrAppTitle = 57344;     // message box caption
+inline constexpr int kStrIdleMessage = 57345;  // message pane when idle
+inline constexpr int kStrSaveChanges = 61700;  // "Save changes to %1?"
+inline constexpr int kStrSaveFailed = 61701;   // %1 file, %2 reason
+inline constexpr int kStrOpenFailed = 61702;   // %1 file, %2 reason
+inline constexpr int kStrMaxChars = 61703;     // "Please enter no more than %1 characters."
+inline constexpr int kStrUntitled = 61704;     // "Untitled"
+inline constexpr int kStrAllFiles = 61705;     // "All Files (*)"
 
 // Message box results.
 inline constexpr int kIdOk = 1;

@@ -6,13 +6,13 @@
 // connection releases every grab at once.
 #include "platform/HotKeys.h"
 
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
-#include <X11/keysym.h>
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,8 +66,8 @@ struct CHotKeyService::Impl {
         return v;
     }
     std::uint16_t RelevantMods() const {
-        return static_cast<std::uint16_t>((XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | altMask |
-                                           superMask) & ~(numLockMask | XCB_MOD_MASK_LOCK));
+        return static_cast<std::uint16_t>((XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | altMask | superMask) &
+                                          ~(numLockMask | XCB_MOD_MASK_LOCK));
     }
     void Ungrab(const Grab& g) {
         for (xcb_keycode_t kc : g.keycodes) {
@@ -157,12 +157,9 @@ CHotKeyService::~CHotKeyService() { delete d; }
 
 bool CHotKeyService::IsAvailable() { return d->Connect(); }
 
-bool CHotKeyService::IsRegistered(QWidget* window, int id) const {
-    return d->grabs.count({window, id}) != 0;
-}
+bool CHotKeyService::IsRegistered(QWidget* window, int id) const { return d->grabs.count({window, id}) != 0; }
 
-bool CHotKeyService::Register(QWidget* window, int id, std::uint8_t modifiers,
-                              std::uint8_t virtualKey) {
+bool CHotKeyService::Register(QWidget* window, int id, std::uint8_t modifiers, std::uint8_t virtualKey) {
     Unregister(window, id);
     if (!d->Connect()) return false;
     // A bare key grabbed on the root window would be taken from every
@@ -210,9 +207,9 @@ bool CHotKeyService::Register(QWidget* window, int id, std::uint8_t modifiers,
     for (xcb_keycode_t kc : grab.keycodes) {
         for (std::uint16_t lock : d->LockVariants()) {
             const auto mods = static_cast<std::uint16_t>(grab.mods | lock);
-            pending.push_back({kc, mods,
-                               xcb_grab_key_checked(d->conn, 1, d->root, mods, kc,
-                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+            pending.push_back(
+                {kc, mods,
+                 xcb_grab_key_checked(d->conn, 1, d->root, mods, kc, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
         }
     }
     bool refused = false;
@@ -296,8 +293,7 @@ void CHotKeyService::ReadEvents() {
             std::vector<int> ids;
             for (const auto& [key, grab] : d->grabs) {
                 if ((grab.mods & relevant) == state &&
-                    std::find(grab.keycodes.begin(), grab.keycodes.end(), press->detail) !=
-                        grab.keycodes.end()) {
+                    std::find(grab.keycodes.begin(), grab.keycodes.end(), press->detail) != grab.keycodes.end()) {
                     ids.push_back(key.second);
                 }
             }

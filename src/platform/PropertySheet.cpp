@@ -1,12 +1,13 @@
 #include "platform/PropertySheet.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,9 +16,8 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QIcon>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "platform/AppContext.h"
 #include "platform/DialogBuilder.h"

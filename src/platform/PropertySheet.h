@@ -95,7 +95,9 @@ public:
     CDialogWidget* Window() const;
     QWidget* GetDlgItem(int id) const;
     template <typename T>
-    T* ItemAs(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+    T* ItemAs(int id) const {
+        return qobject_cast<T*>(GetDlgItem(id));
+    }
     CPropertySheet* Sheet() const { return m_sheet; }
 
     // Members <-> controls; false when validation failed (message shown).

@@ -36,17 +36,13 @@ const DialogTemplate* FindDialogTemplate(int id) { return FindIn(Reg().dialogs, 
 void RegisterMenuTemplate(const MenuTemplate* menu) { Reg().menus[menu->id] = menu; }
 const MenuTemplate* FindMenuTemplate(int id) { return FindIn(Reg().menus, id); }
 
-void RegisterAccelerators(int id, const std::vector<AcceleratorTemplate>* table) {
-    Reg().accelerators[id] = table;
-}
+void RegisterAccelerators(int id, const std::vector<AcceleratorTemplate>* table) { Reg().accelerators[id] = table; }
 const std::vector<AcceleratorTemplate>* FindAccelerators(int id) { return FindIn(Reg().accelerators, id); }
 
 void RegisterToolbarTemplate(const ToolbarTemplate* toolbar) { Reg().toolbars[toolbar->id] = toolbar; }
 const ToolbarTemplate* FindToolbarTemplate(int id) { return FindIn(Reg().toolbars, id); }
 
-void RegisterIconPath(int id, const char* qtResourcePath) {
-    Reg().icons[id] = QString::fromUtf8(qtResourcePath);
-}
+void RegisterIconPath(int id, const char* qtResourcePath) { Reg().icons[id] = QString::fromUtf8(qtResourcePath); }
 QIcon LoadResIcon(int id) {
     const QString path = FindIn(Reg().icons, id);
     return path.isEmpty() ? QIcon() : QIcon(path);

@@ -1,7 +1,7 @@
 #include "platform/VirtualKeys.h"
 
-#include <Qt>
 #include <X11/keysym.h>
+#include <Qt>
 
 namespace kestrelle::platform {
 namespace {
@@ -32,8 +32,8 @@ constexpr KeyEntry kFixedKeys[] = {
     {0x27, XK_Right, Qt::Key_Right, false},
     {0x28, XK_Down, Qt::Key_Down, false},
     {0x29, XK_Select, Qt::Key_Select, false},
-    {0x2C, XK_Print, Qt::Key_Print, false},      // Print Screen
-    {0x2A, XK_Print, 0, false},                  // the old Print key: same key here
+    {0x2C, XK_Print, Qt::Key_Print, false},  // Print Screen
+    {0x2A, XK_Print, 0, false},              // the old Print key: same key here
     {0x2B, XK_Execute, Qt::Key_Execute, false},
     {0x2D, XK_Insert, Qt::Key_Insert, false},
     {0x2E, XK_Delete, Qt::Key_Delete, false},
@@ -58,7 +58,7 @@ constexpr KeyEntry kFixedKeys[] = {
     {0xDC, XK_backslash, Qt::Key_Backslash, false},
     {0xDD, XK_bracketright, Qt::Key_BracketRight, false},
     {0xDE, XK_apostrophe, Qt::Key_Apostrophe, false},
-    {0xE2, XK_less, Qt::Key_Less, false},        // the extra key beside left Shift
+    {0xE2, XK_less, Qt::Key_Less, false},  // the extra key beside left Shift
 };
 
 // Qt reports the shifted symbol when Shift is held; on a US keyboard these
@@ -68,14 +68,12 @@ struct ShiftedKey {
     std::uint8_t vk;
 };
 constexpr ShiftedKey kShiftedKeys[] = {
-    {Qt::Key_Exclam, 0x31},     {Qt::Key_At, 0x32},          {Qt::Key_NumberSign, 0x33},
-    {Qt::Key_Dollar, 0x34},     {Qt::Key_Percent, 0x35},     {Qt::Key_AsciiCircum, 0x36},
-    {Qt::Key_Ampersand, 0x37},  {Qt::Key_Asterisk, 0x38},    {Qt::Key_ParenLeft, 0x39},
-    {Qt::Key_ParenRight, 0x30}, {Qt::Key_Colon, 0xBA},       {Qt::Key_Plus, 0xBB},
-    {Qt::Key_Underscore, 0xBD}, {Qt::Key_Greater, 0xBE},     {Qt::Key_Question, 0xBF},
-    {Qt::Key_AsciiTilde, 0xC0}, {Qt::Key_BraceLeft, 0xDB},   {Qt::Key_Bar, 0xDC},
-    {Qt::Key_BraceRight, 0xDD}, {Qt::Key_QuoteDbl, 0xDE},    {Qt::Key_Enter, 0x0D},
-    {Qt::Key_Backtab, 0x09},
+    {Qt::Key_Exclam, 0x31},     {Qt::Key_At, 0x32},          {Qt::Key_NumberSign, 0x33}, {Qt::Key_Dollar, 0x34},
+    {Qt::Key_Percent, 0x35},    {Qt::Key_AsciiCircum, 0x36}, {Qt::Key_Ampersand, 0x37},  {Qt::Key_Asterisk, 0x38},
+    {Qt::Key_ParenLeft, 0x39},  {Qt::Key_ParenRight, 0x30},  {Qt::Key_Colon, 0xBA},      {Qt::Key_Plus, 0xBB},
+    {Qt::Key_Underscore, 0xBD}, {Qt::Key_Greater, 0xBE},     {Qt::Key_Question, 0xBF},   {Qt::Key_AsciiTilde, 0xC0},
+    {Qt::Key_BraceLeft, 0xDB},  {Qt::Key_Bar, 0xDC},         {Qt::Key_BraceRight, 0xDD}, {Qt::Key_QuoteDbl, 0xDE},
+    {Qt::Key_Enter, 0x0D},      {Qt::Key_Backtab, 0x09},
 };
 
 constexpr std::uint8_t kVkDigit0 = 0x30, kVkLetterA = 0x41, kVkNumpad0 = 0x60, kVkF1 = 0x70;

@@ -18,9 +18,9 @@
 namespace kestrelle::res {
 
 // ---- menus, accelerators, toolbar, frame ----
-inline constexpr int IDR_MAINFRAME = 128;        // menu (no profile open), accelerators, toolbar, icon, title
-inline constexpr int IDR_KESTRELLE_TYPE = 129;   // menu of a profile window; icon of a profile
-inline constexpr int IDR_TRAY_MENU = 146;        // tray icon menu (one popup)
+inline constexpr int IDR_MAINFRAME = 128;       // menu (no profile open), accelerators, toolbar, icon, title
+inline constexpr int IDR_KESTRELLE_TYPE = 129;  // menu of a profile window; icon of a profile
+inline constexpr int IDR_TRAY_MENU = 146;       // tray icon menu (one popup)
 inline constexpr int IDR_ACCELERATORS = 128;
 inline constexpr int IDR_TOOLBAR = 128;
 
@@ -30,17 +30,17 @@ inline constexpr int IDI_PROFILE_ICON = 129;      // a profile document
 inline constexpr int IDI_TRAY_ICON = 128;         // the tray uses the program icon
 
 // ---- dialogs (property pages unless noted) ----
-inline constexpr int IDD_ABOUT = 100;             // CKestrelleAboutP
-inline constexpr int IDD_TIP_OF_THE_DAY = 104;    // CTipOfDayDlg (a plain dialog)
-inline constexpr int IDD_ADD_ITEM = 137;          // CKestrelleAddP
-inline constexpr int IDD_NEED_PASSWORD = 139;     // CKestrellePWDP
-inline constexpr int IDD_SET_PASSWORD = 140;      // CKestrelleSetPWDP
-inline constexpr int IDD_PROFILE_NAME = 141;      // CKestrelleSetNameP
-inline constexpr int IDD_FIND = 142;              // CKestrelleFindP
-inline constexpr int IDD_GENERATE_PASSWORD = 143; // CKestrelleGenPassP
-inline constexpr int IDD_SETTINGS = 144;          // CKestrelleConfigP
-inline constexpr int IDD_MAINTENANCE = 147;       // CKestrelleMP
-inline constexpr int IDD_EXPORT = 150;            // CKestrelleExportP
+inline constexpr int IDD_ABOUT = 100;              // CKestrelleAboutP
+inline constexpr int IDD_TIP_OF_THE_DAY = 104;     // CTipOfDayDlg (a plain dialog)
+inline constexpr int IDD_ADD_ITEM = 137;           // CKestrelleAddP
+inline constexpr int IDD_NEED_PASSWORD = 139;      // CKestrellePWDP
+inline constexpr int IDD_SET_PASSWORD = 140;       // CKestrelleSetPWDP
+inline constexpr int IDD_PROFILE_NAME = 141;       // CKestrelleSetNameP
+inline constexpr int IDD_FIND = 142;               // CKestrelleFindP
+inline constexpr int IDD_GENERATE_PASSWORD = 143;  // CKestrelleGenPassP
+inline constexpr int IDD_SETTINGS = 144;           // CKestrelleConfigP
+inline constexpr int IDD_MAINTENANCE = 147;        // CKestrelleMP
+inline constexpr int IDD_EXPORT = 150;             // CKestrelleExportP
 
 // Size and font shared by every property page.
 inline constexpr int kPageWidthDlu = 212;
@@ -52,25 +52,25 @@ inline constexpr int kPageFontPoints = 8;
 inline constexpr int IDC_STATIC = -1;
 
 // dialog 139, CKestrellePWDP
-inline constexpr int IDC_PWD_PASSWORD = 1000;       // edit, password style
-inline constexpr int IDC_PWD_PROFILE_NAME = 1023;   // centred label, CColorLabel (bold blue)
-inline constexpr int IDC_PWD_PROMPT = 1027;         // label showing m_strPrompt
-inline constexpr int IDC_PWD_NAME_GROUP = 1028;     // group box "Profile name:"
+inline constexpr int IDC_PWD_PASSWORD = 1000;      // edit, password style
+inline constexpr int IDC_PWD_PROFILE_NAME = 1023;  // centred label, CColorLabel (bold blue)
+inline constexpr int IDC_PWD_PROMPT = 1027;        // label showing m_strPrompt
+inline constexpr int IDC_PWD_NAME_GROUP = 1028;    // group box "Profile name:"
 
 // dialog 140, CKestrelleSetPWDP
-inline constexpr int IDC_SETPWD_NEW = 1000;         // edit, new password
-inline constexpr int IDC_SETPWD_REENTER = 1001;     // edit, new password again
-inline constexpr int IDC_SETPWD_OLD = 1004;         // edit, old password (hideable)
-inline constexpr int IDC_SETPWD_OLD_LABEL = 1006;   // label "Enter old password:" (hideable)
-inline constexpr int IDC_SETPWD_DESCRIPTION = 1027; // label showing m_strDescription
-inline constexpr int IDC_SETPWD_NOTE = 1028;        // label, CColorLabel (red back-up note)
+inline constexpr int IDC_SETPWD_NEW = 1000;          // edit, new password
+inline constexpr int IDC_SETPWD_REENTER = 1001;      // edit, new password again
+inline constexpr int IDC_SETPWD_OLD = 1004;          // edit, old password (hideable)
+inline constexpr int IDC_SETPWD_OLD_LABEL = 1006;    // label "Enter old password:" (hideable)
+inline constexpr int IDC_SETPWD_DESCRIPTION = 1027;  // label showing m_strDescription
+inline constexpr int IDC_SETPWD_NOTE = 1028;         // label, CColorLabel (red back-up note)
 
 // dialog 141, CKestrelleSetNameP
-inline constexpr int IDC_SETNAME_NAME = 1000;       // edit, profile name
+inline constexpr int IDC_SETNAME_NAME = 1000;  // edit, profile name
 
 // dialog 100, CKestrelleAboutP (used by a later page)
-inline constexpr int IDC_ABOUT_WEB_SITE = 1010;     // CHyperLink
-inline constexpr int IDC_ABOUT_PRODUCT_NAME = 1023; // CColorLabel (10 pt bold)
+inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink
+inline constexpr int IDC_ABOUT_PRODUCT_NAME = 1023;  // CColorLabel (10 pt bold)
 
 // ---- commands: the framework's numbers ----
 inline constexpr int ID_FILE_NEW = platform::ids::kFileNew;
@@ -82,23 +82,23 @@ inline constexpr int ID_FILE_PRINT_SETUP = 57606;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-inline constexpr int ID_FILE_MRU_FILE1 = platform::ids::kFileMru1;     // recent files 1..5 are 57616..57620
+inline constexpr int ID_FILE_MRU_FILE1 = platform::ids::kFileMru1;  // recent files 1..5 are 57616..57620
 inline constexpr int kRecentFileCount = 5;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_FIND = 57636;
 inline constexpr int ID_EDIT_PASTE = 57637;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
-inline constexpr int ID_EDIT_UNDO = 57643;          // in the accelerators only; never enabled
+inline constexpr int ID_EDIT_UNDO = 57643;  // in the accelerators only; never enabled
 inline constexpr int ID_WINDOW_NEW = platform::ids::kWindowNew;
 inline constexpr int ID_WINDOW_ARRANGE = platform::ids::kWindowArrange;
 inline constexpr int ID_WINDOW_CASCADE = platform::ids::kWindowCascade;
 inline constexpr int ID_WINDOW_TILE = platform::ids::kWindowTile;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = platform::ids::kAppExit;
-inline constexpr int ID_HELP_INDEX = 57666;         // Help > "&Help\tF1"
-inline constexpr int ID_NEXT_PANE = 57680;          // in the accelerators only; never enabled
-inline constexpr int ID_PREV_PANE = 57681;          // in the accelerators only; never enabled
+inline constexpr int ID_HELP_INDEX = 57666;  // Help > "&Help\tF1"
+inline constexpr int ID_NEXT_PANE = 57680;   // in the accelerators only; never enabled
+inline constexpr int ID_PREV_PANE = 57681;   // in the accelerators only; never enabled
 inline constexpr int ID_VIEW_TOOLBAR = platform::ids::kViewToolbar;
 inline constexpr int ID_VIEW_STATUS_BAR = platform::ids::kViewStatusBar;
 
@@ -123,58 +123,59 @@ inline constexpr int ID_ITEM_USERNAME_TO_CLIPBOARD = 32797;
 inline constexpr int ID_FILE_EXPORT = 32798;
 
 // ---- status bar panes ----
-inline constexpr int ID_SEPARATOR = platform::ids::kPaneSeparator;              // the message pane
-inline constexpr int ID_INDICATOR_ITEMS = 3805;     // "%d Items", 80 pixels
+inline constexpr int ID_SEPARATOR = platform::ids::kPaneSeparator;  // the message pane
+inline constexpr int ID_INDICATOR_ITEMS = 3805;                     // "%d Items", 80 pixels
 inline constexpr int kItemsPaneWidth = 80;
-inline constexpr int ID_INDICATOR_CAPS = platform::ids::kIndicatorCaps;     // "CAP"
+inline constexpr int ID_INDICATOR_CAPS = platform::ids::kIndicatorCaps;    // "CAP"
 inline constexpr int ID_INDICATOR_NUM = platform::ids::kIndicatorNum;      // "NUM"
-inline constexpr int ID_INDICATOR_SCRL = platform::ids::kIndicatorScroll;     // "SCRL"
+inline constexpr int ID_INDICATOR_SCRL = platform::ids::kIndicatorScroll;  // "SCRL"
 
 // ---- strings ----
-inline constexpr int IDS_MAINFRAME_TITLE = 128;     // "Kestrelle" (frame title, tray tip)
-inline constexpr int IDS_DOC_TEMPLATE = 129;        // seven '\n'-separated fields of the document template
+inline constexpr int IDS_MAINFRAME_TITLE = 128;  // "Kestrelle" (frame title, tray tip)
+inline constexpr int IDS_DOC_TEMPLATE = 129;     // seven '\n'-separated fields of the document template
 inline constexpr int IDS_TIP_DID_YOU_KNOW = 107;
 inline constexpr int IDS_TIP_FILE_MISSING = 108;
 inline constexpr int IDS_TIP_FILE_TROUBLE = 109;
 
-inline constexpr int IDS_ADD_ITEM = 3789;                   // "Add Item"
-inline constexpr int IDS_OPEN_PROFILE = 3790;               // "Open Profile"
-inline constexpr int IDS_SET_MASTER_PASSWORD = 3791;        // "Set Master Password"
-inline constexpr int IDS_CREATE_NEW_PROFILE = 3792;         // "Create New Profile"
-inline constexpr int IDS_SET_PROFILE_NAME = 3793;           // "Set Profile Name"
+inline constexpr int IDS_ADD_ITEM = 3789;             // "Add Item"
+inline constexpr int IDS_OPEN_PROFILE = 3790;         // "Open Profile"
+inline constexpr int IDS_SET_MASTER_PASSWORD = 3791;  // "Set Master Password"
+inline constexpr int IDS_CREATE_NEW_PROFILE = 3792;   // "Create New Profile"
+inline constexpr int IDS_SET_PROFILE_NAME = 3793;     // "Set Profile Name"
 inline constexpr int IDS_NO_DESCRIPTION = 3794;
 inline constexpr int IDS_NO_PASSWORD_CONFIRM = 3795;
-inline constexpr int IDS_GENERATE_PASSWORD = 3796;          // "Generate A Password"
-inline constexpr int IDS_RESULT_LENGTH = 3797;              // "Result: (Length=%d)"
+inline constexpr int IDS_GENERATE_PASSWORD = 3796;  // "Generate A Password"
+inline constexpr int IDS_RESULT_LENGTH = 3797;      // "Result: (Length=%d)"
 inline constexpr int IDS_PASSWORDS_MISMATCH = 3798;
 inline constexpr int IDS_CONFIRM_DELETE = 3799;
-inline constexpr int IDS_ITEMS_COLUMN = 3800;               // "Items"
-inline constexpr int IDS_EDIT_ITEM = 3801;                  // "Edit Item"
-inline constexpr int IDS_FIND_ITEM = 3802;                  // "Find Item"
-inline constexpr int IDS_SETTINGS_CAPTION = 3803;           // "Kestrelle Settings"
-inline constexpr int IDS_ABOUT_CAPTION = 3804;              // "About"
-inline constexpr int IDS_ITEM_COUNT = 3805;                 // "%d Items"
-inline constexpr int IDS_SET_ADMIN_PASSWORD = 3806;         // "Set Admin Password"
+inline constexpr int IDS_ITEMS_COLUMN = 3800;        // "Items"
+inline constexpr int IDS_EDIT_ITEM = 3801;           // "Edit Item"
+inline constexpr int IDS_FIND_ITEM = 3802;           // "Find Item"
+inline constexpr int IDS_SETTINGS_CAPTION = 3803;    // "Kestrelle Settings"
+inline constexpr int IDS_ABOUT_CAPTION = 3804;       // "About"
+inline constexpr int IDS_ITEM_COUNT = 3805;          // "%d Items"
+inline constexpr int IDS_SET_ADMIN_PASSWORD = 3806;  // "Set Admin Password"
 inline constexpr int IDS_ADMIN_PASSWORD_DESCRIPTION = 3807;
-inline constexpr int IDS_ENTER_ADMIN_PASSWORD = 3808;       // "Kestrelle - Enter Admin Password"
+inline constexpr int IDS_ENTER_ADMIN_PASSWORD = 3808;  // "Kestrelle - Enter Admin Password"
 inline constexpr int IDS_ADMIN_PASSWORD_PROMPT = 3809;
 inline constexpr int IDS_MASTER_PASSWORD_PROMPT = 3810;
 inline constexpr int IDS_MASTER_PASSWORD_DESCRIPTION = 3815;
-inline constexpr int IDS_EXPORT_PROFILE = 3816;             // "Export Profile"
-inline constexpr int IDS_DEFAULT_VERSION = 3817;            // "Version 1.1"
+inline constexpr int IDS_EXPORT_PROFILE = 3816;   // "Export Profile"
+inline constexpr int IDS_DEFAULT_VERSION = 3817;  // "Version 1.1"
 inline constexpr int IDS_WRONG_OLD_PASSWORD = 3818;
 inline constexpr int IDS_WRONG_ADMIN_PASSWORD = 3819;
 
-inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;                 // "Kestrelle"
-inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;              // the message pane when idle
+inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;        // "Kestrelle"
+inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;  // the message pane when idle
 
 // Strings of the platform layer's own messages (arguments as QString::arg).
-inline constexpr int IDS_FW_SAVE_CHANGES = platform::ids::kStrSaveChanges;   // "Save changes to %1?"
+inline constexpr int IDS_FW_SAVE_CHANGES = platform::ids::kStrSaveChanges;  // "Save changes to %1?"
 inline constexpr int IDS_FW_SAVE_FAILED = platform::ids::kStrSaveFailed;    // "%1" file, "%2" reason
-inline constexpr int IDS_FW_OPEN_FAILED = platform::ids::kStrOpenFailed;    // "%1" file, "%2" reason (framework-level open errors)
-inline constexpr int IDS_FW_MAX_CHARS = platform::ids::kStrMaxChars;      // "Please enter no more than %1 characters."
-inline constexpr int IDS_FW_UNTITLED = platform::ids::kStrUntitled;       // "Untitled"
-inline constexpr int IDS_FW_ALL_FILES = platform::ids::kStrAllFiles;      // "All Files (*)"
+inline constexpr int IDS_FW_OPEN_FAILED =
+    platform::ids::kStrOpenFailed;  // "%1" file, "%2" reason (framework-level open errors)
+inline constexpr int IDS_FW_MAX_CHARS = platform::ids::kStrMaxChars;  // "Please enter no more than %1 characters."
+inline constexpr int IDS_FW_UNTITLED = platform::ids::kStrUntitled;   // "Untitled"
+inline constexpr int IDS_FW_ALL_FILES = platform::ids::kStrAllFiles;  // "All Files (*)"
 
 // The maker's web site (first line of string 32791; target of the About link).
 inline constexpr const char* kMakerWebSite = "https://www.velmora.example/kestrelle/";

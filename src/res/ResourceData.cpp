@@ -38,8 +38,7 @@ static_assert(std::string_view(KESTRELLE_WEB_SITE) == kMakerWebSite);
 const StringEntry kStrings[] = {
     // frame, document template, tip of the day
     {IDS_MAINFRAME_TITLE, "Kestrelle"},
-    {IDS_DOC_TEMPLATE,
-     "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile"},
+    {IDS_DOC_TEMPLATE, "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile"},
     {IDS_TIP_DID_YOU_KNOW, "Did you know..."},
     {IDS_TIP_FILE_MISSING, "Tips file does not exist in the prescribed directory."},
     {IDS_TIP_FILE_TROUBLE, "Trouble reading the tips file."},
@@ -153,7 +152,8 @@ const StringEntry kStrings[] = {
 MenuItemTemplate Separator() { return {nullptr, 0, {}}; }
 
 MenuItemTemplate HelpPopup() {
-    return {"&Help", 0,
+    return {"&Help",
+            0,
             {
                 {"&Help\tF1", ID_HELP_INDEX, {}},
                 {"Ti&p of the Day...", ID_HELP_TIP_OF_THE_DAY, {}},
@@ -166,7 +166,8 @@ MenuItemTemplate HelpPopup() {
 // "&File" of both menus: New and Open first, Print Setup to Exit last, the
 // profile commands (if any) in between.
 MenuItemTemplate FilePopup(std::initializer_list<MenuItemTemplate> profileItems) {
-    MenuItemTemplate popup{"&File", 0,
+    MenuItemTemplate popup{"&File",
+                           0,
                            {
                                {"&New...\tCtrl+N", ID_FILE_NEW, {}},
                                {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
@@ -186,7 +187,8 @@ MenuItemTemplate FilePopup(std::initializer_list<MenuItemTemplate> profileItems)
 
 // "&View" of both menus: the two bars, then the profile window's own entries.
 MenuItemTemplate ViewPopup(std::initializer_list<MenuItemTemplate> profileItems) {
-    MenuItemTemplate popup{"&View", 0,
+    MenuItemTemplate popup{"&View",
+                           0,
                            {
                                {"&Toolbar", ID_VIEW_TOOLBAR, {}},
                                {"&Status Bar", ID_VIEW_STATUS_BAR, {}},
@@ -196,84 +198,85 @@ MenuItemTemplate ViewPopup(std::initializer_list<MenuItemTemplate> profileItems)
 }
 
 const MenuTemplate& MainMenu() {
-    static const MenuTemplate menu{
-        IDR_MAINFRAME,
-        {
-            FilePopup({Separator()}),
-            ViewPopup({}),
-            HelpPopup(),
-        }};
+    static const MenuTemplate menu{IDR_MAINFRAME,
+                                   {
+                                       FilePopup({Separator()}),
+                                       ViewPopup({}),
+                                       HelpPopup(),
+                                   }};
     return menu;
 }
 
 // The "&Copy" popup of "&Edit" is also the toolbar's drop-down menu.
 const MenuTemplate& ProfileMenu() {
-    static const MenuTemplate menu{
-        IDR_KESTRELLE_TYPE,
-        {
-            FilePopup({
-                {"&Close", ID_FILE_CLOSE, {}},
-                {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
-                {"Save &As...", ID_FILE_SAVE_AS, {}},
-                Separator(),
-                {"Pass&word...", ID_FILE_SET_MASTER_PASSWORD, {}},
-                {"Prof&ile Name...", ID_FILE_SET_PROFILE_NAME, {}},
-                Separator(),
-                {"&Export...", ID_FILE_EXPORT, {}},
-                {"&Print...", ID_FILE_PRINT, {}},
-                {"Print Pre&view...", ID_FILE_PRINT_PREVIEW, {}},
-            }),
-            {"&Edit", 0,
-             {
-                 {"Cu&t\tCtrl+X", ID_EDIT_CUT, {}},
-                 {"&Copy", 0,
-                  {
-                      {"&Copy\tCtrl+C", ID_EDIT_COPY, {}},
-                      {"&Password to Clipboard\tCtrl+P", ID_ITEM_PASSWORD_TO_CLIPBOARD, {}},
-                      {"User name to Clipboard\tCtrl+I", ID_ITEM_USERNAME_TO_CLIPBOARD, {}},
-                  }},
-                 {"&Paste\tCtrl+V", ID_EDIT_PASTE, {}},
-                 {"&Delete\tDel", ID_ITEM_DELETE, {}},
-                 Separator(),
-                 {"Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL, {}},
-                 Separator(),
-                 {"&Add...\tInsert", ID_ITEM_ADD, {}},
-                 {"&Modify...\tEnter", ID_ITEM_MODIFY, {}},
-                 Separator(),
-                 {"&Find...\tCtrl+F", ID_EDIT_FIND, {}},
-                 {"Find &Next\tF3", ID_EDIT_FIND_NEXT, {}},
-                 Separator(),
-                 {"&Go To\tCtrl+G", ID_ITEM_GOTO, {}},
-             }},
-            ViewPopup({
-                Separator(),
-                {"S&ort", 0,
-                 {
-                     // "&None" carries the check mark until the view's update rule runs.
-                     {"&None", ID_VIEW_SORT_NONE, {}},
-                     {"&A-Z Sort Order", ID_VIEW_SORT_AZ, {}},
-                     {"&Z-A Sort Order", ID_VIEW_SORT_ZA, {}},
-                 }},
-                {"&Font...", ID_VIEW_FONT, {}},
-            }),
-            {"&Window", 0,
-             {
-                 {"&New Window", ID_WINDOW_NEW, {}},
-                 {"&Cascade", ID_WINDOW_CASCADE, {}},
-                 {"&Tile", ID_WINDOW_TILE, {}},
-                 {"&Arrange Icons", ID_WINDOW_ARRANGE, {}},
-             }},
-            HelpPopup(),
-        }};
+    static const MenuTemplate menu{IDR_KESTRELLE_TYPE,
+                                   {
+                                       FilePopup({
+                                           {"&Close", ID_FILE_CLOSE, {}},
+                                           {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
+                                           {"Save &As...", ID_FILE_SAVE_AS, {}},
+                                           Separator(),
+                                           {"Pass&word...", ID_FILE_SET_MASTER_PASSWORD, {}},
+                                           {"Prof&ile Name...", ID_FILE_SET_PROFILE_NAME, {}},
+                                           Separator(),
+                                           {"&Export...", ID_FILE_EXPORT, {}},
+                                           {"&Print...", ID_FILE_PRINT, {}},
+                                           {"Print Pre&view...", ID_FILE_PRINT_PREVIEW, {}},
+                                       }),
+                                       {"&Edit",
+                                        0,
+                                        {
+                                            {"Cu&t\tCtrl+X", ID_EDIT_CUT, {}},
+                                            {"&Copy",
+                                             0,
+                                             {
+                                                 {"&Copy\tCtrl+C", ID_EDIT_COPY, {}},
+                                                 {"&Password to Clipboard\tCtrl+P", ID_ITEM_PASSWORD_TO_CLIPBOARD, {}},
+                                                 {"User name to Clipboard\tCtrl+I", ID_ITEM_USERNAME_TO_CLIPBOARD, {}},
+                                             }},
+                                            {"&Paste\tCtrl+V", ID_EDIT_PASTE, {}},
+                                            {"&Delete\tDel", ID_ITEM_DELETE, {}},
+                                            Separator(),
+                                            {"Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL, {}},
+                                            Separator(),
+                                            {"&Add...\tInsert", ID_ITEM_ADD, {}},
+                                            {"&Modify...\tEnter", ID_ITEM_MODIFY, {}},
+                                            Separator(),
+                                            {"&Find...\tCtrl+F", ID_EDIT_FIND, {}},
+                                            {"Find &Next\tF3", ID_EDIT_FIND_NEXT, {}},
+                                            Separator(),
+                                            {"&Go To\tCtrl+G", ID_ITEM_GOTO, {}},
+                                        }},
+                                       ViewPopup({
+                                           Separator(),
+                                           {"S&ort",
+                                            0,
+                                            {
+                                                // "&None" carries the check mark until the view's update rule runs.
+                                                {"&None", ID_VIEW_SORT_NONE, {}},
+                                                {"&A-Z Sort Order", ID_VIEW_SORT_AZ, {}},
+                                                {"&Z-A Sort Order", ID_VIEW_SORT_ZA, {}},
+                                            }},
+                                           {"&Font...", ID_VIEW_FONT, {}},
+                                       }),
+                                       {"&Window",
+                                        0,
+                                        {
+                                            {"&New Window", ID_WINDOW_NEW, {}},
+                                            {"&Cascade", ID_WINDOW_CASCADE, {}},
+                                            {"&Tile", ID_WINDOW_TILE, {}},
+                                            {"&Arrange Icons", ID_WINDOW_ARRANGE, {}},
+                                        }},
+                                       HelpPopup(),
+                                   }};
     return menu;
 }
 
 const MenuTemplate& TrayMenu() {
-    static const MenuTemplate menu{
-        IDR_TRAY_MENU,
-        {
-            {"Tray", 0, {{"&Restore Main Window", ID_RESTORE_MAIN_WINDOW, {}}}},
-        }};
+    static const MenuTemplate menu{IDR_TRAY_MENU,
+                                   {
+                                       {"Tray", 0, {{"&Restore Main Window", ID_RESTORE_MAIN_WINDOW, {}}}},
+                                   }};
     return menu;
 }
 
@@ -315,26 +318,25 @@ const std::vector<AcceleratorTemplate>& Accelerators() {
 #define KESTRELLE_ICON(name) ":/res/icons/" name ".svg", ":/res/icons/" name "-hot.svg"
 
 const ToolbarTemplate& Toolbar() {
-    static const ToolbarTemplate toolbar{
-        IDR_TOOLBAR,
-        32,  // image size; the platform adds the button frame around it
-        {
-            {ID_FILE_NEW, KESTRELLE_ICON("new"), false},
-            {ID_FILE_OPEN, KESTRELLE_ICON("open"), false},
-            {ID_FILE_SAVE, KESTRELLE_ICON("save"), false},
-            {0, nullptr, nullptr, false},
-            {ID_ITEM_ADD, KESTRELLE_ICON("add"), false},
-            {ID_ITEM_DELETE, KESTRELLE_ICON("delete"), false},
-            {ID_ITEM_MODIFY, KESTRELLE_ICON("modify"), false},
-            {0, nullptr, nullptr, false},
-            {ID_ITEM_PASSWORD_TO_CLIPBOARD, KESTRELLE_ICON("password"), true},
-            {ID_ITEM_GOTO, KESTRELLE_ICON("goto"), false},
-            {0, nullptr, nullptr, false},
-            {ID_FILE_PRINT, KESTRELLE_ICON("print"), false},
-            {0, nullptr, nullptr, false},
-            {ID_HELP_INDEX, KESTRELLE_ICON("help"), false},
-            {ID_APP_EXIT, KESTRELLE_ICON("exit"), false},
-        }};
+    static const ToolbarTemplate toolbar{IDR_TOOLBAR,
+                                         32,  // image size; the platform adds the button frame around it
+                                         {
+                                             {ID_FILE_NEW, KESTRELLE_ICON("new"), false},
+                                             {ID_FILE_OPEN, KESTRELLE_ICON("open"), false},
+                                             {ID_FILE_SAVE, KESTRELLE_ICON("save"), false},
+                                             {0, nullptr, nullptr, false},
+                                             {ID_ITEM_ADD, KESTRELLE_ICON("add"), false},
+                                             {ID_ITEM_DELETE, KESTRELLE_ICON("delete"), false},
+                                             {ID_ITEM_MODIFY, KESTRELLE_ICON("modify"), false},
+                                             {0, nullptr, nullptr, false},
+                                             {ID_ITEM_PASSWORD_TO_CLIPBOARD, KESTRELLE_ICON("password"), true},
+                                             {ID_ITEM_GOTO, KESTRELLE_ICON("goto"), false},
+                                             {0, nullptr, nullptr, false},
+                                             {ID_FILE_PRINT, KESTRELLE_ICON("print"), false},
+                                             {0, nullptr, nullptr, false},
+                                             {ID_HELP_INDEX, KESTRELLE_ICON("help"), false},
+                                             {ID_APP_EXIT, KESTRELLE_ICON("exit"), false},
+                                         }};
     return toolbar;
 }
 
@@ -352,12 +354,17 @@ constexpr unsigned kPasswordEdit = TabStop | AutoHScroll | Password;
 // Dialog 139: one password, with the profile it opens.
 const DialogTemplate& NeedPasswordDialog() {
     static const DialogTemplate dialog{
-        IDD_NEED_PASSWORD, "Need Password", kPageFontFace, kPageFontPoints, kPageWidthDlu, kPageHeightDlu,
+        IDD_NEED_PASSWORD,
+        "Need Password",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
         {
             {IDC_PWD_NAME_GROUP, ControlKind::GroupBox, "Profile name:", 5, 6, 202, 32, 0},
             {IDC_PWD_PROFILE_NAME, ControlKind::Static, "", 15, 19, 184, 11, AlignCenter},
-            {IDC_PWD_PROMPT, ControlKind::Static,
-             "Please enter the correct master password to open the profile.", 5, 43, 202, 46, 0},
+            {IDC_PWD_PROMPT, ControlKind::Static, "Please enter the correct master password to open the profile.", 5,
+             43, 202, 46, 0},
             {IDC_STATIC, ControlKind::Static, "Enter password:", 5, 107, 202, 8, 0},
             {IDC_PWD_PASSWORD, ControlKind::Edit, "", 5, 120, 202, 12, kPasswordEdit | Group},
         }};
@@ -367,10 +374,15 @@ const DialogTemplate& NeedPasswordDialog() {
 // Dialog 140: a new password twice, and the old one when changing it.
 const DialogTemplate& SetPasswordDialog() {
     static const DialogTemplate dialog{
-        IDD_SET_PASSWORD, "Password", kPageFontFace, kPageFontPoints, kPageWidthDlu, kPageHeightDlu,
+        IDD_SET_PASSWORD,
+        "Password",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
         {
-            {IDC_SETPWD_DESCRIPTION, ControlKind::Static,
-             "The master password is for protecting the profile itself.", 5, 6, 202, 13, 0},
+            {IDC_SETPWD_DESCRIPTION, ControlKind::Static, "The master password is for protecting the profile itself.",
+             5, 6, 202, 13, 0},
             {IDC_SETPWD_NOTE, ControlKind::Static,
              "NOTE: Please always backup the master password in safe place, there is no chance to get "
              "the password back if you lost it.",
@@ -389,7 +401,12 @@ const DialogTemplate& SetPasswordDialog() {
 // Dialog 141: the profile name.
 const DialogTemplate& ProfileNameDialog() {
     static const DialogTemplate dialog{
-        IDD_PROFILE_NAME, "Profile Name", kPageFontFace, kPageFontPoints, kPageWidthDlu, kPageHeightDlu,
+        IDD_PROFILE_NAME,
+        "Profile Name",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
         {
             {IDC_STATIC, ControlKind::Static,
              "A profile is a file that contain the password items you created. You can create as many "
@@ -417,8 +434,7 @@ const IconEntry kIcons[] = {
 
 void RegisterAll() {
     InitKestrelleResourceFiles();
-    for (const StringEntry& entry : kStrings)
-        platform::RegisterString(entry.id, entry.text);
+    for (const StringEntry& entry : kStrings) platform::RegisterString(entry.id, entry.text);
     platform::RegisterMenuTemplate(&MainMenu());
     platform::RegisterMenuTemplate(&ProfileMenu());
     platform::RegisterMenuTemplate(&TrayMenu());
@@ -427,8 +443,7 @@ void RegisterAll() {
     platform::RegisterDialogTemplate(&NeedPasswordDialog());
     platform::RegisterDialogTemplate(&SetPasswordDialog());
     platform::RegisterDialogTemplate(&ProfileNameDialog());
-    for (const IconEntry& entry : kIcons)
-        platform::RegisterIconPath(entry.id, entry.path);
+    for (const IconEntry& entry : kIcons) platform::RegisterIconPath(entry.id, entry.path);
 }
 
 }  // namespace kestrelle::res

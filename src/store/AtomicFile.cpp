@@ -1,11 +1,11 @@
 #include "store/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <libgen.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace kestrelle {
@@ -30,8 +30,7 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool AtomicReplaceFile(const std::string& path,
-                       const std::function<bool(CByteStream& out, std::string& error)>& writer,
+bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteStream& out, std::string& error)>& writer,
                        std::string& error) {
     error.clear();
     if (path.empty()) {

@@ -13,8 +13,7 @@ namespace kestrelle {
 // StreamError) to abandon the write, optionally setting error. On any failure
 // path is untouched, the temporary file is gone, error holds a readable reason
 // and the result is false.
-bool AtomicReplaceFile(const std::string& path,
-                       const std::function<bool(CByteStream& out, std::string& error)>& writer,
+bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteStream& out, std::string& error)>& writer,
                        std::string& error);
 
 }  // namespace kestrelle

@@ -74,8 +74,7 @@ bool CBlockCipher::Init(const std::uint8_t* key, std::size_t keyLength) {
 
 void CBlockCipher::EncryptBlock(std::uint8_t* block) const {
     const std::uint32_t* S = m_pKeyTable;
-    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8),
-                  D = LoadLe32(block + 12);
+    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8), D = LoadLe32(block + 12);
     B += S[0];
     D += S[1];
     for (int i = 1; i <= m_nRounds; ++i) {
@@ -99,8 +98,7 @@ void CBlockCipher::EncryptBlock(std::uint8_t* block) const {
 
 void CBlockCipher::DecryptBlock(std::uint8_t* block) const {
     const std::uint32_t* S = m_pKeyTable;
-    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8),
-                  D = LoadLe32(block + 12);
+    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8), D = LoadLe32(block + 12);
     C -= S[2 * m_nRounds + 3];
     A -= S[2 * m_nRounds + 2];
     for (int i = m_nRounds; i >= 1; --i) {
@@ -145,12 +143,10 @@ bool ProcessBlocks(bool ready, const std::uint8_t* in, std::uint8_t* out, std::u
 
 bool CBlockCipher::EncryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
                                  std::uint32_t& outLength) const {
-    return ProcessBlocks(m_bReady, in, out, length, outLength,
-                         [this](std::uint8_t* block) { EncryptBlock(block); });
+    return ProcessBlocks(m_bReady, in, out, length, outLength, [this](std::uint8_t* block) { EncryptBlock(block); });
 }
 
 bool CBlockCipher::DecryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
                                  std::uint32_t& outLength) const {
-    return ProcessBlocks(m_bReady, in, out, length, outLength,
-                         [this](std::uint8_t* block) { DecryptBlock(block); });
+    return ProcessBlocks(m_bReady, in, out, length, outLength, [this](std::uint8_t* block) { DecryptBlock(block); });
 }

@@ -15,10 +15,8 @@ public:
 
     // Process the whole 16-byte blocks of length bytes (in may equal out).
     // outLength receives 16 x blocks done; false for length < 16 or no key.
-    bool EncryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
-                       std::uint32_t& outLength) const;
-    bool DecryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
-                       std::uint32_t& outLength) const;
+    bool EncryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length, std::uint32_t& outLength) const;
+    bool DecryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length, std::uint32_t& outLength) const;
 
     bool IsReady() const { return m_bReady; }
 

@@ -9,49 +9,37 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-std::string_view CutDate(std::string_view date)
-{
-    if (date.size() <= kMaxExportDateLength)
-        return date;
+std::string_view CutDate(std::string_view date) {
+    if (date.size() <= kMaxExportDateLength) return date;
     std::size_t n = kMaxExportDateLength;
     // Step back over UTF-8 continuation bytes so no character is split.
-    while (n > 0 && (static_cast<unsigned char>(date[n]) & 0xC0) == 0x80)
-        --n;
+    while (n > 0 && (static_cast<unsigned char>(date[n]) & 0xC0) == 0x80) --n;
     return date.substr(0, n);
 }
 
 // A text area up to its NUL (the area always holds one, but never read past it).
-std::string_view Field(const char (&area)[kTextAreaSize])
-{
+std::string_view Field(const char (&area)[kTextAreaSize]) {
     std::size_t n = 0;
-    while (n < kTextAreaSize && area[n] != '\0')
-        ++n;
+    while (n < kTextAreaSize && area[n] != '\0') ++n;
     return std::string_view(area, n);
 }
 
-std::string TotalPhrase(int total)
-{
-    if (total <= 0)
-        return "No item in the profile, ";
-    if (total == 1)
-        return "Total 1 item, ";
+std::string TotalPhrase(int total) {
+    if (total <= 0) return "No item in the profile, ";
+    if (total == 1) return "Total 1 item, ";
     return "Total " + std::to_string(total) + " items, ";
 }
 
-std::string ExportedPhrase(int exported)
-{
-    if (exported <= 0)
-        return "No item exported.";
-    if (exported == 1)
-        return "1 item exported.";
+std::string ExportedPhrase(int exported) {
+    if (exported <= 0) return "No item exported.";
+    if (exported == 1) return "1 item exported.";
     return std::to_string(exported) + " items exported.";
 }
 
 }  // namespace
 
-std::string ExportHead(ExportLayout layout, std::string_view profileName, std::string_view date,
-                       int total, int exported)
-{
+std::string ExportHead(ExportLayout layout, std::string_view profileName, std::string_view date, int total,
+                       int exported) {
     std::string out;
     if (layout == ExportLayout::Spreadsheet) {
         out = "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:";
@@ -72,8 +60,7 @@ std::string ExportHead(ExportLayout layout, std::string_view profileName, std::s
     return out;
 }
 
-std::string ExportRecord(ExportLayout layout, const CPasswordItem& item)
-{
+std::string ExportRecord(ExportLayout layout, const CPasswordItem& item) {
     std::string out;
     out.reserve(5 * kTextAreaSize + 128);
     out += kCrLf;
@@ -108,9 +95,8 @@ std::string ExportRecord(ExportLayout layout, const CPasswordItem& item)
     return out;
 }
 
-std::string ExportDocument(ExportLayout layout, std::string_view profileName, std::string_view date,
-                           int total, const std::vector<const CPasswordItem*>& items)
-{
+std::string ExportDocument(ExportLayout layout, std::string_view profileName, std::string_view date, int total,
+                           const std::vector<const CPasswordItem*>& items) {
     std::string out = ExportHead(layout, profileName, date, total, static_cast<int>(items.size()));
     // Reserve the worst case up front so no clear-text copy is left behind by
     // a reallocation.

@@ -21,15 +21,15 @@ constexpr std::size_t kMaxExportDateLength = 99;
 // inside a UTF-8 sequence); total is the number of items in the profile,
 // exported the number of records that follow. The spreadsheet layout uses
 // only the label row.
-std::string ExportHead(ExportLayout layout, std::string_view profileName, std::string_view date,
-                       int total, int exported);
+std::string ExportHead(ExportLayout layout, std::string_view profileName, std::string_view date, int total,
+                       int exported);
 
 // One item record, including the line ends that go before it.
 std::string ExportRecord(ExportLayout layout, const CPasswordItem& item);
 
 // The whole file: head and one record per item, in the given order.
 // The result holds passwords in clear: clear it after use.
-std::string ExportDocument(ExportLayout layout, std::string_view profileName, std::string_view date,
-                           int total, const std::vector<const CPasswordItem*>& items);
+std::string ExportDocument(ExportLayout layout, std::string_view profileName, std::string_view date, int total,
+                           const std::vector<const CPasswordItem*>& items);
 
 }  // namespace kestrelle

@@ -3,14 +3,12 @@
 namespace kestrelle::codec {
 
 void GetSettings(const std::uint8_t* p, GeneratorSettings& s) {
-    std::int32_t* fields[] = {&s.bNumerals, &s.bLetters,   &s.bOtherChars,
-                              &s.nMatchCase, &s.nMinLength, &s.nMaxLength};
+    std::int32_t* fields[] = {&s.bNumerals, &s.bLetters, &s.bOtherChars, &s.nMatchCase, &s.nMinLength, &s.nMaxLength};
     for (std::size_t i = 0; i < 6; ++i) *fields[i] = static_cast<std::int32_t>(LoadLe32(p + 4 * i));
 }
 
 void PutSettings(std::uint8_t* p, const GeneratorSettings& s) {
-    const std::int32_t fields[] = {s.bNumerals, s.bLetters,   s.bOtherChars,
-                                   s.nMatchCase, s.nMinLength, s.nMaxLength};
+    const std::int32_t fields[] = {s.bNumerals, s.bLetters, s.bOtherChars, s.nMatchCase, s.nMinLength, s.nMaxLength};
     for (std::size_t i = 0; i < 6; ++i) StoreLe32(p + 4 * i, static_cast<std::uint32_t>(fields[i]));
 }
 

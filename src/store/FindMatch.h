@@ -41,7 +41,7 @@ bool ItemMatches(const CPasswordItem& item, std::string_view text, const FindOpt
 // when nothing is selected, firstSelected < 0, or it is the last row), walks
 // downwards without wrapping and returns the first matching row, or -1.
 // Rows that are null are passed over.
-int FindNextRow(const std::vector<const CPasswordItem*>& rows, int firstSelected,
-                std::string_view text, const FindOptions& options);
+int FindNextRow(const std::vector<const CPasswordItem*>& rows, int firstSelected, std::string_view text,
+                const FindOptions& options);
 
 }  // namespace kestrelle

@@ -7,8 +7,7 @@
 
 namespace kestrelle {
 
-std::uint16_t SecureRandomSource::Draw()
-{
+std::uint16_t SecureRandomSource::Draw() {
     // Rejection sampling keeps every number equally likely. With 32768
     // outcomes out of 65536 nothing is ever rejected, but the rule stays
     // right should the range change.
@@ -16,23 +15,18 @@ std::uint16_t SecureRandomSource::Draw()
     constexpr std::uint32_t kLimit = 65536 - 65536 % kRange;
     for (;;) {
         std::uint16_t raw = 0;
-        if (!SecureRandomBytes(&raw, sizeof raw))
-            throw RandomSourceError();
-        if (raw < kLimit)
-            return static_cast<std::uint16_t>(raw % kRange);
+        if (!SecureRandomBytes(&raw, sizeof raw)) throw RandomSourceError();
+        if (raw < kLimit) return static_cast<std::uint16_t>(raw % kRange);
     }
 }
 
-std::uint16_t LinearCongruentialSource::Draw()
-{
+std::uint16_t LinearCongruentialSource::Draw() {
     m_state = m_state * 214013u + 2531011u;
     return static_cast<std::uint16_t>((m_state >> 16) & 0x7FFF);
 }
 
-std::uint16_t FixedSequenceSource::Draw()
-{
-    if (m_next >= m_numbers.size())
-        throw std::out_of_range("FixedSequenceSource: no numbers left");
+std::uint16_t FixedSequenceSource::Draw() {
+    if (m_next >= m_numbers.size()) throw std::out_of_range("FixedSequenceSource: no numbers left");
     return m_numbers[m_next++];
 }
 
@@ -44,33 +38,25 @@ enum CharClass { kNumerals = 0, kLetters = 1, kOther = 2 };
 
 }  // namespace
 
-std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals,
-                             std::int32_t letters, std::int32_t otherChars, std::int32_t matchCase,
-                             kestrelle::IRandomSource& random)
-{
-    if (minimum <= 0 || maximum < minimum || maximum > static_cast<std::int32_t>(kMaxTextLength))
-        return {};
+std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals, std::int32_t letters,
+                             std::int32_t otherChars, std::int32_t matchCase, kestrelle::IRandomSource& random) {
+    if (minimum <= 0 || maximum < minimum || maximum > static_cast<std::int32_t>(kMaxTextLength)) return {};
     const bool classOn[3] = {numerals != 0, letters != 0, otherChars != 0};
-    if (!classOn[kNumerals] && !classOn[kLetters] && !classOn[kOther])
-        return {};
+    if (!classOn[kNumerals] && !classOn[kLetters] && !classOn[kOther]) return {};
 
     std::int32_t length = minimum;
-    if (maximum != minimum)
-        length = minimum + random.Draw() % (maximum - minimum);
+    if (maximum != minimum) length = minimum + random.Draw() % (maximum - minimum);
 
     std::string result;
     result.reserve(static_cast<std::size_t>(length));
     for (std::int32_t i = 0; i < length; ++i) {
         const int r = random.Draw();
         int cls = random.Draw() % 3;
-        while (!classOn[cls])
-            cls = (cls + 1) % 3;
+        while (!classOn[cls]) cls = (cls + 1) % 3;
 
         char c = 0;
         switch (cls) {
-        case kNumerals:
-            c = static_cast<char>('0' + r % 10);
-            break;
+        case kNumerals: c = static_cast<char>('0' + r % 10); break;
         case kLetters: {
             const int k = r % 26;
             if (matchCase == 1) {
@@ -85,18 +71,15 @@ std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::in
             }
             break;
         }
-        default:
-            c = kestrelle::kOtherCharacters[r % 26];
-            break;
+        default: c = kestrelle::kOtherCharacters[r % 26]; break;
         }
         result.push_back(c);
     }
     return result;
 }
 
-std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals,
-                             std::int32_t letters, std::int32_t otherChars, std::int32_t matchCase)
-{
+std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals, std::int32_t letters,
+                             std::int32_t otherChars, std::int32_t matchCase) {
     kestrelle::SecureRandomSource source;
     return GeneratePassword(minimum, maximum, numerals, letters, otherChars, matchCase, source);
 }

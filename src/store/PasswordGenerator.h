@@ -62,10 +62,9 @@ private:
 // is none of 0 (any), 1 (upper), 2 (lower). The length is minimum when both
 // bounds are equal, otherwise minimum + draw % (maximum - minimum), so the
 // maximum itself is reached only when the bounds are equal.
-std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals,
-                             std::int32_t letters, std::int32_t otherChars, std::int32_t matchCase,
-                             kestrelle::IRandomSource& random);
+std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals, std::int32_t letters,
+                             std::int32_t otherChars, std::int32_t matchCase, kestrelle::IRandomSource& random);
 
 // The same with the secure random source.
-std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals,
-                             std::int32_t letters, std::int32_t otherChars, std::int32_t matchCase);
+std::string GeneratePassword(std::int32_t minimum, std::int32_t maximum, std::int32_t numerals, std::int32_t letters,
+                             std::int32_t otherChars, std::int32_t matchCase);

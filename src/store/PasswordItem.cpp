@@ -20,8 +20,7 @@ constexpr std::uint32_t kOldHeadLength = 24;
 constexpr std::uint32_t kSettingsLength = 24;
 }  // namespace
 
-CPasswordItem::CPasswordItem(CPasswordProfile* profile)
-    : m_pProfile(profile), m_pNext(nullptr), m_pPrev(nullptr) {
+CPasswordItem::CPasswordItem(CPasswordProfile* profile) : m_pProfile(profile), m_pNext(nullptr), m_pPrev(nullptr) {
     ClearContent();
 }
 
@@ -38,8 +37,7 @@ void CPasswordItem::ClearContent() noexcept {
 }
 
 char* CPasswordItem::Text(int i) {
-    char* const areas[kTextCount] = {m_szDescription, m_szUserName, m_szPassword, m_szPathOrUrl,
-                                     m_szAdditionalInfo};
+    char* const areas[kTextCount] = {m_szDescription, m_szUserName, m_szPassword, m_szPathOrUrl, m_szAdditionalInfo};
     return areas[i];
 }
 
@@ -58,9 +56,7 @@ bool SetItemText(char (&area)[kTextAreaSize], const char* text, std::size_t leng
     return CopyIntoArea(area, text, length);
 }
 
-bool CPasswordItem::SetText(int i, const char* text, std::size_t length) {
-    return CopyIntoArea(Text(i), text, length);
-}
+bool CPasswordItem::SetText(int i, const char* text, std::size_t length) { return CopyIntoArea(Text(i), text, length); }
 
 bool CPasswordItem::ReadItem(CByteStream& stream) {
     bool atEnd = false;

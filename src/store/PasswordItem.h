@@ -4,9 +4,11 @@
 #include <cstdint>
 
 class CPasswordProfile;
-namespace kestrelle { class CByteStream; }
+namespace kestrelle {
+class CByteStream;
+}
 
-constexpr std::size_t kMaxTextLength = 598;              // bytes of text, without NUL
+constexpr std::size_t kMaxTextLength = 598;  // bytes of text, without NUL
 constexpr std::size_t kTextAreaSize = kMaxTextLength + 1;
 
 // Password-generator options last used for an item; all zero until then.
@@ -14,7 +16,7 @@ struct GeneratorSettings {
     std::int32_t bNumerals = 0;
     std::int32_t bLetters = 0;
     std::int32_t bOtherChars = 0;
-    std::int32_t nMatchCase = 0;   // 0 any, 1 upper, 2 lower
+    std::int32_t nMatchCase = 0;  // 0 any, 1 upper, 2 lower
     std::int32_t nMinLength = 0;
     std::int32_t nMaxLength = 0;
 };

@@ -128,9 +128,7 @@ bool CPasswordProfile::CheckMasterPassword(const char* text) const {
     return same;
 }
 
-void CPasswordProfile::SetName(const std::string& name) {
-    SetItemText(m_szName, name.data(), name.size());
-}
+void CPasswordProfile::SetName(const std::string& name) { SetItemText(m_szName, name.data(), name.size()); }
 
 // ---- cipher and sealed blocks ----
 
@@ -145,8 +143,7 @@ bool CPasswordProfile::CreateCipher() {
     return m_pCipher != nullptr && m_pCipher->Init(m_digest, sizeof(m_digest));
 }
 
-std::uint32_t CPasswordProfile::SealBlock(const std::uint8_t* plain, std::uint32_t length,
-                                          std::uint8_t** sealed) {
+std::uint32_t CPasswordProfile::SealBlock(const std::uint8_t* plain, std::uint32_t length, std::uint8_t** sealed) {
     if (m_pCipher == nullptr || !m_pCipher->IsReady()) return 0;
 
     std::uint32_t pad = 16 - (length % 16);
@@ -193,8 +190,7 @@ std::string CPasswordProfile::ReadProfileName(CByteStream& stream) {
     if (stream.GetLength() < sizeof(kProfileMagic)) return {};
     stream.SeekToBegin();
     char magic[sizeof(kProfileMagic)] = {};
-    if (stream.Read(magic, sizeof(magic)) != sizeof(magic) ||
-        std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) {
+    if (stream.Read(magic, sizeof(magic)) != sizeof(magic) || std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) {
         return {};
     }
     std::uint32_t word = 0;
@@ -225,8 +221,7 @@ bool CPasswordProfile::ReadHeader(CByteStream& stream, const char* password) {
     if (stream.GetLength() < sizeof(kProfileMagic)) return fail();
     stream.SeekToBegin();
     char magic[sizeof(kProfileMagic)] = {};
-    if (stream.Read(magic, sizeof(magic)) != sizeof(magic) ||
-        std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) {
+    if (stream.Read(magic, sizeof(magic)) != sizeof(magic) || std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) {
         return fail();
     }
 

@@ -8,7 +8,9 @@
 #include "store/PasswordItem.h"
 
 class CBlockCipher;
-namespace kestrelle { class CByteStream; }
+namespace kestrelle {
+class CByteStream;
+}
 
 constexpr char kProfileMagic[6] = {'K', 'S', 'T', 'L', '0', '1'};
 constexpr std::int32_t kHeaderBlockLength = 32;

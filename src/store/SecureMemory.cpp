@@ -1,8 +1,8 @@
 #include "store/SecureMemory.h"
 
+#include <sys/random.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/random.h>
 
 namespace kestrelle {
 

@@ -11,18 +11,18 @@ constexpr std::size_t kLogFontRecordSize = 60;
 constexpr std::size_t kFaceNameSize = 32;  // bytes, NUL included
 constexpr std::size_t kSettingsRecordSize = 108;
 
-constexpr std::uint8_t kDefaultCharSet = 1;       // "whatever the font offers"
+constexpr std::uint8_t kDefaultCharSet = 1;  // "whatever the font offers"
 constexpr std::int32_t kFontWeightNormal = 400;
 constexpr std::int32_t kFontWeightBold = 700;
 
 // A font description in the 60-byte layout the settings value keeps:
 // five signed 32-bit numbers, eight bytes, a 32-byte face name.
 struct LogFontRecord {
-    std::int32_t lfHeight = 0;       // < 0: character height in pixels; > 0: cell height
+    std::int32_t lfHeight = 0;  // < 0: character height in pixels; > 0: cell height
     std::int32_t lfWidth = 0;
     std::int32_t lfEscapement = 0;
     std::int32_t lfOrientation = 0;
-    std::int32_t lfWeight = 0;       // 0 = don't care, 400 normal, 700 bold
+    std::int32_t lfWeight = 0;  // 0 = don't care, 400 normal, 700 bold
     std::uint8_t lfItalic = 0;
     std::uint8_t lfUnderline = 0;
     std::uint8_t lfStrikeOut = 0;
@@ -81,18 +81,18 @@ bool DecodeHotKey(std::uint16_t word, std::uint16_t& key, std::uint16_t& hotKeyF
 // The record itself; fields in stored order. Options are 0 for off and any
 // other value for on (the program writes 1).
 struct SettingsRecord {
-    LogFontRecord m_lfDisplay;                        //   0: display and print font
-    std::int32_t m_bRunAtBoot = 0;                    //  60
-    std::int32_t m_bOpenLastProfile = 0;              //  64
-    std::int32_t m_bGoToOnCopyPassword = 0;           //  68
-    std::int32_t m_bCopyPasswordOnGoTo = 0;           //  72
-    std::int32_t m_bClearClipboardOnExit = 0;         //  76
-    std::uint8_t m_adminDigest[16] = {};              //  80: digest of the admin password
-    std::int32_t m_bAdminProtect = 0;                 //  96
-    std::uint16_t m_wHotKeyShowHide = 0;              // 100
-    std::uint16_t m_wHotKeyCopyPassword = 0;          // 102
-    std::uint16_t m_wHotKeyCopyUserName = 0;          // 104
-    std::uint16_t m_wPadding = 0;                     // 106: kept as read
+    LogFontRecord m_lfDisplay;                 //   0: display and print font
+    std::int32_t m_bRunAtBoot = 0;             //  60
+    std::int32_t m_bOpenLastProfile = 0;       //  64
+    std::int32_t m_bGoToOnCopyPassword = 0;    //  68
+    std::int32_t m_bCopyPasswordOnGoTo = 0;    //  72
+    std::int32_t m_bClearClipboardOnExit = 0;  //  76
+    std::uint8_t m_adminDigest[16] = {};       //  80: digest of the admin password
+    std::int32_t m_bAdminProtect = 0;          //  96
+    std::uint16_t m_wHotKeyShowHide = 0;       // 100
+    std::uint16_t m_wHotKeyCopyPassword = 0;   // 102
+    std::uint16_t m_wHotKeyCopyUserName = 0;   // 104
+    std::uint16_t m_wPadding = 0;              // 106: kept as read
 
     // Everything zero, then the default font and options for dpiY.
     void SetDefaults(int dpiY);

@@ -15,9 +15,9 @@
 #include "../doc/ProfileTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
+#include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "doc/ItemList.h"
 #include "platform/AppContext.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
@@ -30,8 +30,7 @@ using namespace profile_tests;
 namespace {
 QStringList PopupTitles(const QList<QMenu*>& popups) {
     QStringList titles;
-    for (QMenu* menu : popups)
-        titles << menu->title();
+    for (QMenu* menu : popups) titles << menu->title();
     return titles;
 }
 }  // namespace
@@ -47,15 +46,13 @@ private:
         AnswerNewProfile("Saved", "pw");
         app.OnFileNew();
         auto* document = qobject_cast<CKestrelleDoc*>(app.MainFrameWindow()->ActiveDocument());
-        if (!document)
-            return QString();
+        if (!document) return QString();
         auto* item = new CPasswordItem(&document->m_profile);
         SetItemText(item->m_szDescription, "Router", 6);
         document->m_profile.InsertItem(item, nullptr);
         const QString path = m_dir.filePath(fileName);
         testing::QueueFileDialogAnswer(path);
-        if (!document->DoFileSave())
-            return QString();
+        if (!document->DoFileSave()) return QString();
         app.CloseAllDocuments();
         Settle();
         return path;

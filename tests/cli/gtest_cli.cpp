@@ -36,11 +36,9 @@ struct CliRun {
 
 // Runs the tool with args, feeding input on standard input. The child gets
 // its own session, so it has no controlling terminal.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home)
-{
+CliRun RunCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home) {
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
-        return {};
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -48,8 +46,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
@@ -58,8 +55,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         std::string program = KESTRELLE_CLI;
         argv.push_back(program.data());
         std::vector<std::string> copy = args;
-        for (std::string& a : copy)
-            argv.push_back(a.data());
+        for (std::string& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
@@ -71,8 +67,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
     std::size_t written = 0;
     while (written < input.size()) {
         const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
     close(in[1]);
@@ -82,15 +77,15 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
     int open = 2;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0) {
             kill(pid, SIGKILL);  // a hang is a failure, not a stuck test run
             run.err += "[killed: no end within 60 s]";
             break;
         }
         for (pollfd& p : fds) {
-            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP)))
-                continue;
+            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
             char buffer[4096];
             const ssize_t n = read(p.fd, buffer, sizeof buffer);
             if (n <= 0) {
@@ -103,8 +98,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         }
     }
     for (pollfd& p : fds) {
-        if (p.fd >= 0)
-            close(p.fd);
+        if (p.fd >= 0) close(p.fd);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
@@ -112,18 +106,14 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
     return run;
 }
 
-std::string ReadFile(const fs::path& path)
-{
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct StoredItem {
     std::string texts[5];
@@ -137,20 +127,17 @@ struct StoredProfile {
 };
 
 // Reads a profile with the store, independently of the tool.
-StoredProfile Load(const fs::path& path, const std::string& password)
-{
+StoredProfile Load(const fs::path& path, const std::string& password) {
     StoredProfile result;
     std::string error;
     auto stream = kestrelle::CFileStream::OpenForReading(path, error);
-    if (!stream)
-        return result;
+    if (!stream) return result;
     CPasswordProfile profile;
     result.loaded = profile.Load(*stream, password.c_str());
     result.name = profile.m_szName;
     for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) {
         StoredItem s;
-        for (int i = 0; i < CPasswordItem::kTextCount; ++i)
-            s.texts[i] = item->Text(i);
+        for (int i = 0; i < CPasswordItem::kTextCount; ++i) s.texts[i] = item->Text(i);
         s.settings = item->m_genSettings;
         result.items.push_back(s);
     }
@@ -159,15 +146,15 @@ StoredProfile Load(const fs::path& path, const std::string& password)
 
 // Writes a profile with the store, for texts the tool would not write itself.
 void SaveWithStore(const fs::path& path, const std::string& password, const std::string& name,
-                   const std::vector<std::vector<std::string>>& items)
-{
+                   const std::vector<std::vector<std::string>>& items) {
     CPasswordProfile profile;
     std::memcpy(profile.m_szName, name.data(), name.size());
     profile.SetMasterPassword(password.c_str());
     for (const auto& texts : items) {
         auto* item = new CPasswordItem(&profile);
         for (int i = 0; i < 5; ++i)
-            std::memcpy(item->Text(i), texts[static_cast<std::size_t>(i)].data(), texts[static_cast<std::size_t>(i)].size());
+            std::memcpy(item->Text(i), texts[static_cast<std::size_t>(i)].data(),
+                        texts[static_cast<std::size_t>(i)].size());
         ASSERT_TRUE(profile.InsertItem(item, nullptr));
     }
     kestrelle::CMemoryStream memory;
@@ -176,8 +163,7 @@ void SaveWithStore(const fs::path& path, const std::string& password, const std:
     WriteFile(path, std::string(data.begin(), data.end()));
 }
 
-unsigned Mode(const fs::path& path)
-{
+unsigned Mode(const fs::path& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mode & 0777;
@@ -185,8 +171,7 @@ unsigned Mode(const fs::path& path)
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         signal(SIGPIPE, SIG_IGN);
         char pattern[] = "/tmp/kestrelle-cli-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -195,20 +180,16 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    CliRun Cli(const std::vector<std::string>& args, const std::string& input = "")
-    {
-        return RunCli(args, input, dir);
-    }
+    CliRun Cli(const std::vector<std::string>& args, const std::string& input = "") { return RunCli(args, input, dir); }
 
     // A profile "Home" under "pw" with the given (description, user, password,
     // path, info) items, made with the tool itself.
-    void MakeProfile(const std::vector<std::vector<std::string>>& items = {})
-    {
+    void MakeProfile(const std::vector<std::vector<std::string>>& items = {}) {
         ASSERT_EQ(Cli({"create", profile, "--password-stdin"}, "pw\n").status, 0);
         for (const auto& t : items) {
-            CliRun r = Cli({"add", profile, "--password-stdin", "--secret-stdin", "--description", t[0],
-                         "--user-name", t[1], "--path-or-url", t[3], "--info", t[4]},
-                        "pw\n" + t[2] + "\n");
+            CliRun r = Cli({"add", profile, "--password-stdin", "--secret-stdin", "--description", t[0], "--user-name",
+                            t[1], "--path-or-url", t[3], "--info", t[4]},
+                           "pw\n" + t[2] + "\n");
             ASSERT_EQ(r.status, 0) << r.err;
         }
     }
@@ -227,13 +208,12 @@ const std::vector<std::vector<std::string>> kThreeItems = {
 
 // ---- help and usage -------------------------------------------------------
 
-TEST_F(CliTest, HelpForTheToolAndEveryCommand)
-{
+TEST_F(CliTest, HelpForTheToolAndEveryCommand) {
     CliRun tool = Cli({"--help"});
     EXPECT_EQ(tool.status, 0);
     EXPECT_EQ(tool.out.rfind("Usage: kestrelle-cli COMMAND", 0), 0u);
-    for (const char* command : {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export",
-                                "passwd", "rename", "generate"}) {
+    for (const char* command :
+         {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export", "passwd", "rename", "generate"}) {
         EXPECT_NE(tool.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         CliRun r = Cli({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
@@ -242,8 +222,7 @@ TEST_F(CliTest, HelpForTheToolAndEveryCommand)
     }
 }
 
-TEST_F(CliTest, UsageErrorsExitWithTwo)
-{
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
     MakeProfile(kThreeItems);
     const std::string before = ReadFile(profile);
     const std::vector<std::vector<std::string>> cases = {
@@ -254,15 +233,15 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
         {"ls", profile, "--bogus"},
         {"show", profile, "x", "--password-stdin"},
         {"show", profile, "0", "--password-stdin"},
-        {"add", profile, "--password-stdin"},                                     // no description
-        {"add", profile, "--description"},                                        // no value
+        {"add", profile, "--password-stdin"},  // no description
+        {"add", profile, "--description"},     // no value
         {"add", profile, "--description", std::string(599, 'd'), "--password-stdin"},
-        {"add", profile, "--description", "D", "--secret-stdin"},                 // needs --password-stdin
+        {"add", profile, "--description", "D", "--secret-stdin"},  // needs --password-stdin
         {"add", profile, "--description", "D", "--secret-stdin", "--generate", "--password-stdin"},
-        {"add", profile, "--description", "D", "--min", "8", "--password-stdin"}, // no --generate
+        {"add", profile, "--description", "D", "--min", "8", "--password-stdin"},  // no --generate
         {"add", profile, "--description", "D", "--generate", "--min", "0", "--password-stdin"},
         {"add", profile, "--description", "D", "--generate", "--case", "title", "--password-stdin"},
-        {"edit", profile, "1", "--password-stdin"},                               // nothing to change
+        {"edit", profile, "1", "--password-stdin"},  // nothing to change
         {"edit", profile, "--description", "x", "--password-stdin"},
         {"rm", profile, "--password-stdin"},
         {"rm", profile, "one", "--password-stdin"},
@@ -279,8 +258,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
     for (const auto& args : cases) {
         CliRun r = Cli(args, "pw\n");
         std::string shown;
-        for (const auto& a : args)
-            shown += a.substr(0, 20) + " ";
+        for (const auto& a : args) shown += a.substr(0, 20) + " ";
         EXPECT_EQ(r.status, 2) << shown << "\n" << r.err;
         EXPECT_TRUE(r.out.empty()) << shown;
         EXPECT_EQ(r.err.rfind("kestrelle-cli: ", 0), 0u) << shown << "\n" << r.err;
@@ -289,8 +267,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
     EXPECT_FALSE(fs::exists(dir / "out.txt"));
 }
 
-TEST_F(CliTest, WithoutTerminalOrPasswordStdinFailsAtOnce)
-{
+TEST_F(CliTest, WithoutTerminalOrPasswordStdinFailsAtOnce) {
     MakeProfile();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"ls", profile}, {"create", (dir / "new.KSF").string()}, {"passwd", profile}}) {
@@ -306,8 +283,7 @@ TEST_F(CliTest, WithoutTerminalOrPasswordStdinFailsAtOnce)
 // At a terminal: prompts on the terminal, nothing echoed, a new password twice.
 class TerminalSession {
 public:
-    TerminalSession(const std::vector<std::string>& args, const fs::path& home)
-    {
+    TerminalSession(const std::vector<std::string>& args, const fs::path& home) {
         m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
             setenv("HOME", home.c_str(), 1);
@@ -315,32 +291,26 @@ public:
             std::vector<std::string> copy = args;
             std::string program = KESTRELLE_CLI;
             std::vector<char*> argv = {program.data()};
-            for (std::string& a : copy)
-                argv.push_back(a.data());
+            for (std::string& a : copy) argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
     }
-    ~TerminalSession()
-    {
-        if (m_master >= 0)
-            close(m_master);
+    ~TerminalSession() {
+        if (m_master >= 0) close(m_master);
     }
 
     // Reads until text has appeared (or 30 s passed); returns everything seen.
-    bool WaitFor(const std::string& text)
-    {
+    bool WaitFor(const std::string& text) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (m_seen.find(text) == std::string::npos) {
             pollfd p = {m_master, POLLIN, 0};
-            if (std::chrono::steady_clock::now() > deadline || poll(&p, 1, 1000) < 0)
-                return false;
+            if (std::chrono::steady_clock::now() > deadline || poll(&p, 1, 1000) < 0) return false;
             if (p.revents & POLLIN) {
                 char buffer[256];
                 const ssize_t n = read(m_master, buffer, sizeof buffer);
-                if (n <= 0)
-                    return false;
+                if (n <= 0) return false;
                 m_seen.append(buffer, static_cast<std::size_t>(n));
             } else if (p.revents & (POLLHUP | POLLERR)) {
                 return false;
@@ -348,9 +318,10 @@ public:
         }
         return true;
     }
-    void Type(const std::string& text) { ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
-    int Finish()
-    {
+    void Type(const std::string& text) {
+        ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    int Finish() {
         WaitFor("\x01never");  // drain until the program closes the terminal
         int status = 0;
         waitpid(m_pid, &status, 0);
@@ -364,8 +335,7 @@ private:
     std::string m_seen;
 };
 
-TEST_F(CliTest, AsksAtTheTerminalWithoutEcho)
-{
+TEST_F(CliTest, AsksAtTheTerminalWithoutEcho) {
     {
         TerminalSession create({"create", profile}, dir);
         ASSERT_TRUE(create.WaitFor("New master password: ")) << create.Seen();
@@ -407,8 +377,7 @@ TEST_F(CliTest, AsksAtTheTerminalWithoutEcho)
 
 // ---- create and name ------------------------------------------------------
 
-TEST_F(CliTest, CreateMakesAPrivateEmptyProfile)
-{
+TEST_F(CliTest, CreateMakesAPrivateEmptyProfile) {
     CliRun r = Cli({"create", profile, "--password-stdin"}, "master\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Mode(profile), 0600u);
@@ -426,8 +395,7 @@ TEST_F(CliTest, CreateMakesAPrivateEmptyProfile)
     EXPECT_EQ(name.out, "Work \xC3\xA9\n");
 }
 
-TEST_F(CliTest, CreateNeverOverwrites)
-{
+TEST_F(CliTest, CreateNeverOverwrites) {
     const fs::path existing = dir / "notes.txt";
     WriteFile(existing, "keep me");
     CliRun r = Cli({"create", existing.string(), "--password-stdin"}, "pw\n");
@@ -444,8 +412,7 @@ TEST_F(CliTest, CreateNeverOverwrites)
     EXPECT_EQ(Cli({"create", (dir / "no" / "such.KSF").string(), "--password-stdin"}, "pw\n").status, 3);
 }
 
-TEST_F(CliTest, NameNeedsNoPasswordAndNamesBadFiles)
-{
+TEST_F(CliTest, NameNeedsNoPasswordAndNamesBadFiles) {
     SaveWithStore(profile, "pw", "Caf\xE9", {});  // stored in Windows-1252
     CliRun r = Cli({"name", profile});
     EXPECT_EQ(r.status, 0);
@@ -462,8 +429,7 @@ TEST_F(CliTest, NameNeedsNoPasswordAndNamesBadFiles)
 
 // ---- reading: ls, show ------------------------------------------------------
 
-TEST_F(CliTest, ListShowsIndexTabDescription)
-{
+TEST_F(CliTest, ListShowsIndexTabDescription) {
     MakeProfile(kThreeItems);
     CliRun r = Cli({"ls", profile, "--password-stdin"}, "pw\n");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -471,8 +437,7 @@ TEST_F(CliTest, ListShowsIndexTabDescription)
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(CliTest, WrongPasswordOrNoProfileExitsWithOneNamingTheFile)
-{
+TEST_F(CliTest, WrongPasswordOrNoProfileExitsWithOneNamingTheFile) {
     MakeProfile(kThreeItems);
     const fs::path text = dir / "notes.txt";
     WriteFile(text, "KSTL0");  // shorter than the magic
@@ -481,7 +446,12 @@ TEST_F(CliTest, WrongPasswordOrNoProfileExitsWithOneNamingTheFile)
     bytes[20] ^= 0x55;  // inside the sealed header block
     WriteFile(damaged, bytes);
 
-    struct Case { std::vector<std::string> args; std::string input; int status; std::string file; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string file;
+    };
     const std::vector<Case> cases = {
         {{"ls", profile, "--password-stdin"}, "wrong\n", 1, profile},
         {{"show", profile, "--json", "--password-stdin"}, "PW\n", 1, profile},
@@ -500,8 +470,7 @@ TEST_F(CliTest, WrongPasswordOrNoProfileExitsWithOneNamingTheFile)
     EXPECT_EQ(ReadFile(text), "KSTL0");
 }
 
-TEST_F(CliTest, DamagedItemRecordsAreSkippedAndCounted)
-{
+TEST_F(CliTest, DamagedItemRecordsAreSkippedAndCounted) {
     MakeProfile(kThreeItems);
     // Records start after the 46-byte head and the name; corrupt the second
     // record's sealed block so it no longer decrypts to an item.
@@ -522,8 +491,7 @@ TEST_F(CliTest, DamagedItemRecordsAreSkippedAndCounted)
     EXPECT_NE(show.err.find("1 damaged item record skipped"), std::string::npos) << show.err;
 }
 
-TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder)
-{
+TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
     // Texts that need escaping, a Windows-1252 byte and generator settings.
     SaveWithStore(profile, "pw", "My \"Home\"",
                   {{"Caf\xE9", "u\\v", "p\tw", "", "line1\r\nline2"}, {"Mail", "", "", "x", ""}});
@@ -535,21 +503,25 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder)
     EXPECT_EQ(r.out,
               "{\"name\": \"My \\\"Home\\\"\", \"items\": ["
               "{\"description\": \"Caf\xC3\xA9\", \"user_name\": \"u\\\\v\", \"password\": \"p\\tw\", "
-              "\"path_or_url\": \"\", \"additional_info\": \"line1\\r\\nline2\", " + zeros + "}, "
-              "{\"description\": \"Mail\", \"user_name\": \"\", \"password\": \"\", "
-              "\"path_or_url\": \"x\", \"additional_info\": \"\", " + zeros + "}]}\n");
+              "\"path_or_url\": \"\", \"additional_info\": \"line1\\r\\nline2\", " +
+                  zeros +
+                  "}, "
+                  "{\"description\": \"Mail\", \"user_name\": \"\", \"password\": \"\", "
+                  "\"path_or_url\": \"x\", \"additional_info\": \"\", " +
+                  zeros + "}]}\n");
 
     CliRun one = Cli({"show", profile, "2", "--json", "--password-stdin"}, "pw\n");
     EXPECT_EQ(one.status, 0);
-    EXPECT_EQ(one.out, "{\"name\": \"My \\\"Home\\\"\", \"items\": [{\"description\": \"Mail\", \"user_name\": \"\", "
-                       "\"password\": \"\", \"path_or_url\": \"x\", \"additional_info\": \"\", " + zeros + "}]}\n");
+    EXPECT_EQ(one.out,
+              "{\"name\": \"My \\\"Home\\\"\", \"items\": [{\"description\": \"Mail\", \"user_name\": \"\", "
+              "\"password\": \"\", \"path_or_url\": \"x\", \"additional_info\": \"\", " +
+                  zeros + "}]}\n");
     CliRun beyond = Cli({"show", profile, "3", "--password-stdin"}, "pw\n");
     EXPECT_EQ(beyond.status, 2);
     EXPECT_NE(beyond.err.find("has no item 3"), std::string::npos) << beyond.err;
 }
 
-TEST_F(CliTest, ShowTextListsEveryField)
-{
+TEST_F(CliTest, ShowTextListsEveryField) {
     MakeProfile(kThreeItems);
     CliRun r = Cli({"show", profile, "2", "--password-stdin"}, "pw\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -569,16 +541,15 @@ TEST_F(CliTest, ShowTextListsEveryField)
 
 // ---- changing: add, edit, rm, passwd, rename ------------------------------------
 
-TEST_F(CliTest, AddTypedAndGeneratedItems)
-{
+TEST_F(CliTest, AddTypedAndGeneratedItems) {
     MakeProfile();
     CliRun typed = Cli({"add", profile, "--description", "Bank", "--user-name", "alice", "--path-or-url",
-                     "https://bank.example", "--info", "PIN", "--secret-stdin", "--password-stdin"},
-                    "pw\ntyped secret\nignored line\n");
+                        "https://bank.example", "--info", "PIN", "--secret-stdin", "--password-stdin"},
+                       "pw\ntyped secret\nignored line\n");
     ASSERT_EQ(typed.status, 0) << typed.err;
     CliRun generated = Cli({"add", profile, "--description", "Mail", "--generate", "--min", "16", "--max", "16",
-                         "--no-other", "--case", "upper", "--password-stdin"},
-                        "pw\n");
+                            "--no-other", "--case", "upper", "--password-stdin"},
+                           "pw\n");
     ASSERT_EQ(generated.status, 0) << generated.err;
     CliRun plain = Cli({"add", profile, "--description", "Note", "--password-stdin"}, "pw\n");
     ASSERT_EQ(plain.status, 0) << plain.err;
@@ -608,8 +579,7 @@ TEST_F(CliTest, AddTypedAndGeneratedItems)
     EXPECT_EQ(Mode(profile), 0600u);
 }
 
-TEST_F(CliTest, AddWithoutTheSecretLineFailsAndKeepsTheFile)
-{
+TEST_F(CliTest, AddWithoutTheSecretLineFailsAndKeepsTheFile) {
     MakeProfile(kThreeItems);
     const std::string before = ReadFile(profile);
     CliRun r = Cli({"add", profile, "--description", "X", "--secret-stdin", "--password-stdin"}, "pw\n");
@@ -617,8 +587,7 @@ TEST_F(CliTest, AddWithoutTheSecretLineFailsAndKeepsTheFile)
     EXPECT_EQ(ReadFile(profile), before);
 }
 
-TEST_F(CliTest, EditChangesOnlyTheGivenFields)
-{
+TEST_F(CliTest, EditChangesOnlyTheGivenFields) {
     MakeProfile(kThreeItems);
     CliRun r = Cli({"edit", profile, "2", "--user-name", "robert", "--info", "", "--password-stdin"}, "pw\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -631,7 +600,8 @@ TEST_F(CliTest, EditChangesOnlyTheGivenFields)
     EXPECT_EQ(p.items[0].texts[1], "alice");
 
     ASSERT_EQ(Cli({"edit", profile, "3", "--secret-stdin", "--password-stdin"}, "pw\nnew one\n").status, 0);
-    ASSERT_EQ(Cli({"edit", profile, "1", "--generate", "--min", "30", "--max", "31", "--password-stdin"}, "pw\n").status, 0);
+    ASSERT_EQ(
+        Cli({"edit", profile, "1", "--generate", "--min", "30", "--max", "31", "--password-stdin"}, "pw\n").status, 0);
     p = Load(profile, "pw");
     EXPECT_EQ(p.items[2].texts[2], "new one");
     EXPECT_EQ(p.items[0].texts[2].size(), 30u);  // the length stays below the maximum
@@ -645,8 +615,7 @@ TEST_F(CliTest, EditChangesOnlyTheGivenFields)
     EXPECT_EQ(ReadFile(profile), before);
 }
 
-TEST_F(CliTest, RemoveTakesSeveralIndexesOrNone)
-{
+TEST_F(CliTest, RemoveTakesSeveralIndexesOrNone) {
     MakeProfile(kThreeItems);
     const std::string before = ReadFile(profile);
     EXPECT_EQ(Cli({"rm", profile, "1", "9", "--password-stdin"}, "pw\n").status, 2);
@@ -658,8 +627,7 @@ TEST_F(CliTest, RemoveTakesSeveralIndexesOrNone)
     EXPECT_EQ(p.items[0].texts[0], "Home");
 }
 
-TEST_F(CliTest, PasswdChangesTheMasterPassword)
-{
+TEST_F(CliTest, PasswdChangesTheMasterPassword) {
     MakeProfile(kThreeItems);
     const std::string before = ReadFile(profile);
     CliRun wrong = Cli({"passwd", profile, "--password-stdin"}, "nope\nnew\n");
@@ -678,8 +646,7 @@ TEST_F(CliTest, PasswdChangesTheMasterPassword)
     EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "pw\n").status, 1);
 }
 
-TEST_F(CliTest, RenameChangesOnlyTheName)
-{
+TEST_F(CliTest, RenameChangesOnlyTheName) {
     MakeProfile(kThreeItems);
     ASSERT_EQ(Cli({"rename", profile, "Family \xCE\xB1", "--password-stdin"}, "pw\n").status, 0);
     EXPECT_EQ(Cli({"name", profile}).out, "Family \xCE\xB1\n");
@@ -695,8 +662,7 @@ TEST_F(CliTest, RenameChangesOnlyTheName)
     EXPECT_EQ(Load(profile, "pw").name, "--json");
 }
 
-TEST_F(CliTest, ChangesGoThroughASymbolicLinkWithoutReplacingIt)
-{
+TEST_F(CliTest, ChangesGoThroughASymbolicLinkWithoutReplacingIt) {
     MakeProfile(kThreeItems);
     const fs::path link = dir / "link.KSF";
     fs::create_symlink(profile, link);
@@ -707,10 +673,13 @@ TEST_F(CliTest, ChangesGoThroughASymbolicLinkWithoutReplacingIt)
 
 // ---- search ---------------------------------------------------------------
 
-TEST_F(CliTest, SearchListsMatchingItems)
-{
+TEST_F(CliTest, SearchListsMatchingItems) {
     MakeProfile(kThreeItems);
-    struct Case { std::vector<std::string> extra; std::string text; std::string out; };
+    struct Case {
+        std::vector<std::string> extra;
+        std::string text;
+        std::string out;
+    };
     const std::vector<Case> cases = {
         {{}, "bank", "1\tBank A\n3\tBank B\n"},
         {{"--case-sensitive"}, "bank", "1\tBank A\n"},  // only in the URL of item 1
@@ -731,8 +700,7 @@ TEST_F(CliTest, SearchListsMatchingItems)
 
 // ---- export ---------------------------------------------------------------
 
-TEST_F(CliTest, ExportNormalLayout)
-{
+TEST_F(CliTest, ExportNormalLayout) {
     MakeProfile({kThreeItems[0], kThreeItems[1]});
     const fs::path out = dir / "export.txt";
     CliRun r = Cli({"export", profile, out.string(), "--password-stdin"}, "pw\n");
@@ -757,8 +725,7 @@ TEST_F(CliTest, ExportNormalLayout)
               "Program/URL:\t\t\r\nAdditional Info:\trouter\r\n");
 }
 
-TEST_F(CliTest, ExportSpreadsheetLayoutWritesStoredBytes)
-{
+TEST_F(CliTest, ExportSpreadsheetLayoutWritesStoredBytes) {
     SaveWithStore(profile, "pw", "Home", {{"Caf\xE9", "u", "p", "", "a\r\nb"}, {"Mail", "m", "q", "x", "y"}});
     const fs::path out = dir / "sheet.txt";
     ASSERT_EQ(Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--password-stdin"}, "pw\n").status, 0);
@@ -768,8 +735,7 @@ TEST_F(CliTest, ExportSpreadsheetLayoutWritesStoredBytes)
               "\r\n\r\nMail\tm\tq\tx\ty");
 }
 
-TEST_F(CliTest, ExportReplacesOnlyWithForceAndNeverAProfile)
-{
+TEST_F(CliTest, ExportReplacesOnlyWithForceAndNeverAProfile) {
     MakeProfile(kThreeItems);
     const fs::path out = dir / "export.txt";
     WriteFile(out, "old");
@@ -778,7 +744,9 @@ TEST_F(CliTest, ExportReplacesOnlyWithForceAndNeverAProfile)
     EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFile(out), "old");
 
-    ASSERT_EQ(Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--force", "--password-stdin"}, "pw\n").status, 0);
+    ASSERT_EQ(
+        Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--force", "--password-stdin"}, "pw\n").status,
+        0);
     EXPECT_EQ(ReadFile(out).rfind("Description:\tUser Name:", 0), 0u);
 
     const std::string before = ReadFile(profile);
@@ -795,8 +763,7 @@ TEST_F(CliTest, ExportReplacesOnlyWithForceAndNeverAProfile)
 
 // ---- generate -------------------------------------------------------------
 
-TEST_F(CliTest, GeneratePrintsOnePasswordALine)
-{
+TEST_F(CliTest, GeneratePrintsOnePasswordALine) {
     CliRun digits = Cli({"generate", "--min", "8", "--max", "8", "--no-letters", "--no-other"});
     ASSERT_EQ(digits.status, 0) << digits.err;
     ASSERT_EQ(digits.out.size(), 9u);

@@ -6,9 +6,10 @@
 
 #include "store/FindMatch.h"
 
-TEST(ToUpperCaseOracle, AgreesWithQtOverTheCoveredScripts)
-{
-    struct Range { char32_t first, last; };
+TEST(ToUpperCaseOracle, AgreesWithQtOverTheCoveredScripts) {
+    struct Range {
+        char32_t first, last;
+    };
     const Range ranges[] = {
         {0x0000, 0x017F},  // Basic Latin, Latin-1 Supplement, Latin Extended-A
         {0x0370, 0x03FF},  // Greek and Coptic

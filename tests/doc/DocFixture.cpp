@@ -22,8 +22,7 @@ namespace {
 void PointUserStoreAtTemporaryFolder() {
     static QTemporaryDir home;
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("HOME", home.path().toUtf8());
@@ -56,22 +55,18 @@ DocFixture::~DocFixture() {
 }
 
 void DocFixture::CloseAll() {
-    if (m_app)
-        m_app->CloseAllDocuments();
+    if (m_app) m_app->CloseAllDocuments();
     profile_tests::Settle();
 }
 
 std::vector<CKestrelleDoc*> DocFixture::Documents() const {
     std::vector<CKestrelleDoc*> documents;
     for (CDocumentBase* document : m_app->Documents())
-        if (auto* profile = qobject_cast<CKestrelleDoc*>(document))
-            documents.push_back(profile);
+        if (auto* profile = qobject_cast<CKestrelleDoc*>(document)) documents.push_back(profile);
     return documents;
 }
 
-CKestrelleView* DocFixture::ActiveView() const {
-    return qobject_cast<CKestrelleView*>(m_frame->ActiveView());
-}
+CKestrelleView* DocFixture::ActiveView() const { return qobject_cast<CKestrelleView*>(m_frame->ActiveView()); }
 
 CKestrelleDoc* DocFixture::NewProfile(const QString& name, const QString& password) {
     profile_tests::AnswerNewProfile(name, password);
@@ -91,9 +86,7 @@ bool DocFixture::SaveAs(CKestrelleDoc* document, const QString& path) {
     return document->DoSave(QString());
 }
 
-QString DocFixture::ItemsPaneText() const {
-    return m_frame->PaneText(m_frame->PaneIndexOf(ID_INDICATOR_ITEMS));
-}
+QString DocFixture::ItemsPaneText() const { return m_frame->PaneText(m_frame->PaneIndexOf(ID_INDICATOR_ITEMS)); }
 
 void AddItem(CKestrelleDoc* document, const char* description, const char* path) {
     auto* item = new CPasswordItem(&document->m_profile);

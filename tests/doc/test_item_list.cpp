@@ -19,8 +19,7 @@ std::unique_ptr<CPasswordItem> MakeItem(const char* description, const char* pat
 
 QStringList Column0(const CItemList& list) {
     QStringList texts;
-    for (int row = 0; row < list.RowCount(); ++row)
-        texts << list.RowText(row, 0);
+    for (int row = 0; row < list.RowCount(); ++row) texts << list.RowText(row, 0);
     return texts;
 }
 }  // namespace

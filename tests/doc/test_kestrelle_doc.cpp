@@ -3,11 +3,11 @@
 // Name commands, and saves that fail without harming the file on disk.
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "DocFixture.h"
 #include "ProfileTestSupport.h"
@@ -38,8 +38,7 @@ public:
     void SeekToBegin() override {}
     std::size_t Read(void*, std::size_t) override { return 0; }
     void Write(const void*, std::size_t n) override {
-        if (m_written + n > m_limit)
-            throw kestrelle::StreamError("No space left on device");
+        if (m_written + n > m_limit) throw kestrelle::StreamError("No space left on device");
         m_written += n;
     }
 

@@ -25,15 +25,13 @@ using namespace kestrelle::res;
 namespace {
 QStringList Rows(const CKestrelleView* view) {
     QStringList texts;
-    for (int row = 0; row < view->List()->RowCount(); ++row)
-        texts << view->List()->RowText(row, 0);
+    for (int row = 0; row < view->List()->RowCount(); ++row) texts << view->List()->RowText(row, 0);
     return texts;
 }
 
 QList<int> SelectedRows(const CKestrelleView* view) {
     QList<int> rows;
-    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row))
-        rows << row;
+    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
     return rows;
 }
 
@@ -93,8 +91,7 @@ private slots:
     }
 
     void sortCommandsAndChecks() {
-        for (const char* text : {"beta", "Alpha", "gamma"})
-            AddItem(m_document, text);
+        for (const char* text : {"beta", "Alpha", "gamma"}) AddItem(m_document, text);
         QVERIFY(Checked(ID_VIEW_SORT_NONE));
         QVERIFY(!Checked(ID_VIEW_SORT_AZ));
 
@@ -115,8 +112,7 @@ private slots:
     }
 
     void refillDoesNotSortAgain() {
-        for (const char* text : {"beta", "Alpha"})
-            AddItem(m_document, text);
+        for (const char* text : {"beta", "Alpha"}) AddItem(m_document, text);
         m_world->Frame()->OnCommand(ID_VIEW_SORT_AZ);
         AddItem(m_document, "aardvark");
         QCOMPARE(Rows(m_view), QStringList({"beta", "Alpha", "aardvark"}));
@@ -124,8 +120,7 @@ private slots:
     }
 
     void headerClicks() {
-        for (const char* text : {"_x", "Ax", "b"})
-            AddItem(m_document, text);
+        for (const char* text : {"_x", "Ax", "b"}) AddItem(m_document, text);
         m_view->OnColumnClick(1);  // the second column sorts nothing
         QCOMPARE(Rows(m_view), QStringList({"_x", "Ax", "b"}));
         QCOMPARE(m_view->m_nSortOrder, 0);
@@ -141,8 +136,7 @@ private slots:
     }
 
     void selectionKeptByRowNumber() {
-        for (const char* text : {"a", "b", "c", "d", "e"})
-            AddItem(m_document, text);
+        for (const char* text : {"a", "b", "c", "d", "e"}) AddItem(m_document, text);
         m_view->List()->SetRowSelected(2, true);
         m_view->List()->SetRowSelected(4, true);
         m_document->UpdateAllViews(nullptr);
@@ -161,15 +155,17 @@ private slots:
 
     void commandAvailability() {
         AddItem(m_document, "one");
-        const QList<int> needSelection = {ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_EDIT_COPY, ID_EDIT_CUT,
-                                          ID_ITEM_PASSWORD_TO_CLIPBOARD, ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_GOTO};
-        for (int id : needSelection)
-            QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        const QList<int> needSelection = {ID_ITEM_DELETE,
+                                          ID_ITEM_MODIFY,
+                                          ID_EDIT_COPY,
+                                          ID_EDIT_CUT,
+                                          ID_ITEM_PASSWORD_TO_CLIPBOARD,
+                                          ID_ITEM_USERNAME_TO_CLIPBOARD,
+                                          ID_ITEM_GOTO};
+        for (int id : needSelection) QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
         m_view->List()->SetRowSelected(0, true);
-        for (int id : needSelection)
-            QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
-        for (int id : {ID_FILE_SET_MASTER_PASSWORD, ID_FILE_SET_PROFILE_NAME, ID_VIEW_SORT_AZ})
-            QVERIFY(Enabled(id));
+        for (int id : needSelection) QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        for (int id : {ID_FILE_SET_MASTER_PASSWORD, ID_FILE_SET_PROFILE_NAME, ID_VIEW_SORT_AZ}) QVERIFY(Enabled(id));
 
         // Paste follows the clipboard's item format.
         QApplication::clipboard()->setText("plain text");
@@ -228,8 +224,7 @@ private slots:
         AddItem(m_document, "one");
         CKestrelleDoc* other = m_world->NewProfile("Other", "pw");
         QVERIFY(other);
-        for (const char* text : {"a", "b", "c"})
-            AddItem(other, text);
+        for (const char* text : {"a", "b", "c"}) AddItem(other, text);
         QCOMPARE(m_world->ItemsPaneText(), QString("3 Items"));
         QMdiArea* area = m_world->Frame()->MdiArea();
         QMdiSubWindow* first = area->subWindowList().front();

@@ -39,8 +39,7 @@ struct LabelHost {
 int RunSheet(int caption, std::vector<CPropertyPage*> pages, testing::SheetAnswer answer) {
     testing::QueueSheetAnswer(std::move(answer));
     CPropertySheet sheet(caption);
-    for (CPropertyPage* page : pages)
-        sheet.AddPage(page);
+    for (CPropertyPage* page : pages) sheet.AddPage(page);
     return sheet.DoModal();
 }
 }  // namespace
@@ -151,7 +150,7 @@ private slots:
         CKestrellePWDP passwordPage;
         CKestrelleSetPWDP setPage;
         CKestrelleSetNameP namePage;
-        CPropertyPage* page = which == 0 ? static_cast<CPropertyPage*>(&passwordPage)
+        CPropertyPage* page = which == 0   ? static_cast<CPropertyPage*>(&passwordPage)
                               : which == 1 ? static_cast<CPropertyPage*>(&setPage)
                                            : static_cast<CPropertyPage*>(&namePage);
         const int id = which == 0 ? IDC_PWD_PASSWORD : which == 1 ? IDC_SETPWD_NEW : IDC_SETNAME_NAME;

@@ -82,8 +82,9 @@ inline void RegisterTestResources() {
          {"&Window",
           0,
           {{"&New Window", 57648, {}}, {"&Cascade", 57650, {}}, {"&Tile", 57651, {}}, {"&Arrange Icons", 57649, {}}}}}};
-    static const std::vector<AcceleratorTemplate> accelerators{
-        {"Ctrl+N", 57600}, {"Ctrl+S", 57603}, {"Ins", kCmdItem}, {"Del", kCmdFrameRule}, {"Return", 32775}, {"Enter", 32775}};
+    static const std::vector<AcceleratorTemplate> accelerators{{"Ctrl+N", 57600}, {"Ctrl+S", 57603},
+                                                               {"Ins", kCmdItem}, {"Del", kCmdFrameRule},
+                                                               {"Return", 32775}, {"Enter", 32775}};
     static const ToolbarTemplate toolbar{128,
                                          32,
                                          {{57600, nullptr, nullptr, false},
@@ -102,8 +103,8 @@ inline void RegisterTestResources() {
     RegisterString(57616, "Open this profile");
 }
 
-inline const QString kDocString = QStringLiteral(
-    "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile");
+inline const QString kDocString =
+    QStringLiteral("MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile");
 
 // A document holding a byte string, written as "TDOC" + bytes.
 class CTestDocument : public CDocumentBase {

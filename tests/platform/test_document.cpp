@@ -75,15 +75,24 @@ private slots:
     void proposedFileNameOfFirstSave_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("plain") << "Profile1" << "Profile1.KSF";
-        QTest::newRow("modified mark") << "Bank *" << "Bank.KSF";
-        QTest::newRow("several words") << "My home accounts" << "My.KSF";
-        QTest::newRow("hash") << "a#b" << "a.KSF";
-        QTest::newRow("percent") << "50%off" << "50.KSF";
-        QTest::newRow("semicolon") << "x;y" << "x.KSF";
-        QTest::newRow("slash") << "work/home" << "work.KSF";
-        QTest::newRow("backslash") << "c:\\docs" << "c:.KSF";
-        QTest::newRow("unicode kept") << "Zürich" << "Zürich.KSF";
+        QTest::newRow("plain") << "Profile1"
+                               << "Profile1.KSF";
+        QTest::newRow("modified mark") << "Bank *"
+                                       << "Bank.KSF";
+        QTest::newRow("several words") << "My home accounts"
+                                       << "My.KSF";
+        QTest::newRow("hash") << "a#b"
+                              << "a.KSF";
+        QTest::newRow("percent") << "50%off"
+                                 << "50.KSF";
+        QTest::newRow("semicolon") << "x;y"
+                                   << "x.KSF";
+        QTest::newRow("slash") << "work/home"
+                               << "work.KSF";
+        QTest::newRow("backslash") << "c:\\docs"
+                                   << "c:.KSF";
+        QTest::newRow("unicode kept") << "Zürich"
+                                      << "Zürich.KSF";
     }
 
     void proposedFileNameOfFirstSave() {
@@ -318,7 +327,8 @@ private slots:
             auto store = OpenUserStore();
             store->beginGroup("Recent File List");
             QCOMPARE(store->childKeys().size(), 5);
-            for (int i = 0; i < 5; ++i) QCOMPARE(store->value(QStringLiteral("File%1").arg(i + 1)).toString(), expected[i]);
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(store->value(QStringLiteral("File%1").arg(i + 1)).toString(), expected[i]);
         }
         CRecentFileList reread(5);
         reread.ReadList();

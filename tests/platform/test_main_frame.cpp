@@ -53,7 +53,9 @@ private:
     CMainFrameBase* m_main = nullptr;
     QTemporaryDir m_files;
 
-    CTestDocument* NewDocument() { return static_cast<CTestDocument*>(m_app->DocTemplates().front()->OpenDocumentFile({})); }
+    CTestDocument* NewDocument() {
+        return static_cast<CTestDocument*>(m_app->DocTemplates().front()->OpenDocumentFile({}));
+    }
     CTestView* ActiveView() { return static_cast<CTestView*>(m_main->ActiveView()); }
 
 private slots:
@@ -183,7 +185,8 @@ private slots:
 
         // A chosen entry reaches the view as a command.
         QTimer::singleShot(50, [] {
-            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) QTest::keyClick(popup, Qt::Key_A);
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                QTest::keyClick(popup, Qt::Key_A);
         });
         // Never left hanging should the key go astray.
         QTimer::singleShot(5000, [] {

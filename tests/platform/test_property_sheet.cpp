@@ -256,8 +256,8 @@ private slots:
             // The title bar offers closing only, and the size is fixed.
             const Qt::WindowFlags flags = sheet.windowFlags();
             QVERIFY(flags & Qt::WindowCloseButtonHint);
-            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                               Qt::WindowContextHelpButtonHint)));
+            QVERIFY(!(flags &
+                      (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
             QCOMPARE(sheet.minimumSize(), sheet.maximumSize());
             sheet.PressCancel();
         });
@@ -324,7 +324,9 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QWidget* w = QApplication::focusWidget();
                 auto* button = qobject_cast<QPushButton*>(w);
-                order << (button ? button->text().remove('&') : w == Edit(password, 1001) ? "again" : w->metaObject()->className());
+                order << (button                      ? button->text().remove('&')
+                          : w == Edit(password, 1001) ? "again"
+                                                      : w->metaObject()->className());
             }
             QCOMPARE(order.mid(0, 3), QStringList({"again", "OK", "Cancel"}));
             sheet.PressCancel();

@@ -2,11 +2,11 @@
 // its prompt, menus and accelerators agree, dialog layouts fit, icons render,
 // and the texts users read are the program's exact wording.
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSet>
 #include <QSvgRenderer>
@@ -30,8 +30,8 @@ using platform::MenuItemTemplate;
 namespace {
 
 // Commands that deliberately have no prompt string.
-const std::set<int> kCommandsWithoutPrompt{ID_APP_PREFERENCES, ID_FILE_EXPORT, ID_VIEW_SORT_NONE,
-                                           ID_VIEW_SORT_AZ, ID_VIEW_SORT_ZA};
+const std::set<int> kCommandsWithoutPrompt{ID_APP_PREFERENCES, ID_FILE_EXPORT, ID_VIEW_SORT_NONE, ID_VIEW_SORT_AZ,
+                                           ID_VIEW_SORT_ZA};
 
 void ForEachItem(const std::vector<MenuItemTemplate>& items,
                  const std::function<void(const MenuItemTemplate&)>& visit) {
@@ -47,7 +47,10 @@ QChar Mnemonic(const QString& text) {
     const QString label = text.section(QLatin1Char('\t'), 0, 0);
     for (int i = 0; i + 1 < label.size(); ++i) {
         if (label[i] == QLatin1Char('&')) {
-            if (label[i + 1] == QLatin1Char('&')) { ++i; continue; }
+            if (label[i + 1] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
             return label[i + 1].toLower();
         }
     }
@@ -76,8 +79,7 @@ QImage Render(const QString& path, int size) {
 int OpaquePixels(const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 0;
+        for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) > 0;
     return count;
 }
 
@@ -170,8 +172,9 @@ private slots:
                     QVERIFY(!keysOf.count(ID_ITEM_GOTO));
                     return;
                 }
-                QVERIFY2(keysOf[item.command].contains(key),
-                         qPrintable(QString("menu shows %1 but the key does not run %2").arg(keyText).arg(item.command)));
+                QVERIFY2(
+                    keysOf[item.command].contains(key),
+                    qPrintable(QString("menu shows %1 but the key does not run %2").arg(keyText).arg(item.command)));
                 ++checked;
             });
         }
@@ -188,8 +191,8 @@ private slots:
         }
         // Ctrl+P copies the password; it is not a print key here.
         const auto& table = *platform::FindAccelerators(IDR_ACCELERATORS);
-        const auto ctrlP = std::find_if(table.begin(), table.end(),
-                                        [](const auto& a) { return QByteArray(a.keys) == "Ctrl+P"; });
+        const auto ctrlP =
+            std::find_if(table.begin(), table.end(), [](const auto& a) { return QByteArray(a.keys) == "Ctrl+P"; });
         QVERIFY(ctrlP != table.end());
         QCOMPARE(ctrlP->command, ID_ITEM_PASSWORD_TO_CLIPBOARD);
     }
@@ -202,10 +205,21 @@ private slots:
             commands.push_back(button.command);
             QCOMPARE(button.dropDown, button.command == ID_ITEM_PASSWORD_TO_CLIPBOARD);
         }
-        const std::vector<int> expected{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,
-                                        ID_ITEM_ADD, ID_ITEM_DELETE, ID_ITEM_MODIFY, 0,
-                                        ID_ITEM_PASSWORD_TO_CLIPBOARD, ID_ITEM_GOTO, 0,
-                                        ID_FILE_PRINT, 0, ID_HELP_INDEX, ID_APP_EXIT};
+        const std::vector<int> expected{ID_FILE_NEW,
+                                        ID_FILE_OPEN,
+                                        ID_FILE_SAVE,
+                                        0,
+                                        ID_ITEM_ADD,
+                                        ID_ITEM_DELETE,
+                                        ID_ITEM_MODIFY,
+                                        0,
+                                        ID_ITEM_PASSWORD_TO_CLIPBOARD,
+                                        ID_ITEM_GOTO,
+                                        0,
+                                        ID_FILE_PRINT,
+                                        0,
+                                        ID_HELP_INDEX,
+                                        ID_APP_EXIT};
         QVERIFY(commands == expected);
     }
 
@@ -246,8 +260,8 @@ private slots:
                 QVERIFY(OpaquePixels(pixmap.toImage()) > size * size / 4);
             }
         }
-        QVERIFY(platform::LoadResIcon(IDI_APPLICATION_ICON).pixmap(32).toImage()
-                != platform::LoadResIcon(IDI_PROFILE_ICON).pixmap(32).toImage());
+        QVERIFY(platform::LoadResIcon(IDI_APPLICATION_ICON).pixmap(32).toImage() !=
+                platform::LoadResIcon(IDI_PROFILE_ICON).pixmap(32).toImage());
     }
 
     void dialogControlsHaveUniqueIdsAndFitTheDialog() {
@@ -263,7 +277,8 @@ private slots:
             const QRect page(0, 0, dialog->cx, dialog->cy);
             for (const auto& control : dialog->controls) {
                 const QRect rect(control.x, control.y, control.cx, control.cy);
-                const QString what = QString("dialog %1 control %2 \"%3\"").arg(dialogId).arg(control.id).arg(control.text);
+                const QString what =
+                    QString("dialog %1 control %2 \"%3\"").arg(dialogId).arg(control.id).arg(control.text);
                 QVERIFY2(page.contains(rect), qPrintable(what + " lies outside the dialog"));
                 if (control.id != IDC_STATIC) {
                     QVERIFY2(!ids.contains(control.id), qPrintable(what + " repeats an id"));
@@ -276,8 +291,9 @@ private slots:
                     const auto& a = dialog->controls[i];
                     const auto& b = dialog->controls[j];
                     if (a.kind == ControlKind::GroupBox || b.kind == ControlKind::GroupBox) continue;
-                    QVERIFY2(!QRect(a.x, a.y, a.cx, a.cy).intersects(QRect(b.x, b.y, b.cx, b.cy)),
-                             qPrintable(QString("dialog %1: \"%2\" overlaps \"%3\"").arg(dialogId).arg(a.text, b.text)));
+                    QVERIFY2(
+                        !QRect(a.x, a.y, a.cx, a.cy).intersects(QRect(b.x, b.y, b.cx, b.cy)),
+                        qPrintable(QString("dialog %1: \"%2\" overlaps \"%3\"").arg(dialogId).arg(a.text, b.text)));
                 }
         }
     }
@@ -301,9 +317,11 @@ private slots:
             for (const QLabel* label : labels) {
                 if (label->text().isEmpty()) continue;
                 const int needed = label->heightForWidth(label->width());
-                QVERIFY2(needed <= label->height() + 1,
-                         qPrintable(QString("dialog %1: \"%2\" needs %3 px, has %4")
-                                        .arg(dialogId).arg(label->text()).arg(needed).arg(label->height())));
+                QVERIFY2(needed <= label->height() + 1, qPrintable(QString("dialog %1: \"%2\" needs %3 px, has %4")
+                                                                       .arg(dialogId)
+                                                                       .arg(label->text())
+                                                                       .arg(needed)
+                                                                       .arg(label->height())));
             }
             for (const QLineEdit* edit : page.findChildren<QLineEdit*>())
                 QVERIFY2(edit->height() >= edit->fontMetrics().height() + 2,
@@ -351,7 +369,8 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
         const std::pair<int, const char*> rows[] = {
-            {IDS_DOC_TEMPLATE, "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile"},
+            {IDS_DOC_TEMPLATE,
+             "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile"},
             {IDS_MAINFRAME_TITLE, "Kestrelle"},
             {IDS_APP_TITLE, "Kestrelle"},
             {IDS_OPEN_PROFILE, "Open Profile"},
@@ -391,10 +410,12 @@ private slots:
             {ID_INDICATOR_CAPS, "CAP"},
             {ID_INDICATOR_NUM, "NUM"},
             {ID_INDICATOR_SCRL, "SCRL"},
-            {ID_ITEM_PASSWORD_TO_CLIPBOARD, "Copy the password in the selected item to clipboard\nPassword to clipboard"},
+            {ID_ITEM_PASSWORD_TO_CLIPBOARD,
+             "Copy the password in the selected item to clipboard\nPassword to clipboard"},
             {ID_WINDOW_TILE, "Arrange windows as non-overlapping tiles\nTile Windows"},
         };
-        for (const auto& [id, text] : rows) QTest::newRow(qPrintable(QString::number(id))) << id << QString::fromUtf8(text);
+        for (const auto& [id, text] : rows)
+            QTest::newRow(qPrintable(QString::number(id))) << id << QString::fromUtf8(text);
     }
     void theProgramsWordingIsExact() {
         QFETCH(int, id);
@@ -412,29 +433,56 @@ private slots:
                              << (QStringList{"&File>&New...\tCtrl+N=57600", "&File>&Open...\tCtrl+O=57601", "&File>-",
                                              "&File>P&rint Setup...=57606", "&File>-", "&File>Recent File=57616",
                                              "&File>-", "&File>Preferences...=32790", "&File>-", "&File>E&xit=57665",
-                                             "&View>&Toolbar=59392", "&View>&Status Bar=59393"}
-                                 + help);
-        QTest::newRow("129")
-            << IDR_KESTRELLE_TYPE
-            << (QStringList{"&File>&New...\tCtrl+N=57600", "&File>&Open...\tCtrl+O=57601", "&File>&Close=57602",
-                            "&File>&Save\tCtrl+S=57603", "&File>Save &As...=57604", "&File>-",
-                            "&File>Pass&word...=32781", "&File>Prof&ile Name...=32782", "&File>-",
-                            "&File>&Export...=32798", "&File>&Print...=57607", "&File>Print Pre&view...=57609",
-                            "&File>P&rint Setup...=57606", "&File>-", "&File>Recent File=57616", "&File>-",
-                            "&File>Preferences...=32790", "&File>-", "&File>E&xit=57665",
-                            "&Edit>Cu&t\tCtrl+X=57635", "&Edit>&Copy>&Copy\tCtrl+C=57634",
-                            "&Edit>&Copy>&Password to Clipboard\tCtrl+P=32783",
-                            "&Edit>&Copy>User name to Clipboard\tCtrl+I=32797", "&Edit>&Paste\tCtrl+V=57637",
-                            "&Edit>&Delete\tDel=32774", "&Edit>-", "&Edit>Select A&ll\tCtrl+A=57642", "&Edit>-",
-                            "&Edit>&Add...\tInsert=32773", "&Edit>&Modify...\tEnter=32775", "&Edit>-",
-                            "&Edit>&Find...\tCtrl+F=57636", "&Edit>Find &Next\tF3=32787", "&Edit>-",
-                            "&Edit>&Go To\tCtrl+G=32789",
-                            "&View>&Toolbar=59392", "&View>&Status Bar=59393", "&View>-",
-                            "&View>S&ort>&None=32788", "&View>S&ort>&A-Z Sort Order=32784",
-                            "&View>S&ort>&Z-A Sort Order=32785", "&View>&Font...=32795",
-                            "&Window>&New Window=57648", "&Window>&Cascade=57650", "&Window>&Tile=57651",
-                            "&Window>&Arrange Icons=57649"}
-                + help);
+                                             "&View>&Toolbar=59392", "&View>&Status Bar=59393"} +
+                                 help);
+        QTest::newRow("129") << IDR_KESTRELLE_TYPE
+                             << (QStringList{"&File>&New...\tCtrl+N=57600",
+                                             "&File>&Open...\tCtrl+O=57601",
+                                             "&File>&Close=57602",
+                                             "&File>&Save\tCtrl+S=57603",
+                                             "&File>Save &As...=57604",
+                                             "&File>-",
+                                             "&File>Pass&word...=32781",
+                                             "&File>Prof&ile Name...=32782",
+                                             "&File>-",
+                                             "&File>&Export...=32798",
+                                             "&File>&Print...=57607",
+                                             "&File>Print Pre&view...=57609",
+                                             "&File>P&rint Setup...=57606",
+                                             "&File>-",
+                                             "&File>Recent File=57616",
+                                             "&File>-",
+                                             "&File>Preferences...=32790",
+                                             "&File>-",
+                                             "&File>E&xit=57665",
+                                             "&Edit>Cu&t\tCtrl+X=57635",
+                                             "&Edit>&Copy>&Copy\tCtrl+C=57634",
+                                             "&Edit>&Copy>&Password to Clipboard\tCtrl+P=32783",
+                                             "&Edit>&Copy>User name to Clipboard\tCtrl+I=32797",
+                                             "&Edit>&Paste\tCtrl+V=57637",
+                                             "&Edit>&Delete\tDel=32774",
+                                             "&Edit>-",
+                                             "&Edit>Select A&ll\tCtrl+A=57642",
+                                             "&Edit>-",
+                                             "&Edit>&Add...\tInsert=32773",
+                                             "&Edit>&Modify...\tEnter=32775",
+                                             "&Edit>-",
+                                             "&Edit>&Find...\tCtrl+F=57636",
+                                             "&Edit>Find &Next\tF3=32787",
+                                             "&Edit>-",
+                                             "&Edit>&Go To\tCtrl+G=32789",
+                                             "&View>&Toolbar=59392",
+                                             "&View>&Status Bar=59393",
+                                             "&View>-",
+                                             "&View>S&ort>&None=32788",
+                                             "&View>S&ort>&A-Z Sort Order=32784",
+                                             "&View>S&ort>&Z-A Sort Order=32785",
+                                             "&View>&Font...=32795",
+                                             "&Window>&New Window=57648",
+                                             "&Window>&Cascade=57650",
+                                             "&Window>&Tile=57651",
+                                             "&Window>&Arrange Icons=57649"} +
+                                 help);
         QTest::newRow("146") << IDR_TRAY_MENU << QStringList{"Tray>&Restore Main Window=32796"};
     }
     void menusReadAsDocumented() {
@@ -444,9 +492,12 @@ private slots:
         std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> flatten =
             [&](const std::vector<MenuItemTemplate>& items, const QString& path) {
                 for (const MenuItemTemplate& item : items) {
-                    if (!item.text) actual << path + "-";
-                    else if (!item.popup.empty()) flatten(item.popup, path + MenuText(item) + ">");
-                    else actual << QString("%1%2=%3").arg(path, MenuText(item)).arg(item.command);
+                    if (!item.text)
+                        actual << path + "-";
+                    else if (!item.popup.empty())
+                        flatten(item.popup, path + MenuText(item) + ">");
+                    else
+                        actual << QString("%1%2=%3").arg(path, MenuText(item)).arg(item.command);
                 }
             };
         flatten(platform::FindMenuTemplate(menuId)->items, QString());

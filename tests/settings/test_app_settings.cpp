@@ -120,8 +120,7 @@ private slots:
         QVERIFY(settings.SaveToRegistry());
         const auto store = kestrelle::platform::OpenUserStore();
         QCOMPARE(store->value(QStringLiteral("Find/SearchText")).toString(), QStringLiteral("bank"));
-        QCOMPARE(store->value(QStringLiteral("Recent File List/File1")).toString(),
-                 QStringLiteral("/p/a.KSF"));
+        QCOMPARE(store->value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/p/a.KSF"));
         QCOMPARE(store->value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
     }
 
@@ -200,20 +199,29 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("execLine");  // as it stands in the file
-        QTest::newRow("plain") << "/usr/bin/kestrelle" << "/usr/bin/kestrelle"
+        QTest::newRow("plain") << "/usr/bin/kestrelle"
+                               << "/usr/bin/kestrelle"
                                << "Exec=/usr/bin/kestrelle /boot";
-        QTest::newRow("blank") << "/opt/My Apps/kestrelle" << "\"/opt/My Apps/kestrelle\""
+        QTest::newRow("blank") << "/opt/My Apps/kestrelle"
+                               << "\"/opt/My Apps/kestrelle\""
                                << "Exec=\"/opt/My Apps/kestrelle\" /boot";
-        QTest::newRow("dollar and backtick") << "/opt/a$b`c/k" << "\"/opt/a\\$b\\`c/k\""
+        QTest::newRow("dollar and backtick") << "/opt/a$b`c/k"
+                                             << "\"/opt/a\\$b\\`c/k\""
                                              << "Exec=\"/opt/a\\\\$b\\\\`c/k\" /boot";
-        QTest::newRow("double quote") << "/opt/\"q\"/k" << "\"/opt/\\\"q\\\"/k\""
+        QTest::newRow("double quote") << "/opt/\"q\"/k"
+                                      << "\"/opt/\\\"q\\\"/k\""
                                       << "Exec=\"/opt/\\\\\"q\\\\\"/k\" /boot";
-        QTest::newRow("backslash") << "/opt/a\\b/k" << "\"/opt/a\\\\b/k\""
+        QTest::newRow("backslash") << "/opt/a\\b/k"
+                                   << "\"/opt/a\\\\b/k\""
                                    << "Exec=\"/opt/a\\\\\\\\b/k\" /boot";
-        QTest::newRow("percent") << "/opt/100%/k" << "/opt/100%%/k" << "Exec=/opt/100%%/k /boot";
-        QTest::newRow("tilde and hash") << "/opt/~x#1/k" << "\"/opt/~x#1/k\""
+        QTest::newRow("percent") << "/opt/100%/k"
+                                 << "/opt/100%%/k"
+                                 << "Exec=/opt/100%%/k /boot";
+        QTest::newRow("tilde and hash") << "/opt/~x#1/k"
+                                        << "\"/opt/~x#1/k\""
                                         << "Exec=\"/opt/~x#1/k\" /boot";
-        QTest::newRow("non-ASCII") << "/opt/Kästrel/k" << "/opt/Kästrel/k"
+        QTest::newRow("non-ASCII") << "/opt/Kästrel/k"
+                                   << "/opt/Kästrel/k"
                                    << "Exec=/opt/Kästrel/k /boot";
     }
     void execArgumentQuoting() {

@@ -1,8 +1,8 @@
 #pragma once
 // A free-standing item with the five texts given, written straight into the
 // text areas (not through the store's own setter, which is under test).
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,16 +10,14 @@
 
 namespace testing_support {
 
-inline void PutText(char (&area)[kTextAreaSize], const std::string& text)
-{
+inline void PutText(char (&area)[kTextAreaSize], const std::string& text) {
     std::memset(area, 0, sizeof area);
     std::memcpy(area, text.data(), std::min(text.size(), kMaxTextLength));
 }
 
 inline std::unique_ptr<CPasswordItem> Item(const std::string& description, const std::string& user = "",
                                            const std::string& password = "", const std::string& path = "",
-                                           const std::string& info = "")
-{
+                                           const std::string& info = "") {
     auto item = std::make_unique<CPasswordItem>();
     PutText(item->m_szDescription, description);
     PutText(item->m_szUserName, user);

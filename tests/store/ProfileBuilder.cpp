@@ -34,8 +34,8 @@ void PutWord(Bytes& out, std::uint32_t v) {
 }
 
 std::uint32_t WordAt(const Bytes& b, std::size_t offset) {
-    return std::uint32_t(b.at(offset)) | std::uint32_t(b.at(offset + 1)) << 8 |
-           std::uint32_t(b.at(offset + 2)) << 16 | std::uint32_t(b.at(offset + 3)) << 24;
+    return std::uint32_t(b.at(offset)) | std::uint32_t(b.at(offset + 1)) << 8 | std::uint32_t(b.at(offset + 2)) << 16 |
+           std::uint32_t(b.at(offset + 3)) << 24;
 }
 
 namespace {
@@ -95,8 +95,7 @@ Bytes FileHead(const Key& key, const HeaderSpec& header) {
     return b;
 }
 
-Bytes ProfileFile(const std::string& password, const std::string& name,
-                  const std::vector<ItemSpec>& items) {
+Bytes ProfileFile(const std::string& password, const std::string& name, const std::vector<ItemSpec>& items) {
     const Key key = PasswordKey(password);
     HeaderSpec header;
     header.name = name;

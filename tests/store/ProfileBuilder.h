@@ -12,7 +12,7 @@ namespace testing_support {
 using Bytes = std::vector<std::uint8_t>;
 using Key = std::array<std::uint8_t, 16>;
 
-Key PasswordKey(const std::string& password);  // zero key for the empty password
+Key PasswordKey(const std::string& password);          // zero key for the empty password
 Bytes Rc6Encrypt(const Key& key, const Bytes& plain);  // whole blocks, ECB
 Bytes Rc6Decrypt(const Key& key, const Bytes& sealed);
 
@@ -43,7 +43,6 @@ Bytes HeaderBlock(const HeaderSpec& header);  // 32 bytes before sealing
 Bytes FileHead(const Key& key, const HeaderSpec& header);
 
 // A whole profile: head plus current-format records.
-Bytes ProfileFile(const std::string& password, const std::string& name,
-                  const std::vector<ItemSpec>& items);
+Bytes ProfileFile(const std::string& password, const std::string& name, const std::vector<ItemSpec>& items);
 
 }  // namespace testing_support

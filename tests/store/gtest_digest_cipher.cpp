@@ -41,8 +41,7 @@ TEST(Digest, Rfc1321Suite) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -82,10 +81,8 @@ TEST(BlockCipher, PublishedRc6Vectors) {
         const char* plain;
         const char* cipher;
     } vectors[] = {
-        {"00000000000000000000000000000000", "00000000000000000000000000000000",
-         "8fc3a53656b1f778c129df4e9848a41e"},
-        {"0123456789abcdef0112233445566778", "02132435465768798a9bacbdcedfe0f1",
-         "524e192f4715c6231f51f6367ea43f18"},
+        {"00000000000000000000000000000000", "00000000000000000000000000000000", "8fc3a53656b1f778c129df4e9848a41e"},
+        {"0123456789abcdef0112233445566778", "02132435465768798a9bacbdcedfe0f1", "524e192f4715c6231f51f6367ea43f18"},
     };
     for (const auto& v : vectors) {
         const auto key = FromHex(v.key);

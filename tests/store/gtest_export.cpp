@@ -22,8 +22,7 @@ const std::string kDate = "Tuesday, 15 December 2026";
 
 }  // namespace
 
-TEST(ExportLayouts, EmptyProfileNormalLayoutIsTheHeadOnly)
-{
+TEST(ExportLayouts, EmptyProfileNormalLayoutIsTheHeadOnly) {
     EXPECT_EQ(ExportDocument(ExportLayout::Normal, "Home", kDate, 0, {}),
               "Kestrelle\r\nHome\r\nDate: Tuesday, 15 December 2026.\r\n"
               "No item in the profile, No item exported.\r\n\r\n");
@@ -33,8 +32,7 @@ TEST(ExportLayouts, EmptyProfileNormalLayoutIsTheHeadOnly)
               "No item in the profile, No item exported.\r\n\r\n");
 }
 
-TEST(ExportLayouts, NormalLayoutWritesFiveLineRecords)
-{
+TEST(ExportLayouts, NormalLayoutWritesFiveLineRecords) {
     auto bank = Item("Bank", "alice", "s3cret", "https://bank.example", "PIN 1234");
     auto mail = Item("Mail", "", "pw", "", "");
     EXPECT_EQ(ExportDocument(ExportLayout::Normal, "Home", kDate, 1, {bank.get()}),
@@ -57,19 +55,18 @@ TEST(ExportLayouts, NormalLayoutWritesFiveLineRecords)
               "Program/URL:\t\t\r\nAdditional Info:\t\r\n");
 }
 
-TEST(ExportLayouts, SpreadsheetLayoutHasNoFinalLineEnd)
-{
+TEST(ExportLayouts, SpreadsheetLayoutHasNoFinalLineEnd) {
     auto bank = Item("Bank", "alice", "s3cret", "https://bank.example", "PIN");
     auto mail = Item("Mail", "bob", "pw", "", "x");
     const std::string labels = "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:";
     EXPECT_EQ(ExportDocument(ExportLayout::Spreadsheet, "Home", kDate, 0, {}), labels);
     EXPECT_EQ(ExportDocument(ExportLayout::Spreadsheet, "Home", kDate, 2, {bank.get(), mail.get()}),
-              labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\tPIN"
-                       "\r\n\r\nMail\tbob\tpw\t\tx");
+              labels +
+                  "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\tPIN"
+                  "\r\n\r\nMail\tbob\tpw\t\tx");
 }
 
-TEST(ExportLayouts, FieldsAreWrittenAsStoredBytes)
-{
+TEST(ExportLayouts, FieldsAreWrittenAsStoredBytes) {
     // Line ends and tabs inside a field, and bytes that are not UTF-8, pass unchanged.
     auto item = Item("Caf\xE9", "u\tv", "p", "", "a\r\nb");
     EXPECT_EQ(ExportDocument(ExportLayout::Spreadsheet, "N", kDate, 1, {item.get()}),
@@ -81,9 +78,11 @@ TEST(ExportLayouts, FieldsAreWrittenAsStoredBytes)
     EXPECT_NE(normal.find("Additional Info:\ta\r\nb\r\n"), std::string::npos);
 }
 
-TEST(ExportLayouts, CountLineJoinsTotalAndExportedPhrases)
-{
-    struct Case { int total, exported; const char* line; };
+TEST(ExportLayouts, CountLineJoinsTotalAndExportedPhrases) {
+    struct Case {
+        int total, exported;
+        const char* line;
+    };
     const Case cases[] = {
         {0, 0, "No item in the profile, No item exported."},
         {-1, -1, "No item in the profile, No item exported."},
@@ -99,8 +98,7 @@ TEST(ExportLayouts, CountLineJoinsTotalAndExportedPhrases)
     }
 }
 
-TEST(ExportLayouts, DateIsCutAt99BytesOnACharacterBoundary)
-{
+TEST(ExportLayouts, DateIsCutAt99BytesOnACharacterBoundary) {
     const std::string ascii(120, 'x');
     EXPECT_NE(ExportHead(ExportLayout::Normal, "P", ascii, 0, 0).find("Date: " + std::string(99, 'x') + ".\r\n"),
               std::string::npos);
@@ -109,6 +107,5 @@ TEST(ExportLayouts, DateIsCutAt99BytesOnACharacterBoundary)
     EXPECT_NE(ExportHead(ExportLayout::Normal, "P", split, 0, 0).find("Date: " + std::string(98, 'y') + ".\r\n"),
               std::string::npos);
     const std::string exact = std::string(97, 'y') + "\xC3\xA9";
-    EXPECT_NE(ExportHead(ExportLayout::Normal, "P", exact, 0, 0).find("Date: " + exact + ".\r\n"),
-              std::string::npos);
+    EXPECT_NE(ExportHead(ExportLayout::Normal, "P", exact, 0, 0).find("Date: " + exact + ".\r\n"), std::string::npos);
 }

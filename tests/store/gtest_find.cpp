@@ -19,55 +19,60 @@ using kestrelle::ToUpperCase;
 
 using testing_support::Item;
 
-TEST(ToUpperCase, MapsLettersOfTheCoveredScripts)
-{
-    struct Case { char32_t lower, upper; };
+TEST(ToUpperCase, MapsLettersOfTheCoveredScripts) {
+    struct Case {
+        char32_t lower, upper;
+    };
     const Case cases[] = {
-        {U'a', U'A'}, {U'z', U'Z'}, {U'A', U'A'}, {U'5', U'5'}, {U'[', U'['},
-        {0xE9, 0xC9},    // e acute
-        {0xFE, 0xDE},    // thorn
-        {0xF7, 0xF7},    // division sign is no letter
-        {0xFF, 0x178},   // y diaeresis -> Latin Extended-A
-        {0xB5, 0x39C},   // micro sign -> Greek capital mu
-        {0xDF, 0xDF},    // sharp s has no one-character upper case
-        {0x101, 0x100}, {0x100, 0x100}, {0x131, U'I'}, {0x130, 0x130}, {0x138, 0x138},
-        {0x13A, 0x139}, {0x142, 0x141}, {0x148, 0x147}, {0x149, 0x149}, {0x14B, 0x14A},
-        {0x153, 0x152}, {0x161, 0x160}, {0x177, 0x176}, {0x17A, 0x179}, {0x17E, 0x17D}, {0x17F, U'S'},
-        {0x3B1, 0x391}, {0x3C9, 0x3A9}, {0x3C2, 0x3A3}, {0x3C3, 0x3A3}, {0x3AC, 0x386}, {0x3CE, 0x38F},
-        {0x3CA, 0x3AA}, {0x390, 0x390},
-        {0x430, 0x410}, {0x44F, 0x42F}, {0x451, 0x401}, {0x45F, 0x40F}, {0x491, 0x490},
-        {0x4CF, 0x4C0}, {0x4C2, 0x4C1}, {0x4E9, 0x4E8}, {0x461, 0x460},
-        {0x4E00, 0x4E00}, {0x1F600, 0x1F600},
+        {U'a', U'A'},   {U'z', U'Z'},   {U'A', U'A'},   {U'5', U'5'},     {U'[', U'['},       {0xE9, 0xC9},  // e acute
+        {0xFE, 0xDE},                                                                                        // thorn
+        {0xF7, 0xF7},   // division sign is no letter
+        {0xFF, 0x178},  // y diaeresis -> Latin Extended-A
+        {0xB5, 0x39C},  // micro sign -> Greek capital mu
+        {0xDF, 0xDF},   // sharp s has no one-character upper case
+        {0x101, 0x100}, {0x100, 0x100}, {0x131, U'I'},  {0x130, 0x130},   {0x138, 0x138},     {0x13A, 0x139},
+        {0x142, 0x141}, {0x148, 0x147}, {0x149, 0x149}, {0x14B, 0x14A},   {0x153, 0x152},     {0x161, 0x160},
+        {0x177, 0x176}, {0x17A, 0x179}, {0x17E, 0x17D}, {0x17F, U'S'},    {0x3B1, 0x391},     {0x3C9, 0x3A9},
+        {0x3C2, 0x3A3}, {0x3C3, 0x3A3}, {0x3AC, 0x386}, {0x3CE, 0x38F},   {0x3CA, 0x3AA},     {0x390, 0x390},
+        {0x430, 0x410}, {0x44F, 0x42F}, {0x451, 0x401}, {0x45F, 0x40F},   {0x491, 0x490},     {0x4CF, 0x4C0},
+        {0x4C2, 0x4C1}, {0x4E9, 0x4E8}, {0x461, 0x460}, {0x4E00, 0x4E00}, {0x1F600, 0x1F600},
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<std::uint32_t>(ToUpperCase(c.lower)), static_cast<std::uint32_t>(c.upper))
             << std::hex << static_cast<std::uint32_t>(c.lower);
 }
 
-TEST(TextContains, ComparesDecodedTextInUpperCaseUnlessCaseSensitive)
-{
-    struct Case { const char* field; const char* text; bool caseSensitive; bool found; };
+TEST(TextContains, ComparesDecodedTextInUpperCaseUnlessCaseSensitive) {
+    struct Case {
+        const char* field;
+        const char* text;
+        bool caseSensitive;
+        bool found;
+    };
     const Case cases[] = {
         {"Bank A", "bank", false, true},
         {"Bank A", "bank", true, false},
         {"Bank A", "Bank", true, true},
         {"Bank A", "k a", false, true},
         {"Bank A", "bank b", false, false},
-        {"Caf\xC3\xA9", "CAF\xC3\x89", false, true},        // UTF-8 both sides
-        {"Caf\xE9", "CAF\xC3\x89", false, true},            // field in Windows-1252
-        {"Caf\xE9", "Caf\xC3\xA9", true, true},             // same letters, other encoding
+        {"Caf\xC3\xA9", "CAF\xC3\x89", false, true},  // UTF-8 both sides
+        {"Caf\xE9", "CAF\xC3\x89", false, true},      // field in Windows-1252
+        {"Caf\xE9", "Caf\xC3\xA9", true, true},       // same letters, other encoding
         {"\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C", "\xD0\x9F\xD0\x90\xD0\xA0", false, true},
         {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x92\xCE\x93", false, true},
-        {"Stra\xC3\x9F" "e", "STRASSE", false, false},       // no expansion of sharp s
-        {"\x9A" "koda", "\xC5\xA0KODA", false, true},        // 0x9A is s caron in Windows-1252
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE", false, false},  // no expansion of sharp s
+        {"\x9A"
+         "koda",
+         "\xC5\xA0KODA", false, true},  // 0x9A is s caron in Windows-1252
         {"abc", "", false, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextContains(c.field, c.text, c.caseSensitive), c.found) << c.field << " / " << c.text;
 }
 
-TEST(ItemMatches, LooksOnlyAtTheChosenFieldsAndNeverAtThePassword)
-{
+TEST(ItemMatches, LooksOnlyAtTheChosenFieldsAndNeverAtThePassword) {
     auto item = Item("Bank", "alice", "hunter2", "https://bank.example", "branch office");
     const FindOptions all;
     EXPECT_TRUE(ItemMatches(*item, "ALICE", all));
@@ -75,21 +80,21 @@ TEST(ItemMatches, LooksOnlyAtTheChosenFieldsAndNeverAtThePassword)
     EXPECT_TRUE(ItemMatches(*item, "office", all));
     EXPECT_FALSE(ItemMatches(*item, "hunter", all));
 
-    struct Case { const char* text; FindOptions options; bool found; };
+    struct Case {
+        const char* text;
+        FindOptions options;
+        bool found;
+    };
     const Case cases[] = {
-        {"bank", {false, true, true, true, false}, true},    // also in the URL
-        {"bank", {false, false, true, true, false}, false},
-        {"alice", {true, true, false, true, false}, false},
-        {"office", {true, true, true, false, false}, false},
-        {"Bank", {true, false, false, false, true}, true},
+        {"bank", {false, true, true, true, false}, true},  // also in the URL
+        {"bank", {false, false, true, true, false}, false},   {"alice", {true, true, false, true, false}, false},
+        {"office", {true, true, true, false, false}, false},  {"Bank", {true, false, false, false, true}, true},
         {"bank", {false, false, false, false, false}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ItemMatches(*item, c.text, c.options), c.found) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(ItemMatches(*item, c.text, c.options), c.found) << c.text;
 }
 
-TEST(FindNextRow, WalksDownFromAfterTheSelectionAndStartsOverOnlyFromTheLastRow)
-{
+TEST(FindNextRow, WalksDownFromAfterTheSelectionAndStartsOverOnlyFromTheLastRow) {
     auto a = Item("Bank A"), home = Item("Home"), b = Item("Bank B");
     const std::vector<const CPasswordItem*> rows = {a.get(), home.get(), b.get()};
     const FindOptions options;
@@ -100,8 +105,7 @@ TEST(FindNextRow, WalksDownFromAfterTheSelectionAndStartsOverOnlyFromTheLastRow)
     EXPECT_EQ(FindNextRow({}, -1, "bank", options), -1);
 }
 
-TEST(FindNextRow, DoesNotWrapFromTheMiddle)
-{
+TEST(FindNextRow, DoesNotWrapFromTheMiddle) {
     auto r0 = Item("x"), r1 = Item("match"), r2 = Item("x"), r3 = Item("match"), r4 = Item("x");
     const std::vector<const CPasswordItem*> rows = {r0.get(), r1.get(), r2.get(), r3.get(), r4.get()};
     EXPECT_EQ(FindNextRow(rows, 3, "match", FindOptions{}), -1);

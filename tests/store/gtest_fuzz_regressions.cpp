@@ -17,7 +17,8 @@ TEST(FuzzRegressions, EveryStoredInputLoadsWithoutHarm) {
         if (!fs::exists(dir)) continue;
         for (const auto& entry : fs::directory_iterator(dir)) {
             std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                                  std::istreambuf_iterator<char>());
             SCOPED_TRACE(entry.path().string());
             kestrelle::fuzz::LoadProfileBytes(bytes.data(), bytes.size());
             ++replayed;

@@ -14,8 +14,7 @@ using kestrelle::SecureRandomSource;
 
 namespace {
 
-bool AllOf(const std::string& s, const std::string& allowed)
-{
+bool AllOf(const std::string& s, const std::string& allowed) {
     return s.find_first_not_of(allowed) == std::string::npos;
 }
 
@@ -26,25 +25,22 @@ const std::string kOther = "~!@#$%^&*()_+|{}:\"<>,.?/;'";
 
 }  // namespace
 
-TEST(LinearCongruentialSource, GivesTheReferenceSequence)
-{
+TEST(LinearCongruentialSource, GivesTheReferenceSequence) {
     // The well-known first draws of this generator seeded with 1.
     LinearCongruentialSource lcg(1);
     const std::vector<int> expected = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
-    for (int e : expected)
-        EXPECT_EQ(lcg.Draw(), e);
+    for (int e : expected) EXPECT_EQ(lcg.Draw(), e);
 }
 
-TEST(GeneratePassword, RefusesBadOptionsWithoutDrawing)
-{
-    struct Case { int min, max, numerals, letters, other, matchCase; };
+TEST(GeneratePassword, RefusesBadOptionsWithoutDrawing) {
+    struct Case {
+        int min, max, numerals, letters, other, matchCase;
+    };
     const Case cases[] = {
-        {0, 10, 1, 1, 1, 0},    // minimum not positive
-        {-3, 10, 1, 1, 1, 0},
-        {10, 9, 1, 1, 1, 0},    // maximum below minimum
-        {1, 599, 1, 1, 1, 0},   // maximum above 598
-        {599, 599, 1, 1, 1, 0},
-        {8, 12, 0, 0, 0, 0},    // no class
+        {0, 10, 1, 1, 1, 0},                          // minimum not positive
+        {-3, 10, 1, 1, 1, 0},   {10, 9, 1, 1, 1, 0},  // maximum below minimum
+        {1, 599, 1, 1, 1, 0},                         // maximum above 598
+        {599, 599, 1, 1, 1, 0}, {8, 12, 0, 0, 0, 0},  // no class
     };
     for (const Case& c : cases) {
         FixedSequenceSource none({});
@@ -54,8 +50,7 @@ TEST(GeneratePassword, RefusesBadOptionsWithoutDrawing)
     }
 }
 
-TEST(GeneratePassword, DrawsLengthThenClassAndCharacterPerPosition)
-{
+TEST(GeneratePassword, DrawsLengthThenClassAndCharacterPerPosition) {
     // length: 3 + 1 % (5 - 3) = 4; then per position r, t and (letters, any
     // case) the parity draw s.
     FixedSequenceSource seq({1, 7, 0, 2, 1, 3, 27, 2, 28, 4, 10});
@@ -63,18 +58,20 @@ TEST(GeneratePassword, DrawsLengthThenClassAndCharacterPerPosition)
     EXPECT_EQ(seq.DrawsTaken(), 11u);
 }
 
-TEST(GeneratePassword, EqualBoundsTakeNoLengthDraw)
-{
+TEST(GeneratePassword, EqualBoundsTakeNoLengthDraw) {
     FixedSequenceSource seq({5, 0, 6, 0});
     EXPECT_EQ(GeneratePassword(2, 2, 1, 0, 0, 0, seq), "56");
     EXPECT_EQ(seq.DrawsTaken(), 4u);
 }
 
-TEST(GeneratePassword, LengthRunsFromMinimumToOneBelowMaximum)
-{
-    struct Case { int min, max; std::uint16_t draw; std::size_t length; };
+TEST(GeneratePassword, LengthRunsFromMinimumToOneBelowMaximum) {
+    struct Case {
+        int min, max;
+        std::uint16_t draw;
+        std::size_t length;
+    };
     const Case cases[] = {
-        {8, 9, 32767, 8},   // any draw mod 1 is 0
+        {8, 9, 32767, 8},  // any draw mod 1 is 0
         {8, 12, 3, 11},
         {8, 12, 4, 8},
         {8, 12, 32767, 11},
@@ -94,18 +91,19 @@ TEST(GeneratePassword, LengthRunsFromMinimumToOneBelowMaximum)
     EXPECT_EQ(lengths, (std::set<std::size_t>{8, 9, 10, 11}));
 }
 
-TEST(GeneratePassword, ClassDrawStepsToTheNextClassThatIsOn)
-{
+TEST(GeneratePassword, ClassDrawStepsToTheNextClassThatIsOn) {
     // r = 3 throughout: digit '3', letter 'D', other character '#'.
-    struct Case { int numerals, letters, other; std::uint16_t t; char expected; };
+    struct Case {
+        int numerals, letters, other;
+        std::uint16_t t;
+        char expected;
+    };
     const Case cases[] = {
-        {1, 1, 1, 0, '3'}, {1, 1, 1, 1, 'D'}, {1, 1, 1, 2, '#'},
-        {0, 1, 1, 0, 'D'},   // numerals off -> letters
-        {1, 0, 1, 1, '#'},   // letters off -> other
-        {1, 1, 0, 2, '3'},   // other off -> wraps to numerals
-        {0, 1, 0, 2, 'D'},   // other and numerals off -> letters
-        {0, 0, 1, 0, '#'},
-        {1, 0, 0, 5, '3'},   // t = 5 % 3 = 2 -> wraps to numerals
+        {1, 1, 1, 0, '3'}, {1, 1, 1, 1, 'D'}, {1, 1, 1, 2, '#'}, {0, 1, 1, 0, 'D'},  // numerals off -> letters
+        {1, 0, 1, 1, '#'},                                                           // letters off -> other
+        {1, 1, 0, 2, '3'},                                                           // other off -> wraps to numerals
+        {0, 1, 0, 2, 'D'},                     // other and numerals off -> letters
+        {0, 0, 1, 0, '#'}, {1, 0, 0, 5, '3'},  // t = 5 % 3 = 2 -> wraps to numerals
     };
     for (const Case& c : cases) {
         FixedSequenceSource seq({3, c.t});
@@ -114,18 +112,19 @@ TEST(GeneratePassword, ClassDrawStepsToTheNextClassThatIsOn)
     }
 }
 
-TEST(GeneratePassword, MapsDrawsToCharacters)
-{
-    struct Case { std::uint16_t r; int cls; int matchCase; std::vector<std::uint16_t> extra; std::string expected; };
+TEST(GeneratePassword, MapsDrawsToCharacters) {
+    struct Case {
+        std::uint16_t r;
+        int cls;
+        int matchCase;
+        std::vector<std::uint16_t> extra;
+        std::string expected;
+    };
     const Case cases[] = {
-        {19, 0, 0, {}, "9"},
-        {25, 1, 1, {}, "Z"},
-        {26, 1, 2, {}, "a"},
-        {27, 1, 0, {5}, "b"},   // odd parity draw -> small letter
-        {27, 1, 0, {6}, "B"},   // even -> capital
-        {0, 2, 0, {}, "~"},
-        {25, 2, 0, {}, "'"},
-        {26 + 17, 2, 0, {}, "\""},
+        {19, 0, 0, {}, "9"},  {25, 1, 1, {}, "Z"}, {26, 1, 2, {}, "a"},
+        {27, 1, 0, {5}, "b"},  // odd parity draw -> small letter
+        {27, 1, 0, {6}, "B"},  // even -> capital
+        {0, 2, 0, {}, "~"},   {25, 2, 0, {}, "'"}, {26 + 17, 2, 0, {}, "\""},
     };
     for (const Case& c : cases) {
         std::vector<std::uint16_t> numbers = {c.r, static_cast<std::uint16_t>(c.cls)};
@@ -136,16 +135,14 @@ TEST(GeneratePassword, MapsDrawsToCharacters)
     }
 }
 
-TEST(GeneratePassword, UnknownMatchCaseEmptiesTheResultOnlyWhenALetterIsDue)
-{
+TEST(GeneratePassword, UnknownMatchCaseEmptiesTheResultOnlyWhenALetterIsDue) {
     FixedSequenceSource digitsThenLetter({1, 0, 2, 1});
     EXPECT_EQ(GeneratePassword(2, 2, 1, 1, 1, 3, digitsThenLetter), "");
     FixedSequenceSource numeralsOnly({1, 1, 2, 1});
     EXPECT_EQ(GeneratePassword(2, 2, 1, 0, 0, 7, numeralsOnly), "12");
 }
 
-TEST(GeneratePassword, ReferenceSequenceGivesKnownPasswords)
-{
+TEST(GeneratePassword, ReferenceSequenceGivesKnownPasswords) {
     // Seeded with 1 the draws are 41, 18467, 6334, 26500, 19169, 15724,
     // 11478, 29358: r takes every other draw; the class draws fall on the
     // only class that is on.
@@ -158,16 +155,14 @@ TEST(GeneratePassword, ReferenceSequenceGivesKnownPasswords)
     EXPECT_EQ(GeneratePassword(12, 20, 1, 1, 1, 0, a), GeneratePassword(12, 20, 1, 1, 1, 0, b));
 }
 
-TEST(GeneratePassword, ClassesAndCaseHoldOverManyPasswords)
-{
-    struct Case { int numerals, letters, other, matchCase; std::string allowed; };
+TEST(GeneratePassword, ClassesAndCaseHoldOverManyPasswords) {
+    struct Case {
+        int numerals, letters, other, matchCase;
+        std::string allowed;
+    };
     const Case cases[] = {
-        {1, 0, 0, 2, kDigits},
-        {0, 1, 0, 1, kUpper},
-        {0, 1, 0, 2, kLower},
-        {0, 1, 0, 0, kUpper + kLower},
-        {0, 0, 1, 0, kOther},
-        {1, 1, 1, 0, kDigits + kUpper + kLower + kOther},
+        {1, 0, 0, 2, kDigits},         {0, 1, 0, 1, kUpper}, {0, 1, 0, 2, kLower},
+        {0, 1, 0, 0, kUpper + kLower}, {0, 0, 1, 0, kOther}, {1, 1, 1, 0, kDigits + kUpper + kLower + kOther},
     };
     for (const Case& c : cases) {
         std::string all;
@@ -184,14 +179,12 @@ TEST(GeneratePassword, ClassesAndCaseHoldOverManyPasswords)
     }
 }
 
-TEST(GeneratePassword, LongestPasswordFitsAnItem)
-{
+TEST(GeneratePassword, LongestPasswordFitsAnItem) {
     LinearCongruentialSource lcg(99);
     EXPECT_EQ(GeneratePassword(598, 598, 1, 1, 1, 0, lcg).size(), 598u);
 }
 
-TEST(SecureRandomSource, CoversTheWholeRangeAndVaries)
-{
+TEST(SecureRandomSource, CoversTheWholeRangeAndVaries) {
     SecureRandomSource source;
     int lowest = 32767, highest = 0, odd = 0;
     constexpr int kDraws = 20000;

@@ -196,10 +196,10 @@ TEST(ProfileFile, EmptyPasswordKeysWithZeros) {
 TEST(ProfileFile, ForeignFilesAreRefused) {
     const Bytes good = ProfileFile("pw", "Home", {});
     const Bytes cases[] = {
-        Bytes(good.begin(), good.begin() + 5),           // too short for the magic
+        Bytes(good.begin(), good.begin() + 5),            // too short for the magic
         Bytes{'K', 'S', 'T', 'L', '0', '2', 0, 0, 0, 0},  // another magic
-        Bytes(good.begin(), good.begin() + 6),           // magic only
-        Bytes(good.begin(), good.begin() + 30),          // cut in the header block
+        Bytes(good.begin(), good.begin() + 6),            // magic only
+        Bytes(good.begin(), good.begin() + 30),           // cut in the header block
         Bytes(),
     };
     for (const Bytes& file : cases) {
@@ -396,8 +396,8 @@ TEST(ProfileFile, OlderFormatAndOddSettingsLength) {
     // The older block is written back in the current format.
     const Bytes saved = SaveToBytes(profile);
     const std::size_t firstRecord = 10 + 4 + 4 + 32;
-    const Bytes block = Rc6Decrypt(key, Bytes(saved.begin() + firstRecord + 4,
-                                              saved.begin() + firstRecord + 4 + WordAt(saved, firstRecord)));
+    const Bytes block = Rc6Decrypt(
+        key, Bytes(saved.begin() + firstRecord + 4, saved.begin() + firstRecord + 4 + WordAt(saved, firstRecord)));
     EXPECT_EQ(WordAt(block, 0), 7u + 24u);
     EXPECT_EQ(WordAt(block, 24), 24u);
 }
@@ -450,9 +450,7 @@ TEST(ProfileFile, SealAndOpenRules) {
     // A save keys the cipher; use a load's window by keying one by hand.
     profile.m_pCipher = new CBlockCipher;
     profile.m_pCipher->Init(profile.m_digest, 16);
-    const struct {
-        std::uint32_t length, sealedLength;
-    } cases[] = {{32, 32}, {28, 32}, {1, 16}, {0, 0}};
+    const struct { std::uint32_t length, sealedLength; } cases[] = {{32, 32}, {28, 32}, {1, 16}, {0, 0}};
     for (const auto& c : cases) {
         sealed = nullptr;
         EXPECT_EQ(profile.SealBlock(plain, c.length, &sealed), c.sealedLength) << c.length;

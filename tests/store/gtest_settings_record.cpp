@@ -10,8 +10,7 @@ namespace {
 
 std::int32_t I32At(const std::uint8_t* p, std::size_t off) {
     return static_cast<std::int32_t>(std::uint32_t(p[off]) | (std::uint32_t(p[off + 1]) << 8) |
-                                     (std::uint32_t(p[off + 2]) << 16) |
-                                     (std::uint32_t(p[off + 3]) << 24));
+                                     (std::uint32_t(p[off + 2]) << 16) | (std::uint32_t(p[off + 3]) << 24));
 }
 std::uint16_t U16At(const std::uint8_t* p, std::size_t off) {
     return static_cast<std::uint16_t>(p[off] | (p[off + 1] << 8));
@@ -136,10 +135,13 @@ TEST(SettingsRecord, DefaultsAt96Dpi) {
 }
 
 TEST(SettingsRecord, DefaultFontHeightFollowsTheScreenDpi) {
-    struct Case { int dpi; std::int32_t height; };
+    struct Case {
+        int dpi;
+        std::int32_t height;
+    };
     // -(dpi * 90 / 720), the division truncating.
-    for (const Case c : {Case{96, -12}, Case{72, -9}, Case{100, -12}, Case{120, -15},
-                         Case{144, -18}, Case{192, -24}, Case{7, 0}}) {
+    for (const Case c :
+         {Case{96, -12}, Case{72, -9}, Case{100, -12}, Case{120, -15}, Case{144, -18}, Case{192, -24}, Case{7, 0}}) {
         EXPECT_EQ(DefaultDisplayFont(c.dpi).lfHeight, c.height) << c.dpi << " dpi";
     }
 }
@@ -161,14 +163,16 @@ TEST(LogFontRecord, FaceNameIsCutSafely) {
 }
 
 TEST(HotKeyWord, Encode) {
-    struct Case { std::uint16_t key, flags, word; };
+    struct Case {
+        std::uint16_t key, flags, word;
+    };
     const Case cases[] = {
-        {0x70, 0x07, 0x0770},  // Shift+Ctrl+Alt+F1
-        {0x50, 0x06, 0x0350},  // Ctrl+Alt+P
-        {0x74, 0x06, 0x0374},  // Ctrl+Alt+F5
-        {0x41, 0x01, 0x0441},  // Shift+A
-        {0x41, 0x04, 0x0141},  // Alt+A
-        {0x2E, 0x0A, 0x022E},  // Ctrl+Delete with the extended-key flag, which is dropped
+        {0x70, 0x07, 0x0770},    // Shift+Ctrl+Alt+F1
+        {0x50, 0x06, 0x0350},    // Ctrl+Alt+P
+        {0x74, 0x06, 0x0374},    // Ctrl+Alt+F5
+        {0x41, 0x01, 0x0441},    // Shift+A
+        {0x41, 0x04, 0x0141},    // Alt+A
+        {0x2E, 0x0A, 0x022E},    // Ctrl+Delete with the extended-key flag, which is dropped
         {0x1250, 0x02, 0x0250},  // only the key's low byte is kept
     };
     for (const Case& c : cases) {
@@ -179,7 +183,9 @@ TEST(HotKeyWord, Encode) {
 }
 
 TEST(HotKeyWord, EncodeRefusesNoKeyOrNoModifierAndKeepsTheWord) {
-    struct Case { std::uint16_t key, flags; };
+    struct Case {
+        std::uint16_t key, flags;
+    };
     for (const Case c : {Case{0, 0x06}, Case{0x50, 0}, Case{0, 0}}) {
         std::uint16_t word = 0x0357;
         EXPECT_FALSE(EncodeHotKey(c.key, c.flags, word));
@@ -188,13 +194,12 @@ TEST(HotKeyWord, EncodeRefusesNoKeyOrNoModifierAndKeepsTheWord) {
 }
 
 TEST(HotKeyWord, Decode) {
-    struct Case { std::uint16_t word, key, flags; };
+    struct Case {
+        std::uint16_t word, key, flags;
+    };
     const Case cases[] = {
-        {0x0350, 0x50, 0x06},
-        {0x0770, 0x70, 0x07},
-        {0x0141, 0x41, 0x04},
-        {0x0441, 0x41, 0x01},
-        {0x0A57, 0x57, 0x02},  // the Windows-key bit has no hotkey-control flag
+        {0x0350, 0x50, 0x06}, {0x0770, 0x70, 0x07}, {0x0141, 0x41, 0x04},
+        {0x0441, 0x41, 0x01}, {0x0A57, 0x57, 0x02},  // the Windows-key bit has no hotkey-control flag
         {0x0049, 0x49, 0x00},
     };
     for (const Case& c : cases) {

@@ -12,14 +12,14 @@ TEST(TextCodec, DecodesAsUtf8OrWindows1252) {
         std::string shown;
     } cases[] = {
         {"plain", "plain"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},            // valid UTF-8 stays
-        {"caf\xE9", "caf\xC3\xA9"},                // Latin-1 byte
-        {"\x80 \x9C", "\xE2\x82\xAC \xC5\x93"},    // euro sign, oe ligature
-        {"\x81", "\xC2\x81"},                      // undefined in 1252: the C1 control
-        {"\xC3", "\xC3\x83"},                      // a cut sequence is not UTF-8
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},          // overlong form
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                    // valid UTF-8 stays
+        {"caf\xE9", "caf\xC3\xA9"},                        // Latin-1 byte
+        {"\x80 \x9C", "\xE2\x82\xAC \xC5\x93"},            // euro sign, oe ligature
+        {"\x81", "\xC2\x81"},                              // undefined in 1252: the C1 control
+        {"\xC3", "\xC3\x83"},                              // a cut sequence is not UTF-8
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                  // overlong form
         {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // a surrogate
-        {"\xF0\x9F\x94\x91", "\xF0\x9F\x94\x91"},  // four-byte UTF-8
+        {"\xF0\x9F\x94\x91", "\xF0\x9F\x94\x91"},          // four-byte UTF-8
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(StoredTextToUtf8(c.stored), c.shown) << c.stored;

@@ -1,14 +1,14 @@
 // Global hotkeys on a real X server: keys pressed with xdotool reach the
 // service's signal with their id, also with Num Lock or Caps Lock on, and a
 // combination another client holds is skipped without harming the others.
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
-#include <X11/keysym.h>
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
 #include <memory>
@@ -44,8 +44,8 @@ public:
     }
     // True when the server granted the grab.
     bool Grab(xcb_keysym_t sym, std::uint16_t mods) {
-        xcb_void_cookie_t c = xcb_grab_key_checked(m_conn, 1, m_root, mods, KeyCode(sym),
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_void_cookie_t c =
+            xcb_grab_key_checked(m_conn, 1, m_root, mods, KeyCode(sym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         xcb_generic_error_t* e = xcb_request_check(m_conn, c);
         std::free(e);
         return e == nullptr;
@@ -56,8 +56,7 @@ public:
     }
     // The modifier state the server reports, lock modifiers included.
     std::uint16_t ModifierState() {
-        xcb_query_pointer_reply_t* r =
-            xcb_query_pointer_reply(m_conn, xcb_query_pointer(m_conn, m_root), nullptr);
+        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(m_conn, xcb_query_pointer(m_conn, m_root), nullptr);
         const std::uint16_t mask = r ? r->mask : 0;
         std::free(r);
         return mask;
@@ -120,8 +119,7 @@ private slots:
         QTest::addColumn<std::uint16_t>("lockMask");
         QTest::newRow("no locks") << QString() << std::uint16_t(0);
         QTest::newRow("Num Lock on") << QStringLiteral("Num_Lock") << std::uint16_t(XCB_MOD_MASK_2);
-        QTest::newRow("Caps Lock on") << QStringLiteral("Caps_Lock")
-                                      << std::uint16_t(XCB_MOD_MASK_LOCK);
+        QTest::newRow("Caps Lock on") << QStringLiteral("Caps_Lock") << std::uint16_t(XCB_MOD_MASK_LOCK);
         QTest::newRow("both on") << QStringLiteral("Num_Lock Caps_Lock")
                                  << std::uint16_t(XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK);
     }
@@ -172,8 +170,7 @@ private slots:
         QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
         hk.Unregister(window.get(), 0);
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{});
-        for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2),
-                         int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
+        for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
             const auto mods = static_cast<std::uint16_t>(kXCtrlAlt | lock);
             QVERIFY2(other->Grab(XK_p, mods), qPrintable(QString::number(lock)));
             other->Ungrab(XK_p, mods);

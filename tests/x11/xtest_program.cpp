@@ -4,6 +4,7 @@
 // kept under <build>/artifacts.
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
-#include <sys/stat.h>
 
 #include "store/AtomicFile.h"
 #include "store/PasswordProfile.h"
@@ -21,20 +21,15 @@
 namespace {
 constexpr int kWindowTimeoutMs = 15000;
 
-QString ProgramPath() {
-    return QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle");
-}
+QString ProgramPath() { return QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle"); }
 
-QString ArtifactsDir() {
-    return QDir::cleanPath(QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/../artifacts"));
-}
+QString ArtifactsDir() { return QDir::cleanPath(QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/../artifacts")); }
 
 // Runs xdotool; returns its standard output (trimmed), or a null string when it failed.
 QString Xdo(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return QString();
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
@@ -76,8 +71,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < kWindowTimeoutMs) {
-            if (condition())
-                return true;
+            if (condition()) return true;
             QTest::qWait(100);
         }
         return false;
@@ -90,8 +84,7 @@ private:
     // The id of the first visible window whose name matches the pattern.
     QString WaitForWindow(const QString& namePattern) {
         QString ids;
-        if (!WaitUntil([&] { return !(ids = VisibleWindows(namePattern)).isEmpty(); }))
-            return QString();
+        if (!WaitUntil([&] { return !(ids = VisibleWindows(namePattern)).isEmpty(); })) return QString();
         return ids.split(QLatin1Char('\n')).last();
     }
 
@@ -118,8 +111,7 @@ private:
         QDir().mkpath(ArtifactsDir());
         const QString path = ArtifactsDir() + QLatin1Char('/') + name;
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || !screen->grabWindow(0).save(path))
-            return QString();
+        if (!screen || !screen->grabWindow(0).save(path)) return QString();
         return path;
     }
 
@@ -127,8 +119,7 @@ private:
     // name; false when the dialog did not appear.
     bool EnterFileName(const QString& dialogPattern, const QString& path) {
         const QString dialog = WaitForWindow(dialogPattern);
-        if (dialog.isEmpty())
-            return false;
+        if (dialog.isEmpty()) return false;
         Focus(dialog);
         Keys(QStringLiteral("ctrl+a"));
         Type(path);
@@ -145,8 +136,7 @@ private:
         if (!EnterFileName(QStringLiteral("^Open$"), path))
             return QStringLiteral("Ctrl+O did not show the file dialog");
         const QString passwordSheet = WaitForWindow(QStringLiteral("^Open Profile$"));
-        if (passwordSheet.isEmpty())
-            return QStringLiteral("opening did not ask for the master password");
+        if (passwordSheet.isEmpty()) return QStringLiteral("opening did not ask for the master password");
         Focus(passwordSheet);
         Type(password);
         Keys(QStringLiteral("Return"));
@@ -158,10 +148,8 @@ private:
 
 private slots:
     void initTestCase() {
-        if (!QFileInfo(ProgramPath()).isExecutable())
-            QSKIP("the kestrelle program is not built");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (!QFileInfo(ProgramPath()).isExecutable()) QSKIP("the kestrelle program is not built");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
         QVERIFY(m_home.isValid());
 
         // The program's settings, documents and runtime files stay in here.
@@ -169,8 +157,8 @@ private slots:
         const QString home = m_home.path();
         for (const char* dir : {"config", "data", "runtime", "documents"})
             QVERIFY(QDir(home).mkpath(QString::fromLatin1(dir)));
-        QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                      QFileDevice::ExeOwner);
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
