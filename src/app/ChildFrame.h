@@ -1,6 +1,7 @@
 #pragma once
 // CChildFrame: the frame of one profile window, the platform's MDI child
-// frame with its default behaviour.
+// frame with its default behaviour (a new one takes its place in the cascade
+// at three quarters of the area, see CascadeGeometry).
 #include "platform/Frames.h"
 
 class CChildFrame : public kestrelle::platform::CChildFrameBase {
@@ -8,10 +9,4 @@ class CChildFrame : public kestrelle::platform::CChildFrameBase {
 public:
     explicit CChildFrame(QWidget* parent = nullptr);
     ~CChildFrame() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool m_sized = false;
 };

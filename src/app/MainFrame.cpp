@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/FrameworkIds.h"
-#include "platform/Menus.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 #include "res/Resource.h"
@@ -27,6 +26,8 @@ bool CMainFrame::Create() {
     config.toolbarId = IDR_TOOLBAR;
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};
+    // The widest count a profile is likely to reach shows whole.
+    config.paneSamples = {{ID_INDICATOR_ITEMS, LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), "100000")}};
     // The arrow beside Password to Clipboard: menu 129, Edit > Copy.
     config.dropDowns = {{ID_ITEM_PASSWORD_TO_CLIPBOARD, {IDR_KESTRELLE_TYPE, {1, 1}}}};
     const bool created = CMainFrameBase::Create(config);

@@ -2,7 +2,11 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <vector>
 
@@ -10,6 +14,18 @@
 
 namespace {
 constexpr int kItemRole = Qt::UserRole + 1;
+
+// Cells draw no focus frame of their own: the list frames the whole row.
+class RowFocusDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
 
 QString Display(const char* bytes) { return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes ? bytes : "")); }
 }  // namespace
@@ -32,7 +48,9 @@ CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    setItemDelegate(new RowFocusDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CItemList::columnClicked);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CItemList::selectionChangedByAnyone);
 }
 
 void CItemList::RemoveAllRows() {
@@ -72,6 +90,8 @@ int CItemList::SelectedCount() const {
     for (int row = 0; row < rowCount(); ++row) count += IsRowSelected(row) ? 1 : 0;
     return count;
 }
+
+bool CItemList::HasSelection() const { return selectionModel()->hasSelection(); }
 
 int CItemList::NextSelected(int row) const {
     for (int r = std::max(row + 1, 0); r < rowCount(); ++r)
@@ -138,6 +158,56 @@ void CItemList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CItemList::contextMenuEvent(QContextMenuEvent* event) {
-    emit contextMenuAt(event->globalPos());
+    emit contextMenuAt(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : KeyboardMenuPoint());
     event->accept();
+}
+
+void CItemList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        emit contextMenuAt(KeyboardMenuPoint());
+        event->accept();
+        return;
+    }
+    // The list's own copy would put a cell's text on the clipboard; copying
+    // is the program's command, and when that is greyed nothing is copied.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
+    // With no row selected and the focus still on the first row (where Qt
+    // puts it on its own), the first step down selects that first row, as in
+    // a list where no row has the focus yet.
+    const QModelIndex current = currentIndex();
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && rowCount() > 0 && !HasSelection() &&
+        (!current.isValid() || current.row() == 0)) {
+        setCurrentIndex(model()->index(0, 0));  // selects the row, as a step of the cursor does
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+QPoint CItemList::KeyboardMenuPoint() const {
+    const int row = FirstSelected();
+    QPoint local(0, 0);
+    if (row >= 0) {
+        const QRect cell = visualRect(model()->index(row, 0));
+        if (viewport()->rect().intersects(cell)) local = QPoint(cell.left() + cell.height(), cell.bottom());
+    }
+    return viewport()->mapToGlobal(local);
+}
+
+void CItemList::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    // The focus frame marks the whole row of the current item.
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid()) return;
+    const QRect rect = visualRect(model()->index(current.row(), 0))
+                           .united(visualRect(model()->index(current.row(), columnCount() - 1)));
+    QPainter painter(viewport());
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect.adjusted(0, 0, -1, -1);
+    option.backgroundColor = palette().color(IsRowSelected(current.row()) ? QPalette::Highlight : QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

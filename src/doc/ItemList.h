@@ -27,6 +27,7 @@ public:
 
     // Selection, by row number.
     int SelectedCount() const;
+    bool HasSelection() const;
     // The next selected row after row (-1 starts before row 0); -1 when none.
     int NextSelected(int row) const;
     int FirstSelected() const { return NextSelected(-1); }
@@ -54,10 +55,20 @@ signals:
     void listDoubleClicked();
     // A click on the header of a column.
     void columnClicked(int column);
-    // The user asked for the context menu at a screen point.
+    // The user asked for the context menu at a screen point (the mouse, the
+    // Menu key or Shift+F10, then at the selected row).
     void contextMenuAt(const QPoint& globalPos);
+    // Rows were selected or deselected.
+    void selectionChangedByAnyone();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where a context menu asked for by key opens: below the first selected
+    // row, or at the top of the list.
+    QPoint KeyboardMenuPoint() const;
 };

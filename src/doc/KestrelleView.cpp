@@ -47,6 +47,7 @@ CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new 
     connect(m_list, &CItemList::columnClicked, this, &CKestrelleView::OnColumnClick);
     connect(m_list, &CItemList::listDoubleClicked, this, &CKestrelleView::OnDoubleClick);
     connect(m_list, &CItemList::contextMenuAt, this, &CKestrelleView::OnContextMenu);
+    connect(m_list, &CItemList::selectionChangedByAnyone, this, &CKestrelleView::CommandStateChanged);
     MapCommands();
 }
 
@@ -71,7 +72,7 @@ void CKestrelleView::MapCommands() {
         u.SetCheck(m_nSortOrder == 0);
     });
 
-    const auto needsSelection = [this](CCommandUpdate& u) { u.Enable(m_list->SelectedCount() > 0); };
+    const auto needsSelection = [this](CCommandUpdate& u) { u.Enable(m_list->HasSelection()); };
     for (int id : {ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_EDIT_COPY, ID_EDIT_CUT, ID_ITEM_PASSWORD_TO_CLIPBOARD,
                    ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_GOTO})
         MapUpdate(id, needsSelection);
@@ -115,6 +116,15 @@ void CKestrelleView::SizeColumns() {
 void CKestrelleView::FillLastColumn() {
     const int rest = m_list->ClientWidth() - m_list->ColumnWidth(0);
     m_list->SetColumnWidth(1, std::max(rest, m_list->HeaderWidth(1)));
+}
+
+void CKestrelleView::showEvent(QShowEvent* event) {
+    CViewBase::showEvent(event);
+    // The first refill ran before the window had its size.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        SizeColumns();
+    }
 }
 
 bool CKestrelleView::eventFilter(QObject* watched, QEvent* event) {

@@ -50,6 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void SetItemCountPane(int count);
@@ -57,4 +58,5 @@ private:
     void FillLastColumn();
 
     CItemList* m_list;
+    bool m_shownOnce = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/Document.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +61,20 @@ CDocumentBase::CDocumentBase() {
 }
 
 CDocumentBase::~CDocumentBase() {
-    for (CViewBase* view : m_views) view->m_document = nullptr;
     if (m_template) m_template->RemoveDocument(this);
+}
+
+void CDocumentBase::SetModifiedFlag(bool modified) {
+    if (m_modified == modified) return;
+    m_modified = modified;
+    if (auto* main = CMainFrameBase::Instance()) main->UpdateCommandStates();
+}
+
+std::vector<CViewBase*> CDocumentBase::Views() const {
+    std::vector<CViewBase*> views;
+    for (const QPointer<CViewBase>& view : m_views)
+        if (view) views.push_back(view.data());
+    return views;
 }
 
 bool CDocumentBase::OnNewDocument() {
@@ -136,7 +149,7 @@ void CDocumentBase::OnCloseDocument() {
     if (m_closing) return;
     m_closing = true;
     for (CChildFrameBase* frame : Frames()) {
-        if (frame->m_view) frame->m_view->m_document = nullptr;
+        if (CViewBase* view = frame->GetActiveView()) view->SetDocument(nullptr);
         if (QMdiArea* area = frame->mdiArea()) area->removeSubWindow(frame);
         frame->hide();
         frame->deleteLater();
@@ -156,6 +169,7 @@ bool CDocumentBase::Serialize(CArchive&) { return true; }
 void CDocumentBase::SetTitle(const QString& title) {
     m_title = title;
     UpdateFrameTitles();
+    if (auto* main = CMainFrameBase::Instance()) main->UpdateFrameTitle();
     emit titleChanged(m_title);
 }
 
@@ -180,26 +194,25 @@ void CDocumentBase::SetPathName(const QString& path, bool addToRecent) {
 }
 
 void CDocumentBase::AddView(CViewBase* view) {
-    if (!view || view->m_document == this) return;
-    if (view->m_document) view->m_document->RemoveView(view);
-    m_views.push_back(view);
-    view->m_document = this;
+    if (!view || view->GetDocument() == this) return;
+    if (CDocumentBase* other = view->GetDocument()) other->RemoveView(view);
+    m_views.emplace_back(view);
+    view->SetDocument(this);
 }
 
 void CDocumentBase::RemoveView(CViewBase* view) {
-    std::erase(m_views, view);
-    if (view && view->m_document == this) view->m_document = nullptr;
+    std::erase_if(m_views, [view](const QPointer<CViewBase>& v) { return !v || v == view; });
+    if (view && view->GetDocument() == this) view->SetDocument(nullptr);
 }
 
 void CDocumentBase::UpdateAllViews(CViewBase* sender, long hint) {
-    const std::vector<CViewBase*> views = m_views;
-    for (CViewBase* view : views)
+    for (CViewBase* view : Views())
         if (view != sender) view->OnUpdate(sender, hint);
 }
 
 std::vector<CChildFrameBase*> CDocumentBase::Frames() const {
     std::vector<CChildFrameBase*> frames;
-    for (CViewBase* view : m_views)
+    for (CViewBase* view : Views())
         if (CChildFrameBase* frame = view->GetParentFrame()) frames.push_back(frame);
     return frames;
 }
@@ -264,11 +277,11 @@ CDocumentTemplate::CDocumentTemplate(const QString& docString, int menuId, int i
       m_newView(std::move(newView)) {}
 
 CDocumentTemplate::~CDocumentTemplate() {
+    // Documents end the one way they always do; the application has normally
+    // closed them all before its templates go.
     const std::vector<CDocumentBase*> documents = m_documents;
-    for (CDocumentBase* document : documents) {
-        document->m_template = nullptr;
-        delete document;
-    }
+    for (CDocumentBase* document : documents) document->OnCloseDocument();
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString CDocumentTemplate::GetDocString(DocStringIndex index) const {
@@ -276,14 +289,14 @@ QString CDocumentTemplate::GetDocString(DocStringIndex index) const {
 }
 
 void CDocumentTemplate::AddDocument(CDocumentBase* document) {
-    if (!document || document->m_template == this) return;
-    document->m_template = this;
+    if (!document || document->GetDocTemplate() == this) return;
+    document->SetDocTemplate(this);
     m_documents.push_back(document);
 }
 
 void CDocumentTemplate::RemoveDocument(CDocumentBase* document) {
     std::erase(m_documents, document);
-    if (document && document->m_template == this) document->m_template = nullptr;
+    if (document && document->GetDocTemplate() == this) document->SetDocTemplate(nullptr);
 }
 
 CDocumentBase* CDocumentTemplate::FindDocument(const QString& path) const {
@@ -338,20 +351,10 @@ void CDocumentTemplate::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase
             // A maximised window hands its state on, as users expect.
             frame->showMaximized();
         } else {
-            // New windows cascade down and to the right from the top left
-            // corner, a title bar's height apart, and start over when the next
-            // one would not fit.
-            const QSize room = area->viewport()->size();
-            const QSize size(std::max(420, room.width() * 3 / 5), std::max(260, room.height() * 3 / 5));
-            const int step = std::max(20, frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame) + 4);
             int shown = 0;
             for (QMdiSubWindow* window : area->subWindowList())
                 if (window != frame && window->isVisible() && !window->isMinimized()) ++shown;
-            const int fitting =
-                std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
-            const int offset = (shown % fitting) * step;
-            frame->resize(size.boundedTo(room).expandedTo(QSize(200, 120)));
-            frame->move(offset, offset);
+            frame->setGeometry(CascadeGeometry(area, shown));
             frame->show();
         }
         if (activate) area->setActiveSubWindow(frame);
@@ -366,16 +369,9 @@ CDocumentBase* CDocumentTemplate::OpenDocumentFile(const QString& path) {
     AddDocument(document);
     CChildFrameBase* frame = CreateNewFrame(document);
 
-    auto discard = [&] {
-        // The document goes away with its hidden window, leaving nothing behind.
-        document->m_closing = true;
-        RemoveDocument(document);
-        const std::vector<CViewBase*> views = document->m_views;
-        for (CViewBase* view : views) document->RemoveView(view);
-        if (QMdiArea* area = frame->mdiArea()) area->removeSubWindow(frame);
-        frame->deleteLater();
-        document->deleteLater();
-    };
+    // A document that does not come into being ends the one way documents
+    // end, leaving nothing behind.
+    auto discard = [document] { document->OnCloseDocument(); };
 
     if (path.isEmpty()) {
         SetDefaultTitle(document);

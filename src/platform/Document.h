@@ -19,8 +19,11 @@
 // failed save never damages the file on disk (the user is told, the document
 // stays modified); the proposed file name of a first save.
 //
-// Documents are QObjects and are deleted with deleteLater() once closed.
+// One rule for the end of a document: OnCloseDocument() closes its windows,
+// clears its contents, takes it off its template and deletes it later (a
+// command of the document itself may be running). Nothing else deletes one.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string>
@@ -74,7 +77,8 @@ public:
     virtual void DeleteContents() {}
     virtual void SetTitle(const QString& title);
     virtual bool IsModified() const { return m_modified; }
-    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Also tells the main frame, whose commands (Save...) follow the flag.
+    virtual void SetModifiedFlag(bool modified = true);
     // Asks "Save changes to <title>?" when modified: Yes saves (false when the
     // save fails or is cancelled), No drops the changes, Cancel returns false.
     virtual bool SaveModified();
@@ -86,9 +90,11 @@ public:
     // to the recent-file list.
     void SetPathName(const QString& path, bool addToRecent = true);
     CDocumentTemplate* GetDocTemplate() const { return m_template; }
+    // Set by CDocumentTemplate::AddDocument and RemoveDocument.
+    void SetDocTemplate(CDocumentTemplate* docTemplate) { m_template = docTemplate; }
 
     // ---- views ----
-    const std::vector<CViewBase*>& Views() const { return m_views; }
+    std::vector<CViewBase*> Views() const;
     void AddView(CViewBase* view);
     void RemoveView(CViewBase* view);
     // Calls OnUpdate(sender, hint) on every view except sender.
@@ -113,13 +119,12 @@ signals:
     void titleChanged(const QString& title);
 
 private:
-    friend class CDocumentTemplate;
     QString m_title;
     QString m_pathName;
     bool m_modified = false;
     bool m_closing = false;
-    CDocumentTemplate* m_template = nullptr;
-    std::vector<CViewBase*> m_views;
+    CDocumentTemplate* m_template = nullptr;  // the template outlives its documents
+    std::vector<QPointer<CViewBase>> m_views;
 };
 
 class CDocumentTemplate {

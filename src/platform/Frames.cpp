@@ -4,32 +4,34 @@
 #include <xcb/xcb.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/AppContext.h"
 #include "platform/Application.h"
+#include "platform/CommandActions.h"
 #include "platform/Document.h"
 #include "platform/FrameworkIds.h"
-#include "platform/Menus.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 
@@ -41,7 +43,10 @@ QPointer<CMainFrameBase>& InstanceSlot() {
     return slot;
 }
 
-const char* const kDynamicEntry = "kestrelleDynamicEntry";
+// Marks the Window menu's list of open windows, which is rebuilt each time.
+const char* const kWindowEntry = "kestrelleWindowEntry";
+// The first recent-file action's text while the list is empty ("Recent File").
+const char* const kPlaceholderText = "kestrellePlaceholderText";
 
 // The keyboard's lock lights as the X server reports them (bit 0 Caps Lock,
 // bit 1 Num Lock, bit 2 Scroll Lock); -1 without an X connection.
@@ -76,16 +81,19 @@ QLabel* MakePane(QWidget* parent) {
     label->setContentsMargins(3, 0, 3, 0);
     return label;
 }
-
-void ForEachCommandAction(QMenu* menu, const std::function<void(QAction*)>& fn) {
-    for (QAction* action : menu->actions()) {
-        if (QMenu* sub = action->menu())
-            ForEachCommandAction(sub, fn);
-        else if (CommandIdOf(action) != 0)
-            fn(action);
-    }
-}
 }  // namespace
+
+QRect CascadeGeometry(QMdiArea* area, int index) {
+    const QSize room = area->viewport()->size();
+    const QSize size = QSize(std::max(480, room.width() * 3 / 4), std::max(300, room.height() * 3 / 4))
+                           .boundedTo(room)
+                           .expandedTo(QSize(200, 120));
+    const int step = std::max(20, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area) + 4);
+    const int fitting =
+        std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
+    const int offset = (index % fitting) * step;
+    return QRect(QPoint(offset, offset), size);
+}
 
 // ---------------------------------------------------------------- child frame
 
@@ -94,17 +102,17 @@ CChildFrameBase::CChildFrameBase(QWidget* parent) : QMdiSubWindow(parent) { setA
 CChildFrameBase::~CChildFrameBase() {
     // A frame going away on its own (not through its document) takes its view
     // off the document; the last one closes the document.
-    if (m_view) {
-        CDocumentBase* document = m_view->GetDocument();
-        if (document) {
-            document->RemoveView(m_view);
-            if (document->Views().empty() && !document->IsClosing())
-                document->OnCloseDocument();
-            else
-                document->UpdateFrameTitles();
-        }
-    }
+    if (!m_view) return;
+    CDocumentBase* document = m_view->GetDocument();
+    if (!document) return;
+    document->RemoveView(m_view);
+    if (document->Views().empty() && !document->IsClosing())
+        document->OnCloseDocument();
+    else
+        document->UpdateFrameTitles();
 }
+
+CViewBase* CChildFrameBase::GetActiveView() const { return m_view.data(); }
 
 CDocumentBase* CChildFrameBase::GetActiveDocument() const { return m_view ? m_view->GetDocument() : nullptr; }
 
@@ -126,7 +134,7 @@ void CChildFrameBase::OnUpdateFrameTitle() {
 }
 
 void CChildFrameBase::BuildRoute(std::vector<CCommandTarget*>& route) {
-    if (m_view) route.push_back(m_view);
+    if (m_view) route.push_back(m_view.data());
     if (CDocumentBase* document = GetActiveDocument()) route.push_back(document);
     route.push_back(this);
     if (CMainFrameBase* main = CMainFrameBase::Instance()) main->AppendOwnRoute(route);
@@ -147,7 +155,7 @@ void CChildFrameBase::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- main frame
 
-CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent) {
+CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent), m_actions(new CCommandActions(this)) {
     InstanceSlot() = this;
     SetMainWindow(this);
 
@@ -159,16 +167,23 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent) {
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrameBase::OnSubWindowActivated);
     setAcceptDrops(true);
 
+    connect(m_actions, &CCommandActions::commandTriggered, this, &CMainFrameBase::OnCommand);
+    // Paste depends on what the clipboard holds.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrameBase::UpdateCommandStates);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // The whole program went to the background or came back: the active
         // view is told, with itself as both the old and the new view.
-        CViewBase* view = ActiveView();
-        if (!view) return;
-        if (state == Qt::ApplicationActive)
-            view->OnActivateView(true, view, view);
-        else if (state == Qt::ApplicationInactive)
-            view->OnActivateView(false, view, view);
+        if (CViewBase* view = ActiveView()) {
+            if (state == Qt::ApplicationActive)
+                view->OnActivateView(true, view, view);
+            else if (state == Qt::ApplicationInactive)
+                view->OnActivateView(false, view, view);
+        }
+        // The lock keys may have been pressed in another program meanwhile.
+        UpdateIndicators();
     });
+    // Key events keep the lock indicators and the keys' commands current.
+    qApp->installEventFilter(this);
 
     auto hasWindows = [this](CCommandUpdate& u) { u.Enable(!m_mdiArea->subWindowList().isEmpty()); };
     MapCommand(ids::kWindowNew, [this] {
@@ -178,7 +193,7 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent) {
         document->GetDocTemplate()->InitialUpdateFrame(frame, document);
     });
     MapUpdate(ids::kWindowNew, [this](CCommandUpdate& u) { u.Enable(ActiveDocument() != nullptr); });
-    MapCommand(ids::kWindowCascade, [this] { m_mdiArea->cascadeSubWindows(); });
+    MapCommand(ids::kWindowCascade, [this] { Cascade(); });
     MapUpdate(ids::kWindowCascade, hasWindows);
     MapCommand(ids::kWindowTile, [this] { m_mdiArea->tileSubWindows(); });
     MapUpdate(ids::kWindowTile, hasWindows);
@@ -200,9 +215,12 @@ CMainFrameBase::~CMainFrameBase() {
     if (MainWindow() == this) SetMainWindow(nullptr);
     // Nothing may reach this half-destroyed window while Qt takes its
     // children down; the profile windows go first, without asking.
-    if (m_idleTimer) m_idleTimer->stop();
+    if (qApp) {
+        qApp->removeEventFilter(this);
+        qApp->disconnect(this);
+    }
+    QGuiApplication::clipboard()->disconnect(this);
     m_mdiArea->disconnect(this);
-    if (qApp) qApp->disconnect(this);
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     for (QMdiSubWindow* window : windows) delete window;
 }
@@ -210,29 +228,31 @@ CMainFrameBase::~CMainFrameBase() {
 CMainFrameBase* CMainFrameBase::Instance() { return InstanceSlot().data(); }
 
 bool CMainFrameBase::Create(const Config& config) {
-    m_config = config;
     m_frameMenuId = config.menuId;
+    m_programTitle = windowTitle();
     bool complete = FindMenuTemplate(config.menuId) != nullptr;
-    UpdateMenuBar();
     if (config.acceleratorsId) {
-        complete = complete && FindAccelerators(config.acceleratorsId) != nullptr;
-        InstallAccelerators(config.acceleratorsId);
+        const std::vector<AcceleratorTemplate>* table = FindAccelerators(config.acceleratorsId);
+        complete = complete && table != nullptr;
+        if (table) m_actions->AddKeys(*table);
     }
+    UpdateMenuBar();
+    AddWindowKeys();
     if (config.toolbarId) {
         complete = complete && FindToolbarTemplate(config.toolbarId) != nullptr;
         BuildToolbar(config.toolbarId);
+        for (const auto& [command, popup] : config.dropDowns) {
+            QToolButton* button = ToolbarButton(command);
+            QMenu* menu = button ? m_actions->BuildPopupMenu(popup.menuId, popup.path, button) : nullptr;
+            if (!menu) continue;
+            connect(menu, &QMenu::aboutToShow, this, &CMainFrameBase::UpdateCommandStates);
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
     }
     BuildStatusBar(config);
-
-    // Toolbar buttons and lock indicators follow the state when the program is idle.
-    m_idleTimer = new QTimer(this);
-    m_idleTimer->setInterval(250);
-    connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        UpdateToolbar();
-        UpdateIndicators();
-    });
-    m_idleTimer->start();
-    UpdateToolbar();
+    FillRecentFiles();
+    UpdateCommandStates();
     UpdateIndicators();
     return complete;
 }
@@ -241,7 +261,10 @@ CChildFrameBase* CMainFrameBase::ActiveChild() const {
     QMdiSubWindow* window = m_mdiArea->currentSubWindow();
     if (!window) window = m_mdiArea->activeSubWindow();
     auto* frame = qobject_cast<CChildFrameBase*>(window);
-    if (frame && (!frame->GetActiveDocument() || frame->GetActiveDocument()->IsClosing())) return nullptr;
+    // A window still being set up (hidden while its sheet asks for a name or
+    // a password) or one whose document is closing is no one's target.
+    if (frame && (frame->isHidden() || !frame->GetActiveDocument() || frame->GetActiveDocument()->IsClosing()))
+        return nullptr;
     return frame;
 }
 
@@ -299,10 +322,11 @@ CCommandUpdate CMainFrameBase::QueryCommand(int id) {
 }
 
 bool CMainFrameBase::OnCommand(int id) {
-    const bool ran = ExecuteCommand(id);
-    // The command may have closed this very window's last document; the
-    // toolbar catches up at once rather than on the next idle tick.
-    QTimer::singleShot(0, this, [this] { UpdateToolbar(); });
+    CCommandTarget& origin = m_popupOrigin ? *m_popupOrigin : *this;
+    const bool ran = origin.ExecuteCommand(id);
+    // The command may have changed anything its neighbours depend on (or
+    // closed the last window).
+    if (!m_popupOrigin) UpdateCommandStates();
     return ran;
 }
 
@@ -310,17 +334,17 @@ void CMainFrameBase::PostCommand(int id) {
     QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
 }
 
-void CMainFrameBase::UpdateToolbar() {
-    for (auto& [id, button] : m_toolButtons) {
-        QAction* action = button->defaultAction();
-        if (!action) continue;
-        const CCommandUpdate update = QueryCommand(id);
-        action->setEnabled(update.IsEnabled());
-        if (update.CheckWasSet()) {
-            action->setCheckable(true);
-            action->setChecked(update.IsChecked());
-        }
-    }
+void CMainFrameBase::UpdateCommandStates() {
+    m_statesScheduled = false;
+    m_actions->Refresh(*this);
+}
+
+void CMainFrameBase::ScheduleCommandStates() {
+    if (m_statesScheduled) return;
+    m_statesScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_statesScheduled) UpdateCommandStates();
+    });
 }
 
 void CMainFrameBase::UpdateMenuBar() {
@@ -330,11 +354,38 @@ void CMainFrameBase::UpdateMenuBar() {
             wanted = docTemplate->MenuId();
     }
     if (wanted != m_currentMenuId) BuildMenuBar(wanted);
+    UpdateFrameTitle();
+}
+
+void CMainFrameBase::UpdateFrameTitle() {
+    if (m_programTitle.isEmpty()) return;
+    QString title = m_programTitle;
+    if (CChildFrameBase* child = ActiveChild()) {
+        if (child->isMaximized())
+            title += QStringLiteral(" - [%1]").arg(child->windowTitle());
+        else if (CDocumentBase* document = child->GetActiveDocument())
+            title += QStringLiteral(" - %1").arg(document->GetTitle());
+    }
+    if (windowTitle() != title) setWindowTitle(title);
 }
 
 QList<QMenu*> CMainFrameBase::MenuBarPopups() const {
     auto it = m_menuCache.find(m_currentMenuId);
     return it == m_menuCache.end() ? QList<QMenu*>() : it->second;
+}
+
+int CMainFrameBase::TrackPopupMenu(int menuId, const std::vector<int>& path, const QPoint& globalPos,
+                                   CCommandTarget& origin) {
+    QMenu* menu = m_actions->BuildPopupMenu(menuId, path, this);
+    if (!menu) return 0;
+    m_popupOrigin = &origin;
+    m_actions->Refresh(origin);
+    QAction* chosen = menu->exec(globalPos);
+    const int id = CommandIdOf(chosen);
+    delete menu;
+    m_popupOrigin = nullptr;
+    UpdateCommandStates();
+    return id;
 }
 
 void CMainFrameBase::BuildRoute(std::vector<CCommandTarget*>& route) {
@@ -349,19 +400,6 @@ void CMainFrameBase::BuildRoute(std::vector<CCommandTarget*>& route) {
 void CMainFrameBase::AppendOwnRoute(std::vector<CCommandTarget*>& route) {
     route.push_back(this);
     if (CApplicationBase* app = CApplicationBase::Instance()) route.push_back(app);
-}
-
-void CMainFrameBase::FillToolbarDropDown(int command, QMenu* menu) {
-    auto it = m_config.dropDowns.find(command);
-    if (it == m_config.dropDowns.end()) return;
-    QMenu* popup = BuildPopupMenu(it->second.menuId, it->second.path, nullptr);
-    if (!popup) return;
-    for (QAction* action : popup->actions()) {
-        popup->removeAction(action);
-        action->setParent(menu);
-        menu->addAction(action);
-    }
-    delete popup;
 }
 
 void CMainFrameBase::closeEvent(QCloseEvent* event) {
@@ -407,15 +445,40 @@ void CMainFrameBase::dropEvent(QDropEvent* event) {
 }
 
 bool CMainFrameBase::event(QEvent* event) {
-    if (event->type() == QEvent::Show && !m_shownOnce) {
-        m_shownOnce = true;
-        // Takes the keyboard when it first appears, also where no window
-        // manager hands it over.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible()) activateWindow();
-        });
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!m_shownOnce) {
+            m_shownOnce = true;
+            // Takes the keyboard when it first appears, also where no window
+            // manager hands it over.
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) activateWindow();
+            });
+        }
+        break;
+    case QEvent::WindowTitleChange:
+        // A maximised profile window writes its own title into ours; the
+        // rule of this frame decides.
+        QTimer::singleShot(0, this, &CMainFrameBase::UpdateFrameTitle);
+        break;
+    default: break;
     }
     return QMainWindow::event(event);
+}
+
+bool CMainFrameBase::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Before a key is matched against the actions' shortcuts, so a key
+        // never meets a state older than the key itself.
+        if (isActiveWindow()) UpdateCommandStates();
+        break;
+    case QEvent::KeyRelease:
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched->isWidgetType()) UpdateIndicators();
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrameBase::BuildMenuBar(int menuId) {
@@ -429,11 +492,7 @@ void CMainFrameBase::BuildMenuBar(int menuId) {
             for (const MenuItemTemplate& item : menu->items) {
                 if (item.popup.empty()) continue;
                 auto* popup = new QMenu(QString::fromUtf8(item.text), this);
-                FillMenu(popup, item.popup);
-                ForEachCommandAction(popup, [this](QAction* action) {
-                    const int id = CommandIdOf(action);
-                    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-                });
+                m_actions->FillMenu(popup, item.popup);
                 connect(popup, &QMenu::aboutToShow, this, [this, popup] { PrepareMenu(popup); });
                 popups.append(popup);
             }
@@ -444,45 +503,41 @@ void CMainFrameBase::BuildMenuBar(int menuId) {
 }
 
 void CMainFrameBase::PrepareMenu(QMenu* menu) {
-    FillRecentFiles(menu);
+    FillRecentFiles();
     FillWindowList(menu);
-    UpdateMenu(menu, *this, true);
+    UpdateCommandStates();
 }
 
-void CMainFrameBase::FillRecentFiles(QMenu* menu) {
-    QAction* placeholder = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->property(kDynamicEntry).toString() == QLatin1String("recent")) {
-            menu->removeAction(action);
-            action->deleteLater();
-        } else if (CommandIdOf(action) == ids::kFileMru1) {
-            placeholder = action;
-        }
-    }
-    if (!placeholder) return;
+void CMainFrameBase::FillRecentFiles() {
     CApplicationBase* app = CApplicationBase::Instance();
     CRecentFileList* recent = app ? app->RecentFileList() : nullptr;
     const int count = recent ? static_cast<int>(recent->Paths().size()) : 0;
-    // With no recent file the placeholder stays, greyed by the update rule.
-    placeholder->setVisible(count == 0);
     QString prompt = PromptOf(ids::kFileMru1);
     if (prompt.isEmpty()) prompt = QStringLiteral("Open this profile");
-    for (int i = 0; i < count; ++i) {
-        auto* action = new QAction(recent->MenuText(i), menu);
-        action->setProperty(kDynamicEntry, QStringLiteral("recent"));
-        action->setStatusTip(prompt);
-        action->setToolTip(recent->Paths().at(i));
-        SetCommandIdOf(action, ids::kFileMru1 + i);
-        const int id = ids::kFileMru1 + i;
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        menu->insertAction(placeholder, action);
+    for (int i = 0; i < ids::kRecentFileCount; ++i) {
+        QAction* action = m_actions->Find(ids::kFileMru1 + i);
+        if (!action) continue;
+        if (i == 0 && !action->property(kPlaceholderText).isValid())
+            action->setProperty(kPlaceholderText, action->text());
+        if (i < count) {
+            action->setText(recent->MenuText(i));
+            action->setToolTip(recent->Paths().at(i));
+            action->setStatusTip(prompt);
+            action->setVisible(true);
+        } else if (i == 0) {
+            // With no recent file the placeholder stays, greyed by the update rule.
+            action->setText(action->property(kPlaceholderText).toString());
+            action->setVisible(true);
+        } else {
+            action->setVisible(false);
+        }
     }
 }
 
 void CMainFrameBase::FillWindowList(QMenu* menu) {
     bool isWindowMenu = false;
     for (QAction* action : menu->actions()) {
-        if (action->property(kDynamicEntry).toString() == QLatin1String("window")) {
+        if (action->property(kWindowEntry).toBool()) {
             menu->removeAction(action);
             action->deleteLater();
         } else if (CommandIdOf(action) == ids::kWindowCascade) {
@@ -496,14 +551,14 @@ void CMainFrameBase::FillWindowList(QMenu* menu) {
         if (!window->isHidden() || window->isMinimized()) shown << window;
     if (shown.isEmpty()) return;
     QAction* separator = menu->addSeparator();
-    separator->setProperty(kDynamicEntry, QStringLiteral("window"));
+    separator->setProperty(kWindowEntry, true);
     QMdiSubWindow* current = m_mdiArea->currentSubWindow();
     for (int i = 0; i < shown.size() && i < 9; ++i) {
         QMdiSubWindow* window = shown[i];
         QString title = window->windowTitle();
         title.replace(QLatin1Char('&'), QLatin1String("&&"));
         auto* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
-        action->setProperty(kDynamicEntry, QStringLiteral("window"));
+        action->setProperty(kWindowEntry, true);
         action->setCheckable(true);
         action->setChecked(window == current);
         QPointer<QMdiSubWindow> target = window;
@@ -514,7 +569,6 @@ void CMainFrameBase::FillWindowList(QMenu* menu) {
         });
     }
 }
-
 void CMainFrameBase::BuildToolbar(int toolbarId) {
     const ToolbarTemplate* toolbar = FindToolbarTemplate(toolbarId);
     if (!toolbar) return;
@@ -534,80 +588,55 @@ void CMainFrameBase::BuildToolbar(int toolbarId) {
         if (button.iconNormal) icon.addFile(QString::fromUtf8(button.iconNormal), QSize(), QIcon::Normal);
         // Shown under the pointer (auto-raised tool buttons draw the Active mode).
         if (button.iconHot) icon.addFile(QString::fromUtf8(button.iconHot), QSize(), QIcon::Active);
-        const int id = button.command;
-        QString tip = ToolTipOf(id);
-        auto* action = new QAction(icon, tip, this);
-        SetCommandIdOf(action, id);
-        action->setToolTip(tip);
-        action->setStatusTip(PromptOf(id));
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        QAction* action = m_actions->Action(button.command);
+        action->setIcon(icon);
         m_toolBar->addAction(action);
-        auto* toolButton = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action));
-        if (!toolButton) continue;
-        toolButton->setObjectName(QStringLiteral("tb%1").arg(id));
-        m_toolButtons[id] = toolButton;
-        if (button.dropDown) {
-            auto* menu = new QMenu(toolButton);
-            connect(menu, &QMenu::aboutToShow, this, [this, menu, id] {
-                menu->clear();
-                FillToolbarDropDown(id, menu);
-                ForEachCommandAction(menu, [this](QAction* entry) {
-                    const int entryId = CommandIdOf(entry);
-                    connect(entry, &QAction::triggered, this, [this, entryId] { OnCommand(entryId); });
-                });
-                UpdateMenu(menu, *this, true);
-            });
-            toolButton->setMenu(menu);
-            toolButton->setPopupMode(QToolButton::MenuButtonPopup);
+        if (auto* toolButton = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
+            toolButton->setObjectName(QStringLiteral("tb%1").arg(button.command));
+            m_toolButtons[button.command] = toolButton;
         }
     }
 }
 
 void CMainFrameBase::BuildStatusBar(const Config& config) {
     QStatusBar* bar = statusBar();
-    m_idleText = LoadResString(ids::kStrIdleMessage);
-    if (m_idleText.isEmpty()) m_idleText = QStringLiteral("Ready");
-    m_messagePane = new QLabel(m_idleText, bar);
+    QString idleText = LoadResString(ids::kStrIdleMessage);
+    if (idleText.isEmpty()) idleText = QStringLiteral("Ready");
+    m_messagePane = new QLabel(idleText, bar);
     m_messagePane->setContentsMargins(3, 0, 3, 0);
     bar->addWidget(m_messagePane, 1);
     for (int id : config.indicators) {
         if (id == ids::kPaneSeparator) continue;
         QLabel* pane = MakePane(bar);
         pane->setObjectName(QStringLiteral("pane%1").arg(id));
-        if (auto width = config.paneWidths.find(id); width != config.paneWidths.end()) {
-            pane->setFixedWidth(width->second);
-        } else if (IsIndicator(id)) {
-            // Wide enough for the text when on; blank when off.
-            const int textWidth = pane->fontMetrics().horizontalAdvance(IndicatorText(id));
-            pane->setFixedWidth(textWidth + 14);
-            pane->setAlignment(Qt::AlignCenter);
-        }
+        // Room for the widest text the pane must show, in the status bar's font.
+        QString widest = IsIndicator(id) ? IndicatorText(id) : QString();
+        if (auto sample = config.paneSamples.find(id); sample != config.paneSamples.end()) widest = sample->second;
+        int width = pane->fontMetrics().horizontalAdvance(widest) + pane->contentsMargins().left() +
+                    pane->contentsMargins().right() + 2 * pane->frameWidth() + 6;
+        if (auto least = config.paneWidths.find(id); least != config.paneWidths.end())
+            width = std::max(width, least->second);
+        if (!widest.isEmpty() || config.paneWidths.count(id)) pane->setFixedWidth(width);
+        if (IsIndicator(id)) pane->setAlignment(Qt::AlignCenter);
         bar->addPermanentWidget(pane);
         m_panes.push_back(pane);
         m_paneIds.push_back(id);
     }
 }
 
-void CMainFrameBase::InstallAccelerators(int tableId) {
-    const std::vector<AcceleratorTemplate>* table = FindAccelerators(tableId);
-    if (!table) return;
-    QList<QKeySequence> taken;  // a key listed twice would make both ambiguous
-    for (const AcceleratorTemplate& entry : *table) {
-        QList<QKeySequence> keys{QKeySequence(QString::fromUtf8(entry.keys))};
-        // The main Enter key and the keypad's are the same key to users.
-        if (keys.first() == QKeySequence(Qt::Key_Return))
-            keys << QKeySequence(Qt::Key_Enter);
-        else if (keys.first() == QKeySequence(Qt::Key_Enter))
-            keys << QKeySequence(Qt::Key_Return);
-        for (const QKeySequence& key : keys) {
-            if (key.isEmpty() || taken.contains(key)) continue;
-            taken << key;
-            auto* shortcut = new QShortcut(key, this);
-            shortcut->setContext(Qt::WindowShortcut);
-            const int id = entry.command;
-            connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
-        }
-    }
+void CMainFrameBase::AddWindowKeys() {
+    // The keys users know from every multiple-document program; they act on
+    // the profile windows themselves, not through a command number. (Ctrl+F4
+    // is the profile window's own, from its system menu.)
+    auto addKey = [this](const QKeySequence& key, auto handler) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { m_mdiArea->activateNextSubWindow(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), [this] { m_mdiArea->activatePreviousSubWindow(); });
 }
 
 void CMainFrameBase::OnSubWindowActivated(QMdiSubWindow* window) {
@@ -619,9 +648,12 @@ void CMainFrameBase::OnSubWindowActivated(QMdiSubWindow* window) {
         if (oldView && oldView != newView) oldView->OnActivateView(false, newView, oldView);
         if (newView) newView->OnActivateView(true, newView, oldView);
         m_lastActive = window;
+        // Maximising or restoring it changes the title rule.
+        connect(window, &QMdiSubWindow::windowStateChanged, this, &CMainFrameBase::UpdateFrameTitle,
+                Qt::UniqueConnection);
     }
     UpdateMenuBar();
-    UpdateToolbar();
+    UpdateCommandStates();
 }
 
 void CMainFrameBase::UpdateIndicators() {
@@ -632,6 +664,18 @@ void CMainFrameBase::UpdateIndicators() {
         const bool on = mask >= 0 && (mask & (1L << (id - ids::kIndicatorCaps))) != 0;
         const QString text = on ? IndicatorText(id) : QString();
         if (m_panes[i]->text() != text) m_panes[i]->setText(text);
+    }
+}
+
+void CMainFrameBase::Cascade() {
+    // Qt's own cascade shrinks the windows to their least size; these keep
+    // the size a new profile window gets.
+    int index = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (window->isHidden() || window->isMinimized()) continue;
+        if (window->isMaximized()) window->showNormal();
+        window->setGeometry(CascadeGeometry(m_mdiArea, index++));
+        window->raise();
     }
 }
 
@@ -651,5 +695,4 @@ void CMainFrameBase::ArrangeIcons() {
         x += size.width();
     }
 }
-
 }  // namespace kestrelle::platform

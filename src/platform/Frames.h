@@ -8,25 +8,31 @@
 //
 // CMainFrameBase: the main window. It provides
 //  - a QMdiArea for the child frames (MdiArea(), ActiveChild/View/Document),
+//  - the command actions (Actions(): one QAction per command number, shared
+//    by menus, toolbar, drop-downs and context menus, keys as shortcuts);
 //  - menus from menu resources: the frame's own menu (e.g. 128) while no
 //    child is open, the document template's menu (e.g. 129) while one is;
-//    the "Recent File" placeholder (57616) is filled with the recent files,
-//    the Window menu lists the open windows;
-//  - accelerators from an accelerator table (a key runs the command only when
-//    its update rule allows it);
+//    the recent-file commands show the recent files, the Window menu lists
+//    the open windows;
 //  - a toolbar from a toolbar resource, in a movable band, with normal and hot
 //    images, tooltips (second line of the command's string) and status
 //    prompts (first line); a button with a drop-down arrow shows the popup
-//    named in Config::dropDowns (or whatever FillToolbarDropDown puts in);
+//    named in Config::dropDowns;
 //  - a status bar: a message pane (idle text = string 57345, or the prompt of
 //    the menu item / button under the pointer), then extra panes by id, and
 //    the CAP / NUM / SCRL indicators (ids 59137-59139);
 //  - the Window commands New Window, Cascade, Tile, Arrange Icons and the
-//    View toggles for toolbar and status bar;
+//    View toggles for toolbar and status bar; Ctrl+F6 / Ctrl+Shift+F6
+//    move between the profile windows (Ctrl+F4 closes one, by Qt);
+//  - the title "<program> - <document title>" while a profile window is
+//    active and not maximised, "<program> - [<window title>]" while it is
+//    maximised, the program's name alone otherwise;
 //  - files dropped on the window opened as documents.
 // Commands from menus, keys and buttons go: active view, its document, its
-// child frame, this frame, the application. Call Create() once after
-// construction. The frame registers itself as the main window (AppContext).
+// child frame, this frame, the application. The actions' states follow the
+// update rules of that route; they are refreshed when something they depend
+// on changes (UpdateCommandStates), never by polling. Call Create() once
+// after construction. The frame registers itself as the main window.
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPoint>
@@ -41,12 +47,18 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class QTimer;
 
 namespace kestrelle::platform {
 
+class CCommandActions;
 class CDocumentBase;
 class CViewBase;
+
+// Where the index-th of a cascade of profile windows goes: three quarters of
+// the area in size (so a list of items has room), each a title bar's height
+// further down and right, starting over at the top left when the next one
+// would not fit.
+QRect CascadeGeometry(QMdiArea* area, int index);
 
 class CChildFrameBase : public QMdiSubWindow, public CCommandTarget {
     Q_OBJECT
@@ -54,7 +66,7 @@ public:
     explicit CChildFrameBase(QWidget* parent = nullptr);
     ~CChildFrameBase() override;
 
-    CViewBase* GetActiveView() const { return m_view; }
+    CViewBase* GetActiveView() const;
     CDocumentBase* GetActiveDocument() const;
     void SetView(CViewBase* view);
     // Title from the document (with ":n" when it has several windows).
@@ -66,8 +78,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class CDocumentBase;
-    CViewBase* m_view = nullptr;
+    QPointer<CViewBase> m_view;
 };
 
 class CMainFrameBase : public QMainWindow, public CCommandTarget {
@@ -79,8 +90,10 @@ public:
         int toolbarId = 128;       // 0: no toolbar
         // Panes after the message pane: ids; indicator ids show CAP/NUM/SCRL.
         std::vector<int> indicators;
-        // Widths in pixels of panes by id (others size to their text).
+        // Least widths in pixels of panes by id, and a text each must show
+        // whole in the status font (others size to their text).
         std::map<int, int> paneWidths;
+        std::map<int, QString> paneSamples;
         // Drop-down popups of toolbar buttons: command -> menu id and the
         // popup path inside it (e.g. {129, {1, 1}}: Edit > Copy of menu 129).
         struct PopupRef {
@@ -93,7 +106,7 @@ public:
     explicit CMainFrameBase(QWidget* parent = nullptr);
     ~CMainFrameBase() override;
 
-    // Builds menus, accelerators, toolbar and status bar. Returns false when a
+    // Builds actions, menus, toolbar and status bar. Returns false when a
     // resource is missing (the window still works with what was found).
     bool Create(const Config& config);
 
@@ -104,6 +117,7 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     // The toolbar button of a command (nullptr when none).
     QToolButton* ToolbarButton(int command) const;
+    CCommandActions& Actions() const { return *m_actions; }
 
     // Status bar: pane 0 is the message pane, 1.. the indicators in order.
     void SetPaneText(int index, const QString& text);
@@ -114,18 +128,25 @@ public:
     // Runs the update rules for a command from the active view's route.
     CCommandUpdate QueryCommand(int id);
     // Menu, key and button entry point (see CCommandTarget::ExecuteCommand).
-    // Refreshes the toolbar afterwards.
     bool OnCommand(int id);
     // Queues a command: it runs through OnCommand once the current event has
     // been handled (hotkeys, requests from other windows).
     void PostCommand(int id);
-    // Refreshes toolbar buttons from the update rules (also done when idle).
-    void UpdateToolbar();
-    // Recomputes which menu shows (no child / template menu).
+    // Sets every action's state from the update rules of the active route now.
+    void UpdateCommandStates();
+    // The same once the current burst of events is handled (for changes that
+    // come many at a time, such as a selection).
+    void ScheduleCommandStates();
+    // Recomputes which menu shows (no child / template menu) and the title.
     void UpdateMenuBar();
+    void UpdateFrameTitle();
     int CurrentMenuId() const { return m_currentMenuId; }
     // The top-level popups of the current menu bar, for tests and hooks.
     QList<QMenu*> MenuBarPopups() const;
+    // Shows popup path of menu menuId at globalPos for origin: the states and
+    // the chosen command follow origin's route. Returns the command chosen
+    // (0 for none).
+    int TrackPopupMenu(int menuId, const std::vector<int>& path, const QPoint& globalPos, CCommandTarget& origin);
 
     void BuildRoute(std::vector<CCommandTarget*>& route) override;
     // This frame and the application: the end of every route.
@@ -135,40 +156,40 @@ public:
     static CMainFrameBase* Instance();
 
 protected:
-    // Fills the drop-down popup of a toolbar button each time it opens
-    // (default: the popup named in Config::dropDowns). Entries follow the
-    // update rules; a chosen entry runs as a menu command.
-    virtual void FillToolbarDropDown(int command, QMenu* menu);
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenuBar(int menuId);
     void PrepareMenu(QMenu* menu);
-    void FillRecentFiles(QMenu* menu);
+    void FillRecentFiles();
     void FillWindowList(QMenu* menu);
     void BuildToolbar(int toolbarId);
     void BuildStatusBar(const Config& config);
-    void InstallAccelerators(int tableId);
+    void AddWindowKeys();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void UpdateIndicators();
+    void Cascade();
     void ArrangeIcons();
 
+    CCommandActions* m_actions;
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_messagePane = nullptr;
     std::vector<QLabel*> m_panes;  // after the message pane
     std::vector<int> m_paneIds;
-    QTimer* m_idleTimer = nullptr;
     int m_frameMenuId = 128;
     int m_currentMenuId = 0;
     std::map<int, QList<QMenu*>> m_menuCache;
     std::map<int, QToolButton*> m_toolButtons;
     QPointer<QMdiSubWindow> m_lastActive;
-    Config m_config;
-    QString m_idleText;
+    // The route a chosen command follows while a context menu is open.
+    CCommandTarget* m_popupOrigin = nullptr;
+    QString m_programTitle;
+    bool m_statesScheduled = false;
     bool m_shownOnce = false;
 };
 

@@ -151,9 +151,9 @@ CHotKeyService& CHotKeyService::Instance() {
     return service;
 }
 
-CHotKeyService::CHotKeyService() : d(new Impl) {}
+CHotKeyService::CHotKeyService() : d(std::make_unique<Impl>()) {}
 
-CHotKeyService::~CHotKeyService() { delete d; }
+CHotKeyService::~CHotKeyService() = default;
 
 bool CHotKeyService::IsAvailable() { return d->Connect(); }
 

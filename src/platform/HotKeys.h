@@ -3,6 +3,7 @@
 // the program's three hotkeys. Without an X display nothing is grabbed.
 #include <QObject>
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
@@ -35,5 +36,5 @@ private:
     void EnsureNotifier();
     void ForgetWindow(QObject* window);
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };

@@ -1,12 +1,9 @@
 #include "platform/View.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QTimer>
 
 #include "platform/Document.h"
 #include "platform/Frames.h"
-#include "platform/Menus.h"
 
 namespace kestrelle::platform {
 
@@ -15,6 +12,10 @@ CViewBase::CViewBase(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::Str
 CViewBase::~CViewBase() {
     if (m_document) m_document->RemoveView(this);
 }
+
+CDocumentBase* CViewBase::GetDocument() const { return m_document.data(); }
+
+void CViewBase::SetDocument(CDocumentBase* document) { m_document = document; }
 
 CChildFrameBase* CViewBase::GetParentFrame() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
@@ -50,15 +51,12 @@ void CViewBase::PostCommand(int id) {
 }
 
 int CViewBase::TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos) {
-    QMenu* menu = BuildPopupMenu(menuId, popupPath, this);
-    if (!menu) return 0;
-    // Entries nobody rules keep the state the resource gives them (enabled).
-    UpdateMenu(menu, *this, false);
-    QAction* chosen = menu->exec(globalPos);
-    const int id = CommandIdOf(chosen);
-    delete menu;
-    if (id != 0) RouteCommand(id);
-    return id;
+    CMainFrameBase* main = CMainFrameBase::Instance();
+    return main ? main->TrackPopupMenu(menuId, popupPath, globalPos, *this) : 0;
+}
+
+void CViewBase::CommandStateChanged() {
+    if (CMainFrameBase* main = CMainFrameBase::Instance()) main->ScheduleCommandStates();
 }
 
 }  // namespace kestrelle::platform

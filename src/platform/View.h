@@ -9,9 +9,11 @@
 //                      window changed, or the application went to the
 //                      background / came back (then activated == deactivated)
 // Commands sent from a view go: view, document, child frame, main frame,
-// application. TrackPopupMenu shows a popup of a menu resource with every
-// entry's state decided by that route (entries nobody rules stay enabled).
+// application. TrackPopupMenu shows a popup of a menu resource made of the
+// main frame's shared command actions, their states decided by this view's
+// route exactly as in the menu bar.
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -30,7 +32,7 @@ public:
     explicit CViewBase(QWidget* parent = nullptr);
     ~CViewBase() override;
 
-    CDocumentBase* GetDocument() const { return m_document; }
+    CDocumentBase* GetDocument() const;
     CChildFrameBase* GetParentFrame() const;
 
     virtual void OnInitialUpdate();
@@ -48,9 +50,16 @@ public:
     // this view's route. Returns the command chosen (0 for none).
     int TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos);
 
+    // Tells the main frame that something the commands' states depend on
+    // changed (the selection); the states follow once the burst of changes
+    // is handled.
+    void CommandStateChanged();
+
+    // Set by CDocumentBase::AddView and RemoveView, which keep both sides in step.
+    void SetDocument(CDocumentBase* document);
+
 private:
-    friend class CDocumentBase;
-    CDocumentBase* m_document = nullptr;
+    QPointer<CDocumentBase> m_document;
 };
 
 }  // namespace kestrelle::platform

@@ -155,12 +155,11 @@ private slots:
         QCOMPARE(view->List()->RowCount(), 1);
         QCOMPARE(frame->PaneText(1), QString("1 Items"));
 
-        frame->UpdateToolbar();
         QToolButton* deleteButton = frame->ToolbarButton(ID_ITEM_DELETE);
         QVERIFY(deleteButton);
         QVERIFY(!deleteButton->isEnabled());
         view->List()->SetRowSelected(0, true);
-        frame->UpdateToolbar();
+        QCoreApplication::processEvents();  // the selection's burst is over
         QVERIFY(deleteButton->isEnabled());
         QVERIFY(frame->ToolbarButton(ID_ITEM_GOTO)->isEnabled());
     }

@@ -15,7 +15,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "platform/Menus.h"
+#include "platform/CommandActions.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 
@@ -177,20 +177,74 @@ private slots:
         QApplication::clipboard()->clear();
     }
 
-    void contextMenuFollowsTheRules() {
+    void contextMenuSharesTheMenuBarsActions() {
         AddItem(m_document, "one");
-        std::unique_ptr<QMenu> menu(BuildPopupMenu(IDR_KESTRELLE_TYPE, {1}, nullptr));
+        CCommandActions& actions = m_world->Frame()->Actions();
+        std::unique_ptr<QMenu> menu(actions.BuildPopupMenu(IDR_KESTRELLE_TYPE, {1}, nullptr));
         QVERIFY(menu);
-        UpdateMenu(menu.get(), *m_view, false);
         QMap<int, bool> states;
         CollectStates(menu.get(), states);
-        for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_ITEM_PASSWORD_TO_CLIPBOARD, ID_ITEM_USERNAME_TO_CLIPBOARD,
-                       ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_ITEM_GOTO}) {
-            QVERIFY2(states.contains(id), qPrintable(QString::number(id)));
-            QVERIFY2(!states[id], qPrintable(QString::number(id)));
+        QVERIFY(states.size() >= 10);
+        // Every entry is the very action the menu bar, the keys and the
+        // toolbar use, so the two can never show different states.
+        QMenu* edit = nullptr;
+        for (QMenu* popup : m_world->Frame()->MenuBarPopups())
+            if (popup->title() == "&Edit") edit = popup;
+        QVERIFY(edit);
+        QMap<int, bool> barStates;
+        CollectStates(edit, barStates);
+        QCOMPARE(states.keys(), barStates.keys());
+        for (QAction* action : menu->actions())
+            if (const int id = CommandIdOf(action)) QCOMPARE(action, actions.Find(id));
+
+        const QList<int> needSelection = {
+            ID_EDIT_CUT,    ID_EDIT_COPY, ID_ITEM_PASSWORD_TO_CLIPBOARD, ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_DELETE,
+            ID_ITEM_MODIFY, ID_ITEM_GOTO};
+        for (int id : needSelection) QVERIFY2(!actions.Find(id)->isEnabled(), qPrintable(QString::number(id)));
+        // A selection reaches the actions once the burst of changes is
+        // handled, without any timer.
+        m_view->List()->SetRowSelected(0, true);
+        QCoreApplication::processEvents();
+        for (int id : needSelection) QVERIFY2(actions.Find(id)->isEnabled(), qPrintable(QString::number(id)));
+        m_view->List()->SetAllSelected(false);
+        QCoreApplication::processEvents();
+        QVERIFY(!actions.Find(ID_ITEM_DELETE)->isEnabled());
+    }
+
+    void firstShowSizesTheColumns() {
+        CKestrelleDoc* wide = m_world->NewProfile("Wide", "pw");
+        QVERIFY(wide);
+        AddItem(wide, QByteArray(300, 'W').constData());
+        // A fresh window on a profile whose first column is wider than the window.
+        auto* frame = wide->GetDocTemplate()->CreateNewFrame(wide);
+        wide->GetDocTemplate()->InitialUpdateFrame(frame, wide);
+        CKestrelleView* view = m_world->ActiveView();
+        QVERIFY(view->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(view->List()->ColumnWidth(0), view->List()->ClientWidth() - 100);
+    }
+
+    void keysOfAFreshList() {
+        for (const char* text : {"a", "b", "c"}) AddItem(m_document, text);
+        m_view->List()->setFocus();
+        QCoreApplication::processEvents();
+        // The first Down selects the first row, not the second.
+        QTest::keyClick(m_view->List(), Qt::Key_Down);
+        QCOMPARE(SelectedRows(m_view), QList<int>{0});
+        QTest::keyClick(m_view->List(), Qt::Key_Down);
+        QCOMPARE(SelectedRows(m_view), QList<int>{1});
+        // Shift+F10 and the Menu key ask for the context menu at the selected row.
+        QList<QPoint> asked;
+        disconnect(m_view->List(), &CItemList::contextMenuAt, m_view, nullptr);  // no menu opens here
+        connect(m_view->List(), &CItemList::contextMenuAt, this, [&asked](const QPoint& at) { asked << at; });
+        const QRect row = m_view->List()->visualRect(m_view->List()->model()->index(1, 0));
+        QTest::keyClick(m_view->List(), Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(m_view->List(), Qt::Key_Menu);
+        QCOMPARE(asked.size(), 2);
+        for (const QPoint& at : asked) {
+            const QPoint local = m_view->List()->viewport()->mapFromGlobal(at);
+            QCOMPARE(local.y(), row.bottom());
         }
-        for (int id : {ID_ITEM_ADD, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_FIND_NEXT})
-            QVERIFY2(states.value(id, false), qPrintable(QString::number(id)));
     }
 
     void doubleClickPostsAddOrModify() {

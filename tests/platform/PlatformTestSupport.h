@@ -193,6 +193,7 @@ inline bool StartApplication(std::unique_ptr<CApplicationBase>& app, CMainFrameB
     app->AddDocTemplate(MakeTestTemplate());
     app->LoadStdProfileSettings(5);
     main = new CMainFrameBase;
+    main->setWindowTitle(QStringLiteral("Kestrelle"));
     const bool created = main->Create(config);
     main->resize(900, 600);
     main->show();

@@ -1,6 +1,7 @@
 // The main frame: command routing and update rules, menus switching with the
 // profile windows, accelerators, toolbar, status bar, dropped files and the
 // Window commands.
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +18,7 @@
 #include <memory>
 
 #include "PlatformTestSupport.h"
-#include "platform/Menus.h"
+#include "platform/CommandActions.h"
 
 using namespace kestrelle::platform;
 using namespace testsupport;
@@ -67,6 +68,7 @@ private slots:
     void init() {
         CMainFrameBase::Config config = TestFrameConfig();
         config.paneWidths[3805] = 80;
+        config.paneSamples[3805] = "100000 Items";
         config.dropDowns[32783] = {129, {1, 1}};
         QVERIFY(StartApplication(m_app, m_main, config));
         m_main->activateWindow();
@@ -152,7 +154,7 @@ private slots:
         QAction* add = FindAction(edit, "&Add...\tInsert");
         QVERIFY(add);
         QCOMPARE(add->statusTip(), QStringLiteral("Add a new item"));
-        QVERIFY(add->shortcut().isEmpty());  // the key is the accelerator table's
+        QCOMPARE(add->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_Insert)});  // the table's key
         QVERIFY(add->isEnabled());
         QAction* copy = FindAction(edit, "&Copy\tCtrl+C");
         QVERIFY(copy);
@@ -173,20 +175,38 @@ private slots:
         QVERIFY(save->isEnabled());
     }
 
-    void contextMenusKeepUnruledEntriesEnabled() {
+    void oneActionPerCommandEverywhere() {
         NewDocument();
         CTestView* view = ActiveView();
-        std::unique_ptr<QMenu> menu(BuildPopupMenu(129, {1}, nullptr));
-        QVERIFY(menu);
-        UpdateMenu(menu.get(), *view, false);
-        QVERIFY(FindAction(menu.get(), "Preferences...")->isEnabled());
-        QVERIFY(!FindAction(menu.get(), "&Copy\tCtrl+C")->isEnabled());  // nested popup too
-        QVERIFY(FindAction(menu.get(), "&Add...\tInsert")->isEnabled());
+        CCommandActions& actions = m_main->Actions();
+        // Menu bar, toolbar, drop-down and a context menu hold the same action.
+        QMenu* edit = MenuTitled(m_main, "&Edit");
+        QAction* add = FindAction(edit, "&Add...\tInsert");
+        QCOMPARE(add, actions.Find(kCmdItem));
+        QCOMPARE(m_main->ToolbarButton(kCmdItem)->defaultAction(), add);
+        QCOMPARE(add->data().toInt(), kCmdItem);
+        QAction* password = actions.Find(32783);
+        QCOMPARE(m_main->ToolbarButton(32783)->defaultAction(), password);
+        QVERIFY(m_main->ToolbarButton(32783)->menu()->actions().contains(password));
+        std::unique_ptr<QMenu> context(actions.BuildPopupMenu(129, {1}, nullptr));
+        QCOMPARE(FindAction(context.get(), "&Add...\tInsert"), add);
+        QCOMPARE(FindAction(context.get(), "&Password to Clipboard\tCtrl+P"), password);
 
-        // A chosen entry reaches the view as a command.
-        QTimer::singleShot(50, [] {
-            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        // A command nobody rules or handles is greyed in every place.
+        QAction* unknown = FindAction(context.get(), "Preferences...");
+        QCOMPARE(unknown, FindAction(edit, "Preferences..."));
+        QVERIFY(!unknown->isEnabled());
+
+        // A context menu shows the view's states and sends the chosen command
+        // along the view's route.
+        view->selection = true;
+        bool passwordEnabled = false;
+        QTimer::singleShot(50, [&passwordEnabled] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QAction* entry = FindAction(popup, "&Password to Clipboard\tCtrl+P");
+                passwordEnabled = entry && entry->isEnabled();
                 QTest::keyClick(popup, Qt::Key_A);
+            }
         });
         // Never left hanging should the key go astray.
         QTimer::singleShot(5000, [] {
@@ -194,6 +214,69 @@ private slots:
         });
         QCOMPARE(view->TrackPopupMenu(129, {1}, m_main->geometry().center()), kCmdItem);
         QCOMPARE(view->trail, QStringList({"view:item"}));
+        QVERIFY(passwordEnabled);
+    }
+
+    void statesFollowChangesWithoutPolling() {
+        QAction* save = m_main->Actions().Find(57603);
+        QAction* add = m_main->Actions().Find(kCmdItem);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!add->isEnabled());
+        CTestDocument* doc = NewDocument();
+        // The new active window reaches the actions at once.
+        QVERIFY(save->isEnabled());
+        QVERIFY(add->isEnabled());
+        // So does a change of the modified flag, for a rule that reads it.
+        m_main->MapUpdate(kCmdUnknown, [doc = QPointer<CTestDocument>(doc)](CCommandUpdate& u) {
+            u.Enable(doc && doc->IsModified());
+        });
+        QAction* unknown = m_main->Actions().Find(kCmdUnknown);
+        doc->SetModifiedFlag(true);
+        QVERIFY(unknown->isEnabled());
+        doc->SetModifiedFlag(false);
+        QVERIFY(!unknown->isEnabled());
+        doc->RouteCommand(ids::kFileClose);
+        FlushDeletes();
+        QVERIFY(!save->isEnabled());
+
+        // Nothing in the idle window runs a timer.
+        NewDocument();
+        QTest::qWait(300);
+        QList<QObject*> objects = m_main->findChildren<QObject*>();
+        objects << m_main;
+        for (QObject* object : objects) {
+            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(object);
+            QVERIFY2(timers.isEmpty(), object->metaObject()->className());
+        }
+    }
+
+    void titleNamesTheActiveProfile() {
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle"));
+        CTestDocument* first = NewDocument();
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle - Profile1"));
+        first->SetTitle("Bank stuff *");
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle - Bank stuff *"));
+        NewDocument();
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle - Profile2"));
+        m_main->ActiveChild()->showMaximized();
+        QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle - [Profile2]"));
+        m_main->ActiveChild()->showNormal();
+        QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle - Profile2"));
+        m_main->MdiArea()->setActiveSubWindow(first->Frames().front());
+        QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle - Bank stuff *"));
+        m_app->CloseAllDocuments();
+        FlushDeletes();
+        QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Kestrelle"));
+    }
+
+    void windowKeys() {
+        NewDocument();
+        NewDocument();
+        QMdiSubWindow* second = m_main->ActiveChild();
+        QTest::keyClick(m_main, Qt::Key_F6, Qt::ControlModifier);
+        QVERIFY(m_main->ActiveChild() != second);
+        QTest::keyClick(m_main, Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(m_main->ActiveChild(), second);
     }
 
     void recentFilesFillTheFileMenu() {
@@ -210,7 +293,7 @@ private slots:
         FlushDeletes();
         file = MenuTitled(m_main, "&File");
         emit file->aboutToShow();
-        QVERIFY(!FindAction(file, "Recent File")->isVisible());
+        QVERIFY(!FindAction(file, "Recent File"));  // the first recent-file command shows the file now
         QAction* entry = nullptr;
         for (QAction* a : file->actions())
             if (a->text().startsWith("&1 ")) entry = a;
@@ -248,11 +331,9 @@ private slots:
         QVERIFY(save && add);
         QCOMPARE(m_main->ToolbarButton(57600)->toolTip(), QStringLiteral("New"));
         QCOMPARE(m_main->ToolbarButton(57600)->defaultAction()->statusTip(), QStringLiteral("Create a new profile"));
-        m_main->UpdateToolbar();
         QVERIFY(!save->isEnabled());
         QVERIFY(!add->isEnabled());
         NewDocument();
-        m_main->UpdateToolbar();
         QVERIFY(save->isEnabled());
         QVERIFY(add->isEnabled());
         add->click();
@@ -285,7 +366,9 @@ private slots:
         QCOMPARE(m_main->PaneText(1), QStringLiteral("3 Items"));
         QLabel* items = m_main->findChild<QLabel*>("pane3805");
         QVERIFY(items);
-        QCOMPARE(items->width(), 80);
+        // At least its least width, and its widest text shows whole.
+        QVERIFY(items->width() >= 80);
+        QVERIFY(items->contentsRect().width() >= items->fontMetrics().horizontalAdvance("100000 Items"));
         // No X server here: the lock indicators stay blank.
         QCOMPARE(m_main->PaneText(2), QString());
 
@@ -356,6 +439,12 @@ private slots:
                 QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
         QVERIFY(m_main->OnCommand(ids::kWindowCascade));
         QVERIFY(windows[0]->geometry().intersects(windows[1]->geometry()));
+        // Cascaded windows keep a useful size: three quarters of the area.
+        const QSize room = m_main->MdiArea()->viewport()->size();
+        for (QMdiSubWindow* w : windows) {
+            QVERIFY(w->width() >= room.width() * 3 / 4 - 1);
+            QVERIFY(w->height() >= room.height() * 3 / 4 - 1);
+        }
 
         windows[0]->showMinimized();
         windows[1]->showMinimized();
