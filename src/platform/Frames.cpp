@@ -97,7 +97,16 @@ QRect CascadeGeometry(QMdiArea* area, int index) {
 
 // ---------------------------------------------------------------- child frame
 
-CChildFrameBase::CChildFrameBase(QWidget* parent) : QMdiSubWindow(parent) { setAttribute(Qt::WA_DeleteOnClose); }
+CChildFrameBase::CChildFrameBase(QWidget* parent) : QMdiSubWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 belongs to the main frame, which closes whichever profile
+    // window is active; the window's own menu would make the key ambiguous.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) action->setShortcuts(keys);
+        }
+}
 
 CChildFrameBase::~CChildFrameBase() {
     // A frame going away on its own (not through its document) takes its view
@@ -626,8 +635,7 @@ void CMainFrameBase::BuildStatusBar(const Config& config) {
 
 void CMainFrameBase::AddWindowKeys() {
     // The keys users know from every multiple-document program; they act on
-    // the profile windows themselves, not through a command number. (Ctrl+F4
-    // is the profile window's own, from its system menu.)
+    // the profile windows themselves, not through a command number.
     auto addKey = [this](const QKeySequence& key, auto handler) {
         auto* action = new QAction(this);
         action->setShortcut(key);
@@ -635,6 +643,9 @@ void CMainFrameBase::AddWindowKeys() {
         connect(action, &QAction::triggered, this, handler);
         addAction(action);
     };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
+        if (QMdiSubWindow* window = ActiveChild()) window->close();
+    });
     addKey(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { m_mdiArea->activateNextSubWindow(); });
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), [this] { m_mdiArea->activatePreviousSubWindow(); });
 }

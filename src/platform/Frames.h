@@ -22,8 +22,8 @@
 //    the menu item / button under the pointer), then extra panes by id, and
 //    the CAP / NUM / SCRL indicators (ids 59137-59139);
 //  - the Window commands New Window, Cascade, Tile, Arrange Icons and the
-//    View toggles for toolbar and status bar; Ctrl+F6 / Ctrl+Shift+F6
-//    move between the profile windows (Ctrl+F4 closes one, by Qt);
+//    View toggles for toolbar and status bar; Ctrl+F4 closes the active
+//    profile window, Ctrl+F6 / Ctrl+Shift+F6 move between them;
 //  - the title "<program> - <document title>" while a profile window is
 //    active and not maximised, "<program> - [<window title>]" while it is
 //    maximised, the program's name alone otherwise;

@@ -16,6 +16,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/CommandActions.h"
+#include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 
@@ -222,6 +223,20 @@ private slots:
         QVERIFY(view->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(view->List()->ColumnWidth(0), view->List()->ClientWidth() - 100);
+    }
+
+    void saveStaysGreyWhileANewProfileIsAsked() {
+        m_world->CloseAll();
+        QAction* save = m_world->Frame()->Actions().Find(ID_FILE_SAVE);
+        QVERIFY(!save->isEnabled());
+        bool greyDuringSheet = false;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            greyDuringSheet = !save->isEnabled() && !m_world->Frame()->QueryCommand(ID_FILE_SAVE).IsEnabled();
+            sheet.PressCancel();
+        });
+        m_world->App()->OnFileNew();
+        QVERIFY(greyDuringSheet);
+        QVERIFY(!save->isEnabled());
     }
 
     void keysOfAFreshList() {
