@@ -6,6 +6,12 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+# Warnings are errors in the builds `make test` makes (CI runs make test);
+# TEST_WERROR stays OFF until the tree is clean of the -Wshadow and
+# -Wconversion warnings. `make run` never stops for a warning.
+TEST_WERROR ?= OFF
+WERROR      ?= OFF
+test: WERROR = $(TEST_WERROR)
 
 .PHONY: run test deps build build-asan test-asan fuzz bench clean format
 
@@ -13,7 +19,7 @@ deps:
 	./scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELLE_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -26,7 +32,7 @@ test: build build-asan
 # The store, the command-line tool and their tests under ASan + UBSan.
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTRELLE_GUI=OFF -DKESTRELLE_SANITIZE=ON
+	  -DKESTRELLE_GUI=OFF -DKESTRELLE_SANITIZE=ON -DKESTRELLE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # libFuzzer on the profile reader; FUZZ_SECONDS sets how long it runs.

@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "store/SecureMemory.h"
-
 namespace kestrelle::cli {
 
 enum ExitStatus {
@@ -26,15 +24,5 @@ private:
 inline CliError UsageError(const std::string& message) { return CliError(kExitUsage, message); }
 inline CliError IoError(const std::string& message) { return CliError(kExitIo, message); }
 inline CliError ProfileError(const std::string& message) { return CliError(kExitProfile, message); }
-
-// A string holding a secret, cleared when it goes out of scope (also when an
-// error unwinds the command).
-struct Secret {
-    std::string text;
-    Secret() = default;
-    Secret(const Secret&) = delete;
-    Secret& operator=(const Secret&) = delete;
-    ~Secret() { SecureClear(text); }
-};
 
 }  // namespace kestrelle::cli

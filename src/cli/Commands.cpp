@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "cli/Args.h"
@@ -19,6 +20,7 @@
 #include "store/PasswordGenerator.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
+#include "store/SecretText.h"
 #include "store/TextCodec.h"
 
 namespace kestrelle::cli {
@@ -59,7 +61,7 @@ void ExpectPositionals(const ParsedArgs& args, std::size_t least, std::size_t mo
 }
 
 // Copies a text into an item or name area after checking its length.
-void SetText(char (&area)[kTextAreaSize], const std::string& text, std::size_t limit, const std::string& what) {
+void SetText(char (&area)[kTextAreaSize], std::string_view text, std::size_t limit, const std::string& what) {
     if (text.size() > limit) throw UsageError(what + " is longer than " + std::to_string(limit) + " bytes");
     std::memset(area, 0, sizeof area);
     std::memcpy(area, text.data(), text.size());
@@ -77,9 +79,9 @@ void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& 
                  const std::string& passwordWhat = "master password") {
     if (!IsProfileFile(path)) throw ProfileError(path + ": not a Kestrelle profile");
     input.RequireSource();
-    Secret password;
+    SecretText password;
     input.ReadExisting(passwordWhat, password);
-    const int skipped = LoadProfile(path, password.text.c_str(), profile);
+    const int skipped = LoadProfile(path, password.CStr(), profile);
     if (skipped > 0) {
         std::string note = path + ": " + std::to_string(skipped) +
                            (skipped == 1 ? " damaged item record skipped" : " damaged item records skipped");
@@ -95,9 +97,9 @@ void CheckProfileName(const std::string& name) {
 
 // Reads a new master password (typed twice at a terminal) and gives it to the profile.
 void ReadNewMasterPassword(SecretInput& input, CPasswordProfile& profile) {
-    Secret password;
+    SecretText password;
     input.ReadNew("new master password", kMaxMasterPasswordLength, password);
-    profile.SetMasterPassword(password.text.c_str());
+    profile.SetMasterPassword(password.CStr());
 }
 
 // One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items.
@@ -165,14 +167,14 @@ GeneratorChoice ReadGeneratorOptions(const ParsedArgs& args) {
     return choice;
 }
 
-void Generate(const GeneratorChoice& choice, Secret& out) {
+void Generate(const GeneratorChoice& choice, SecretText& out) {
     try {
-        out.text = GeneratePassword(choice.minimum, choice.maximum, choice.numerals, choice.letters, choice.other,
-                                    choice.matchCase);
+        out = SecretText::Take(GeneratePassword(choice.minimum, choice.maximum, choice.numerals, choice.letters,
+                                                choice.other, choice.matchCase));
     } catch (const RandomSourceError& e) {
         throw IoError(e.what());
     }
-    if (out.text.empty()) throw UsageError("the generator options allow no password");
+    if (out.Empty()) throw UsageError("the generator options allow no password");
 }
 
 GeneratorSettings SettingsOf(const GeneratorChoice& choice) {
@@ -229,18 +231,18 @@ void ApplyFields(const ParsedArgs& args, CPasswordItem& item) {
 // Sets the item's password from --generate or --secret-stdin; returns false
 // when neither was given.
 bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordItem& item) {
-    Secret secret;
+    SecretText secret;
     if (args.Has("--generate")) {
         const GeneratorChoice choice = ReadGeneratorOptions(args);
         Generate(choice, secret);
         item.m_genSettings = SettingsOf(choice);
     } else if (args.Has("--secret-stdin")) {
         input.ReadStdinLine("the item's password", secret);
-        if (secret.text.size() > kMaxTextLength) throw UsageError("the item's password is longer than 598 bytes");
+        if (secret.Size() > kMaxTextLength) throw UsageError("the item's password is longer than 598 bytes");
     } else {
         return false;
     }
-    SetText(item.m_szPassword, secret.text, kMaxTextLength, "the item's password");
+    SetText(item.m_szPassword, secret.View(), kMaxTextLength, "the item's password");
     return true;
 }
 
@@ -288,51 +290,50 @@ int CmdList(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-// Appends the item as a JSON object. The password passes only through
-// strings that are cleared.
-void AppendItemJson(const CPasswordItem& item, std::string& out) {
+// Appends the item as a JSON object. The whole text is secret: the password
+// goes straight from the item into it.
+void AppendItemJson(const CPasswordItem& item, SecretText& out) {
     const GeneratorSettings& g = item.m_genSettings;
-    Secret password;
-    password.text = DisplayText(item.m_szPassword);
-    Secret quoted;
-    quoted.text = JsonString(password.text);
-    out += "{\"description\": ";
-    out += JsonString(DisplayText(item.m_szDescription));
-    out += ", \"user_name\": ";
-    out += JsonString(DisplayText(item.m_szUserName));
-    out += ", \"password\": ";
-    out += quoted.text;
-    out += ", \"path_or_url\": ";
-    out += JsonString(DisplayText(item.m_szPathOrUrl));
-    out += ", \"additional_info\": ";
-    out += JsonString(DisplayText(item.m_szAdditionalInfo));
-    out += ", \"generator\": {\"numerals\": " + std::to_string(g.bNumerals) +
-           ", \"letters\": " + std::to_string(g.bLetters) + ", \"other_chars\": " + std::to_string(g.bOtherChars) +
-           ", \"match_case\": " + std::to_string(g.nMatchCase) + ", \"min_length\": " + std::to_string(g.nMinLength) +
-           ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}";
+    out.Append("{\"description\": ");
+    out.Append(JsonString(DisplayText(item.m_szDescription)));
+    out.Append(", \"user_name\": ");
+    out.Append(JsonString(DisplayText(item.m_szUserName)));
+    out.Append(", \"password\": ");
+    SecretText password;
+    AppendDisplayText(StoredText(item.m_szPassword), password);
+    AppendJsonString(password.View(), out);
+    out.Append(", \"path_or_url\": ");
+    out.Append(JsonString(DisplayText(item.m_szPathOrUrl)));
+    out.Append(", \"additional_info\": ");
+    out.Append(JsonString(DisplayText(item.m_szAdditionalInfo)));
+    out.Append(", \"generator\": {\"numerals\": " + std::to_string(g.bNumerals) +
+               ", \"letters\": " + std::to_string(g.bLetters) + ", \"other_chars\": " + std::to_string(g.bOtherChars) +
+               ", \"match_case\": " + std::to_string(g.nMatchCase) + ", \"min_length\": " +
+               std::to_string(g.nMinLength) + ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}");
 }
 
 // One labelled field; continuation lines of a multi-line text are indented
 // under the first.
-std::string ShowField(const char* label, const std::string& text) {
+void AppendField(const char* label, std::string_view text, SecretText& out) {
     constexpr std::size_t kColumn = 18;
-    std::string out = label;
-    out.append(kColumn - out.size(), ' ');
+    const std::string_view name(label);
+    out.Append(name);
+    out.Append(std::string(kColumn - name.size(), ' '));
     std::size_t start = 0;
     for (;;) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out += line;
-        out += '\n';
-        if (end == std::string::npos) break;
-        out.append(kColumn, ' ');
+        const std::size_t end = text.find('\n', start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        out.Append(line);
+        out.PushBack('\n');
+        if (end == std::string_view::npos) break;
+        out.Append(std::string(kColumn, ' '));
         start = end + 1;
     }
-    return out;
 }
 
-std::string ItemText(const CPasswordItem& item, int index) {
+void AppendItemText(const CPasswordItem& item, int index, SecretText& out) {
     const GeneratorSettings& g = item.m_genSettings;
     std::string generator = "none";
     if (g.bNumerals || g.bLetters || g.bOtherChars || g.nMatchCase || g.nMinLength || g.nMaxLength) {
@@ -343,18 +344,15 @@ std::string ItemText(const CPasswordItem& item, int index) {
             (g.bOtherChars ? ", other characters" : "") + ", case " +
             (g.nMatchCase >= 0 && g.nMatchCase <= 2 ? kCases[g.nMatchCase] : std::to_string(g.nMatchCase).c_str());
     }
-    Secret password;
-    password.text = DisplayText(item.m_szPassword);
-    Secret passwordLine;
-    passwordLine.text = ShowField("Password:", password.text);
-    std::string out = "Item " + std::to_string(index) + "\n";
-    out += ShowField("Description:", DisplayText(item.m_szDescription));
-    out += ShowField("User name:", DisplayText(item.m_szUserName));
-    out += passwordLine.text;
-    out += ShowField("Program/URL:", DisplayText(item.m_szPathOrUrl));
-    out += ShowField("Additional info:", DisplayText(item.m_szAdditionalInfo));
-    out += ShowField("Generator:", generator);
-    return out;
+    SecretText password;
+    AppendDisplayText(StoredText(item.m_szPassword), password);
+    out.Append("Item " + std::to_string(index) + "\n");
+    AppendField("Description:", DisplayText(item.m_szDescription), out);
+    AppendField("User name:", DisplayText(item.m_szUserName), out);
+    AppendField("Password:", password.View(), out);
+    AppendField("Program/URL:", DisplayText(item.m_szPathOrUrl), out);
+    AppendField("Additional info:", DisplayText(item.m_szAdditionalInfo), out);
+    AppendField("Generator:", generator, out);
 }
 
 int CmdShow(const std::vector<std::string>& argv) {
@@ -368,30 +366,27 @@ int CmdShow(const std::vector<std::string>& argv) {
     if (only) ItemAt(profile, only, path);
 
     const auto items = ItemsOf(profile);
-    Secret out;
-    // Room for usual items up front, so that growing the text leaves few
-    // copies of passwords behind (clearing is best effort).
-    out.text.reserve((items.size() + 1) * 4096);
-    if (args.Has("--json")) {
-        out.text = "{\"name\": " + JsonString(StoredTextToUtf8(StoredText(profile.m_szName))) + ", \"items\": [";
-        bool first = true;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (only && static_cast<int>(i) + 1 != only) continue;
-            if (!first) out.text += ", ";
-            first = false;
-            AppendItemJson(*items[i], out.text);
-        }
-        out.text += "]}\n";
-    } else {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (only && static_cast<int>(i) + 1 != only) continue;
-            if (!out.text.empty()) out.text += "\n";
-            Secret item;
-            item.text = ItemText(*items[i], static_cast<int>(i) + 1);
-            out.text += item.text;
-        }
+    // The output is built in one secret text: every block it outgrows is
+    // wiped, so no copy of a password is left behind.
+    SecretText out;
+    const bool json = args.Has("--json");
+    if (json) {
+        out.Append("{\"name\": ");
+        out.Append(JsonString(StoredTextToUtf8(StoredText(profile.m_szName))));
+        out.Append(", \"items\": [");
     }
-    Print(out.text);
+    bool first = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (only && static_cast<int>(i) + 1 != only) continue;
+        if (!first) out.Append(json ? ", " : "\n");
+        first = false;
+        if (json)
+            AppendItemJson(*items[i], out);
+        else
+            AppendItemText(*items[i], static_cast<int>(i) + 1, out);
+    }
+    if (json) out.Append("]}\n");
+    Print(out.View());
     return kExitOk;
 }
 
@@ -407,22 +402,16 @@ int CmdAdd(const std::vector<std::string>& argv) {
     CPasswordProfile profile;
     OpenProfile(path, input, profile, true);
 
-    auto* item = new CPasswordItem(&profile);
-    try {
-        ApplyFields(args, *item);
-        if (!ApplySecretOptions(args, input, *item) && !input.FromStdin()) {
-            Secret secret;
-            input.ReadNew("password of the new item (empty for none)", kMaxTextLength, secret);
-            SetText(item->m_szPassword, secret.text, kMaxTextLength, "the item's password");
-        }
-    } catch (...) {
-        delete item;
-        throw;
+    // Owned here until the profile's chain holds it.
+    auto item = std::make_unique<CPasswordItem>(&profile);
+    ApplyFields(args, *item);
+    if (!ApplySecretOptions(args, input, *item) && !input.FromStdin()) {
+        SecretText secret;
+        input.ReadNew("password of the new item (empty for none)", kMaxTextLength, secret);
+        SetText(item->m_szPassword, secret.View(), kMaxTextLength, "the item's password");
     }
-    if (!profile.InsertItem(item, nullptr)) {
-        delete item;
-        throw IoError(path + ": the item could not be added");
-    }
+    if (!profile.InsertItem(item.get(), nullptr)) throw IoError(path + ": the item could not be added");
+    item.release();  // the profile frees its items
     SaveProfile(path, profile);
     return kExitOk;
 }
@@ -533,10 +522,9 @@ int CmdExport(const std::vector<std::string>& argv) {
     OpenProfile(path, input, profile, false);
     const auto items = ItemsOf(profile);
     const std::vector<const CPasswordItem*> exported(items.begin(), items.end());
-    Secret bytes;
-    bytes.text =
-        ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(), static_cast<int>(items.size()), exported);
-    WriteNewFile(outPath, bytes.text, force);
+    const SecretText bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
+                                                             static_cast<int>(items.size()), exported));
+    WriteNewFile(outPath, bytes.View(), force);
     return kExitOk;
 }
 
@@ -569,10 +557,10 @@ int CmdRename(const std::vector<std::string>& argv) {
 int CmdGenerate(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, kGeneratorOptions);
     ExpectPositionals(args, 0, 0, "");
-    Secret password;
+    SecretText password;
     Generate(ReadGeneratorOptions(args), password);
-    password.text += '\n';
-    Print(password.text);
+    password.PushBack('\n');
+    Print(password.View());
     return kExitOk;
 }
 

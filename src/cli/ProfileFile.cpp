@@ -123,20 +123,26 @@ void CreateProfile(const std::string& path, CPasswordProfile& profile) {
     }
 }
 
-void WriteNewFile(const std::string& path, const std::string& bytes, bool replace) {
+void WriteNewFile(const std::string& path, std::string_view bytes, bool replace) {
     bool claimed = false;
     if (!replace || !PathExists(path)) {
         ClaimNewPath(path);
         claimed = true;
     }
     std::string error;
-    const bool ok = AtomicReplaceFile(
-        ResolvedPath(path),
-        [&bytes](CByteStream& out, std::string&) {
-            out.Write(bytes.data(), bytes.size());
-            return true;
-        },
-        error);
+    bool ok = false;
+    try {
+        ok = AtomicReplaceFile(
+            ResolvedPath(path),
+            [bytes](CByteStream& out, std::string&) {
+                out.Write(bytes.data(), bytes.size());
+                return true;
+            },
+            error);
+    } catch (...) {
+        if (claimed) unlink(path.c_str());
+        throw;
+    }
     if (!ok) {
         if (claimed) unlink(path.c_str());
         throw IoError(path + ": cannot write (" + error + ")");

@@ -2,6 +2,7 @@
 // Reading and saving profile files for the commands, with the errors the
 // shell sees.
 #include <string>
+#include <string_view>
 
 #include "store/PasswordProfile.h"
 
@@ -35,6 +36,6 @@ void CreateProfile(const std::string& path, CPasswordProfile& profile);
 
 // Writes bytes to path atomically. Without replace, refuses when anything
 // exists at path; the new file is readable by its owner only.
-void WriteNewFile(const std::string& path, const std::string& bytes, bool replace);
+void WriteNewFile(const std::string& path, std::string_view bytes, bool replace);
 
 }  // namespace kestrelle::cli

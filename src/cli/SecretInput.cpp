@@ -25,10 +25,8 @@ void RestoreTerminalAndReraise(int sig) {
 
 // Reads one line from fd 0 byte by byte, so that nothing after it is taken
 // from the stream. Returns false at end of input before any byte.
-bool ReadLineFromStdin(Secret& out, const std::string& what) {
-    out.text.clear();
-    // Room up front, so that growing the string leaves no copies behind.
-    out.text.reserve(1024);
+bool ReadLineFromStdin(SecretText& out, const std::string& what) {
+    out.Clear();
     bool gotAny = false;
     for (;;) {
         char c = 0;
@@ -40,15 +38,15 @@ bool ReadLineFromStdin(Secret& out, const std::string& what) {
         if (n == 0) break;
         gotAny = true;
         if (c == '\n') break;
-        out.text.push_back(c);
+        out.PushBack(c);  // growing wipes the block it leaves
     }
     // A line from a file written on another platform ends in CR LF.
-    if (!out.text.empty() && out.text.back() == '\r') out.text.pop_back();
+    if (!out.Empty() && out.View().back() == '\r') out.Truncate(out.Size() - 1);
     return gotAny;
 }
 
-void RejectNul(const Secret& s, const std::string& what) {
-    if (s.text.find('\0') != std::string::npos) throw UsageError(what + " contains a NUL byte");
+void RejectNul(const SecretText& s, const std::string& what) {
+    if (s.View().find('\0') != std::string_view::npos) throw UsageError(what + " contains a NUL byte");
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ void SecretInput::RequireSource() const {
         "as the first line of standard input");
 }
 
-void SecretInput::AskAtTerminal(const std::string& prompt, Secret& out) {
+void SecretInput::AskAtTerminal(const std::string& prompt, SecretText& out) {
     RequireSource();
     struct termios saved;
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
@@ -99,7 +97,7 @@ void SecretInput::AskAtTerminal(const std::string& prompt, Secret& out) {
     if (!ok) throw UsageError("no password entered");
 }
 
-void SecretInput::ReadExisting(const std::string& what, Secret& out) {
+void SecretInput::ReadExisting(const std::string& what, SecretText& out) {
     if (m_fromStdin) {
         if (!ReadLineFromStdin(out, what)) throw UsageError("standard input ended before " + what);
     } else {
@@ -110,22 +108,22 @@ void SecretInput::ReadExisting(const std::string& what, Secret& out) {
     RejectNul(out, what);
 }
 
-void SecretInput::ReadNew(const std::string& what, std::size_t maxLength, Secret& out) {
+void SecretInput::ReadNew(const std::string& what, std::size_t maxLength, SecretText& out) {
     if (m_fromStdin) {
         if (!ReadLineFromStdin(out, what)) throw UsageError("standard input ended before " + what);
     } else {
         std::string prompt = what;
         prompt[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(prompt[0])));
         AskAtTerminal(prompt + ": ", out);
-        Secret again;
+        SecretText again;
         AskAtTerminal(prompt + " again: ", again);
-        if (again.text != out.text) throw UsageError("the two entries of " + what + " differ; nothing was changed");
+        if (!(again == out)) throw UsageError("the two entries of " + what + " differ; nothing was changed");
     }
     RejectNul(out, what);
-    if (out.text.size() > maxLength) throw UsageError(what + " is longer than " + std::to_string(maxLength) + " bytes");
+    if (out.Size() > maxLength) throw UsageError(what + " is longer than " + std::to_string(maxLength) + " bytes");
 }
 
-void SecretInput::ReadStdinLine(const std::string& what, Secret& out) {
+void SecretInput::ReadStdinLine(const std::string& what, SecretText& out) {
     if (!ReadLineFromStdin(out, what)) throw UsageError("standard input ended before " + what);
     RejectNul(out, what);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/CliError.h"
+#include "store/SecretText.h"
 
 namespace kestrelle::cli {
 
@@ -20,18 +21,18 @@ public:
 
     // An existing password: the next line of standard input, or asked once at
     // the terminal. what names it in the prompt and in errors.
-    void ReadExisting(const std::string& what, Secret& out);
+    void ReadExisting(const std::string& what, SecretText& out);
 
     // A new password: the next line of standard input, or asked twice at the
     // terminal; the two entries must match. At most maxLength bytes.
-    void ReadNew(const std::string& what, std::size_t maxLength, Secret& out);
+    void ReadNew(const std::string& what, std::size_t maxLength, SecretText& out);
 
     // The next line of standard input (without its line end), for
     // --secret-stdin. An empty line is an empty text.
-    void ReadStdinLine(const std::string& what, Secret& out);
+    void ReadStdinLine(const std::string& what, SecretText& out);
 
 private:
-    void AskAtTerminal(const std::string& prompt, Secret& out);
+    void AskAtTerminal(const std::string& prompt, SecretText& out);
 
     bool m_fromStdin;
 };

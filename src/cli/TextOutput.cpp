@@ -7,6 +7,25 @@
 
 namespace kestrelle::cli {
 
+namespace {
+
+// Windows-1252 maps every byte into the Basic Multilingual Plane: at most
+// three bytes of UTF-8.
+void AppendUtf8(char32_t c, SecretText& out) {
+    if (c < 0x80) {
+        out.PushBack(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.PushBack(static_cast<char>(0xC0 | (c >> 6)));
+        out.PushBack(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.PushBack(static_cast<char>(0xE0 | (c >> 12)));
+        out.PushBack(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.PushBack(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace
+
 std::string_view StoredText(const char* area) {
     std::size_t n = 0;
     while (n < kTextAreaSize && area[n] != '\0') ++n;
@@ -15,32 +34,43 @@ std::string_view StoredText(const char* area) {
 
 std::string DisplayText(const char* area) { return StoredTextToUtf8(StoredText(area)); }
 
-std::string JsonString(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size() + 2);
-    out.push_back('"');
+void AppendDisplayText(std::string_view stored, SecretText& out) {
+    if (IsValidUtf8(stored)) {
+        out.Append(stored);
+        return;
+    }
+    for (char c : stored) AppendUtf8(Windows1252ToCodePoint(static_cast<unsigned char>(c)), out);
+}
+
+void AppendJsonString(std::string_view utf8, SecretText& out) {
+    out.PushBack('"');
     for (char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"': out.Append("\\\""); break;
+        case '\\': out.Append("\\\\"); break;
+        case '\b': out.Append("\\b"); break;
+        case '\f': out.Append("\\f"); break;
+        case '\n': out.Append("\\n"); break;
+        case '\r': out.Append("\\r"); break;
+        case '\t': out.Append("\\t"); break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
+                out.Append(escaped);
             } else {
-                out.push_back(ch);
+                out.PushBack(ch);
             }
         }
     }
-    out.push_back('"');
-    return out;
+    out.PushBack('"');
+}
+
+std::string JsonString(std::string_view utf8) {
+    SecretText quoted;
+    AppendJsonString(utf8, quoted);
+    return std::string(quoted.View());
 }
 
 }  // namespace kestrelle::cli

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/SecretText.h"
+
 namespace kestrelle::cli {
 
 // A stored text area up to its NUL.
@@ -11,8 +13,12 @@ std::string_view StoredText(const char* area);
 // A stored text for display: valid UTF-8 as it is, anything else read as
 // Windows-1252 and given as UTF-8.
 std::string DisplayText(const char* area);
+// The same, appended to a secret text without any plain copy on the way.
+void AppendDisplayText(std::string_view stored, SecretText& out);
 
 // A JSON string literal (with its quotes) of UTF-8 text.
 std::string JsonString(std::string_view utf8);
+// The same, appended to a secret text.
+void AppendJsonString(std::string_view utf8, SecretText& out);
 
 }  // namespace kestrelle::cli

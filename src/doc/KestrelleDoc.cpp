@@ -52,7 +52,7 @@ bool CKestrelleDoc::OnNewDocument() {
 
     m_profile.SetName(namePage.m_strName.empty() ? defaultTitle.toStdString() : namePage.m_strName);
     // A password page never shown leaves the new password empty.
-    m_profile.SetMasterPassword(passwordPage.m_strNewPassword.c_str());
+    m_profile.SetMasterPassword(passwordPage.m_strNewPassword.CStr());
     SetModifiedFlag(true);
     SetTitle(ProfileNameText());
     return true;
@@ -78,7 +78,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
 
         // A wrong password (or a file that is no profile) opens nothing, silently.
         try {
-            if (!m_profile.ReadHeader(*file, passwordPage.m_strPassword.c_str())) return false;
+            if (!m_profile.ReadHeader(*file, passwordPage.m_strPassword.CStr())) return false;
         } catch (const kestrelle::StreamError&) {
             return false;
         }
@@ -113,12 +113,12 @@ void CKestrelleDoc::OnSetMasterPassword() {
     sheet.AddPage(&page);
     if (sheet.DoModal() != ids::kIdOk) return;
 
-    if (!m_profile.CheckMasterPassword(page.m_strOldPassword.c_str())) {
+    if (!m_profile.CheckMasterPassword(page.m_strOldPassword.CStr())) {
         ShowMessageBox(IDS_WRONG_OLD_PASSWORD, MsgIcon::Error);
         return;
     }
     // Takes effect in the file at the next save, which seals everything anew.
-    m_profile.SetMasterPassword(page.m_strNewPassword.c_str());
+    m_profile.SetMasterPassword(page.m_strNewPassword.CStr());
     SetModifiedFlag(true);
     SetTitle(ProfileNameText());
 }

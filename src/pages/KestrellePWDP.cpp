@@ -1,15 +1,12 @@
 #include "pages/KestrellePWDP.h"
 
 #include "res/Resource.h"
-#include "store/SecureMemory.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 CKestrellePWDP::CKestrellePWDP()
     : CPropertyPage(IDD_NEED_PASSWORD), m_profileNameLabel("", 80, 700, false, QColor(0, 0, 255)) {}
-
-CKestrellePWDP::~CKestrellePWDP() { kestrelle::SecureClear(m_strPassword); }
 
 void CKestrellePWDP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);

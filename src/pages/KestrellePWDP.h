@@ -7,14 +7,14 @@
 
 #include "pages/ColorLabel.h"
 #include "platform/PropertySheet.h"
+#include "store/SecretText.h"
 
 class CKestrellePWDP : public kestrelle::platform::CPropertyPage {
 public:
     CKestrellePWDP();
-    ~CKestrellePWDP() override;
 
-    std::string m_strPassword;     // at most 400 bytes
-    std::string m_strProfileName;  // stored bytes of the name to show
+    kestrelle::SecretText m_strPassword;  // at most 400 bytes
+    std::string m_strProfileName;         // stored bytes of the name to show
     QString m_strPrompt;
     bool m_bHideProfileName = false;
 

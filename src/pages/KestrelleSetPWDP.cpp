@@ -2,19 +2,12 @@
 
 #include "platform/Dialogs.h"
 #include "res/Resource.h"
-#include "store/SecureMemory.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 CKestrelleSetPWDP::CKestrelleSetPWDP()
     : CPropertyPage(IDD_SET_PASSWORD), m_noteLabel("", 80, 400, false, QColor(255, 0, 0)) {}
-
-CKestrelleSetPWDP::~CKestrelleSetPWDP() {
-    kestrelle::SecureClear(m_strNewPassword);
-    kestrelle::SecureClear(m_strReenter);
-    kestrelle::SecureClear(m_strOldPassword);
-}
 
 void CKestrelleSetPWDP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
@@ -49,7 +42,7 @@ bool CKestrelleSetPWDP::OnSetActive() {
 
 bool CKestrelleSetPWDP::OnApply() {
     if (!UpdateData(true)) return false;
-    if (m_strNewPassword != m_strReenter) {
+    if (!(m_strNewPassword == m_strReenter)) {
         ShowMessageBox(IDS_PASSWORDS_MISMATCH, MsgIcon::Error);
         if (QWidget* edit = GetDlgItem(IDC_SETPWD_NEW)) edit->setFocus();
         return false;

@@ -7,15 +7,16 @@
 
 #include "pages/ColorLabel.h"
 #include "platform/PropertySheet.h"
+#include "store/SecretText.h"
 
 class CKestrelleSetPWDP : public kestrelle::platform::CPropertyPage {
 public:
     CKestrelleSetPWDP();
-    ~CKestrelleSetPWDP() override;
 
-    std::string m_strNewPassword;  // each at most 400 bytes
-    std::string m_strReenter;
-    std::string m_strOldPassword;
+    // Each at most 400 bytes, wiped when the page goes.
+    kestrelle::SecretText m_strNewPassword;
+    kestrelle::SecretText m_strReenter;
+    kestrelle::SecretText m_strOldPassword;
     QString m_strDescription;
     bool m_bHideOldPassword = false;
 

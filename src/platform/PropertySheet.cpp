@@ -1,5 +1,7 @@
 #include "platform/PropertySheet.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -25,6 +27,7 @@
 #include "platform/FrameworkIds.h"
 #include "platform/Resources.h"
 #include "platform/SeamsInternal.h"
+#include "store/SecureMemory.h"
 #include "store/TextCodec.h"
 
 namespace kestrelle::platform {
@@ -33,13 +36,56 @@ namespace {
 const char* const kOriginalBytes = "kestrelleOriginalBytes";
 const char* const kOriginalText = "kestrelleOriginalText";
 
+// The length of a text's UTF-8 form, counted without making that form: a
+// password box's text must not spread into unwiped copies as the user types.
+qsizetype Utf8Length(QStringView text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            n += 1;
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 4;
+            ++i;
+        } else {
+            n += 3;
+        }
+    }
+    return n;
+}
+
+// A stored text as shown, built straight into a QString: valid UTF-8 as it
+// is, anything else as Windows-1252 (one character per byte).
+QString ShownText(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(bytes.size()));
+    for (char c : bytes)
+        shown.append(QChar(static_cast<char16_t>(Windows1252ToCodePoint(static_cast<unsigned char>(c)))));
+    return shown;
+}
+
+// Wipes a text this code alone holds (a shared one would be detached and
+// copied first, which is why callers only pass their own).
+void Wipe(QString& text) {
+    if (!text.isEmpty() && !text.isDetached()) return;
+    if (!text.isEmpty()) SecureZero(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+void Wipe(QByteArray& bytes) {
+    if (!bytes.isEmpty() && bytes.isDetached()) SecureZero(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    bytes.clear();
+}
+
 // Stops typing once the UTF-8 form of the text would exceed the limit.
 class CByteLimitValidator : public QValidator {
 public:
     CByteLimitValidator(int maxBytes, bool digitsOnly, QObject* parent)
         : QValidator(parent), m_maxBytes(maxBytes), m_digitsOnly(digitsOnly) {}
     State validate(QString& input, int&) const override {
-        if (m_maxBytes >= 0 && input.toUtf8().size() > m_maxBytes) return Invalid;
+        if (m_maxBytes >= 0 && Utf8Length(input) > m_maxBytes) return Invalid;
         if (m_digitsOnly) {
             for (QChar c : input)
                 if (!c.isDigit()) return Invalid;
@@ -174,6 +220,26 @@ void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
     }
 }
 
+void ExchangeText(CDataExchange& dx, int id, SecretText& secret) {
+    QWidget* control = dx.PrepareControl(id);
+    if (!control) return;
+    if (!dx.m_bSaveAndValidate) {
+        // The control shares this text; nothing else keeps it.
+        WriteControlText(control, ShownText(secret.View()));
+        return;
+    }
+    const QString text = ReadControlText(control);
+    // An untouched text keeps its stored bytes, whatever their encoding: the
+    // member still holds them, so the control needs no copy to compare with.
+    QString shown = ShownText(secret.View());
+    const bool untouched = shown == text;
+    Wipe(shown);
+    if (untouched) return;
+    QByteArray utf8 = text.toUtf8();
+    secret.Assign(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    Wipe(utf8);
+}
+
 void ExchangeInt(CDataExchange& dx, int id, int& value) {
     QWidget* control = dx.PrepareControl(id);
     if (!control) return;
@@ -196,12 +262,20 @@ void ValidateMaxChars(CDataExchange& dx, const QString& value, int maxChars) {
 }
 
 void ValidateMaxChars(CDataExchange& dx, const std::string& bytes, int maxChars) {
+    ValidateMaxChars(dx, std::string_view(bytes), maxChars);
+}
+
+void ValidateMaxChars(CDataExchange& dx, const SecretText& secret, int maxChars) {
+    ValidateMaxChars(dx, secret.View(), maxChars);
+}
+
+void ValidateMaxChars(CDataExchange& dx, std::string_view bytes, int maxChars) {
     if (!dx.m_bSaveAndValidate) {
         // Applies to the control of the exchange just before, as typing stops there.
         if (QWidget* control = dx.LastControl()) SetLimit(control, maxChars);
         return;
     }
-    if (static_cast<int>(bytes.size()) > maxChars) {
+    if (bytes.size() > static_cast<std::size_t>(std::max(maxChars, 0))) {
         ShowMessageBox(MaxCharsMessage(maxChars), MsgIcon::Warning);
         dx.Fail();
     }

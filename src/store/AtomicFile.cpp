@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kestrelle {
@@ -27,6 +28,35 @@ void SyncFolder(const std::string& folder) {
         ::close(fd);
     }
 }
+
+// The temporary file of one replacement: closed and removed when it goes out
+// of scope unless it was renamed into place, so nothing the writer throws can
+// leave a descriptor open or a stray file in the folder.
+class TemporaryFile {
+public:
+    TemporaryFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~TemporaryFile() {
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_renamed) ::unlink(m_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int Fd() const { return m_fd; }
+    const std::string& Path() const { return m_path; }
+    // Closes the descriptor; returns 0 or the error number.
+    int Close() {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+    void MarkRenamed() { m_renamed = true; }
+
+private:
+    int m_fd;
+    std::string m_path;
+    bool m_renamed = false;
+};
 
 }  // namespace
 
@@ -53,46 +83,47 @@ bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteSt
     }
 
     const std::string folder = FolderOf(path);
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
+    const std::string pattern = path + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // created 0600
     if (fd < 0) {
         error = SystemError("Cannot create a file in " + folder, errno);
         return false;
     }
-    temp = name.data();
+    TemporaryFile temp(fd, name.data());
 
-    const auto abandon = [&](const std::string& why) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        error = why;
-        return false;
-    };
-
+    // A StreamError is the stream's own failure (disk full...) and becomes the
+    // error; anything else the writer throws is the caller's and propagates
+    // unchanged, after the temporary file is gone.
     try {
-        CFileStream stream(fd, false);
+        CFileStream stream(temp.Fd(), false);
         std::string writerError;
         if (!writer(stream, writerError)) {
-            return abandon(writerError.empty() ? std::string("The data could not be written") : writerError);
+            error = writerError.empty() ? std::string("The data could not be written") : writerError;
+            return false;
         }
     } catch (const StreamError& e) {
-        return abandon(e.what());
+        error = e.what();
+        return false;
     }
-    if (::fchmod(fd, mode) != 0) return abandon(SystemError("Cannot set the file's permissions", errno));
-    if (::fsync(fd) != 0) return abandon(SystemError("Cannot write to disk", errno));
-    if (::close(fd) != 0) {
-        const int closeError = errno;
-        ::unlink(temp.c_str());
+    if (::fchmod(temp.Fd(), mode) != 0) {
+        error = SystemError("Cannot set the file's permissions", errno);
+        return false;
+    }
+    if (::fsync(temp.Fd()) != 0) {
+        error = SystemError("Cannot write to disk", errno);
+        return false;
+    }
+    if (const int closeError = temp.Close(); closeError != 0) {
         error = SystemError("Cannot write to disk", closeError);
         return false;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temp.c_str());
-        error = SystemError("Cannot replace the file", renameError);
+    if (::rename(temp.Path().c_str(), path.c_str()) != 0) {
+        error = SystemError("Cannot replace the file", errno);
         return false;
     }
+    temp.MarkRenamed();
     SyncFolder(folder);
     return true;
 }

@@ -12,7 +12,9 @@ namespace kestrelle {
 // existing one keeps its mode. The writer returns false (or throws
 // StreamError) to abandon the write, optionally setting error. On any failure
 // path is untouched, the temporary file is gone, error holds a readable reason
-// and the result is false.
+// and the result is false. Any other exception from the writer leaves path
+// untouched too (descriptor closed, temporary file removed) and propagates
+// unchanged, so that the caller's own error (and its meaning) reaches it.
 bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteStream& out, std::string& error)>& writer,
                        std::string& error);
 

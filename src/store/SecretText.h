@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "store/SecureMemory.h"
 
@@ -37,10 +38,13 @@ public:
 
     SecretText() = default;
     explicit SecretText(std::string_view text) : m_bytes(text.data(), text.size()) {}
-    SecretText(SecretText&& other) noexcept : m_bytes(other.m_bytes) { other.Clear(); }
+    // Moving hands a heap block over as it is (no copy is made); a short text
+    // held inside the object is copied and then wiped at its source.
+    SecretText(SecretText&& other) noexcept : m_bytes(std::move(other.m_bytes)) { other.Clear(); }
     SecretText& operator=(SecretText&& other) noexcept {
         if (this != &other) {
-            Assign(other.View());
+            Clear();
+            m_bytes = std::move(other.m_bytes);
             other.Clear();
         }
         return *this;
@@ -50,6 +54,19 @@ public:
     ~SecretText() { Clear(); }
 
     SecretText Copy() const { return SecretText(View()); }
+
+    // Takes over a secret that arrives in a plain string (from code that
+    // returns one) and wipes that string's bytes, even when copying fails.
+    static SecretText Take(std::string&& plain) {
+        try {
+            SecretText taken(plain);
+            SecureClear(plain);
+            return taken;
+        } catch (...) {
+            SecureClear(plain);
+            throw;
+        }
+    }
 
     // Replaces the text; the old bytes are wiped first.
     void Assign(std::string_view text) {

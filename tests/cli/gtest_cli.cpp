@@ -521,6 +521,18 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
     EXPECT_NE(beyond.err.find("has no item 3"), std::string::npos) << beyond.err;
 }
 
+// A stored password that is not UTF-8 is shown as Windows-1252 (one, two
+// and three bytes of UTF-8 per byte) in both forms of show.
+TEST_F(CliTest, ShowGivesAWindows1252PasswordAsUtf8) {
+    SaveWithStore(profile, "pw", "Home", {{"Shop", "u", "\x80 5 Caf\xE9 \"q\"", "", ""}});
+    CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"password\": \"\xE2\x82\xAC 5 Caf\xC3\xA9 \\\"q\\\"\", "), std::string::npos) << json.out;
+    CliRun text = Cli({"show", profile, "1", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\nPassword:         \xE2\x82\xAC 5 Caf\xC3\xA9 \"q\"\n"), std::string::npos) << text.out;
+}
+
 TEST_F(CliTest, ShowTextListsEveryField) {
     MakeProfile(kThreeItems);
     CliRun r = Cli({"show", profile, "2", "--password-stdin"}, "pw\n");

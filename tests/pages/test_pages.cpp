@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(name, QString::fromUtf8("Caf\xC3\xA9 & Co"));
         QCOMPARE(prompt, QString("Please enter the correct master password to open the profile."));
         QVERIFY(groupVisible);
-        QCOMPARE(page.m_strPassword, std::string("p\xC3\xA4ss"));
+        QCOMPARE(std::string(page.m_strPassword.View()), std::string("p\xC3\xA4ss"));
     }
 
     void passwordPageForTheAdministrator() {
@@ -134,7 +134,42 @@ private slots:
         });
         QCOMPARE(name, QString());
         QVERIFY(!groupVisible);
-        QCOMPARE(page.m_strPassword, std::string());  // the empty text is accepted
+        QCOMPARE(std::string(page.m_strPassword.View()), std::string());  // the empty text is accepted
+    }
+
+    // A password travels as a secret: the box keeps no copy of it beside its
+    // text, a stored password that is not UTF-8 shows as Windows-1252 and comes
+    // back byte for byte when untouched, and an edited one comes back as UTF-8.
+    void passwordBoxesKeepNoCopyAndTheStoredBytes() {
+        struct Case {
+            const char* stored;
+            const char* typed;  // nullptr: left as shown
+            const char* expectedShown;
+            const char* expectedStored;
+        };
+        const Case cases[] = {
+            {"Caf\xE9", nullptr, "Caf\xC3\xA9", "Caf\xE9"},
+            {"Caf\xE9", "Caf\xC3\xA9!", "Caf\xC3\xA9", "Caf\xC3\xA9!"},
+            {"plain", nullptr, "plain", "plain"},
+            {"plain", "", "plain", ""},
+        };
+        for (const Case& c : cases) {
+            CKestrellePWDP page;
+            page.m_strPassword.Assign(c.stored);
+            QString shown;
+            bool keepsCopy = false;
+            RunSheet(IDS_OPEN_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+                auto* edit = page.ItemAs<QLineEdit>(IDC_PWD_PASSWORD);
+                shown = edit->text();
+                for (const QByteArray& property : edit->dynamicPropertyNames())
+                    keepsCopy = keepsCopy || property.contains("Original");
+                if (c.typed) edit->setText(QString::fromUtf8(c.typed));
+                sheet.PressOK();
+            });
+            QCOMPARE(shown, QString::fromUtf8(c.expectedShown));
+            QVERIFY2(!keepsCopy, c.stored);
+            QCOMPARE(std::string(page.m_strPassword.View()), std::string(c.expectedStored));
+        }
     }
 
     void textLimits_data() {
@@ -183,8 +218,8 @@ private slots:
         QVERIFY(!oldVisible);
         QVERIFY(!oldLabelVisible);
         QCOMPARE(description, LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION));
-        QCOMPARE(page.m_strNewPassword, std::string("same"));
-        QCOMPARE(page.m_strOldPassword, std::string());
+        QCOMPARE(std::string(page.m_strNewPassword.View()), std::string("same"));
+        QCOMPARE(std::string(page.m_strOldPassword.View()), std::string());
         QVERIFY(testing::TakeShownMessages().empty());
 
         // Shown with the old row: it is there to be typed in.
@@ -194,8 +229,8 @@ private slots:
             change.ItemAs<QLineEdit>(IDC_SETPWD_OLD)->setText("old");
             sheet.PressOK();  // both new boxes empty: accepted
         });
-        QCOMPARE(change.m_strOldPassword, std::string("old"));
-        QCOMPARE(change.m_strNewPassword, std::string());
+        QCOMPARE(std::string(change.m_strOldPassword.View()), std::string("old"));
+        QCOMPARE(std::string(change.m_strNewPassword.View()), std::string());
     }
 
     void escapeIsCancel() {

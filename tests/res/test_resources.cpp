@@ -1,23 +1,38 @@
-// The resource data checked as a whole: every command the user can reach has
-// its prompt, menus and accelerators agree, dialog layouts fit, icons render,
-// and the texts users read are the program's exact wording.
+// The resource data checked for what can go wrong: every command the user
+// can reach has its prompt and a handler or an update rule (or is greyed as
+// not built yet), menus, keys and toolbar agree, every string id the code
+// names has its text, template texts fit their controls, icons render. The
+// wording itself lives only in src/res/ResourceData.cpp.
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "../doc/ProfileTestSupport.h"
+#include "app/KestrelleApp.h"
+#include "app/MainFrame.h"
+#include "platform/CommandRouting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Resources.h"
+#include "platform/TestSeams.h"
+#include "platform/View.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
 
@@ -65,7 +80,141 @@ QKeySequence MenuKey(const QString& keyText) {
 }
 
 std::vector<int> MenuIds() { return {IDR_MAINFRAME, IDR_KESTRELLE_TYPE, IDR_TRAY_MENU}; }
-std::vector<int> DialogIds() { return {IDD_NEED_PASSWORD, IDD_SET_PASSWORD, IDD_PROFILE_NAME}; }
+
+std::set<int> CommandsOfMenu(int menuId) {
+    std::set<int> commands;
+    if (const auto* menu = platform::FindMenuTemplate(menuId))
+        ForEachItem(menu->items, [&](const MenuItemTemplate& item) {
+            if (item.command) commands.insert(item.command);
+        });
+    return commands;
+}
+
+// A menu as the user reads it: "Popup>Entry=command" for every command.
+QStringList MenuEntries(int menuId) {
+    QStringList entries;
+    std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> flatten =
+        [&](const std::vector<MenuItemTemplate>& items, const QString& path) {
+            for (const MenuItemTemplate& item : items) {
+                if (!item.text) continue;
+                if (!item.popup.empty())
+                    flatten(item.popup, path + MenuText(item) + ">");
+                else
+                    entries << QString("%1%2=%3").arg(path, MenuText(item)).arg(item.command);
+            }
+        };
+    if (const auto* menu = platform::FindMenuTemplate(menuId)) flatten(menu->items, QString());
+    return entries;
+}
+
+// Commands on the menus, keys or toolbar whose work is still to come. Each
+// has no handler yet and must be greyed wherever it shows; take a command
+// off this list when its handler lands (the routing test says when).
+const std::set<int> kNotBuiltYet{
+    ID_HELP_TIP_OF_THE_DAY,  // the tip of the day
+    ID_ITEM_ADD,             // editing items
+    ID_EDIT_SELECT_ALL,      // selection
+    ID_EDIT_FIND,            // find
+    ID_EDIT_FIND_NEXT,
+    ID_APP_PREFERENCES,  // settings
+    ID_HELP_WEB_SITE,    // help and about
+    ID_HELP_INDEX,
+    ID_APP_ABOUT,
+    ID_VIEW_FONT,         // the list font
+    ID_FILE_EXPORT,       // export
+    ID_FILE_PRINT_SETUP,  // printing
+    ID_FILE_PRINT,
+    ID_FILE_PRINT_PREVIEW,
+};
+
+// Keys of the accelerator table that the program keeps but never enables:
+// they do nothing by design (and so have no handler), and stay greyed.
+const std::set<int> kKeysNeverEnabled{ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE};
+
+QString SourceFile(const QString& relative) {
+    QFile file(QStringLiteral(KESTRELLE_SOURCE_DIR "/") + relative);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The numbers of the string ids, read from the headers that define them:
+// IDS_... in res/Resource.h (a number or a platform id) and ids::kStr... in
+// platform/FrameworkIds.h.
+std::map<QString, int> StringIdNumbers() {
+    std::map<QString, int> platformIds;
+    const QRegularExpression platformDefinition(R"((kStr\w+)\s*=\s*(\d+)\s*;)");
+    for (const auto& m : platformDefinition.globalMatch(SourceFile("src/platform/FrameworkIds.h")))
+        platformIds[m.captured(1)] = m.captured(2).toInt();
+    std::map<QString, int> numbers = platformIds;
+    const QRegularExpression definition(R"((IDS_\w+)\s*=\s*(?:(\d+)|platform::ids::(\w+))\s*;)");
+    for (const auto& m : definition.globalMatch(SourceFile("src/res/Resource.h"))) {
+        if (!m.captured(2).isEmpty())
+            numbers[m.captured(1)] = m.captured(2).toInt();
+        else if (platformIds.count(m.captured(3)))
+            numbers[m.captured(1)] = platformIds[m.captured(3)];
+    }
+    return numbers;
+}
+
+// Every string id named anywhere in the program's sources, outside the two
+// headers that define them.
+std::set<QString> StringNamesUsedInSources() {
+    std::set<QString> names;
+    const QRegularExpression use(R"(\b(IDS_\w+)\b|\bids::(kStr\w+)\b)");
+    QDirIterator it(QStringLiteral(KESTRELLE_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith("/res/Resource.h") || path.endsWith("/platform/FrameworkIds.h")) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (const auto& m : use.globalMatch(QString::fromUtf8(file.readAll())))
+            names.insert(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
+    return names;
+}
+
+// The dialog templates registered now, found by the IDD_ numbers of
+// Resource.h, so that every page that lands is checked.
+std::vector<int> RegisteredDialogIds() {
+    std::vector<int> ids;
+    const QRegularExpression definition(R"(IDD_\w+\s*=\s*(\d+)\s*;)");
+    for (const auto& m : definition.globalMatch(SourceFile("src/res/Resource.h"))) {
+        const int id = m.captured(1).toInt();
+        if (platform::FindDialogTemplate(id)) ids.push_back(id);
+    }
+    return ids;
+}
+
+// The labels and group-box titles of a template that do not fit their
+// rectangles in the template's font (a label wraps at its width; a title
+// stays on one line).
+QStringList TextsThatDoNotFit(const DialogTemplate& dialog) {
+    const QFont font = platform::DialogFont(dialog);
+    const QFontMetrics metrics(font);
+    const platform::DialogBaseUnits units = platform::DialogBaseUnits::ForFont(font);
+    QStringList overflowing;
+    for (const auto& control : dialog.controls) {
+        const QString text = QString::fromUtf8(control.text);
+        if (text.isEmpty()) continue;
+        const QRect box = units.ToPixels(QRect(control.x, control.y, control.cx, control.cy));
+        QSize needed;
+        if (control.kind == ControlKind::Static) {
+            needed = metrics.boundingRect(QRect(0, 0, box.width(), INT_MAX / 2), Qt::TextWordWrap, text).size();
+        } else if (control.kind == ControlKind::GroupBox) {
+            needed = QSize(metrics.horizontalAdvance(text), metrics.height());
+        } else {
+            continue;
+        }
+        if (needed.width() > box.width() || needed.height() > box.height())
+            overflowing << QString("\"%1\" needs %2 x %3 px, has %4 x %5")
+                               .arg(text)
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(box.width())
+                               .arg(box.height());
+    }
+    return overflowing;
+}
 
 QImage Render(const QString& path, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -125,8 +274,9 @@ private slots:
                          qPrintable(QString("no tooltip for toolbar command %1").arg(command)));
         }
         // The recent-file entries are filled in at run time, each with the same prompt.
-        for (int i = 0; i < kRecentFileCount; ++i)
-            QCOMPARE(platform::LoadResString(ID_FILE_MRU_FILE1 + i), QString("Open this profile"));
+        QVERIFY(!platform::LoadResString(ID_FILE_MRU_FILE1).isEmpty());
+        for (int i = 1; i < kRecentFileCount; ++i)
+            QCOMPARE(platform::LoadResString(ID_FILE_MRU_FILE1 + i), platform::LoadResString(ID_FILE_MRU_FILE1));
     }
 
     void menuMnemonicsAreUniqueAmongSiblings() {
@@ -197,30 +347,34 @@ private slots:
         QCOMPARE(ctrlP->command, ID_ITEM_PASSWORD_TO_CLIPBOARD);
     }
 
-    void toolbarHasItsButtonsInOrder() {
+    // The toolbar as a row of buttons: separators only between buttons, each
+    // command once and each also on the profile window's menu (so it has the
+    // state and prompt of a command the user knows), and one drop-down: the
+    // password button's.
+    void toolbarButtonsAreMenuCommands() {
         const auto* toolbar = platform::FindToolbarTemplate(IDR_TOOLBAR);
         QVERIFY(toolbar);
-        std::vector<int> commands;
+        const std::set<int> menuCommands = CommandsOfMenu(IDR_KESTRELLE_TYPE);
+        std::set<int> seen;
+        bool afterSeparator = true;  // counts the start as one: no separator first
+        int dropDowns = 0;
         for (const auto& button : toolbar->buttons) {
-            commands.push_back(button.command);
-            QCOMPARE(button.dropDown, button.command == ID_ITEM_PASSWORD_TO_CLIPBOARD);
+            if (!button.command) {
+                QVERIFY2(!afterSeparator, "a separator first or two in a row");
+                afterSeparator = true;
+                continue;
+            }
+            afterSeparator = false;
+            const QString what = QString("toolbar button %1").arg(button.command);
+            QVERIFY2(seen.insert(button.command).second, qPrintable(what + " appears twice"));
+            QVERIFY2(menuCommands.count(button.command), qPrintable(what + " is on no menu"));
+            if (button.dropDown) {
+                ++dropDowns;
+                QCOMPARE(button.command, ID_ITEM_PASSWORD_TO_CLIPBOARD);
+            }
         }
-        const std::vector<int> expected{ID_FILE_NEW,
-                                        ID_FILE_OPEN,
-                                        ID_FILE_SAVE,
-                                        0,
-                                        ID_ITEM_ADD,
-                                        ID_ITEM_DELETE,
-                                        ID_ITEM_MODIFY,
-                                        0,
-                                        ID_ITEM_PASSWORD_TO_CLIPBOARD,
-                                        ID_ITEM_GOTO,
-                                        0,
-                                        ID_FILE_PRINT,
-                                        0,
-                                        ID_HELP_INDEX,
-                                        ID_APP_EXIT};
-        QVERIFY(commands == expected);
+        QVERIFY2(!afterSeparator, "a separator last");
+        QCOMPARE(dropDowns, 1);
     }
 
     void toolbarIconsRenderInBothStates() {
@@ -265,14 +419,16 @@ private slots:
     }
 
     void dialogControlsHaveUniqueIdsAndFitTheDialog() {
-        for (int dialogId : DialogIds()) {
+        for (int dialogId : RegisteredDialogIds()) {
             const DialogTemplate* dialog = platform::FindDialogTemplate(dialogId);
             QVERIFY2(dialog, qPrintable(QString::number(dialogId)));
             QCOMPARE(dialog->id, dialogId);
-            QCOMPARE(dialog->cx, kPageWidthDlu);
-            QCOMPARE(dialog->cy, kPageHeightDlu);
-            QCOMPARE(QByteArray(dialog->fontFace), QByteArray("Verdana"));
-            QCOMPARE(dialog->pointSize, 8);
+            if (dialogId != IDD_TIP_OF_THE_DAY) {  // every other template is a property page
+                QCOMPARE(dialog->cx, kPageWidthDlu);
+                QCOMPARE(dialog->cy, kPageHeightDlu);
+                QCOMPARE(QByteArray(dialog->fontFace), QByteArray(kPageFontFace));
+                QCOMPARE(dialog->pointSize, kPageFontPoints);
+            }
             QSet<int> ids;
             const QRect page(0, 0, dialog->cx, dialog->cy);
             for (const auto& control : dialog->controls) {
@@ -302,7 +458,7 @@ private slots:
     // their height (or the user reads half a sentence), and one-line edits are
     // tall enough for their text.
     void builtPagesShowTheirWholeTexts() {
-        for (int dialogId : DialogIds()) {
+        for (int dialogId : RegisteredDialogIds()) {
             const DialogTemplate* dialog = platform::FindDialogTemplate(dialogId);
             platform::CDialogWidget page(*dialog);
             const platform::DialogBaseUnits& units = page.BaseUnits();
@@ -329,179 +485,203 @@ private slots:
         }
     }
 
-    void passwordPagesHaveTheirControls() {
-        struct Expect {
-            int dialog;
-            int control;
-            ControlKind kind;
-            bool password;
+    // A box that takes a password hides what is typed (the pages exchange it
+    // as a secret); every edit can be reached with Tab.
+    void passwordBoxesHideTheirText() {
+        const std::pair<int, int> passwordBoxes[] = {
+            {IDD_NEED_PASSWORD, IDC_PWD_PASSWORD},
+            {IDD_SET_PASSWORD, IDC_SETPWD_NEW},
+            {IDD_SET_PASSWORD, IDC_SETPWD_REENTER},
+            {IDD_SET_PASSWORD, IDC_SETPWD_OLD},
         };
-        const Expect expected[] = {
-            {IDD_NEED_PASSWORD, IDC_PWD_PASSWORD, ControlKind::Edit, true},
-            {IDD_NEED_PASSWORD, IDC_PWD_PROFILE_NAME, ControlKind::Static, false},
-            {IDD_NEED_PASSWORD, IDC_PWD_PROMPT, ControlKind::Static, false},
-            {IDD_NEED_PASSWORD, IDC_PWD_NAME_GROUP, ControlKind::GroupBox, false},
-            {IDD_SET_PASSWORD, IDC_SETPWD_NEW, ControlKind::Edit, true},
-            {IDD_SET_PASSWORD, IDC_SETPWD_REENTER, ControlKind::Edit, true},
-            {IDD_SET_PASSWORD, IDC_SETPWD_OLD, ControlKind::Edit, true},
-            {IDD_SET_PASSWORD, IDC_SETPWD_OLD_LABEL, ControlKind::Static, false},
-            {IDD_SET_PASSWORD, IDC_SETPWD_DESCRIPTION, ControlKind::Static, false},
-            {IDD_SET_PASSWORD, IDC_SETPWD_NOTE, ControlKind::Static, false},
-            {IDD_PROFILE_NAME, IDC_SETNAME_NAME, ControlKind::Edit, false},
-        };
-        for (const Expect& e : expected) {
-            const DialogTemplate* dialog = platform::FindDialogTemplate(e.dialog);
+        for (const auto& [dialogId, controlId] : passwordBoxes) {
+            const QString what = QString("%1/%2").arg(dialogId).arg(controlId);
+            const DialogTemplate* dialog = platform::FindDialogTemplate(dialogId);
+            QVERIFY2(dialog, qPrintable(what));
             const auto it = std::find_if(dialog->controls.begin(), dialog->controls.end(),
-                                         [&](const auto& c) { return c.id == e.control; });
-            QVERIFY2(it != dialog->controls.end(), qPrintable(QString("%1/%2").arg(e.dialog).arg(e.control)));
-            QVERIFY(it->kind == e.kind);
-            QCOMPARE(bool(it->style & platform::Password), e.password);
-            if (e.kind == ControlKind::Edit) QVERIFY(it->style & platform::TabStop);
+                                         [&](const auto& c) { return c.id == controlId; });
+            QVERIFY2(it != dialog->controls.end(), qPrintable(what));
+            QVERIFY2(it->kind == ControlKind::Edit && (it->style & platform::Password), qPrintable(what));
+            platform::CDialogWidget page(*dialog);
+            auto* edit = page.ItemAs<QLineEdit>(controlId);
+            QVERIFY2(edit && edit->echoMode() == QLineEdit::Password, qPrintable(what + " shows its text"));
         }
-        // The profile name on the password page is centred.
-        const auto& pwd = platform::FindDialogTemplate(IDD_NEED_PASSWORD)->controls;
-        QVERIFY(std::find_if(pwd.begin(), pwd.end(), [](const auto& c) {
-                    return c.id == IDC_PWD_PROFILE_NAME && (c.style & platform::AlignCenter);
-                }) != pwd.end());
+        for (int dialogId : RegisteredDialogIds()) {
+            for (const auto& control : platform::FindDialogTemplate(dialogId)->controls) {
+                if (control.kind == ControlKind::Edit)
+                    QVERIFY2(control.style & platform::TabStop,
+                             qPrintable(QString("%1/%2 is no tab stop").arg(dialogId).arg(control.id)));
+            }
+        }
     }
 
-    void theProgramsWordingIsExact_data() {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<QString>("text");
-        const std::pair<int, const char*> rows[] = {
-            {IDS_DOC_TEMPLATE,
-             "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile"},
-            {IDS_MAINFRAME_TITLE, "Kestrelle"},
-            {IDS_APP_TITLE, "Kestrelle"},
-            {IDS_OPEN_PROFILE, "Open Profile"},
-            {IDS_SET_MASTER_PASSWORD, "Set Master Password"},
-            {IDS_CREATE_NEW_PROFILE, "Create New Profile"},
-            {IDS_SET_PROFILE_NAME, "Set Profile Name"},
-            {IDS_PASSWORDS_MISMATCH, "The new passwords you entered do not match, please try again."},
-            {IDS_ITEMS_COLUMN, "Items"},
-            {IDS_ITEM_COUNT, "%d Items"},
-            {IDS_ENTER_ADMIN_PASSWORD, "Kestrelle - Enter Admin Password"},
-            {IDS_ADMIN_PASSWORD_PROMPT, "Please enter the correct admin password to continue."},
-            {IDS_MASTER_PASSWORD_PROMPT, "Please enter the correct master password to open the profile."},
-            {IDS_MASTER_PASSWORD_DESCRIPTION,
-             "The master password is for protecting the profile itself.\n\nPlease always backup the master "
-             "password in safe place, there is no chance to get the password back if you lost it."},
-            {IDS_WRONG_OLD_PASSWORD,
-             "Can not change the master password for this profile, the old password you entered is incorrect. "},
-            {IDS_ADD_ITEM, "Add Item"},
-            {IDS_EDIT_ITEM, "Edit Item"},
-            {IDS_FIND_ITEM, "Find Item"},
-            {IDS_GENERATE_PASSWORD, "Generate A Password"},
-            {IDS_SETTINGS_CAPTION, "Kestrelle Settings"},
-            {IDS_ABOUT_CAPTION, "About"},
-            {IDS_SET_ADMIN_PASSWORD, "Set Admin Password"},
-            {IDS_EXPORT_PROFILE, "Export Profile"},
-            {IDS_RESULT_LENGTH, "Result: (Length=%d)"},
-            {IDS_NO_DESCRIPTION, "You have not specify the description of the item."},
-            {IDS_CONFIRM_DELETE, "Are you sure you want to delete the selected item(s)?"},
-            {IDS_DEFAULT_VERSION, "Version 1.1"},
-            {IDS_WRONG_ADMIN_PASSWORD,
-             "The password you entered is incorrect. You will not be allowed to use the software without correct "
-             "admin password."},
-            {IDS_ADMIN_PASSWORD_DESCRIPTION,
-             "Admin password is the password that will protect the software. If you enabled it, users will be asked "
-             "for the correct admin password when run the software, or restore the main window of the software."},
-            {IDS_FW_MAX_CHARS, "Please enter no more than %1 characters."},
-            {ID_INDICATOR_CAPS, "CAP"},
-            {ID_INDICATOR_NUM, "NUM"},
-            {ID_INDICATOR_SCRL, "SCRL"},
-            {ID_ITEM_PASSWORD_TO_CLIPBOARD,
-             "Copy the password in the selected item to clipboard\nPassword to clipboard"},
-            {ID_WINDOW_TILE, "Arrange windows as non-overlapping tiles\nTile Windows"},
+    // Every label and group-box title of a template fits its rectangle in the
+    // template's font, measured as the builder converts dialog units. The
+    // check itself is tried first on a label that cannot fit.
+    void templateTextsFitTheirControls() {
+        const platform::DialogTemplate tooSmall{
+            1,
+            "Test",
+            kPageFontFace,
+            kPageFontPoints,
+            100,
+            50,
+            {{IDC_STATIC, ControlKind::Static, "A sentence far too long for so small a label to hold", 2, 2, 30, 8, 0},
+             {IDC_STATIC, ControlKind::GroupBox, "A title far wider than its box", 2, 20, 20, 20, 0}}};
+        QCOMPARE(TextsThatDoNotFit(tooSmall).size(), 2);
+
+        const std::vector<int> dialogs = RegisteredDialogIds();
+        QVERIFY(dialogs.size() >= 3);
+        for (int dialogId : dialogs) {
+            const QStringList overflowing = TextsThatDoNotFit(*platform::FindDialogTemplate(dialogId));
+            QVERIFY2(overflowing.isEmpty(), qPrintable(QString("dialog %1: ").arg(dialogId) + overflowing.join("; ")));
+        }
+    }
+
+    // Texts the program takes apart or fills in. The document template's
+    // seven fields agree with each other (the filter names the extension that
+    // profiles are opened and saved with), and every format string carries,
+    // once, each place holder its code fills.
+    void textsTheCodeTakesApartHaveTheirParts() {
+        const QStringList fields = platform::LoadResString(IDS_DOC_TEMPLATE).split(QLatin1Char('\n'));
+        QCOMPARE(fields.size(), 7);
+        for (const QString& field : fields) QVERIFY2(!field.isEmpty(), qPrintable(fields.join('|')));
+        const QString extension = fields[4];
+        QCOMPARE(extension, QString(".KSF"));  // the extension of the file format: other files would not open
+        QVERIFY2(fields[3].contains("(*" + extension + ")"), qPrintable(fields[3]));
+        // The main window's title is the program's name, from which the
+        // title "Kestrelle - profile" is built.
+        QCOMPARE(platform::LoadResString(IDS_MAINFRAME_TITLE), platform::LoadResString(IDS_APP_TITLE));
+
+        const std::pair<int, QStringList> formats[] = {
+            {IDS_ITEM_COUNT, {"%d"}},           {IDS_RESULT_LENGTH, {"%d"}},        {IDS_FW_SAVE_CHANGES, {"%1"}},
+            {IDS_FW_SAVE_FAILED, {"%1", "%2"}}, {IDS_FW_OPEN_FAILED, {"%1", "%2"}}, {IDS_FW_MAX_CHARS, {"%1"}},
         };
-        for (const auto& [id, text] : rows)
-            QTest::newRow(qPrintable(QString::number(id))) << id << QString::fromUtf8(text);
-    }
-    void theProgramsWordingIsExact() {
-        QFETCH(int, id);
-        QFETCH(QString, text);
-        QCOMPARE(platform::LoadResString(id), text);
+        for (const auto& [id, holders] : formats) {
+            const QString text = platform::LoadResString(id);
+            for (const QString& holder : holders)
+                QVERIFY2(text.count(holder) == 1,
+                         qPrintable(QString("%1: \"%2\" needs one %3").arg(id).arg(text, holder)));
+        }
     }
 
-    // Menus as the user reads them: "Popup>Entry=command", "-" for separators.
-    void menusReadAsDocumented_data() {
-        QTest::addColumn<int>("menuId");
-        QTest::addColumn<QStringList>("entries");
-        const QStringList help{"&Help>&Help\tF1=57666", "&Help>Ti&p of the Day...=105", "&Help>&Web Site=32791",
-                               "&Help>-", "&Help>&About...=57664"};
-        QTest::newRow("128") << IDR_MAINFRAME
-                             << (QStringList{"&File>&New...\tCtrl+N=57600", "&File>&Open...\tCtrl+O=57601", "&File>-",
-                                             "&File>P&rint Setup...=57606", "&File>-", "&File>Recent File=57616",
-                                             "&File>-", "&File>Preferences...=32790", "&File>-", "&File>E&xit=57665",
-                                             "&View>&Toolbar=59392", "&View>&Status Bar=59393"} +
-                                 help);
-        QTest::newRow("129") << IDR_KESTRELLE_TYPE
-                             << (QStringList{"&File>&New...\tCtrl+N=57600",
-                                             "&File>&Open...\tCtrl+O=57601",
-                                             "&File>&Close=57602",
-                                             "&File>&Save\tCtrl+S=57603",
-                                             "&File>Save &As...=57604",
-                                             "&File>-",
-                                             "&File>Pass&word...=32781",
-                                             "&File>Prof&ile Name...=32782",
-                                             "&File>-",
-                                             "&File>&Export...=32798",
-                                             "&File>&Print...=57607",
-                                             "&File>Print Pre&view...=57609",
-                                             "&File>P&rint Setup...=57606",
-                                             "&File>-",
-                                             "&File>Recent File=57616",
-                                             "&File>-",
-                                             "&File>Preferences...=32790",
-                                             "&File>-",
-                                             "&File>E&xit=57665",
-                                             "&Edit>Cu&t\tCtrl+X=57635",
-                                             "&Edit>&Copy>&Copy\tCtrl+C=57634",
-                                             "&Edit>&Copy>&Password to Clipboard\tCtrl+P=32783",
-                                             "&Edit>&Copy>User name to Clipboard\tCtrl+I=32797",
-                                             "&Edit>&Paste\tCtrl+V=57637",
-                                             "&Edit>&Delete\tDel=32774",
-                                             "&Edit>-",
-                                             "&Edit>Select A&ll\tCtrl+A=57642",
-                                             "&Edit>-",
-                                             "&Edit>&Add...\tInsert=32773",
-                                             "&Edit>&Modify...\tEnter=32775",
-                                             "&Edit>-",
-                                             "&Edit>&Find...\tCtrl+F=57636",
-                                             "&Edit>Find &Next\tF3=32787",
-                                             "&Edit>-",
-                                             "&Edit>&Go To\tCtrl+G=32789",
-                                             "&View>&Toolbar=59392",
-                                             "&View>&Status Bar=59393",
-                                             "&View>-",
-                                             "&View>S&ort>&None=32788",
-                                             "&View>S&ort>&A-Z Sort Order=32784",
-                                             "&View>S&ort>&Z-A Sort Order=32785",
-                                             "&View>&Font...=32795",
-                                             "&Window>&New Window=57648",
-                                             "&Window>&Cascade=57650",
-                                             "&Window>&Tile=57651",
-                                             "&Window>&Arrange Icons=57649"} +
-                                 help);
-        QTest::newRow("146") << IDR_TRAY_MENU << QStringList{"Tray>&Restore Main Window=32796"};
+    // Every string id the code names (IDS_... and the platform's ids::kStr...)
+    // has a text in the one string table. The names are read from the sources,
+    // so a new message box with a forgotten string fails here.
+    void everyStringIdTheCodeUsesHasItsText() {
+        const std::map<QString, int> numbers = StringIdNumbers();
+        const std::set<QString> used = StringNamesUsedInSources();
+        // The readers themselves must work, or the check below checks nothing.
+        for (const char* known : {"IDS_PASSWORDS_MISMATCH", "kStrMaxChars"}) {
+            QVERIFY2(numbers.count(known), known);
+            QVERIFY2(used.count(known), known);
+        }
+        for (const QString& name : used) {
+            const auto it = numbers.find(name);
+            QVERIFY2(it != numbers.end(), qPrintable(name + " is used but not defined in Resource.h"));
+            QVERIFY2(platform::HasResString(it->second) && !platform::LoadResString(it->second).trimmed().isEmpty(),
+                     qPrintable(QString("%1 (%2) has no text in the string table").arg(name).arg(it->second)));
+        }
     }
-    void menusReadAsDocumented() {
-        QFETCH(int, menuId);
-        QFETCH(QStringList, entries);
-        QStringList actual;
-        std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> flatten =
-            [&](const std::vector<MenuItemTemplate>& items, const QString& path) {
-                for (const MenuItemTemplate& item : items) {
-                    if (!item.text)
-                        actual << path + "-";
-                    else if (!item.popup.empty())
-                        flatten(item.popup, path + MenuText(item) + ">");
-                    else
-                        actual << QString("%1%2=%3").arg(path, MenuText(item)).arg(item.command);
+
+    // The profile window's menu is the main window's with the profile's own
+    // commands added: what the main window offers stays in the same popup and
+    // order when a profile opens. No popup is empty or starts, ends or
+    // doubles a separator.
+    void profileMenuExtendsTheMainMenu() {
+        const QStringList main = MenuEntries(IDR_MAINFRAME);
+        const QStringList profile = MenuEntries(IDR_KESTRELLE_TYPE);
+        qsizetype at = 0;
+        for (const QString& entry : main) {
+            at = profile.indexOf(entry, at);
+            QVERIFY2(at >= 0, qPrintable(entry + " of the main menu is missing or out of order in the profile menu"));
+            ++at;
+        }
+        std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> check =
+            [&](const std::vector<MenuItemTemplate>& items, const QString& where) {
+                QVERIFY2(!items.empty(), qPrintable(where + " is empty"));
+                QVERIFY2(items.front().text && items.back().text,
+                         qPrintable(where + " starts or ends with a separator"));
+                for (size_t i = 0; i < items.size(); ++i) {
+                    if (!items[i].text) {
+                        QVERIFY2(items[i + 1].text, qPrintable(where + " has two separators in a row"));
+                        continue;
+                    }
+                    if (!items[i].popup.empty()) check(items[i].popup, where + ">" + MenuText(items[i]));
                 }
             };
-        flatten(platform::FindMenuTemplate(menuId)->items, QString());
-        QCOMPARE(actual, entries);
+        for (int menuId : MenuIds()) check(platform::FindMenuTemplate(menuId)->items, QString::number(menuId));
+        for (int menuId : {IDR_MAINFRAME, IDR_KESTRELLE_TYPE})
+            QVERIFY(MenuEntries(menuId).contains(QString("&File>Recent File=%1").arg(ID_FILE_MRU_FILE1)));
+    }
+
+    // Every command a menu, the toolbar or a key can give has a handler or an
+    // update rule on its route once the application, the main frame and one
+    // profile window exist. Commands not built yet have neither and are
+    // greyed wherever they show, with or without a profile window.
+    void everyCommandIsHandledOrGreyed() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        qputenv("HOME", home.path().toUtf8());
+        platform::testing::EnableTestMode(true);
+
+        std::set<int> commands = CommandsOfMenu(IDR_MAINFRAME);
+        const std::set<int> profileCommands = CommandsOfMenu(IDR_KESTRELLE_TYPE);
+        commands.insert(profileCommands.begin(), profileCommands.end());
+        for (const auto& button : platform::FindToolbarTemplate(IDR_TOOLBAR)->buttons)
+            if (button.command) commands.insert(button.command);
+        for (const auto& accelerator : *platform::FindAccelerators(IDR_ACCELERATORS))
+            commands.insert(accelerator.command);
+        for (const std::set<int>* list : {&kNotBuiltYet, &kKeysNeverEnabled})
+            for (int command : *list)
+                QVERIFY2(commands.count(command), qPrintable(QString("%1 is on no menu, toolbar or key").arg(command)));
+
+        {
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+            CMainFrame* frame = app.MainFrameWindow();
+            QVERIFY(frame);
+            const auto greyed = [&](const char* when) {
+                for (const std::set<int>* list : {&kNotBuiltYet, &kKeysNeverEnabled})
+                    for (int command : *list)
+                        QVERIFY2(!frame->QueryCommand(command).IsEnabled(),
+                                 qPrintable(QString("%1 does nothing but is enabled %2").arg(command).arg(when)));
+            };
+            greyed("without a profile window");
+
+            profile_tests::AnswerNewProfile("Routes", "pw");
+            QVERIFY(frame->OnCommand(ID_FILE_NEW));
+            profile_tests::Settle();
+            platform::CViewBase* view = frame->ActiveView();
+            QVERIFY(view);
+            std::vector<platform::CCommandTarget*> route;
+            view->BuildRoute(route);
+            QVERIFY(route.size() >= 5);  // view, document, child frame, main frame, application
+
+            QStringList unknown, builtButListed;
+            for (int command : commands) {
+                const bool known = std::any_of(route.begin(), route.end(), [command](platform::CCommandTarget* t) {
+                    return t->HasOwnCommand(command) || t->HasOwnUpdate(command);
+                });
+                const bool handled = std::any_of(route.begin(), route.end(), [command](platform::CCommandTarget* t) {
+                    return t->HasOwnCommand(command);
+                });
+                if (kNotBuiltYet.count(command) || kKeysNeverEnabled.count(command)) {
+                    if (handled) builtButListed << QString::number(command);
+                } else if (!known) {
+                    unknown << QString::number(command);
+                }
+            }
+            QVERIFY2(unknown.isEmpty(),
+                     qPrintable("commands with neither handler nor update rule: " + unknown.join(", ")));
+            QVERIFY2(builtButListed.isEmpty(),
+                     qPrintable("these have handlers now; take them off their list: " + builtButListed.join(", ")));
+            greyed("with a profile window");
+            app.CloseAllDocuments();
+            profile_tests::Settle();
+        }
+        profile_tests::Settle();
     }
 
     void webSiteIsTheFirstLineOfItsPrompt() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "store/AtomicFile.h"
@@ -39,6 +40,9 @@ protected:
     }
     std::size_t EntriesInDir() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+    static int OpenDescriptors() {
+        return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
     }
     static auto Writing(const std::string& text) {
         return [text](CByteStream& out, std::string&) {
@@ -97,6 +101,34 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileWhole) {
         EXPECT_EQ(Read(path), "original");
         EXPECT_EQ(EntriesInDir(), 1u) << "the temporary file must be gone";
     }
+}
+
+// An exception that is not the stream's own passes through to the caller,
+// but only after the descriptor is closed and the temporary file removed.
+TEST_F(AtomicFileTest, OtherExceptionsPropagateAndLeaveNothingBehind) {
+    const fs::path path = dir / "keep.KSF";
+    const std::string original("original\0bytes\xff", 15);
+    WriteFile(path, original);
+    const int fdsBefore = OpenDescriptors();
+
+    struct CallerError {};
+    const auto throwRuntime = [](CByteStream& out, std::string&) -> bool {
+        out.Write("half", 4);
+        throw std::runtime_error("the item could not be sealed");
+    };
+    const auto throwOwn = [](CByteStream& out, std::string&) -> bool {
+        out.Write("half", 4);
+        throw CallerError{};
+    };
+    std::string error;
+    EXPECT_THROW(AtomicReplaceFile(path, throwRuntime, error), std::runtime_error);
+    EXPECT_THROW(AtomicReplaceFile(path, throwOwn, error), CallerError);
+    // A new file that was never there stays absent.
+    EXPECT_THROW(AtomicReplaceFile(dir / "new.KSF", throwRuntime, error), std::runtime_error);
+
+    EXPECT_EQ(Read(path), original);
+    EXPECT_EQ(EntriesInDir(), 1u) << "the temporary files must be gone";
+    EXPECT_EQ(OpenDescriptors(), fdsBefore) << "the temporary file's descriptor must be closed";
 }
 
 TEST_F(AtomicFileTest, UnusablePathsReportWhy) {
