@@ -25,6 +25,7 @@
 #include "platform/FrameworkIds.h"
 #include "platform/Resources.h"
 #include "platform/SeamsInternal.h"
+#include "store/SecureMemory.h"
 #include "store/TextCodec.h"
 
 namespace kestrelle::platform {
@@ -174,6 +175,28 @@ void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
     }
 }
 
+void ExchangeText(CDataExchange& dx, int id, kestrelle::SecretText& secret) {
+    QWidget* control = dx.PrepareControl(id);
+    if (!control) return;
+    std::string utf8Shown = kestrelle::StoredTextToUtf8(secret.View());
+    QString shown = QString::fromStdString(utf8Shown);
+    kestrelle::SecureClear(utf8Shown);
+    if (!dx.m_bSaveAndValidate) {
+        WriteControlText(control, shown);
+    } else {
+        QString text = ReadControlText(control);
+        // The member still holds what was shown: an untouched text keeps its
+        // stored bytes, whatever their encoding.
+        if (text != shown) {
+            QByteArray utf8 = text.toUtf8();
+            secret.Assign(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+            kestrelle::SecureZero(utf8.data(), static_cast<size_t>(utf8.size()));
+        }
+        kestrelle::SecureZero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    }
+    kestrelle::SecureZero(shown.data(), static_cast<size_t>(shown.size()) * sizeof(QChar));
+}
+
 void ExchangeInt(CDataExchange& dx, int id, int& value) {
     QWidget* control = dx.PrepareControl(id);
     if (!control) return;
@@ -202,6 +225,17 @@ void ValidateMaxChars(CDataExchange& dx, const std::string& bytes, int maxChars)
         return;
     }
     if (static_cast<int>(bytes.size()) > maxChars) {
+        ShowMessageBox(MaxCharsMessage(maxChars), MsgIcon::Warning);
+        dx.Fail();
+    }
+}
+
+void ValidateMaxChars(CDataExchange& dx, const kestrelle::SecretText& secret, int maxChars) {
+    if (!dx.m_bSaveAndValidate) {
+        if (QWidget* control = dx.LastControl()) SetLimit(control, maxChars);
+        return;
+    }
+    if (secret.Size() > static_cast<size_t>(maxChars)) {
         ShowMessageBox(MaxCharsMessage(maxChars), MsgIcon::Warning);
         dx.Fail();
     }

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "store/SecretText.h"
+
 class QTabWidget;
 class QDialogButtonBox;
 
@@ -69,11 +71,15 @@ void ExchangeText(CDataExchange& dx, int id, QString& value);
 // Bytes: shown as UTF-8 when valid, else as Windows-1252; stored back
 // unchanged when the text was not edited, as UTF-8 otherwise.
 void ExchangeText(CDataExchange& dx, int id, std::string& bytes);
+// A secret: the same as bytes, but no copy of it is kept in the control's
+// properties; an untouched text keeps the member's bytes.
+void ExchangeText(CDataExchange& dx, int id, kestrelle::SecretText& secret);
 // Whole number in an edit ("Please enter an integer." when not one).
 void ExchangeInt(CDataExchange& dx, int id, int& value);
 // Limit in bytes of the UTF-8 form. Loading sets the control's limit.
 void ValidateMaxChars(CDataExchange& dx, const QString& value, int maxChars);
 void ValidateMaxChars(CDataExchange& dx, const std::string& bytes, int maxChars);
+void ValidateMaxChars(CDataExchange& dx, const kestrelle::SecretText& secret, int maxChars);
 void ValidateIntRange(CDataExchange& dx, int value, int minimum, int maximum);
 // Check box: 0 unchecked, 1 checked.
 void ExchangeCheck(CDataExchange& dx, int id, int& value);
