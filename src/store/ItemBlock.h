@@ -24,6 +24,9 @@
 
 namespace kestrelle {
 
+// The clipboard target the block travels under.
+inline constexpr const char* kItemClipboardFormat = "KestrelleData";
+
 inline constexpr std::size_t kItemBlockHeaderSize = 4;
 inline constexpr std::size_t kItemImageSize = 3020;
 inline constexpr std::size_t kItemImageFillerOffset = 5 * kTextAreaSize;             // 2995
