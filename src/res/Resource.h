@@ -187,6 +187,8 @@ inline constexpr int IDS_EXPORT_PROFILE = 3816;   // "Export Profile"
 inline constexpr int IDS_DEFAULT_VERSION = 3817;  // "Version 1.1"
 inline constexpr int IDS_WRONG_OLD_PASSWORD = 3818;
 inline constexpr int IDS_WRONG_ADMIN_PASSWORD = 3819;
+// Beyond the program's original strings: "%1" = the number of item records skipped.
+inline constexpr int IDS_DAMAGED_ITEMS_SKIPPED = 3830;
 
 inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;        // "Kestrelle"
 inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;  // the message pane when idle

@@ -80,6 +80,10 @@ const StringEntry kStrings[] = {
     {IDS_WRONG_ADMIN_PASSWORD,
      "The password you entered is incorrect. You will not be allowed to use the software without "
      "correct admin password."},
+    {IDS_DAMAGED_ITEMS_SKIPPED,
+     "%1 item record(s) of this profile are damaged and could not be read, so they are not shown.\n\n"
+     "The file has not been changed. If you save the profile, the damaged records will be left out of "
+     "the file for good."},
 
     // application title, idle message, status-bar indicators
     {IDS_APP_TITLE, "Kestrelle"},
