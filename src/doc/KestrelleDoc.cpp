@@ -85,17 +85,24 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
     }
     // The base reads the whole file again through Serialize, under the digest
     // the header just proved.
-    return CDocumentBase::OnOpenDocument(path);
+    if (!CDocumentBase::OnOpenDocument(path)) return false;
+    // Said once the profile is open; the file stays as it is until a save.
+    if (m_nSkippedItems > 0)
+        ShowMessageBox(LoadResString(IDS_DAMAGED_ITEMS_SKIPPED).arg(m_nSkippedItems), MsgIcon::Warning);
+    return true;
 }
 
 bool CKestrelleDoc::Serialize(CArchive& archive) {
     if (archive.IsLoading()) {
         // Damaged item records are skipped by Load; only a header that no
         // longer opens fails, so a half-read profile is never shown as whole.
+        m_nSkippedItems = 0;
         if (!m_profile.Load(archive.Stream(), nullptr)) {
             archive.SetError(QObject::tr("The file is not a profile, or it was changed while being opened."));
             return false;
         }
+        const int present = m_profile.GetItemCount();
+        if (m_profile.m_nItemCount > present) m_nSkippedItems = m_profile.m_nItemCount - present;
         return true;
     }
     if (!m_profile.Save(archive.Stream())) {

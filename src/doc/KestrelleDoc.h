@@ -32,4 +32,7 @@ public:
     void OnSetProfileName();
 
     CPasswordProfile m_profile;
+    // Item records the last load could not read (damaged, or missing from
+    // the end of the file); saving leaves them out.
+    int m_nSkippedItems = 0;
 };

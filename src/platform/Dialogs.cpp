@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -10,6 +12,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <deque>
 
@@ -31,6 +34,7 @@ struct SeamState {
     std::deque<std::pair<bool, QFont>> fontAnswers;
     std::deque<std::pair<bool, bool>> printAnswers;
     QStringList openedTargets;
+    QStringList startedPrograms;
     QDateTime now;
     std::deque<testing::SheetAnswer> sheetAnswers;
     QStringList sheetCaptions;
@@ -217,6 +221,97 @@ bool OpenPathOrUrl(const QString& target) {
     return QDesktopServices::openUrl(url);
 }
 
+namespace {
+// An executable file is started only when it is a program (a binary or a
+// script); a document that merely has the execute bit (as on some mounted
+// file systems) goes to its application instead.
+bool LooksLikeProgram(const QFileInfo& info) {
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return true;  // execute-only: nothing else can be done with it
+    const QByteArray head = file.read(4);
+    return head.startsWith(
+               "\x7F"
+               "ELF") ||
+           head.startsWith("#!");
+}
+
+QString NothingToOpen(const QString& text) {
+    return QStringLiteral(
+               "\"%1\" cannot be opened: it is neither an existing file or folder nor a web "
+               "address (such as https://example.com/).")
+        .arg(text);
+}
+}  // namespace
+
+OpenTarget ResolveOpenTarget(const QString& text) {
+    OpenTarget target;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        target.message = QStringLiteral("There is no program path or URL to open.");
+        return target;
+    }
+    // A scheme of two or more characters: one letter would be a drive ("C:\...").
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]+:"));
+    if (scheme.match(trimmed).hasMatch()) {
+        const QUrl url(trimmed, QUrl::StrictMode);
+        if (url.isValid()) {
+            target.kind = OpenTarget::Kind::DefaultHandler;
+            target.url = url;
+            return target;
+        }
+    }
+    if (trimmed.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) {
+        const QUrl url(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+        if (url.isValid() && !url.host().isEmpty()) {
+            target.kind = OpenTarget::Kind::DefaultHandler;
+            target.url = url;
+            return target;
+        }
+    }
+    QString path = text;  // a file name may begin or end with blanks
+    if (path.startsWith(QStringLiteral("~/"))) path = QDir::homePath() + path.mid(1);
+    const QFileInfo info(path);
+    if (!info.isAbsolute() || !info.exists()) {
+        target.message = NothingToOpen(text);
+        return target;
+    }
+    if (info.isFile() && info.isExecutable() && LooksLikeProgram(info)) {
+        target.kind = OpenTarget::Kind::Program;
+        target.program = info.absoluteFilePath();
+        return target;
+    }
+    target.kind = OpenTarget::Kind::DefaultHandler;
+    target.url = QUrl::fromLocalFile(info.absoluteFilePath());
+    return target;
+}
+
+bool GoToPathOrUrl(const QString& text, QString* message) {
+    const OpenTarget target = ResolveOpenTarget(text);
+    SeamState& seams = Seams();
+    bool started = false;
+    switch (target.kind) {
+    case OpenTarget::Kind::None:
+        if (message) *message = target.message;
+        return false;
+    case OpenTarget::Kind::DefaultHandler:
+        if (seams.testMode) {
+            seams.openedTargets.append(target.url.toString());
+            return true;
+        }
+        started = QDesktopServices::openUrl(target.url);
+        break;
+    case OpenTarget::Kind::Program:
+        if (seams.testMode) {
+            seams.startedPrograms.append(target.program);
+            return true;
+        }
+        started = QProcess::startDetached(target.program, {});
+        break;
+    }
+    if (!started && message) *message = QStringLiteral("\"%1\" could not be opened.").arg(text);
+    return started;
+}
+
 QDateTime Now() {
     const SeamState& seams = Seams();
     if (seams.testMode && seams.now.isValid()) return seams.now;
@@ -264,6 +359,8 @@ void QueueFontAnswer(bool accept, const QFont& font) { Seams().fontAnswers.empla
 void QueuePrintAnswer(bool accept, bool selectionOnly) { Seams().printAnswers.emplace_back(accept, selectionOnly); }
 
 QStringList TakeOpenedTargets() { return std::exchange(Seams().openedTargets, {}); }
+
+QStringList TakeStartedPrograms() { return std::exchange(Seams().startedPrograms, {}); }
 
 void SetNow(const QDateTime& now) { Seams().now = now; }
 

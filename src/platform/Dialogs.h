@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QString>
+#include <QUrl>
 
 class QPrinter;
 class QWidget;
@@ -42,6 +43,29 @@ bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionO
 // executable program path directly (never through a shell, never split into
 // arguments). Returns false when nothing could be started.
 bool OpenPathOrUrl(const QString& target);
+
+// What Go To does with an item's program path or URL. The text is one path
+// or address: never split into arguments, never given to a shell.
+struct OpenTarget {
+    enum class Kind {
+        None,            // nothing to open: message says why
+        DefaultHandler,  // a web address, a document or a folder: url
+        Program,         // an executable program: started directly, no arguments
+    };
+    Kind kind = Kind::None;
+    QUrl url;
+    QString program;  // absolute path
+    QString message;
+};
+// A text with a scheme ("https:", "mailto:", ...) or starting with "www."
+// is an address; an existing absolute path (also "~/...") is a program when
+// it is an executable binary or script, otherwise a document or folder;
+// anything else is None.
+OpenTarget ResolveOpenTarget(const QString& text);
+// Opens or starts text as ResolveOpenTarget decides (in tests: recorded, see
+// TestSeams.h). false, with the reason in *message when given, when there
+// was nothing to open or it could not be started.
+bool GoToPathOrUrl(const QString& text, QString* message = nullptr);
 
 // The current local time (fixed in tests).
 QDateTime Now();

@@ -53,6 +53,9 @@ void QueuePrintAnswer(bool accept, bool selectionOnly = false);
 
 // ---- opening paths and URLs: recorded, not launched ----
 QStringList TakeOpenedTargets();
+// Programs Go To would have started directly (GoToPathOrUrl); its addresses
+// and documents go to TakeOpenedTargets.
+QStringList TakeStartedPrograms();
 
 // ---- the clock ----
 void SetNow(const QDateTime& now);  // an invalid value: the real clock

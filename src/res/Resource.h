@@ -68,6 +68,29 @@ inline constexpr int IDC_SETPWD_NOTE = 1028;         // label, CColorLabel (red 
 // dialog 141, CKestrelleSetNameP
 inline constexpr int IDC_SETNAME_NAME = 1000;  // edit, profile name
 
+// dialog 137, CKestrelleAddP
+inline constexpr int IDC_ADD_DESCRIPTION = 1000;      // edit, m_strDescription
+inline constexpr int IDC_ADD_PASSWORD = 1001;         // edit (shown in clear), m_strPassword
+inline constexpr int IDC_ADD_PATH_OR_URL = 1003;      // edit, m_strPathOrUrl
+inline constexpr int IDC_ADD_USER_NAME = 1004;        // edit, m_strUserName
+inline constexpr int IDC_ADD_GENERATE = 1005;         // button "&Generate Password"
+inline constexpr int IDC_ADD_PROTECTED = 1007;        // check box "&Password was protected."
+inline constexpr int IDC_ADD_BROWSE = 1025;           // button "&Browse..."
+inline constexpr int IDC_ADD_ADDITIONAL_INFO = 1038;  // multi-line edit, m_strAdditionalInfo
+
+// dialog 143, CKestrelleGenPassP
+inline constexpr int IDC_GEN_CREATE = 1005;        // button "&Create"
+inline constexpr int IDC_GEN_DONT_CARE = 1011;     // first radio button of "Match Case"
+inline constexpr int IDC_GEN_UPPERCASE = 1012;     // radio button
+inline constexpr int IDC_GEN_LOWERCASE = 1013;     // radio button
+inline constexpr int IDC_GEN_MIN_LENGTH = 1014;    // edit, digits only
+inline constexpr int IDC_GEN_MAX_LENGTH = 1015;    // edit, digits only
+inline constexpr int IDC_GEN_NUMERALS = 1016;      // check box
+inline constexpr int IDC_GEN_LETTERS = 1017;       // check box
+inline constexpr int IDC_GEN_OTHER_CHARS = 1018;   // check box
+inline constexpr int IDC_GEN_RESULT = 1019;        // edit, disabled: the generated password
+inline constexpr int IDC_GEN_RESULT_LABEL = 1022;  // label "Result: (Length=%d)"
+
 // dialog 100, CKestrelleAboutP (used by a later page)
 inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink
 inline constexpr int IDC_ABOUT_PRODUCT_NAME = 1023;  // CColorLabel (10 pt bold)
@@ -164,6 +187,8 @@ inline constexpr int IDS_EXPORT_PROFILE = 3816;   // "Export Profile"
 inline constexpr int IDS_DEFAULT_VERSION = 3817;  // "Version 1.1"
 inline constexpr int IDS_WRONG_OLD_PASSWORD = 3818;
 inline constexpr int IDS_WRONG_ADMIN_PASSWORD = 3819;
+// Beyond the program's original strings: "%1" = the number of item records skipped.
+inline constexpr int IDS_DAMAGED_ITEMS_SKIPPED = 3830;
 
 inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;        // "Kestrelle"
 inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;  // the message pane when idle

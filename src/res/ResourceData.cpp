@@ -80,6 +80,10 @@ const StringEntry kStrings[] = {
     {IDS_WRONG_ADMIN_PASSWORD,
      "The password you entered is incorrect. You will not be allowed to use the software without "
      "correct admin password."},
+    {IDS_DAMAGED_ITEMS_SKIPPED,
+     "%1 item record(s) of this profile are damaged and could not be read, so they are not shown.\n\n"
+     "The file has not been changed. If you save the profile, the damaged records will be left out of "
+     "the file for good."},
 
     // application title, idle message, status-bar indicators
     {IDS_APP_TITLE, "Kestrelle"},
@@ -344,9 +348,15 @@ const ToolbarTemplate& Toolbar() {
 
 using platform::AlignCenter;
 using platform::AutoHScroll;
+using platform::AutoVScroll;
+using platform::Disabled;
 using platform::Group;
+using platform::MultiLine;
+using platform::Number;
 using platform::Password;
 using platform::TabStop;
+using platform::VScroll;
+using platform::WantReturn;
 
 constexpr unsigned kEdit = TabStop | AutoHScroll;
 constexpr unsigned kPasswordEdit = TabStop | AutoHScroll | Password;
@@ -418,6 +428,62 @@ const DialogTemplate& ProfileNameDialog() {
     return dialog;
 }
 
+// Dialog 137: the five texts of an item.
+const DialogTemplate& AddItemDialog() {
+    static const DialogTemplate dialog{
+        IDD_ADD_ITEM,
+        "Item Information",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
+        {
+            {IDC_STATIC, ControlKind::Static, "Description:", 5, 6, 202, 9, 0},
+            {IDC_ADD_DESCRIPTION, ControlKind::Edit, "", 5, 19, 202, 12, kEdit | Group},
+            {IDC_STATIC, ControlKind::Static, "User name:", 5, 35, 202, 8, 0},
+            {IDC_ADD_USER_NAME, ControlKind::Edit, "", 5, 47, 202, 12, kEdit | Group},
+            {IDC_STATIC, ControlKind::Static, "Password:", 5, 63, 202, 8, 0},
+            {IDC_ADD_PASSWORD, ControlKind::Edit, "", 5, 75, 202, 12, kEdit | Group},
+            {IDC_ADD_PROTECTED, ControlKind::CheckBox, "&Password was protected.", 5, 92, 120, 8, TabStop | Group},
+            {IDC_ADD_GENERATE, ControlKind::PushButton, "&Generate Password", 135, 88, 72, 16, TabStop | Group},
+            {IDC_STATIC, ControlKind::Static, "Program path or URL:", 5, 113, 202, 8, 0},
+            {IDC_ADD_PATH_OR_URL, ControlKind::Edit, "", 5, 124, 150, 12, kEdit | Group},
+            {IDC_ADD_BROWSE, ControlKind::PushButton, "&Browse...", 157, 122, 50, 16, TabStop | Group},
+            {IDC_STATIC, ControlKind::Static, "Additional information:", 5, 144, 202, 8, 0},
+            {IDC_ADD_ADDITIONAL_INFO, ControlKind::Edit, "", 5, 155, 202, 27,
+             TabStop | Group | MultiLine | VScroll | AutoVScroll | WantReturn},
+        }};
+    return dialog;
+}
+
+// Dialog 143: the password generator's options and result.
+const DialogTemplate& GeneratePasswordDialog() {
+    static const DialogTemplate dialog{
+        IDD_GENERATE_PASSWORD,
+        "Generate A Password",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
+        {
+            {IDC_STATIC, ControlKind::Static, "Minimum length(<598):", 5, 6, 91, 8, 0},
+            {IDC_GEN_MIN_LENGTH, ControlKind::Edit, "", 5, 19, 92, 12, kEdit | Number | Group},
+            {IDC_STATIC, ControlKind::Static, "Maximum Length(<598):", 115, 6, 92, 8, 0},
+            {IDC_GEN_MAX_LENGTH, ControlKind::Edit, "", 115, 19, 92, 12, kEdit | Number | Group},
+            {IDC_GEN_NUMERALS, ControlKind::CheckBox, "Include n&umerals.", 5, 35, 202, 10, TabStop | Group},
+            {IDC_GEN_LETTERS, ControlKind::CheckBox, "Include &letters.", 5, 46, 202, 10, TabStop | Group},
+            {IDC_GEN_OTHER_CHARS, ControlKind::CheckBox, "Include &other characters", 5, 57, 202, 10, TabStop | Group},
+            {IDC_STATIC, ControlKind::GroupBox, "Match Case", 5, 71, 202, 55, 0},
+            {IDC_GEN_DONT_CARE, ControlKind::RadioButton, "&Don't care.", 13, 84, 188, 10, TabStop | Group},
+            {IDC_GEN_UPPERCASE, ControlKind::RadioButton, "U&ppercase.", 13, 97, 188, 10, 0},
+            {IDC_GEN_LOWERCASE, ControlKind::RadioButton, "Lo&wercase.", 13, 110, 188, 10, 0},
+            {IDC_GEN_RESULT_LABEL, ControlKind::Static, "Result:", 5, 132, 202, 8, 0},
+            {IDC_GEN_RESULT, ControlKind::Edit, "", 5, 143, 202, 12, kEdit | Disabled | Group},
+            {IDC_GEN_CREATE, ControlKind::PushButton, "&Create", 163, 165, 44, 16, TabStop | Group},
+        }};
+    return dialog;
+}
+
 // ------------------------------------------------------------------ icons
 
 struct IconEntry {
@@ -443,6 +509,8 @@ void RegisterAll() {
     platform::RegisterDialogTemplate(&NeedPasswordDialog());
     platform::RegisterDialogTemplate(&SetPasswordDialog());
     platform::RegisterDialogTemplate(&ProfileNameDialog());
+    platform::RegisterDialogTemplate(&AddItemDialog());
+    platform::RegisterDialogTemplate(&GeneratePasswordDialog());
     for (const IconEntry& entry : kIcons) platform::RegisterIconPath(entry.id, entry.path);
 }
 

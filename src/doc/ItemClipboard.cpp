@@ -1,0 +1,90 @@
+#include "doc/ItemClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <memory>
+
+#include "doc/ItemList.h"
+#include "platform/Clipboard.h"
+#include "store/PasswordProfile.h"
+#include "store/SecureMemory.h"
+
+namespace {
+QString Format() { return QString::fromLatin1(kestrelle::kItemClipboardFormat); }
+}  // namespace
+
+CItemClipboard::CItemClipboard(CItemList* list, bool read) : m_pView(list) {
+    if (read) ReadFromClipboard();
+}
+
+CItemClipboard::~CItemClipboard() = default;
+
+bool CItemClipboard::CopySelectedItems() {
+    m_images.clear();
+    m_bRead = false;
+    if (!m_pView) return false;
+    const int rows = m_pView->RowCount();
+    const int selected = m_pView->SelectedCount();
+    if (rows <= 0 || selected <= 0 || selected > rows) return false;
+
+    std::vector<const CPasswordItem*> items;
+    items.reserve(static_cast<size_t>(selected));
+    for (int row = m_pView->FirstSelected(); row >= 0; row = m_pView->NextSelected(row)) {
+        const CPasswordItem* item = m_pView->ItemOfRow(row);
+        if (!item) return false;  // nothing goes to the clipboard
+        items.push_back(item);
+    }
+    const kestrelle::ItemBlock block = kestrelle::BuildItemBlock(items);
+    if (block.empty()) return false;
+
+    auto data = std::make_unique<QMimeData>();
+    data->setData(Format(),
+                  QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+    kestrelle::platform::MarkAsSecret(*data);
+    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+    return true;
+}
+
+bool CItemClipboard::ReadFromClipboard() {
+    m_images.clear();
+    m_bRead = false;
+    m_reason.clear();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasFormat(Format())) return false;
+    QByteArray bytes = data->data(Format());
+    std::string reason;
+    const bool ok = kestrelle::ParseItemBlock(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                              static_cast<size_t>(bytes.size()), m_images, reason);
+    kestrelle::SecureZero(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (!ok) {
+        m_reason = QString::fromStdString(reason);
+        return false;
+    }
+    m_bRead = true;
+    return true;
+}
+
+bool CItemClipboard::PasteItems(CPasswordProfile* profile, CPasswordItem* before) {
+    m_pasted = 0;
+    if (!profile || !m_bRead || m_images.empty()) return false;
+    // From the last image to the first, each in front of the one inserted
+    // just before: the items stand in block order in front of before.
+    CPasswordItem* next = before;
+    for (auto image = m_images.rbegin(); image != m_images.rend(); ++image) {
+        auto item = std::make_unique<CPasswordItem>(profile);
+        kestrelle::CopyImageToItem(*image, *item);
+        if (!profile->InsertItem(item.get(), next)) {
+            m_reason = QStringLiteral("The items on the clipboard could not all be pasted.");
+            return false;
+        }
+        next = item.release();
+        ++m_pasted;
+    }
+    return true;
+}
+
+bool CItemClipboard::ClipboardHasItems() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return data && data->hasFormat(Format());
+}

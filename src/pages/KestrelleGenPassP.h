@@ -1,0 +1,49 @@
+#pragma once
+// CKestrelleGenPassP: makes a random password from a length range, the
+// character classes and the case of letters. "&Create" may be pressed as
+// often as wanted; OK is refused, silently, until there is a result. The
+// caller reads m_strResult and the options after OK.
+#include <QString>
+#include <cstdint>
+
+#include "platform/PropertySheet.h"
+#include "store/PasswordItem.h"
+#include "store/SecretText.h"
+
+namespace kestrelle {
+class IRandomSource;
+}
+
+class CKestrelleGenPassP : public kestrelle::platform::CPropertyPage {
+public:
+    CKestrelleGenPassP();
+
+    // Starting options (not owned, may be null); used only when they hold a
+    // sensible length range.
+    GeneratorSettings* m_pSettings = nullptr;
+    kestrelle::SecretText m_strResult;
+    QString m_strMaxLength;
+    int m_bLetters = 0;
+    int m_bOtherChars = 0;
+    QString m_strMinLength;
+    int m_bNumerals = 0;
+    int m_nMatchCase = -1;
+    QString m_strResultLabel;
+
+    // The options as they stand, in the item's form.
+    GeneratorSettings Options() const;
+
+    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
+    bool OnInitDialog() override;
+    bool OnApply() override;
+
+    // "&Create": a new password from the options in the controls.
+    void OnCreate();
+
+private:
+    void SetResultLabel();
+};
+
+// A length text as a number: leading blanks, an optional sign, then the
+// leading decimal digits; 0 without digits (and for values out of range).
+std::int32_t ParseLeadingInt(const QString& text);
