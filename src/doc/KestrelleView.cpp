@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "doc/ItemClipboard.h"
 #include "doc/ItemCompare.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
@@ -23,8 +24,6 @@ using namespace kestrelle::res;
 namespace {
 // Column 0 never narrower than this; column 1 keeps at least this much.
 constexpr int kMinColumnWidth = 100;
-// The clipboard target the item clipboard writes.
-const char* const kItemClipboardFormat = "KestrelleData";
 
 std::optional<QFont>& DisplayFontStorage() {
     static std::optional<QFont> font;
@@ -76,10 +75,8 @@ void CKestrelleView::MapCommands() {
     for (int id : {ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_EDIT_COPY, ID_EDIT_CUT, ID_ITEM_PASSWORD_TO_CLIPBOARD,
                    ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_GOTO})
         MapUpdate(id, needsSelection);
-    MapUpdate(ID_EDIT_PASTE, [](CCommandUpdate& u) {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        u.Enable(data && data->hasFormat(QString::fromLatin1(kItemClipboardFormat)));
-    });
+    MapUpdate(ID_EDIT_PASTE, [](CCommandUpdate& u) { u.Enable(CItemClipboard::ClipboardHasItems()); });
+    MapItemCommands();
 }
 
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {

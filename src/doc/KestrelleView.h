@@ -18,6 +18,8 @@
 
 class CItemList;
 class CKestrelleDoc;
+class CPasswordItem;
+struct SettingsRecord;
 
 class CKestrelleView : public kestrelle::platform::CViewBase {
     Q_OBJECT
@@ -48,6 +50,23 @@ public:
     // Gives this view a new display font.
     void ApplyFont(const QFont& font);
 
+    // The settings record whose two linked options Password to Clipboard and
+    // Go To follow (set by the application; null: both off).
+    static void SetSettings(SettingsRecord* settings);
+    static SettingsRecord* Settings();
+
+    // The item commands.
+    void OnAdd();
+    void OnModify();
+    void OnDelete();
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    void OnSelectAll();
+    void OnPasswordToClipboard();
+    void OnUserNameToClipboard();
+    void OnGoTo();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -55,6 +74,12 @@ protected:
 private:
     void SetItemCountPane(int count);
     void MapCommands();
+    void MapItemCommands();
+    // Every change of the profile ends so: modified, retitled, all views refilled.
+    void ChangeTail();
+    CPasswordItem* FirstSelectedItem() const;
+    bool CanDeleteSelection() const;
+    void DeleteSelectedItems();
     void FillLastColumn();
 
     CItemList* m_list;

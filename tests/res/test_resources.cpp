@@ -112,8 +112,6 @@ QStringList MenuEntries(int menuId) {
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{
     ID_HELP_TIP_OF_THE_DAY,  // the tip of the day
-    ID_ITEM_ADD,             // editing items
-    ID_EDIT_SELECT_ALL,      // selection
     ID_EDIT_FIND,            // find
     ID_EDIT_FIND_NEXT,
     ID_APP_PREFERENCES,  // settings

@@ -1,0 +1,188 @@
+// The item commands of a profile window: Add, Modify, Delete, Cut, Copy,
+// Paste, Select All, Password and User name to Clipboard, Go To. They act on
+// the view's rows (the selected items in row order, the first selected item)
+// and on the profile of the view's document; each checks its own
+// precondition, since a hotkey or a queued command can reach it whatever the
+// menus show.
+#include <cstring>
+#include <memory>
+
+#include "doc/ItemClipboard.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "pages/KestrelleAddP.h"
+#include "platform/AppContext.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/Frames.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "res/Resource.h"
+#include "store/SettingsRecord.h"
+#include "store/TextCodec.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+SettingsRecord*& SettingsSlot() {
+    static SettingsRecord* settings = nullptr;
+    return settings;
+}
+
+void ShowStatus(const QString& text) {
+    if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(text);
+}
+
+// Copies the page's texts and generator settings into the item.
+void StoreEditorPage(const CKestrelleAddP& page, CPasswordItem& item) {
+    // In the item's own order of its text areas.
+    const std::string_view texts[CPasswordItem::kTextCount] = {page.m_strDescription, page.m_strUserName,
+                                                               page.m_strPassword.View(), page.m_strPathOrUrl,
+                                                               page.m_strAdditionalInfo};
+    for (int i = 0; i < CPasswordItem::kTextCount; ++i) item.SetText(i, texts[i].data(), texts[i].size());
+    item.m_genSettings = page.m_genSettings;
+}
+
+kestrelle::SecretText TextOf(const char* area) {
+    return kestrelle::SecretText(std::string_view(area, ::strnlen(area, kMaxTextLength)));
+}
+}  // namespace
+
+void CKestrelleView::SetSettings(SettingsRecord* settings) { SettingsSlot() = settings; }
+
+SettingsRecord* CKestrelleView::Settings() { return SettingsSlot(); }
+
+void CKestrelleView::MapItemCommands() {
+    MapCommand(ID_ITEM_ADD, [this] { OnAdd(); });
+    MapCommand(ID_ITEM_MODIFY, [this] { OnModify(); });
+    MapCommand(ID_ITEM_DELETE, [this] { OnDelete(); });
+    MapCommand(ID_EDIT_CUT, [this] { OnCut(); });
+    MapCommand(ID_EDIT_COPY, [this] { OnCopy(); });
+    MapCommand(ID_EDIT_PASTE, [this] { OnPaste(); });
+    MapCommand(ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
+    MapCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD, [this] { OnPasswordToClipboard(); });
+    MapCommand(ID_ITEM_USERNAME_TO_CLIPBOARD, [this] { OnUserNameToClipboard(); });
+    MapCommand(ID_ITEM_GOTO, [this] { OnGoTo(); });
+}
+
+void CKestrelleView::ChangeTail() {
+    CKestrelleDoc* document = GetDocument();
+    document->SetModifiedFlag(true);
+    document->SetTitle(document->ProfileNameText());
+    document->UpdateAllViews(nullptr);
+}
+
+CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOfRow(m_list->FirstSelected()); }
+
+void CKestrelleView::OnAdd() {
+    CKestrelleAddP page;
+    CPropertySheet sheet(IDS_ADD_ITEM, MainWindow());
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != ids::kIdOk) return;
+    auto item = std::make_unique<CPasswordItem>();
+    StoreEditorPage(page, *item);
+    CKestrelleDoc* document = GetDocument();
+    // Always the end of the chain, whatever is selected or sorted.
+    if (!document || !document->m_profile.InsertItem(item.get(), nullptr)) return;
+    item.release();  // the profile owns it now
+    ChangeTail();
+}
+
+void CKestrelleView::OnModify() {
+    CPasswordItem* item = FirstSelectedItem();
+    if (!item) return;
+    CKestrelleAddP page;
+    page.m_pItem = item;
+    CPropertySheet sheet(IDS_EDIT_ITEM, MainWindow());
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != ids::kIdOk) return;
+    // The sheet was modal, but a refill in between (another window of the
+    // profile cannot act meanwhile) would have made the row's item stale.
+    if (FirstSelectedItem() != item) return;
+    StoreEditorPage(page, *item);
+    if (GetDocument()) ChangeTail();
+}
+
+bool CKestrelleView::CanDeleteSelection() const {
+    const int rows = m_list->RowCount();
+    const int selected = m_list->SelectedCount();
+    return selected > 0 && selected <= rows && GetDocument() != nullptr;
+}
+
+void CKestrelleView::DeleteSelectedItems() {
+    CPasswordProfile& profile = GetDocument()->m_profile;
+    for (int row = m_list->FirstSelected(); row >= 0; row = m_list->NextSelected(row))
+        if (CPasswordItem* item = m_list->ItemOfRow(row)) profile.DeleteItem(item);
+}
+
+void CKestrelleView::OnDelete() {
+    if (!CanDeleteSelection()) return;
+    if (ShowMessageBox(IDS_CONFIRM_DELETE, MsgIcon::Question, MsgButtons::YesNo) != ids::kIdYes) return;
+    DeleteSelectedItems();
+    ChangeTail();
+}
+
+void CKestrelleView::OnCut() {
+    if (!CanDeleteSelection()) return;
+    // Items leave the profile only once they are safe on the clipboard.
+    if (!CItemClipboard(m_list).CopySelectedItems()) return;
+    DeleteSelectedItems();
+    ChangeTail();
+}
+
+void CKestrelleView::OnCopy() { CItemClipboard(m_list).CopySelectedItems(); }
+
+void CKestrelleView::OnPaste() {
+    CKestrelleDoc* document = GetDocument();
+    if (!document) return;
+    CPasswordItem* before = FirstSelectedItem();
+    CItemClipboard clipboard(m_list, true);
+    if (clipboard.PasteItems(&document->m_profile, before)) {
+        ChangeTail();
+    } else {
+        if (clipboard.PastedCount() > 0) ChangeTail();  // what did go in is shown
+        if (!clipboard.Reason().isEmpty()) ShowStatus(clipboard.Reason());
+    }
+}
+
+void CKestrelleView::OnSelectAll() { m_list->SetAllSelected(true); }
+
+void CKestrelleView::OnPasswordToClipboard() {
+    CPasswordItem* item = FirstSelectedItem();
+    if (!item) return;
+    CopyPasswordToClipboard(TextOf(item->m_szPassword));
+    SettingsRecord* settings = Settings();
+    if (settings && settings->m_bGoToOnCopyPassword) {
+        // Go To must not copy the password a second time.
+        const std::int32_t copyOnGoTo = settings->m_bCopyPasswordOnGoTo;
+        settings->m_bCopyPasswordOnGoTo = 0;
+        OnGoTo();
+        settings->m_bCopyPasswordOnGoTo = copyOnGoTo;
+    }
+}
+
+void CKestrelleView::OnUserNameToClipboard() {
+    CPasswordItem* item = FirstSelectedItem();
+    if (!item) return;
+    CopyUserNameToClipboard(TextOf(item->m_szUserName));
+}
+
+void CKestrelleView::OnGoTo() {
+    CPasswordItem* item = FirstSelectedItem();
+    if (!item || item->m_szPathOrUrl[0] == '\0') return;
+    QString message;
+    if (!GoToPathOrUrl(QString::fromStdString(kestrelle::StoredTextToUtf8(item->m_szPathOrUrl)), &message) &&
+        !message.isEmpty())
+        ShowMessageBox(message, MsgIcon::Warning);
+    SettingsRecord* settings = Settings();
+    if (settings && settings->m_bCopyPasswordOnGoTo) {
+        // Password to Clipboard must not open the path a second time.
+        const std::int32_t goToOnCopy = settings->m_bGoToOnCopyPassword;
+        settings->m_bGoToOnCopyPassword = 0;
+        OnPasswordToClipboard();
+        settings->m_bGoToOnCopyPassword = goToOnCopy;
+    }
+}

@@ -1,0 +1,321 @@
+// The item commands of a profile window, end to end through the seams: the
+// editor sheet for Add and Modify, the deletion question, Cut, Copy and
+// Paste between profiles, Select All, the password and user name on the
+// clipboard with the two linked options, and Go To.
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <memory>
+
+#include "DocFixture.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "platform/TestSeams.h"
+#include "platform/UserStore.h"
+#include "res/Resource.h"
+#include "store/ItemBlock.h"
+#include "store/SettingsRecord.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+QStringList Chain(const CKestrelleDoc* document) {
+    QStringList texts;
+    for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
+        texts << QString::fromUtf8(item->m_szDescription);
+    return texts;
+}
+
+QList<int> SelectedRows(const CKestrelleView* view) {
+    QList<int> rows;
+    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
+    return rows;
+}
+
+void Select(CKestrelleView* view, const QList<int>& rows) {
+    view->List()->SetAllSelected(false);
+    for (int row : rows) view->List()->SetRowSelected(row, true);
+}
+
+// Fills the editor sheet's boxes that are given, then presses OK.
+struct EditorAnswer {
+    QString description, userName, password, pathOrUrl;
+    bool ok = true;
+};
+
+void AnswerEditor(const EditorAnswer& answer, QString* shownDescription = nullptr) {
+    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
+        CPropertyPage* page = sheet.Page(0);
+        if (shownDescription) *shownDescription = page->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION)->text();
+        if (!answer.description.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION)->setText(answer.description);
+        if (!answer.userName.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_USER_NAME)->setText(answer.userName);
+        if (!answer.password.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_PASSWORD)->setText(answer.password);
+        if (!answer.pathOrUrl.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_PATH_OR_URL)->setText(answer.pathOrUrl);
+        if (answer.ok)
+            sheet.PressOK();
+        else
+            sheet.PressCancel();
+    });
+}
+
+void SetItem(CKestrelleDoc* document, int index, const char* userName, const char* password, const char* path) {
+    CPasswordItem* item = document->m_profile.m_pFirstItem;
+    for (int i = 0; i < index; ++i) item = item->m_pNext;
+    item->SetText(1, userName, std::strlen(userName));
+    item->SetText(2, password, std::strlen(password));
+    item->SetText(3, path, std::strlen(path));
+}
+}  // namespace
+
+class TestItemCommands : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DocFixture> m_world;
+    CKestrelleDoc* m_document = nullptr;
+    CKestrelleView* m_view = nullptr;
+    SettingsRecord m_settings;
+
+    bool Run(int id) { return m_world->Frame()->OnCommand(id); }
+
+private slots:
+    void init() {
+        m_world = std::make_unique<DocFixture>();
+        m_document = m_world->NewProfile("Items", "pw");
+        QVERIFY(m_document);
+        for (const char* text : {"one", "two", "three", "four"}) AddItem(m_document, text);
+        m_document->SetModifiedFlag(false);
+        m_view = m_world->ActiveView();
+        m_settings = SettingsRecord();
+        CKestrelleView::SetSettings(&m_settings);
+        OpenUserStore()->setValue("Settings/ClipboardSeconds", 0);
+        QApplication::clipboard()->clear();
+        testing::TakeShownMessages();
+        testing::TakeShownSheetCaptions();
+        testing::TakeOpenedTargets();
+        testing::TakeStartedPrograms();
+    }
+
+    void cleanup() {
+        CKestrelleView::SetSettings(nullptr);
+        m_world.reset();
+    }
+
+    void addAppendsWhateverIsSelected() {
+        Select(m_view, {1});
+        AnswerEditor({"five", "alice", "pa55", "https://example.org/"});
+        QVERIFY(Run(ID_ITEM_ADD));
+        QCOMPARE(Chain(m_document), QStringList({"one", "two", "three", "four", "five"}));
+        const CPasswordItem* added = m_view->List()->ItemOfRow(4);
+        QCOMPARE(QByteArray(added->m_szUserName), QByteArray("alice"));
+        QCOMPARE(QByteArray(added->m_szPassword), QByteArray("pa55"));
+        QCOMPARE(QByteArray(added->m_szPathOrUrl), QByteArray("https://example.org/"));
+        QCOMPARE(SelectedRows(m_view), QList<int>{1});
+        QVERIFY(m_document->IsModified());
+        QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Add Item"});
+
+        // Cancel adds nothing and changes nothing.
+        m_document->SetModifiedFlag(false);
+        AnswerEditor({"six", {}, "x", {}, false});
+        QVERIFY(Run(ID_ITEM_ADD));
+        QCOMPARE(Chain(m_document).size(), 5);
+        QVERIFY(!m_document->IsModified());
+    }
+
+    void modifyEditsTheFirstSelectedItemOnly() {
+        Select(m_view, {1, 3});
+        QString shown;
+        AnswerEditor({"TWO", {}, {}, {}}, &shown);
+        QVERIFY(Run(ID_ITEM_MODIFY));
+        QCOMPARE(shown, QStringLiteral("two"));
+        QCOMPARE(Chain(m_document), QStringList({"one", "TWO", "three", "four"}));
+        QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Edit Item"});
+        // OK without a change still marks the profile modified.
+        m_document->SetModifiedFlag(false);
+        AnswerEditor({});
+        QVERIFY(Run(ID_ITEM_MODIFY));
+        QVERIFY(m_document->IsModified());
+        QVERIFY(m_document->GetTitle().endsWith(" *"));
+    }
+
+    void deleteAsksThenRemovesTheSelectedItems() {
+        Select(m_view, {0, 2});
+        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        QVERIFY(Run(ID_ITEM_DELETE));
+        QCOMPARE(Chain(m_document).size(), 4);
+        QVERIFY(!m_document->IsModified());
+        const auto asked = testing::TakeShownMessages();
+        QCOMPARE(asked.size(), size_t(1));
+        QCOMPARE(asked[0].text, QStringLiteral("Are you sure you want to delete the selected item(s)?"));
+
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        QVERIFY(Run(ID_ITEM_DELETE));
+        QCOMPARE(Chain(m_document), QStringList({"two", "four"}));
+        QCOMPARE(SelectedRows(m_view), QList<int>{0});  // the row that took the first one's place
+        QVERIFY(m_document->IsModified());
+
+        // The last row: nothing is selected after the refill.
+        Select(m_view, {1});
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        QVERIFY(Run(ID_ITEM_DELETE));
+        QCOMPARE(Chain(m_document), QStringList{"two"});
+        QVERIFY(SelectedRows(m_view).isEmpty());
+    }
+
+    void cutAndPasteMoveItemsBetweenProfiles() {
+        CKestrelleDoc* other = m_world->NewProfile("Other", "pw");
+        QVERIFY(other);
+        for (const char* text : {"a", "b", "c"}) AddItem(other, text);
+        CKestrelleView* otherView = m_world->ActiveView();
+        // Cut rows 0 and 2 of the first profile, in a sorted view: row order counts.
+        m_world->Frame()->MdiArea()->setActiveSubWindow(m_document->Frames().front());
+        QCOMPARE(m_world->ActiveView(), m_view);
+        m_view->SetSortOrder(-1);  // two, three, one, four
+        Select(m_view, {0, 2});
+        QVERIFY(Run(ID_EDIT_CUT));
+        QCOMPARE(Chain(m_document), QStringList({"three", "four"}));
+        QVERIFY(testing::TakeShownMessages().empty());  // no question
+
+        // Paste before row 1 of the other profile.
+        m_world->Frame()->MdiArea()->setActiveSubWindow(other->Frames().front());
+        Select(otherView, {1});
+        QVERIFY(m_world->Frame()->QueryCommand(ID_EDIT_PASTE).IsEnabled());
+        QVERIFY(Run(ID_EDIT_PASTE));
+        QCOMPARE(Chain(other), QStringList({"a", "two", "one", "b", "c"}));
+        QCOMPARE(SelectedRows(otherView), QList<int>{1});  // the first pasted item
+        // Twice: two independent copies; with nothing selected: at the end.
+        Select(otherView, {});
+        QVERIFY(Run(ID_EDIT_PASTE));
+        QCOMPARE(Chain(other), QStringList({"a", "two", "one", "b", "c", "two", "one"}));
+        CPasswordItem* lastCopy = otherView->List()->ItemOfRow(5);
+        lastCopy->SetText(0, "changed", 7);
+        QCOMPARE(Chain(other), QStringList({"a", "two", "one", "b", "c", "changed", "one"}));
+    }
+
+    void pasteIntoAnEmptyProfileAndCopyLeavesTheSource() {
+        Select(m_view, {3});
+        QVERIFY(Run(ID_EDIT_COPY));
+        QCOMPARE(Chain(m_document).size(), 4);
+        QVERIFY(!m_document->IsModified());
+        CKestrelleDoc* empty = m_world->NewProfile("Empty", "pw");
+        QVERIFY(Run(ID_EDIT_PASTE));
+        QCOMPARE(Chain(empty), QStringList{"four"});
+    }
+
+    void pasteRefusesABlockThatLies() {
+        // A count of two with room for one image only.
+        QByteArray block(4 + 3020, '\0');
+        block[0] = 2;
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(kestrelle::kItemClipboardFormat), block);
+        QApplication::clipboard()->setMimeData(data);
+        QVERIFY(Run(ID_EDIT_PASTE));
+        QCOMPARE(Chain(m_document).size(), 4);
+        QVERIFY(!m_document->IsModified());
+        QVERIFY2(!m_world->Frame()->PaneText(0).isEmpty() &&
+                     m_world->Frame()->PaneText(0) != LoadResString(ids::kStrIdleMessage),
+                 qPrintable(m_world->Frame()->PaneText(0)));
+    }
+
+    void selectAllSelectsEveryRow() {
+        QVERIFY(Run(ID_EDIT_SELECT_ALL));
+        QCOMPARE(SelectedRows(m_view), QList<int>({0, 1, 2, 3}));
+        QVERIFY(!m_document->IsModified());
+    }
+
+    void passwordAndUserNameGoToTheClipboardAsText() {
+        SetItem(m_document, 1, "alice", "s3cret", "");
+        Select(m_view, {3});
+        QVERIFY(Run(ID_EDIT_COPY));
+        QVERIFY(m_world->Frame()->QueryCommand(ID_EDIT_PASTE).IsEnabled());
+        Select(m_view, {1, 2});
+        QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QCOMPARE(data->text(), QStringLiteral("s3cret"));
+        QVERIFY(!data->hasFormat(QString::fromLatin1(kestrelle::kItemClipboardFormat)));
+        QCOMPARE(data->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+        QVERIFY(!m_world->Frame()->QueryCommand(ID_EDIT_PASTE).IsEnabled());
+        QVERIFY(Run(ID_ITEM_USERNAME_TO_CLIPBOARD));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alice"));
+        // Nothing selected (a hotkey can still send it): nothing happens.
+        Select(m_view, {});
+        QVERIFY(!m_world->Frame()->OnCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+        m_view->OnPasswordToClipboard();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alice"));
+    }
+
+    void aCopiedPasswordIsClearedAfterTheDelay() {
+        OpenUserStore()->setValue("Settings/ClipboardSeconds", 1);
+        SetItem(m_document, 0, "bob", "gone soon", "");
+        Select(m_view, {0});
+        QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("gone soon"));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString(), 5000);
+    }
+
+    void linkedOptionsCopyOnceAndOpenOnce() {
+        SetItem(m_document, 0, "carol", "pw0", "https://bank.example.com/");
+        Select(m_view, {0});
+        m_settings.m_bGoToOnCopyPassword = 1;
+        m_settings.m_bCopyPasswordOnGoTo = 1;
+        int copies = 0;
+        auto counter = connect(QApplication::clipboard(), &QClipboard::dataChanged, [&copies] { ++copies; });
+        QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://bank.example.com/"});
+        QCOMPARE(copies, 1);
+        QVERIFY(Run(ID_ITEM_GOTO));
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://bank.example.com/"});
+        QCOMPARE(copies, 2);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw0"));
+        // Both options are as they were.
+        QCOMPARE(m_settings.m_bGoToOnCopyPassword, 1);
+        QCOMPARE(m_settings.m_bCopyPasswordOnGoTo, 1);
+
+        // An empty path: Go To does nothing at all; Password to Clipboard only copies.
+        SetItem(m_document, 1, "dave", "pw1", "");
+        Select(m_view, {1});
+        QVERIFY(Run(ID_ITEM_GOTO));
+        QCOMPARE(copies, 2);
+        QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+        QCOMPARE(copies, 3);
+        QVERIFY(testing::TakeOpenedTargets().isEmpty());
+        disconnect(counter);
+    }
+
+    void goToSaysWhenThereIsNothingToOpen() {
+        SetItem(m_document, 0, "", "", "/no/such/program --flag");
+        Select(m_view, {0});
+        QVERIFY(Run(ID_ITEM_GOTO));
+        QVERIFY(testing::TakeOpenedTargets().isEmpty());
+        QVERIFY(testing::TakeStartedPrograms().isEmpty());
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QVERIFY2(shown[0].text.contains("/no/such/program --flag"), qPrintable(shown[0].text));
+    }
+
+    void doubleClickAddsOrModifies() {
+        Select(m_view, {});
+        AnswerEditor({"added by double click", {}, "x", {}});
+        m_view->OnDoubleClick();
+        QTRY_COMPARE(Chain(m_document).size(), 5);
+        Select(m_view, {0});
+        AnswerEditor({"ONE", {}, {}, {}});
+        m_view->OnDoubleClick();
+        QTRY_COMPARE(Chain(m_document).front(), QStringLiteral("ONE"));
+    }
+};
+
+QTEST_MAIN(TestItemCommands)
+#include "test_item_commands.moc"
