@@ -33,6 +33,16 @@ CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
     horizontalHeader()->setSectionsClickable(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CItemList::columnClicked);
+
+    // Anything that can change which rows are selected forgets the runs.
+    const auto forget = [this] { m_runsKnown = false; };
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forget);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model(), &QAbstractItemModel::columnsInserted, this, forget);
+    connect(model(), &QAbstractItemModel::columnsRemoved, this, forget);
+    connect(model(), &QAbstractItemModel::modelReset, this, forget);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, forget);
 }
 
 void CItemList::RemoveAllRows() {
@@ -64,17 +74,65 @@ QString CItemList::RowText(int row, int column) const {
 }
 
 bool CItemList::IsRowSelected(int row) const {
-    return row >= 0 && row < rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
+    if (row < 0 || row >= rowCount()) return false;
+    if (const RowRuns* runs = SelectedRuns()) {
+        const auto run = std::lower_bound(runs->begin(), runs->end(), row,
+                                          [](const std::pair<int, int>& r, int value) { return r.second < value; });
+        return run != runs->end() && run->first <= row;
+    }
+    return selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+const CItemList::RowRuns* CItemList::SelectedRuns() const {
+    if (!m_runsKnown) {
+        m_runs.clear();
+        m_runsPartial = false;
+        const int lastColumn = columnCount() - 1;
+        for (const QItemSelectionRange& range : selectionModel()->selection()) {
+            if (range.left() != 0 || range.right() != lastColumn) {
+                m_runsPartial = true;
+                break;
+            }
+            const int first = std::max(range.top(), 0), last = std::min(range.bottom(), rowCount() - 1);
+            if (first <= last) m_runs.emplace_back(first, last);
+        }
+        std::sort(m_runs.begin(), m_runs.end());
+        // Ranges may overlap or touch: merge them.
+        RowRuns merged;
+        for (const auto& run : m_runs) {
+            if (!merged.empty() && run.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, run.second);
+            else
+                merged.push_back(run);
+        }
+        m_runs.swap(merged);
+        m_runsKnown = true;
+    }
+    return m_runsPartial ? nullptr : &m_runs;
 }
 
 int CItemList::SelectedCount() const {
+    if (const RowRuns* runs = SelectedRuns()) {
+        int count = 0;
+        for (const auto& run : *runs) count += run.second - run.first + 1;
+        return count;
+    }
     int count = 0;
     for (int row = 0; row < rowCount(); ++row) count += IsRowSelected(row) ? 1 : 0;
     return count;
 }
 
 int CItemList::NextSelected(int row) const {
-    for (int r = std::max(row + 1, 0); r < rowCount(); ++r)
+    const int from = std::max(row + 1, 0);
+    if (const RowRuns* runs = SelectedRuns()) {
+        // The first run that ends at or after from.
+        const auto run = std::lower_bound(runs->begin(), runs->end(), from,
+                                          [](const std::pair<int, int>& r, int value) { return r.second < value; });
+        if (run == runs->end()) return -1;
+        const int next = std::max(run->first, from);
+        return next < rowCount() ? next : -1;
+    }
+    for (int r = from; r < rowCount(); ++r)
         if (IsRowSelected(r)) return r;
     return -1;
 }
@@ -105,19 +163,41 @@ void CItemList::SortRows(CompareFn cmp, int param) {
         QTableWidgetItem* cells[2];
         bool selected;
     };
+    const int count = rowCount();
+    std::vector<bool> wasSelected(static_cast<std::size_t>(count), false);
+    for (int r = NextSelected(-1); r >= 0; r = NextSelected(r)) wasSelected[static_cast<std::size_t>(r)] = true;
+
     std::vector<Row> rows;
-    rows.reserve(rowCount());
-    for (int r = 0; r < rowCount(); ++r)
-        rows.push_back({ItemOfRow(r), {takeItem(r, 0), takeItem(r, 1)}, IsRowSelected(r)});
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r)
+        rows.push_back({ItemOfRow(r), {takeItem(r, 0), takeItem(r, 1)}, wasSelected[static_cast<std::size_t>(r)]});
     std::stable_sort(rows.begin(), rows.end(),
                      [&](const Row& a, const Row& b) { return cmp(a.item, b.item, param) < 0; });
-    clearSelection();
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        setItem(r, 0, rows[r].cells[0]);
-        setItem(r, 1, rows[r].cells[1]);
+    std::vector<bool> selected(static_cast<std::size_t>(count), false);
+    for (int r = 0; r < count; ++r) {
+        setItem(r, 0, rows[static_cast<std::size_t>(r)].cells[0]);
+        setItem(r, 1, rows[static_cast<std::size_t>(r)].cells[1]);
+        selected[static_cast<std::size_t>(r)] = rows[static_cast<std::size_t>(r)].selected;
     }
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        if (rows[r].selected) SetRowSelected(r, true);
+    SelectRows(selected);
+}
+
+void CItemList::SelectRows(const std::vector<bool>& selected) {
+    // One selection of whole runs: selecting row by row costs time that
+    // grows with the number of ranges already selected.
+    QItemSelection selection;
+    const int count = static_cast<int>(selected.size());
+    const int lastColumn = columnCount() - 1;
+    for (int r = 0; r < count;) {
+        if (!selected[static_cast<std::size_t>(r)]) {
+            ++r;
+            continue;
+        }
+        const int first = r;
+        while (r < count && selected[static_cast<std::size_t>(r)]) ++r;
+        selection.append(QItemSelectionRange(model()->index(first, 0), model()->index(r - 1, lastColumn)));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 int CItemList::FittedWidth(int column) {

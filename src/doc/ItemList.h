@@ -7,6 +7,8 @@
 // only SortRows() does, with a compare function and a parameter, and the
 // selection moves with the rows. Grid lines and full-row selection.
 #include <QTableWidget>
+#include <utility>
+#include <vector>
 
 class CPasswordItem;
 
@@ -60,4 +62,18 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // The selected rows as sorted, disjoint runs [first, last], worked out
+    // from the selection's ranges once per change, so that counting and
+    // walking the selection cost the same on 100,000 rows as on ten.
+    using RowRuns = std::vector<std::pair<int, int>>;
+    const RowRuns* SelectedRuns() const;
+    // Selects exactly the rows flagged in selected, one range per run.
+    void SelectRows(const std::vector<bool>& selected);
+
+    mutable RowRuns m_runs;
+    mutable bool m_runsKnown = false;
+    // Some range covers only part of a row: rows are then tested one by one.
+    mutable bool m_runsPartial = false;
 };
