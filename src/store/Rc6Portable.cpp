@@ -64,7 +64,8 @@ inline __attribute__((always_inline)) void Store(std::uint8_t* out, const std::u
 }
 
 template <int N>
-void EncryptGroup(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out) {
+inline __attribute__((always_inline)) void EncryptGroup(const std::uint32_t* S, const std::uint8_t* in,
+                                                        std::uint8_t* out) {
     std::uint32_t A[N], B[N], C[N], D[N];
     Load<N>(in, A, B, C, D);
 #pragma GCC unroll 8
@@ -73,6 +74,7 @@ void EncryptGroup(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* 
         D[j] += S[1];
     }
     // Four rounds bring the roles back to A, B, C, D; 20 rounds are five turns.
+#pragma GCC unroll 5
     for (int i = 1; i <= kRounds; i += 4) {
         EncryptRound<N>(A, B, C, D, S + 2 * i);
         EncryptRound<N>(B, C, D, A, S + 2 * i + 2);
@@ -88,7 +90,8 @@ void EncryptGroup(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* 
 }
 
 template <int N>
-void DecryptGroup(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out) {
+inline __attribute__((always_inline)) void DecryptGroup(const std::uint32_t* S, const std::uint8_t* in,
+                                                        std::uint8_t* out) {
     std::uint32_t A[N], B[N], C[N], D[N];
     Load<N>(in, A, B, C, D);
 #pragma GCC unroll 8
@@ -98,6 +101,7 @@ void DecryptGroup(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* 
     }
     // Round i works on the words rotated by 20 - i + 1 places; after a turn
     // of four rounds the roles are back where they started.
+#pragma GCC unroll 5
     for (int i = kRounds; i >= 1; i -= 4) {
         DecryptRound<N>(D, A, B, C, S + 2 * i);
         DecryptRound<N>(C, D, A, B, S + 2 * i - 2);

@@ -4,6 +4,10 @@
 // those extensions function by function and called only when the CPU has them.
 #include "store/Rc6Kernels.h"
 
+#include <cstring>
+
+#include "store/SecureMemory.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // GCC 12's AVX-512 headers start some results from a deliberately undefined
 // register and then warn about it; nothing of ours is uninitialised.
@@ -205,28 +209,47 @@ __attribute__((target("avx512f"))) void Decrypt16(const std::uint32_t* S, const 
 
 }  // namespace
 
-void EncryptAvx2(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+namespace {
+
+using GroupFn = void (*)(const std::uint32_t*, const std::uint8_t*, std::uint8_t*);
+using BlocksFn = void (*)(const std::uint32_t*, const std::uint8_t*, std::uint8_t*, std::size_t);
+
+// Whole groups of Group blocks with group; a rest of at least half a group
+// goes through the same code in a padded copy on the stack (an item block
+// is mostly 8 to 15 blocks), a smaller rest to the next narrower code.
+template <std::size_t Group>
+void Blocks(GroupFn group, BlocksFn narrower, const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out,
+            std::size_t blocks) {
     std::size_t b = 0;
-    for (; b + 8 <= blocks; b += 8) Encrypt8(S, in + 16 * b, out + 16 * b);
-    EncryptInterleaved(S, in + 16 * b, out + 16 * b, blocks - b);
+    for (; b + Group <= blocks; b += Group) group(S, in + 16 * b, out + 16 * b);
+    const std::size_t rest = blocks - b;
+    if (rest >= Group / 2) {
+        std::uint8_t padded[16 * Group] = {};
+        std::memcpy(padded, in + 16 * b, 16 * rest);
+        group(S, padded, padded);
+        std::memcpy(out + 16 * b, padded, 16 * rest);
+        SecureZero(padded, sizeof(padded));  // plaintext on one side or the other
+    } else if (rest > 0) {
+        narrower(S, in + 16 * b, out + 16 * b, rest);
+    }
+}
+
+}  // namespace
+
+void EncryptAvx2(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+    Blocks<8>(Encrypt8, EncryptInterleaved, S, in, out, blocks);
 }
 
 void DecryptAvx2(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-    std::size_t b = 0;
-    for (; b + 8 <= blocks; b += 8) Decrypt8(S, in + 16 * b, out + 16 * b);
-    DecryptInterleaved(S, in + 16 * b, out + 16 * b, blocks - b);
+    Blocks<8>(Decrypt8, DecryptInterleaved, S, in, out, blocks);
 }
 
 void EncryptAvx512(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-    std::size_t b = 0;
-    for (; b + 16 <= blocks; b += 16) Encrypt16(S, in + 16 * b, out + 16 * b);
-    EncryptAvx2(S, in + 16 * b, out + 16 * b, blocks - b);
+    Blocks<16>(Encrypt16, EncryptAvx2, S, in, out, blocks);
 }
 
 void DecryptAvx512(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-    std::size_t b = 0;
-    for (; b + 16 <= blocks; b += 16) Decrypt16(S, in + 16 * b, out + 16 * b);
-    DecryptAvx2(S, in + 16 * b, out + 16 * b, blocks - b);
+    Blocks<16>(Decrypt16, DecryptAvx2, S, in, out, blocks);
 }
 
 #else  // no x86 vector code in this build: the vector paths are never chosen
