@@ -4,12 +4,53 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "doc/ItemCompare.h"
+#include "store/PasswordItem.h"
 #include "store/TextCodec.h"
 
 namespace {
 constexpr int kItemRole = Qt::UserRole + 1;
+constexpr int kItemCellType = QTableWidgetItem::UserType + 1;
+
+// The compare rule of the sort that is running (sorts do not nest). With
+// the list's own rule the descriptions are first copied side by side, so
+// that the compares of a large sort do not each chase two items through
+// memory.
+struct SortRule {
+    CItemList::CompareFn compare = nullptr;
+    int param = 0;
+    bool byCopiedDescriptions = false;
+};
+SortRule g_sortRule;
+
+// The cell of column 0: it knows its item, so that the model's own sort,
+// which moves whole rows and the selection with them in one step, orders
+// rows by the list's compare rule.
+class CItemCell : public QTableWidgetItem {
+public:
+    CItemCell(const QString& text, CPasswordItem* item) : QTableWidgetItem(text, kItemCellType), m_item(item) {}
+    bool operator<(const QTableWidgetItem& other) const override {
+        if (g_sortRule.compare == nullptr || other.type() != kItemCellType) return QTableWidgetItem::operator<(other);
+        const auto& that = static_cast<const CItemCell&>(other);
+        if (g_sortRule.byCopiedDescriptions) {
+            // The same answers as CompareItemsForSort, from the copies.
+            if (m_key == nullptr || that.m_key == nullptr || g_sortRule.param == 0) return false;
+            const int result = CompareDescriptionText(m_key, that.m_key);
+            return (g_sortRule.param == 1 ? result : -result) < 0;
+        }
+        return g_sortRule.compare(m_item, that.m_item, g_sortRule.param) < 0;
+    }
+
+    CPasswordItem* Item() const { return m_item; }
+    // The copy of the description for the sort that is running; null for no item.
+    const char* m_key = nullptr;
+
+private:
+    CPasswordItem* m_item;
+};
 
 QString Display(const char* bytes) { return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes ? bytes : "")); }
 }  // namespace
@@ -53,7 +94,7 @@ void CItemList::RemoveAllRows() {
 int CItemList::AppendRow(CPasswordItem* item, const char* text0, const char* text1) {
     const int row = rowCount();
     insertRow(row);
-    auto* cell0 = new QTableWidgetItem(Display(text0));
+    auto* cell0 = new CItemCell(Display(text0), item);
     cell0->setData(kItemRole, QVariant::fromValue(static_cast<void*>(item)));
     cell0->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     auto* cell1 = new QTableWidgetItem(Display(text1));
@@ -158,53 +199,56 @@ void CItemList::EnsureRowVisible(int row) {
 }
 
 void CItemList::SortRows(CompareFn cmp, int param) {
-    struct Row {
-        CPasswordItem* item;
-        QTableWidgetItem* cells[2];
-        bool selected;
-    };
-    const int count = rowCount();
-    std::vector<bool> wasSelected(static_cast<std::size_t>(count), false);
-    for (int r = NextSelected(-1); r >= 0; r = NextSelected(r)) wasSelected[static_cast<std::size_t>(r)] = true;
-
-    std::vector<Row> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int r = 0; r < count; ++r)
-        rows.push_back({ItemOfRow(r), {takeItem(r, 0), takeItem(r, 1)}, wasSelected[static_cast<std::size_t>(r)]});
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const Row& a, const Row& b) { return cmp(a.item, b.item, param) < 0; });
-    std::vector<bool> selected(static_cast<std::size_t>(count), false);
-    for (int r = 0; r < count; ++r) {
-        setItem(r, 0, rows[static_cast<std::size_t>(r)].cells[0]);
-        setItem(r, 1, rows[static_cast<std::size_t>(r)].cells[1]);
-        selected[static_cast<std::size_t>(r)] = rows[static_cast<std::size_t>(r)].selected;
-    }
-    SelectRows(selected);
-}
-
-void CItemList::SelectRows(const std::vector<bool>& selected) {
-    // One selection of whole runs: selecting row by row costs time that
-    // grows with the number of ranges already selected.
-    QItemSelection selection;
-    const int count = static_cast<int>(selected.size());
-    const int lastColumn = columnCount() - 1;
-    for (int r = 0; r < count;) {
-        if (!selected[static_cast<std::size_t>(r)]) {
-            ++r;
-            continue;
+    // A stable sort by the model, ascending by cmp (param carries the
+    // direction); rows keep their cells and selection.
+    std::vector<char> descriptions;
+    std::vector<CItemCell*> cells;
+    const bool copy = cmp == &CompareItemsForSort;
+    if (copy) {
+        cells.reserve(static_cast<std::size_t>(rowCount()));
+        for (int r = 0; r < rowCount(); ++r) {
+            QTableWidgetItem* cell = item(r, 0);
+            if (cell == nullptr || cell->type() != kItemCellType) continue;
+            auto* itemCell = static_cast<CItemCell*>(cell);
+            if (itemCell->Item() == nullptr) continue;
+            const char* text = itemCell->Item()->m_szDescription;
+            descriptions.insert(descriptions.end(), text, text + std::strlen(text) + 1);
+            cells.push_back(itemCell);
         }
-        const int first = r;
-        while (r < count && selected[static_cast<std::size_t>(r)]) ++r;
-        selection.append(QItemSelectionRange(model()->index(first, 0), model()->index(r - 1, lastColumn)));
+        // Keys point into the copy once it has stopped growing.
+        const char* key = descriptions.data();
+        for (CItemCell* cell : cells) {
+            cell->m_key = key;
+            key += std::strlen(key) + 1;
+        }
     }
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    g_sortRule = {cmp, param, copy};
+    sortItems(0, Qt::AscendingOrder);
+    g_sortRule = {};
+    for (CItemCell* cell : cells) cell->m_key = nullptr;
+    m_runsKnown = false;
 }
 
 int CItemList::FittedWidth(int column) {
-    // Text width plus the cell's margins, as the header view measures them.
-    int width = 0;
+    // Measuring a text shapes it, which on 100,000 rows takes longer than
+    // filling them; and a refill follows every change of the profile while
+    // most texts stay as they were. So widths are remembered per text (for
+    // the current font) from one call to the next, and the memory is started
+    // afresh once it holds twice as many texts as there are rows. The keys
+    // share their characters with the cells.
     const QFontMetrics metrics(font());
-    for (int r = 0; r < rowCount(); ++r) width = std::max(width, metrics.horizontalAdvance(RowText(r, column)));
+    if (m_widthFont != font() || m_widths.size() > 2 * static_cast<qsizetype>(rowCount()) + 1024) {
+        m_widths.clear();
+        m_widthFont = font();
+    }
+    int width = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString text = RowText(r, column);
+        auto known = m_widths.constFind(text);
+        if (known == m_widths.constEnd()) known = m_widths.insert(text, metrics.horizontalAdvance(text));
+        width = std::max(width, *known);
+    }
+    // Text width plus the cell's margins, as the header view measures them.
     return width + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
 }
 

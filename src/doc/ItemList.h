@@ -6,6 +6,8 @@
 // number of rows may be selected; the control never reorders rows by itself:
 // only SortRows() does, with a compare function and a parameter, and the
 // selection moves with the rows. Grid lines and full-row selection.
+#include <QFont>
+#include <QHash>
 #include <QTableWidget>
 #include <utility>
 #include <vector>
@@ -69,8 +71,10 @@ private:
     // walking the selection cost the same on 100,000 rows as on ten.
     using RowRuns = std::vector<std::pair<int, int>>;
     const RowRuns* SelectedRuns() const;
-    // Selects exactly the rows flagged in selected, one range per run.
-    void SelectRows(const std::vector<bool>& selected);
+
+    // Widths of the texts measured by the last FittedWidth, for m_widthFont.
+    QHash<QString, int> m_widths;
+    QFont m_widthFont;
 
     mutable RowRuns m_runs;
     mutable bool m_runsKnown = false;
