@@ -12,7 +12,6 @@
 #include "store/TextCodec.h"
 
 namespace {
-constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kItemCellType = QTableWidgetItem::UserType + 1;
 
 // The compare rule of the sort that is running (sorts do not nest). With
@@ -52,7 +51,14 @@ private:
     CPasswordItem* m_item;
 };
 
-QString Display(const char* bytes) { return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes ? bytes : "")); }
+QString Display(const char* bytes) {
+    if (bytes == nullptr) return QString();
+    // Plain ASCII, the usual case, reads the same in every rule: no detour.
+    std::size_t n = 0;
+    while (bytes[n] != '\0' && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
+    if (bytes[n] == '\0') return QString::fromLatin1(bytes, static_cast<qsizetype>(n));
+    return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes));
+}
 }  // namespace
 
 CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
@@ -95,7 +101,6 @@ int CItemList::AppendRow(CPasswordItem* item, const char* text0, const char* tex
     const int row = rowCount();
     insertRow(row);
     auto* cell0 = new CItemCell(Display(text0), item);
-    cell0->setData(kItemRole, QVariant::fromValue(static_cast<void*>(item)));
     cell0->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     auto* cell1 = new QTableWidgetItem(Display(text1));
     cell1->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -106,7 +111,7 @@ int CItemList::AppendRow(CPasswordItem* item, const char* text0, const char* tex
 
 CPasswordItem* CItemList::ItemOfRow(int row) const {
     const QTableWidgetItem* cell = (row >= 0 && row < rowCount()) ? item(row, 0) : nullptr;
-    return cell ? static_cast<CPasswordItem*>(cell->data(kItemRole).value<void*>()) : nullptr;
+    return cell != nullptr && cell->type() == kItemCellType ? static_cast<const CItemCell*>(cell)->Item() : nullptr;
 }
 
 QString CItemList::RowText(int row, int column) const {
