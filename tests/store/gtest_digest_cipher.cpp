@@ -189,8 +189,8 @@ TEST_P(BlockCipherPath, MatchesCryptoPlusPlusOnEveryLengthUpTo200Blocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, BlockCipherPath, ::testing::ValuesIn(kestrelle::kRc6Paths),
-                         [](const ::testing::TestParamInfo<kestrelle::Rc6Path>& info) {
-                             return std::string(kestrelle::Rc6PathName(info.param));
+                         [](const ::testing::TestParamInfo<kestrelle::Rc6Path>& pathInfo) {
+                             return std::string(kestrelle::Rc6PathName(pathInfo.param));
                          });
 
 TEST(BlockCipher, ChoosesAPathThisCpuCanRun) {
