@@ -93,8 +93,22 @@ void RegisterAll() {
 
 }  // namespace
 
+namespace {
+
+// The offscreen platform says for every new window that it cannot pass on
+// size hints; that says nothing about the measurement.
+QtMessageHandler g_standardHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints"))) return;
+    if (g_standardHandler) g_standardHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(QuietHandler);
     QApplication application(argc, argv);
     RegisterAll();
     return kestrelle::bench::RunWithSummary(argc, argv);
