@@ -67,6 +67,11 @@ void SetText(char (&area)[kTextAreaSize], std::string_view text, std::size_t lim
     std::memcpy(area, text.data(), text.size());
 }
 
+void SetText(kestrelle::CItemText& field, const std::string& text, std::size_t limit, const std::string& what) {
+    if (text.size() > limit) throw UsageError(what + " is longer than " + std::to_string(limit) + " bytes");
+    field.Assign(text.data(), text.size());
+}
+
 std::vector<CPasswordItem*> ItemsOf(const CPasswordProfile& profile) {
     std::vector<CPasswordItem*> items;
     for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) items.push_back(item);
@@ -204,7 +209,7 @@ void CheckPasswordOptions(const ParsedArgs& args) {
 
 struct FieldChange {
     const char* option;
-    char (CPasswordItem::*area)[kTextAreaSize];
+    kestrelle::CItemText CPasswordItem::*area;
     const char* what;
 };
 

@@ -8,12 +8,15 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "doc/ItemCompare.h"
+#include "store/PasswordItem.h"
 #include "store/TextCodec.h"
 
 namespace {
-constexpr int kItemRole = Qt::UserRole + 1;
+constexpr int kItemCellType = QTableWidgetItem::UserType + 1;
 
 // Cells draw no focus frame of their own: the list frames the whole row.
 class RowFocusDelegate : public QStyledItemDelegate {
@@ -27,7 +30,51 @@ protected:
     }
 };
 
-QString Display(const char* bytes) { return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes ? bytes : "")); }
+// The compare rule of the sort that is running (sorts do not nest). With
+// the list's own rule the descriptions are first copied side by side, so
+// that the compares of a large sort do not each chase two items through
+// memory.
+struct SortRule {
+    CItemList::CompareFn compare = nullptr;
+    int param = 0;
+    bool byCopiedDescriptions = false;
+};
+SortRule g_sortRule;
+
+// The cell of column 0: it knows its item, so that the model's own sort,
+// which moves whole rows and the selection with them in one step, orders
+// rows by the list's compare rule.
+class CItemCell : public QTableWidgetItem {
+public:
+    CItemCell(const QString& text, CPasswordItem* item) : QTableWidgetItem(text, kItemCellType), m_item(item) {}
+    bool operator<(const QTableWidgetItem& other) const override {
+        if (g_sortRule.compare == nullptr || other.type() != kItemCellType) return QTableWidgetItem::operator<(other);
+        const auto& that = static_cast<const CItemCell&>(other);
+        if (g_sortRule.byCopiedDescriptions) {
+            // The same answers as CompareItemsForSort, from the copies.
+            if (m_key == nullptr || that.m_key == nullptr || g_sortRule.param == 0) return false;
+            const int result = CompareDescriptionText(m_key, that.m_key);
+            return (g_sortRule.param == 1 ? result : -result) < 0;
+        }
+        return g_sortRule.compare(m_item, that.m_item, g_sortRule.param) < 0;
+    }
+
+    CPasswordItem* Item() const { return m_item; }
+    // The copy of the description for the sort that is running; null for no item.
+    const char* m_key = nullptr;
+
+private:
+    CPasswordItem* m_item;
+};
+
+QString Display(const char* bytes) {
+    if (bytes == nullptr) return QString();
+    // Plain ASCII, the usual case, reads the same in every rule: no detour.
+    std::size_t n = 0;
+    while (bytes[n] != '\0' && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
+    if (bytes[n] == '\0') return QString::fromLatin1(bytes, static_cast<qsizetype>(n));
+    return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes));
+}
 }  // namespace
 
 CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
@@ -51,6 +98,16 @@ CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
     setItemDelegate(new RowFocusDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CItemList::columnClicked);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CItemList::selectionChangedByAnyone);
+
+    // Anything that can change which rows are selected forgets the runs.
+    const auto forget = [this] { m_runsKnown = false; };
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forget);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model(), &QAbstractItemModel::columnsInserted, this, forget);
+    connect(model(), &QAbstractItemModel::columnsRemoved, this, forget);
+    connect(model(), &QAbstractItemModel::modelReset, this, forget);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, forget);
 }
 
 void CItemList::RemoveAllRows() {
@@ -61,8 +118,7 @@ void CItemList::RemoveAllRows() {
 int CItemList::AppendRow(CPasswordItem* item, const char* text0, const char* text1) {
     const int row = rowCount();
     insertRow(row);
-    auto* cell0 = new QTableWidgetItem(Display(text0));
-    cell0->setData(kItemRole, QVariant::fromValue(static_cast<void*>(item)));
+    auto* cell0 = new CItemCell(Display(text0), item);
     cell0->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     auto* cell1 = new QTableWidgetItem(Display(text1));
     cell1->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -73,7 +129,7 @@ int CItemList::AppendRow(CPasswordItem* item, const char* text0, const char* tex
 
 CPasswordItem* CItemList::ItemOfRow(int row) const {
     const QTableWidgetItem* cell = (row >= 0 && row < rowCount()) ? item(row, 0) : nullptr;
-    return cell ? static_cast<CPasswordItem*>(cell->data(kItemRole).value<void*>()) : nullptr;
+    return cell != nullptr && cell->type() == kItemCellType ? static_cast<const CItemCell*>(cell)->Item() : nullptr;
 }
 
 QString CItemList::RowText(int row, int column) const {
@@ -82,10 +138,49 @@ QString CItemList::RowText(int row, int column) const {
 }
 
 bool CItemList::IsRowSelected(int row) const {
-    return row >= 0 && row < rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
+    if (row < 0 || row >= rowCount()) return false;
+    if (const RowRuns* runs = SelectedRuns()) {
+        const auto run = std::lower_bound(runs->begin(), runs->end(), row,
+                                          [](const std::pair<int, int>& r, int value) { return r.second < value; });
+        return run != runs->end() && run->first <= row;
+    }
+    return selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+const CItemList::RowRuns* CItemList::SelectedRuns() const {
+    if (!m_runsKnown) {
+        m_runs.clear();
+        m_runsPartial = false;
+        const int lastColumn = columnCount() - 1;
+        for (const QItemSelectionRange& range : selectionModel()->selection()) {
+            if (range.left() != 0 || range.right() != lastColumn) {
+                m_runsPartial = true;
+                break;
+            }
+            const int first = std::max(range.top(), 0), last = std::min(range.bottom(), rowCount() - 1);
+            if (first <= last) m_runs.emplace_back(first, last);
+        }
+        std::sort(m_runs.begin(), m_runs.end());
+        // Ranges may overlap or touch: merge them.
+        RowRuns merged;
+        for (const auto& run : m_runs) {
+            if (!merged.empty() && run.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, run.second);
+            else
+                merged.push_back(run);
+        }
+        m_runs.swap(merged);
+        m_runsKnown = true;
+    }
+    return m_runsPartial ? nullptr : &m_runs;
 }
 
 int CItemList::SelectedCount() const {
+    if (const RowRuns* runs = SelectedRuns()) {
+        int count = 0;
+        for (const auto& run : *runs) count += run.second - run.first + 1;
+        return count;
+    }
     int count = 0;
     for (int row = 0; row < rowCount(); ++row) count += IsRowSelected(row) ? 1 : 0;
     return count;
@@ -94,7 +189,16 @@ int CItemList::SelectedCount() const {
 bool CItemList::HasSelection() const { return selectionModel()->hasSelection(); }
 
 int CItemList::NextSelected(int row) const {
-    for (int r = std::max(row + 1, 0); r < rowCount(); ++r)
+    const int from = std::max(row + 1, 0);
+    if (const RowRuns* runs = SelectedRuns()) {
+        // The first run that ends at or after from.
+        const auto run = std::lower_bound(runs->begin(), runs->end(), from,
+                                          [](const std::pair<int, int>& r, int value) { return r.second < value; });
+        if (run == runs->end()) return -1;
+        const int next = std::max(run->first, from);
+        return next < rowCount() ? next : -1;
+    }
+    for (int r = from; r < rowCount(); ++r)
         if (IsRowSelected(r)) return r;
     return -1;
 }
@@ -120,31 +224,56 @@ void CItemList::EnsureRowVisible(int row) {
 }
 
 void CItemList::SortRows(CompareFn cmp, int param) {
-    struct Row {
-        CPasswordItem* item;
-        QTableWidgetItem* cells[2];
-        bool selected;
-    };
-    std::vector<Row> rows;
-    rows.reserve(rowCount());
-    for (int r = 0; r < rowCount(); ++r)
-        rows.push_back({ItemOfRow(r), {takeItem(r, 0), takeItem(r, 1)}, IsRowSelected(r)});
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const Row& a, const Row& b) { return cmp(a.item, b.item, param) < 0; });
-    clearSelection();
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        setItem(r, 0, rows[r].cells[0]);
-        setItem(r, 1, rows[r].cells[1]);
+    // A stable sort by the model, ascending by cmp (param carries the
+    // direction); rows keep their cells and selection.
+    std::vector<char> descriptions;
+    std::vector<CItemCell*> cells;
+    const bool copy = cmp == &CompareItemsForSort;
+    if (copy) {
+        cells.reserve(static_cast<std::size_t>(rowCount()));
+        for (int r = 0; r < rowCount(); ++r) {
+            QTableWidgetItem* cell = item(r, 0);
+            if (cell == nullptr || cell->type() != kItemCellType) continue;
+            auto* itemCell = static_cast<CItemCell*>(cell);
+            if (itemCell->Item() == nullptr) continue;
+            const char* text = itemCell->Item()->m_szDescription;
+            descriptions.insert(descriptions.end(), text, text + std::strlen(text) + 1);
+            cells.push_back(itemCell);
+        }
+        // Keys point into the copy once it has stopped growing.
+        const char* key = descriptions.data();
+        for (CItemCell* cell : cells) {
+            cell->m_key = key;
+            key += std::strlen(key) + 1;
+        }
     }
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        if (rows[r].selected) SetRowSelected(r, true);
+    g_sortRule = {cmp, param, copy};
+    sortItems(0, Qt::AscendingOrder);
+    g_sortRule = {};
+    for (CItemCell* cell : cells) cell->m_key = nullptr;
+    m_runsKnown = false;
 }
 
 int CItemList::FittedWidth(int column) {
-    // Text width plus the cell's margins, as the header view measures them.
-    int width = 0;
+    // Measuring a text shapes it, which on 100,000 rows takes longer than
+    // filling them; and a refill follows every change of the profile while
+    // most texts stay as they were. So widths are remembered per text (for
+    // the current font) from one call to the next, and the memory is started
+    // afresh once it holds twice as many texts as there are rows. The keys
+    // share their characters with the cells.
     const QFontMetrics metrics(font());
-    for (int r = 0; r < rowCount(); ++r) width = std::max(width, metrics.horizontalAdvance(RowText(r, column)));
+    if (m_widthFont != font() || m_widths.size() > 2 * static_cast<qsizetype>(rowCount()) + 1024) {
+        m_widths.clear();
+        m_widthFont = font();
+    }
+    int width = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString text = RowText(r, column);
+        auto known = m_widths.constFind(text);
+        if (known == m_widths.constEnd()) known = m_widths.insert(text, metrics.horizontalAdvance(text));
+        width = std::max(width, *known);
+    }
+    // Text width plus the cell's margins, as the header view measures them.
     return width + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
 }
 

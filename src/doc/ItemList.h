@@ -6,7 +6,11 @@
 // number of rows may be selected; the control never reorders rows by itself:
 // only SortRows() does, with a compare function and a parameter, and the
 // selection moves with the rows. Grid lines and full-row selection.
+#include <QFont>
+#include <QHash>
 #include <QTableWidget>
+#include <utility>
+#include <vector>
 
 class CPasswordItem;
 
@@ -71,4 +75,18 @@ private:
     // Where a context menu asked for by key opens: below the first selected
     // row, or at the top of the list.
     QPoint KeyboardMenuPoint() const;
+    // The selected rows as sorted, disjoint runs [first, last], worked out
+    // from the selection's ranges once per change, so that counting and
+    // walking the selection cost the same on 100,000 rows as on ten.
+    using RowRuns = std::vector<std::pair<int, int>>;
+    const RowRuns* SelectedRuns() const;
+
+    // Widths of the texts measured by the last FittedWidth, for m_widthFont.
+    QHash<QString, int> m_widths;
+    QFont m_widthFont;
+
+    mutable RowRuns m_runs;
+    mutable bool m_runsKnown = false;
+    // Some range covers only part of a row: rows are then tested one by one.
+    mutable bool m_runsPartial = false;
 };

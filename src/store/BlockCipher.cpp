@@ -4,8 +4,40 @@
 #include <algorithm>
 #include <new>
 
-#include "store/LittleEndian.h"
+#include "store/Rc6Kernels.h"
 #include "store/SecureMemory.h"
+
+namespace kestrelle {
+
+const char* Rc6PathName(Rc6Path path) {
+    switch (path) {
+    case Rc6Path::kPortable: return "portable";
+    case Rc6Path::kInterleaved: return "interleaved";
+    case Rc6Path::kAvx2: return "avx2";
+    case Rc6Path::kAvx512: return "avx512";
+    }
+    return "?";
+}
+
+bool Rc6PathAvailable(Rc6Path path) {
+    switch (path) {
+    case Rc6Path::kPortable:
+    case Rc6Path::kInterleaved: return true;
+    case Rc6Path::kAvx2: return rc6::HaveAvx2();
+    case Rc6Path::kAvx512: return rc6::HaveAvx512();
+    }
+    return false;
+}
+
+Rc6Path Rc6FastestPath() {
+    // Asked once: the CPU does not change while the program runs.
+    static const Rc6Path fastest = Rc6PathAvailable(Rc6Path::kAvx512) ? Rc6Path::kAvx512
+                                   : Rc6PathAvailable(Rc6Path::kAvx2) ? Rc6Path::kAvx2
+                                                                      : Rc6Path::kInterleaved;
+    return fastest;
+}
+
+}  // namespace kestrelle
 
 namespace {
 
@@ -13,18 +45,47 @@ constexpr std::uint32_t kP32 = 0xB7E15163;
 constexpr std::uint32_t kQ32 = 0x9E3779B9;
 constexpr std::size_t kMaxKeyLength = 176;  // 255 bytes are allowed by RC6; 176 keeps L small
 
-inline std::uint32_t Rotl(std::uint32_t x, std::uint32_t n) {
-    n &= 31;
-    return n == 0 ? x : (x << n) | (x >> (32 - n));
+inline std::uint32_t Rotl(std::uint32_t x, std::uint32_t n) { return (x << (n & 31)) | (x >> ((32 - n) & 31)); }
+
+using BlocksFn = void (*)(const std::uint32_t*, const std::uint8_t*, std::uint8_t*, std::size_t);
+
+BlocksFn EncryptFunction(kestrelle::Rc6Path path) {
+    using namespace kestrelle::rc6;
+    switch (path) {
+    case kestrelle::Rc6Path::kPortable: return EncryptPortable;
+    case kestrelle::Rc6Path::kInterleaved: return EncryptInterleaved;
+    case kestrelle::Rc6Path::kAvx2: return EncryptAvx2;
+    case kestrelle::Rc6Path::kAvx512: return EncryptAvx512;
+    }
+    return EncryptPortable;
 }
-inline std::uint32_t Rotr(std::uint32_t x, std::uint32_t n) {
-    n &= 31;
-    return n == 0 ? x : (x >> n) | (x << (32 - n));
+
+BlocksFn DecryptFunction(kestrelle::Rc6Path path) {
+    using namespace kestrelle::rc6;
+    switch (path) {
+    case kestrelle::Rc6Path::kPortable: return DecryptPortable;
+    case kestrelle::Rc6Path::kInterleaved: return DecryptInterleaved;
+    case kestrelle::Rc6Path::kAvx2: return DecryptAvx2;
+    case kestrelle::Rc6Path::kAvx512: return DecryptAvx512;
+    }
+    return DecryptPortable;
 }
-using kestrelle::LoadLe32;
-using kestrelle::StoreLe32;
+
+bool ProcessBlocks(bool ready, const std::uint32_t* table, const std::uint8_t* in, std::uint8_t* out,
+                   std::uint32_t length, std::uint32_t& outLength, BlocksFn fn) {
+    outLength = 0;
+    if (length == 0 || !ready || length < 16 || in == nullptr || out == nullptr) {
+        return false;
+    }
+    const std::uint32_t blocks = length / 16;
+    fn(table, in, out, blocks);
+    outLength = blocks * 16;
+    return true;
+}
 
 }  // namespace
+
+CBlockCipher::CBlockCipher() : m_path(kestrelle::Rc6FastestPath()) {}
 
 CBlockCipher::~CBlockCipher() { ReleaseTable(); }
 
@@ -35,6 +96,12 @@ void CBlockCipher::ReleaseTable() noexcept {
         m_pKeyTable = nullptr;
     }
     m_bReady = false;
+}
+
+bool CBlockCipher::SetPath(kestrelle::Rc6Path path) {
+    if (!kestrelle::Rc6PathAvailable(path)) return false;
+    m_path = path;
+    return true;
 }
 
 bool CBlockCipher::Init(const std::uint8_t* key, std::size_t keyLength) {
@@ -72,81 +139,12 @@ bool CBlockCipher::Init(const std::uint8_t* key, std::size_t keyLength) {
     return true;
 }
 
-void CBlockCipher::EncryptBlock(std::uint8_t* block) const {
-    const std::uint32_t* S = m_pKeyTable;
-    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8), D = LoadLe32(block + 12);
-    B += S[0];
-    D += S[1];
-    for (int i = 1; i <= m_nRounds; ++i) {
-        const std::uint32_t t = Rotl(B * (2 * B + 1), 5);
-        const std::uint32_t u = Rotl(D * (2 * D + 1), 5);
-        A = Rotl(A ^ t, u) + S[2 * i];
-        C = Rotl(C ^ u, t) + S[2 * i + 1];
-        const std::uint32_t a = A;
-        A = B;
-        B = C;
-        C = D;
-        D = a;
-    }
-    A += S[2 * m_nRounds + 2];
-    C += S[2 * m_nRounds + 3];
-    StoreLe32(block, A);
-    StoreLe32(block + 4, B);
-    StoreLe32(block + 8, C);
-    StoreLe32(block + 12, D);
-}
-
-void CBlockCipher::DecryptBlock(std::uint8_t* block) const {
-    const std::uint32_t* S = m_pKeyTable;
-    std::uint32_t A = LoadLe32(block), B = LoadLe32(block + 4), C = LoadLe32(block + 8), D = LoadLe32(block + 12);
-    C -= S[2 * m_nRounds + 3];
-    A -= S[2 * m_nRounds + 2];
-    for (int i = m_nRounds; i >= 1; --i) {
-        const std::uint32_t d = D;
-        D = C;
-        C = B;
-        B = A;
-        A = d;
-        const std::uint32_t u = Rotl(D * (2 * D + 1), 5);
-        const std::uint32_t t = Rotl(B * (2 * B + 1), 5);
-        C = Rotr(C - S[2 * i + 1], t) ^ u;
-        A = Rotr(A - S[2 * i], u) ^ t;
-    }
-    D -= S[1];
-    B -= S[0];
-    StoreLe32(block, A);
-    StoreLe32(block + 4, B);
-    StoreLe32(block + 8, C);
-    StoreLe32(block + 12, D);
-}
-
-namespace {
-template <typename BlockFn>
-bool ProcessBlocks(bool ready, const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
-                   std::uint32_t& outLength, BlockFn fn) {
-    outLength = 0;
-    if (length == 0 || !ready || length < 16 || in == nullptr || out == nullptr) {
-        return false;
-    }
-    const std::uint32_t blocks = length / 16;
-    for (std::uint32_t b = 0; b < blocks; ++b) {
-        std::uint8_t block[16];
-        std::copy(in + b * 16, in + b * 16 + 16, block);
-        fn(block);
-        std::copy(block, block + 16, out + b * 16);
-        kestrelle::SecureZero(block, sizeof(block));
-    }
-    outLength = blocks * 16;
-    return true;
-}
-}  // namespace
-
 bool CBlockCipher::EncryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
                                  std::uint32_t& outLength) const {
-    return ProcessBlocks(m_bReady, in, out, length, outLength, [this](std::uint8_t* block) { EncryptBlock(block); });
+    return ProcessBlocks(m_bReady, m_pKeyTable, in, out, length, outLength, EncryptFunction(m_path));
 }
 
 bool CBlockCipher::DecryptBuffer(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
                                  std::uint32_t& outLength) const {
-    return ProcessBlocks(m_bReady, in, out, length, outLength, [this](std::uint8_t* block) { DecryptBlock(block); });
+    return ProcessBlocks(m_bReady, m_pKeyTable, in, out, length, outLength, DecryptFunction(m_path));
 }

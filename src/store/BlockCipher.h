@@ -3,9 +3,27 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kestrelle {
+
+// The ways the cipher can run over a buffer; all give the same bytes. The
+// fastest the CPU supports is chosen when a cipher is made.
+enum class Rc6Path {
+    kPortable,     // one block at a time, plain C++
+    kInterleaved,  // several blocks at once, plain C++
+    kAvx2,         // eight blocks in 256-bit registers
+    kAvx512,       // sixteen blocks in 512-bit registers
+};
+inline constexpr Rc6Path kRc6Paths[] = {Rc6Path::kPortable, Rc6Path::kInterleaved, Rc6Path::kAvx2, Rc6Path::kAvx512};
+const char* Rc6PathName(Rc6Path path);
+// Whether this CPU (and build) can run path.
+bool Rc6PathAvailable(Rc6Path path);
+Rc6Path Rc6FastestPath();
+
+}  // namespace kestrelle
+
 class CBlockCipher {
 public:
-    CBlockCipher() = default;
+    CBlockCipher();
     ~CBlockCipher();
     CBlockCipher(const CBlockCipher&) = delete;
     CBlockCipher& operator=(const CBlockCipher&) = delete;
@@ -20,15 +38,19 @@ public:
 
     bool IsReady() const { return m_bReady; }
 
+    // Chooses the code path (tests and benchmarks compare them); false, and
+    // nothing changed, when this CPU cannot run it.
+    bool SetPath(kestrelle::Rc6Path path);
+    kestrelle::Rc6Path Path() const { return m_path; }
+
     static constexpr int kRounds = 20;
     static constexpr int kTableWords = 2 * kRounds + 4;  // 44
 
 private:
-    void EncryptBlock(std::uint8_t* block) const;
-    void DecryptBlock(std::uint8_t* block) const;
     void ReleaseTable() noexcept;
 
     bool m_bReady = false;
     std::uint32_t* m_pKeyTable = nullptr;
     std::int32_t m_nRounds = 0;
+    kestrelle::Rc6Path m_path;
 };

@@ -3,98 +3,127 @@
 
 #include <cstring>
 
+#include "store/LittleEndian.h"
 #include "store/SecureMemory.h"
 
 namespace kestrelle {
 namespace {
 
-constexpr std::uint32_t kSine[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-
-constexpr int kShift[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
-                            14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
-                            4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
-
 inline std::uint32_t Rotl(std::uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
+
+inline std::uint32_t Word(const std::uint8_t* p, int i) { return LoadLe32(p + 4 * i); }
+
+// The 64 steps of RFC 1321 written out, each with its message word, sine
+// constant and rotation, so that nothing is looked up or branched on.
+#define MD5_STEP(f, a, b, c, d, x, t, s) \
+    a += f(b, c, d) + (x) + (t);         \
+    a = Rotl(a, s) + b
+
+inline std::uint32_t F1(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
+inline std::uint32_t F2(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
+inline std::uint32_t F3(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
+inline std::uint32_t F4(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
+
+void Transform(std::uint32_t state[4], const std::uint8_t* block) {
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    const std::uint8_t* m = block;
+
+    MD5_STEP(F1, a, b, c, d, Word(m, 0), 0xd76aa478, 7);
+    MD5_STEP(F1, d, a, b, c, Word(m, 1), 0xe8c7b756, 12);
+    MD5_STEP(F1, c, d, a, b, Word(m, 2), 0x242070db, 17);
+    MD5_STEP(F1, b, c, d, a, Word(m, 3), 0xc1bdceee, 22);
+    MD5_STEP(F1, a, b, c, d, Word(m, 4), 0xf57c0faf, 7);
+    MD5_STEP(F1, d, a, b, c, Word(m, 5), 0x4787c62a, 12);
+    MD5_STEP(F1, c, d, a, b, Word(m, 6), 0xa8304613, 17);
+    MD5_STEP(F1, b, c, d, a, Word(m, 7), 0xfd469501, 22);
+    MD5_STEP(F1, a, b, c, d, Word(m, 8), 0x698098d8, 7);
+    MD5_STEP(F1, d, a, b, c, Word(m, 9), 0x8b44f7af, 12);
+    MD5_STEP(F1, c, d, a, b, Word(m, 10), 0xffff5bb1, 17);
+    MD5_STEP(F1, b, c, d, a, Word(m, 11), 0x895cd7be, 22);
+    MD5_STEP(F1, a, b, c, d, Word(m, 12), 0x6b901122, 7);
+    MD5_STEP(F1, d, a, b, c, Word(m, 13), 0xfd987193, 12);
+    MD5_STEP(F1, c, d, a, b, Word(m, 14), 0xa679438e, 17);
+    MD5_STEP(F1, b, c, d, a, Word(m, 15), 0x49b40821, 22);
+
+    MD5_STEP(F2, a, b, c, d, Word(m, 1), 0xf61e2562, 5);
+    MD5_STEP(F2, d, a, b, c, Word(m, 6), 0xc040b340, 9);
+    MD5_STEP(F2, c, d, a, b, Word(m, 11), 0x265e5a51, 14);
+    MD5_STEP(F2, b, c, d, a, Word(m, 0), 0xe9b6c7aa, 20);
+    MD5_STEP(F2, a, b, c, d, Word(m, 5), 0xd62f105d, 5);
+    MD5_STEP(F2, d, a, b, c, Word(m, 10), 0x02441453, 9);
+    MD5_STEP(F2, c, d, a, b, Word(m, 15), 0xd8a1e681, 14);
+    MD5_STEP(F2, b, c, d, a, Word(m, 4), 0xe7d3fbc8, 20);
+    MD5_STEP(F2, a, b, c, d, Word(m, 9), 0x21e1cde6, 5);
+    MD5_STEP(F2, d, a, b, c, Word(m, 14), 0xc33707d6, 9);
+    MD5_STEP(F2, c, d, a, b, Word(m, 3), 0xf4d50d87, 14);
+    MD5_STEP(F2, b, c, d, a, Word(m, 8), 0x455a14ed, 20);
+    MD5_STEP(F2, a, b, c, d, Word(m, 13), 0xa9e3e905, 5);
+    MD5_STEP(F2, d, a, b, c, Word(m, 2), 0xfcefa3f8, 9);
+    MD5_STEP(F2, c, d, a, b, Word(m, 7), 0x676f02d9, 14);
+    MD5_STEP(F2, b, c, d, a, Word(m, 12), 0x8d2a4c8a, 20);
+
+    MD5_STEP(F3, a, b, c, d, Word(m, 5), 0xfffa3942, 4);
+    MD5_STEP(F3, d, a, b, c, Word(m, 8), 0x8771f681, 11);
+    MD5_STEP(F3, c, d, a, b, Word(m, 11), 0x6d9d6122, 16);
+    MD5_STEP(F3, b, c, d, a, Word(m, 14), 0xfde5380c, 23);
+    MD5_STEP(F3, a, b, c, d, Word(m, 1), 0xa4beea44, 4);
+    MD5_STEP(F3, d, a, b, c, Word(m, 4), 0x4bdecfa9, 11);
+    MD5_STEP(F3, c, d, a, b, Word(m, 7), 0xf6bb4b60, 16);
+    MD5_STEP(F3, b, c, d, a, Word(m, 10), 0xbebfbc70, 23);
+    MD5_STEP(F3, a, b, c, d, Word(m, 13), 0x289b7ec6, 4);
+    MD5_STEP(F3, d, a, b, c, Word(m, 0), 0xeaa127fa, 11);
+    MD5_STEP(F3, c, d, a, b, Word(m, 3), 0xd4ef3085, 16);
+    MD5_STEP(F3, b, c, d, a, Word(m, 6), 0x04881d05, 23);
+    MD5_STEP(F3, a, b, c, d, Word(m, 9), 0xd9d4d039, 4);
+    MD5_STEP(F3, d, a, b, c, Word(m, 12), 0xe6db99e5, 11);
+    MD5_STEP(F3, c, d, a, b, Word(m, 15), 0x1fa27cf8, 16);
+    MD5_STEP(F3, b, c, d, a, Word(m, 2), 0xc4ac5665, 23);
+
+    MD5_STEP(F4, a, b, c, d, Word(m, 0), 0xf4292244, 6);
+    MD5_STEP(F4, d, a, b, c, Word(m, 7), 0x432aff97, 10);
+    MD5_STEP(F4, c, d, a, b, Word(m, 14), 0xab9423a7, 15);
+    MD5_STEP(F4, b, c, d, a, Word(m, 5), 0xfc93a039, 21);
+    MD5_STEP(F4, a, b, c, d, Word(m, 12), 0x655b59c3, 6);
+    MD5_STEP(F4, d, a, b, c, Word(m, 3), 0x8f0ccc92, 10);
+    MD5_STEP(F4, c, d, a, b, Word(m, 10), 0xffeff47d, 15);
+    MD5_STEP(F4, b, c, d, a, Word(m, 1), 0x85845dd1, 21);
+    MD5_STEP(F4, a, b, c, d, Word(m, 8), 0x6fa87e4f, 6);
+    MD5_STEP(F4, d, a, b, c, Word(m, 15), 0xfe2ce6e0, 10);
+    MD5_STEP(F4, c, d, a, b, Word(m, 6), 0xa3014314, 15);
+    MD5_STEP(F4, b, c, d, a, Word(m, 13), 0x4e0811a1, 21);
+    MD5_STEP(F4, a, b, c, d, Word(m, 4), 0xf7537e82, 6);
+    MD5_STEP(F4, d, a, b, c, Word(m, 11), 0xbd3af235, 10);
+    MD5_STEP(F4, c, d, a, b, Word(m, 2), 0x2ad7d2bb, 15);
+    MD5_STEP(F4, b, c, d, a, Word(m, 9), 0xeb86d391, 21);
+
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+#undef MD5_STEP
 
 struct Md5Context {
     std::uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    std::uint64_t bitCount = 0;
-    std::uint8_t buffer[64] = {};
-    std::size_t used = 0;
+    std::uint8_t tail[128] = {};  // the last partial block and the padding
 
     ~Md5Context() { SecureZero(this, sizeof(*this)); }
 
-    void Transform(const std::uint8_t block[64]) {
-        std::uint32_t m[16];
-        for (int i = 0; i < 16; ++i) {
-            m[i] = std::uint32_t(block[i * 4]) | std::uint32_t(block[i * 4 + 1]) << 8 |
-                   std::uint32_t(block[i * 4 + 2]) << 16 | std::uint32_t(block[i * 4 + 3]) << 24;
-        }
-        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-        for (int i = 0; i < 64; ++i) {
-            std::uint32_t f;
-            int g;
-            if (i < 16) {
-                f = (b & c) | (~b & d);
-                g = i;
-            } else if (i < 32) {
-                f = (d & b) | (~d & c);
-                g = (5 * i + 1) % 16;
-            } else if (i < 48) {
-                f = b ^ c ^ d;
-                g = (3 * i + 5) % 16;
-            } else {
-                f = c ^ (b | ~d);
-                g = (7 * i) % 16;
-            }
-            const std::uint32_t next = b + Rotl(a + f + kSine[i] + m[g], kShift[i]);
-            a = d;
-            d = c;
-            c = b;
-            b = next;
-        }
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        SecureZero(m, sizeof(m));
-    }
-
-    void Update(const std::uint8_t* data, std::size_t n) {
-        bitCount += std::uint64_t(n) * 8;
-        while (n > 0) {
-            const std::size_t take = std::min(n, sizeof(buffer) - used);
-            std::memcpy(buffer + used, data, take);
-            used += take;
-            data += take;
-            n -= take;
-            if (used == sizeof(buffer)) {
-                Transform(buffer);
-                used = 0;
-            }
-        }
-    }
-
-    void Final(std::uint8_t out[kDigestSize]) {
-        const std::uint64_t bits = bitCount;
-        const std::uint8_t one = 0x80;
-        const std::uint8_t zero = 0;
-        Update(&one, 1);
-        while (used != 56) Update(&zero, 1);
-        std::uint8_t length[8];
-        for (int i = 0; i < 8; ++i) length[i] = std::uint8_t(bits >> (8 * i));
-        Update(length, 8);
-        for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < 4; ++j) out[i * 4 + j] = std::uint8_t(state[i] >> (8 * j));
-        }
+    void Digest(const std::uint8_t* data, std::size_t n, std::uint8_t out[kDigestSize]) {
+        // Whole blocks straight from the input; only the rest is copied.
+        const std::size_t whole = n / 64 * 64;
+        for (std::size_t i = 0; i < whole; i += 64) Transform(state, data + i);
+        const std::size_t rest = n - whole;
+        if (rest > 0) std::memcpy(tail, data + whole, rest);
+        // One 0x80 byte, zeros to 56 mod 64, then the bit length.
+        tail[rest] = 0x80;
+        const std::size_t padded = rest < 56 ? 64 : 128;
+        const std::uint64_t bits = std::uint64_t(n) * 8;
+        for (int i = 0; i < 8; ++i) tail[padded - 8 + i] = std::uint8_t(bits >> (8 * i));
+        Transform(state, tail);
+        if (padded == 128) Transform(state, tail + 64);
+        for (int i = 0; i < 4; ++i) StoreLe32(out + 4 * i, state[i]);
     }
 };
 
@@ -102,8 +131,7 @@ struct Md5Context {
 
 void Md5(const void* data, std::size_t n, std::uint8_t out[kDigestSize]) noexcept {
     Md5Context context;
-    context.Update(static_cast<const std::uint8_t*>(data), n);
-    context.Final(out);
+    context.Digest(static_cast<const std::uint8_t*>(data), n, out);
 }
 
 }  // namespace kestrelle

@@ -18,11 +18,7 @@ std::string_view CutDate(std::string_view date) {
 }
 
 // A text area up to its NUL (the area always holds one, but never read past it).
-std::string_view Field(const char (&area)[kTextAreaSize]) {
-    std::size_t n = 0;
-    while (n < kTextAreaSize && area[n] != '\0') ++n;
-    return std::string_view(area, n);
-}
+std::string_view Field(const kestrelle::CItemText& text) { return std::string_view(text.c_str(), text.size()); }
 
 std::string TotalPhrase(int total) {
     if (total <= 0) return "No item in the profile, ";

@@ -21,6 +21,19 @@ void WriteWord(CByteStream& stream, std::uint32_t value);
 // Reads and drops n bytes in small pieces; false when the stream ended first.
 bool SkipBytes(CByteStream& stream, std::uint64_t n);
 
+// Clears n bytes (a buffer on the stack) when the scope ends, however it ends.
+class ScopedWipe {
+public:
+    ScopedWipe(void* p, std::size_t n) noexcept : m_p(p), m_n(n) {}
+    ~ScopedWipe() { SecureZero(m_p, m_n); }
+    ScopedWipe(const ScopedWipe&) = delete;
+    ScopedWipe& operator=(const ScopedWipe&) = delete;
+
+private:
+    void* m_p;
+    std::size_t m_n;
+};
+
 // A byte buffer that is cleared when it goes.
 class SecretBuffer {
 public:

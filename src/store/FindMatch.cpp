@@ -14,11 +14,7 @@ bool InEvenOddPairs(char32_t c, char32_t first, char32_t last) {
     return c >= first && c <= last && (c - first) % 2 == 1;
 }
 
-std::string_view Field(const char (&area)[kTextAreaSize]) {
-    std::size_t n = 0;
-    while (n < kTextAreaSize && area[n] != '\0') ++n;
-    return std::string_view(area, n);
-}
+std::string_view Field(const kestrelle::CItemText& text) { return std::string_view(text.c_str(), text.size()); }
 
 }  // namespace
 

@@ -20,43 +20,88 @@ constexpr std::uint32_t kOldHeadLength = 24;
 constexpr std::uint32_t kSettingsLength = 24;
 }  // namespace
 
-CPasswordItem::CPasswordItem(CPasswordProfile* profile) : m_pProfile(profile), m_pNext(nullptr), m_pPrev(nullptr) {
-    ClearContent();
+// ---- one text ----
+
+namespace kestrelle {
+
+std::size_t CItemText::size() const noexcept { return m_pText != nullptr ? std::strlen(m_pText) : 0; }
+
+void CItemText::Clear() noexcept {
+    if (m_pText != nullptr) {
+        SecureZero(m_pText, std::strlen(m_pText));
+        delete[] m_pText;
+        m_pText = nullptr;
+    }
 }
+
+bool CItemText::Assign(const char* text, std::size_t length) {
+    const std::size_t take = text != nullptr ? strnlen(text, std::min(length, kMaxTextLength)) : 0;
+    char* copy = nullptr;
+    if (take > 0) {
+        copy = new char[take + 1];
+        std::memcpy(copy, text, take);
+        copy[take] = '\0';
+    }
+    Clear();
+    m_pText = copy;
+    return length <= kMaxTextLength;
+}
+
+}  // namespace kestrelle
+
+// ---- the item ----
+
+CPasswordItem::CPasswordItem(CPasswordProfile* profile)
+    : m_cFiller(0), m_pProfile(profile), m_pNext(nullptr), m_pPrev(nullptr) {}
 
 CPasswordItem::~CPasswordItem() { ClearContent(); }
 
 void CPasswordItem::ClearContent() noexcept {
-    kestrelle::SecureZero(m_szDescription, sizeof(m_szDescription));
-    kestrelle::SecureZero(m_szUserName, sizeof(m_szUserName));
-    kestrelle::SecureZero(m_szPassword, sizeof(m_szPassword));
-    kestrelle::SecureZero(m_szPathOrUrl, sizeof(m_szPathOrUrl));
-    kestrelle::SecureZero(m_szAdditionalInfo, sizeof(m_szAdditionalInfo));
+    for (int i = 0; i < kTextCount; ++i) TextField(i).Clear();
     m_cFiller = 0;
     kestrelle::SecureZero(&m_genSettings, sizeof(m_genSettings));
 }
 
-char* CPasswordItem::Text(int i) {
-    char* const areas[kTextCount] = {m_szDescription, m_szUserName, m_szPassword, m_szPathOrUrl, m_szAdditionalInfo};
-    return areas[i];
+kestrelle::CItemText& CPasswordItem::TextField(int i) {
+    kestrelle::CItemText* const fields[kTextCount] = {&m_szDescription, &m_szUserName, &m_szPassword, &m_szPathOrUrl,
+                                                      &m_szAdditionalInfo};
+    return *fields[i];
 }
 
-const char* CPasswordItem::Text(int i) const { return const_cast<CPasswordItem*>(this)->Text(i); }
+const kestrelle::CItemText& CPasswordItem::TextField(int i) const {
+    return const_cast<CPasswordItem*>(this)->TextField(i);
+}
 
-namespace {
-bool CopyIntoArea(char* area, const char* text, std::size_t length) {
+const char* CPasswordItem::Text(int i) const { return TextField(i).c_str(); }
+
+bool CPasswordItem::SetText(int i, const char* text, std::size_t length) { return TextField(i).Assign(text, length); }
+
+void CPasswordItem::WriteImage(std::uint8_t* image) const {
+    std::memset(image, 0, kImageSize);
+    for (int i = 0; i < kTextCount; ++i) {
+        const kestrelle::CItemText& text = TextField(i);
+        std::memcpy(image + static_cast<std::size_t>(i) * kTextAreaSize, text.c_str(), text.size());
+    }
+    kestrelle::codec::PutSettings(image + kTextCount * kTextAreaSize + 1, m_genSettings);
+}
+
+void CPasswordItem::ReadImage(const std::uint8_t* image) {
+    for (int i = 0; i < kTextCount; ++i) {
+        const auto* area = reinterpret_cast<const char*>(image + static_cast<std::size_t>(i) * kTextAreaSize);
+        TextField(i).Assign(area, strnlen(area, kMaxTextLength));
+    }
+    m_cFiller = 0;
+    kestrelle::codec::GetSettings(image + kTextCount * kTextAreaSize + 1, m_genSettings);
+}
+
+bool SetItemText(char (&area)[kTextAreaSize], const char* text, std::size_t length) {
     const std::size_t take = std::min(length, kMaxTextLength);
     kestrelle::SecureZero(area, kTextAreaSize);
     if (take > 0) std::memcpy(area, text, take);
     return take == length;
 }
-}  // namespace
 
-bool SetItemText(char (&area)[kTextAreaSize], const char* text, std::size_t length) {
-    return CopyIntoArea(area, text, length);
-}
-
-bool CPasswordItem::SetText(int i, const char* text, std::size_t length) { return CopyIntoArea(Text(i), text, length); }
+bool SetItemText(kestrelle::CItemText& area, const char* text, std::size_t length) { return area.Assign(text, length); }
 
 bool CPasswordItem::ReadItem(CByteStream& stream) {
     bool atEnd = false;
@@ -82,17 +127,21 @@ bool CPasswordItem::ReadItem(CByteStream& stream, bool& endOfStream) {
         return false;
     }
 
-    SecretBuffer block(sealedLength);
-    if (stream.Read(block.data(), sealedLength) != sealedLength) {
+    // The length is checked above, so the block fits on the stack; it is
+    // cleared however the function ends.
+    std::uint8_t buffer[kMaxItemBlockLength];
+    const ScopedWipe wipe(buffer, sealedLength);
+    std::uint8_t* const block = buffer;
+    if (stream.Read(block, sealedLength) != sealedLength) {
         endOfStream = true;
         return false;
     }
-    if (m_pProfile->OpenBlock(block.data(), sealedLength) != sealedLength) return false;
+    if (m_pProfile->OpenBlock(block, sealedLength) != sealedLength) return false;
 
     // A block shorter than the head reads as zeros past its end; the bounds
     // check below then refuses it.
     std::uint8_t head[kHeadLength] = {};
-    std::memcpy(head, block.data(), std::min<std::size_t>(sealedLength, kHeadLength));
+    std::memcpy(head, block, std::min<std::size_t>(sealedLength, kHeadLength));
     const std::uint32_t total = LoadLe32(head);
     std::int32_t lengths[kTextCount];
     std::uint32_t sum = 0;
@@ -120,9 +169,9 @@ bool CPasswordItem::ReadItem(CByteStream& stream, bool& endOfStream) {
     const std::uint64_t settingsBytes = textStart == kHeadLength ? settingsWord : 0;
     if (textStart + textBytes + settingsBytes > sealedLength) return false;
 
-    const std::uint8_t* text = block.data() + textStart;
+    const std::uint8_t* text = block + textStart;
     for (int i = 0; i < kTextCount; ++i) {
-        std::memcpy(Text(i), text, static_cast<std::size_t>(lengths[i]));
+        TextField(i).Assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(lengths[i]));
         text += lengths[i];
     }
     if (textStart == kHeadLength && settingsWord == kSettingsLength) {
@@ -138,13 +187,14 @@ bool CPasswordItem::WriteItem(CByteStream& stream) {
     std::uint32_t lengths[kTextCount];
     std::uint32_t total = kSettingsLength;
     for (int i = 0; i < kTextCount; ++i) {
-        lengths[i] = static_cast<std::uint32_t>(strnlen(Text(i), kMaxTextLength));
+        lengths[i] = static_cast<std::uint32_t>(std::min(TextField(i).size(), kMaxTextLength));
         total += lengths[i];
     }
 
-    const std::uint32_t plainLength = kHeadLength + total;
-    SecretBuffer plain(plainLength);
-    std::uint8_t* p = plain.data();
+    const std::uint32_t plainLength = kHeadLength + total;  // at most 3,042 bytes
+    std::uint8_t plain[kMaxItemBlockLength];
+    const ScopedWipe wipe(plain, plainLength);
+    std::uint8_t* p = plain;
     StoreLe32(p, total);
     for (int i = 0; i < kTextCount; ++i) StoreLe32(p + 4 + 4 * i, lengths[i]);
     StoreLe32(p + 24, kSettingsLength);
@@ -156,7 +206,7 @@ bool CPasswordItem::WriteItem(CByteStream& stream) {
     PutSettings(out, m_genSettings);
 
     std::uint8_t* sealed = nullptr;
-    const std::uint32_t sealedLength = m_pProfile->SealBlock(plain.data(), plainLength, &sealed);
+    const std::uint32_t sealedLength = m_pProfile->SealBlock(plain, plainLength, &sealed);
     std::unique_ptr<std::uint8_t[]> owner(sealed);
     if (sealed == nullptr || sealedLength < plainLength) return false;
 

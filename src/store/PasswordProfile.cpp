@@ -23,20 +23,107 @@ constexpr std::uint32_t kHeaderMaxLength = 36;
 // Destroys the profile's cipher when a load or save ends, however it ends.
 class CipherScope {
 public:
-    explicit CipherScope(CBlockCipher*& cipher) : m_cipher(cipher) {}
-    ~CipherScope() {
-        delete m_cipher;
-        m_cipher = nullptr;
-    }
+    explicit CipherScope(std::unique_ptr<CBlockCipher>& cipher) : m_cipher(cipher) {}
+    ~CipherScope() { m_cipher.reset(); }
     CipherScope(const CipherScope&) = delete;
     CipherScope& operator=(const CipherScope&) = delete;
 
 private:
-    CBlockCipher*& m_cipher;
+    std::unique_ptr<CBlockCipher>& m_cipher;
 };
+
+// Item records are small; reading and writing them through a buffer of this
+// size saves a system call or two per item on a file.
+constexpr std::size_t kStreamBufferSize = 64 * 1024;
+
+// Reads ahead from a stream. Used for the item records only, after which
+// nothing else reads that stream.
+class CReadAhead : public CByteStream {
+public:
+    explicit CReadAhead(CByteStream& stream) : m_stream(stream), m_buffer(new std::uint8_t[kStreamBufferSize]) {}
+    ~CReadAhead() override { kestrelle::SecureZero(m_buffer.get(), kStreamBufferSize); }
+    std::uint64_t GetLength() override { return m_stream.GetLength(); }
+    void SeekToBegin() override {
+        m_stream.SeekToBegin();
+        m_begin = m_end = 0;
+    }
+    std::size_t Read(void* buffer, std::size_t n) override {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        std::size_t done = 0;
+        while (done < n) {
+            if (m_begin == m_end) {
+                if (n - done >= kStreamBufferSize) return done + m_stream.Read(out + done, n - done);
+                m_begin = 0;
+                m_end = m_stream.Read(m_buffer.get(), kStreamBufferSize);
+                if (m_end == 0) break;
+            }
+            const std::size_t take = std::min(n - done, m_end - m_begin);
+            std::memcpy(out + done, m_buffer.get() + m_begin, take);
+            m_begin += take;
+            done += take;
+        }
+        return done;
+    }
+    void Write(const void* buffer, std::size_t n) override { m_stream.Write(buffer, n); }
+
+private:
+    CByteStream& m_stream;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_begin = 0, m_end = 0;
+};
+
+// Collects writes and passes them on in large pieces; Flush before the
+// stream is used otherwise. Holds sealed bytes only.
+class CWriteBehind : public CByteStream {
+public:
+    explicit CWriteBehind(CByteStream& stream) : m_stream(stream), m_buffer(new std::uint8_t[kStreamBufferSize]) {}
+    std::uint64_t GetLength() override { return m_stream.GetLength(); }
+    void SeekToBegin() override {
+        Flush();
+        m_stream.SeekToBegin();
+    }
+    std::size_t Read(void* buffer, std::size_t n) override {
+        Flush();
+        return m_stream.Read(buffer, n);
+    }
+    void Write(const void* buffer, std::size_t n) override {
+        if (m_used + n > kStreamBufferSize) Flush();
+        if (n >= kStreamBufferSize) {
+            m_stream.Write(buffer, n);
+            return;
+        }
+        std::memcpy(m_buffer.get() + m_used, buffer, n);
+        m_used += n;
+    }
+    void Flush() {
+        const std::size_t used = m_used;
+        m_used = 0;  // a failed write is not retried
+        if (used > 0) m_stream.Write(m_buffer.get(), used);
+    }
+
+private:
+    CByteStream& m_stream;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_used = 0;
+};
+
+// Pad bytes come from the secure source, fetched a few kilobytes at a time:
+// one system call per item would cost more than the cipher.
+bool TakePadBytes(std::uint8_t* out, std::size_t n) {
+    thread_local std::uint8_t pool[4096];
+    thread_local std::size_t left = 0;
+    if (n > left) {
+        if (!kestrelle::SecureRandomBytes(pool, sizeof(pool))) return false;
+        left = sizeof(pool);
+    }
+    std::memcpy(out, pool + sizeof(pool) - left, n);
+    kestrelle::SecureZero(pool + sizeof(pool) - left, n);  // never handed out twice
+    left -= n;
+    return true;
+}
 }  // namespace
 
-CPasswordProfile::CPasswordProfile() : m_nItemCount(0), m_pFirstItem(nullptr), m_pCipher(nullptr) {
+CPasswordProfile::CPasswordProfile() : m_nItemCount(0), m_pFirstItem(nullptr) {
     std::memset(m_digest, 0, sizeof(m_digest));
     std::memset(m_szName, 0, sizeof(m_szName));
 }
@@ -60,6 +147,8 @@ bool CPasswordProfile::InsertItem(CPasswordItem* item, CPasswordItem* before) {
 
     if (m_pFirstItem == nullptr) {
         m_pFirstItem = item;
+        m_pLastItem = item;
+        m_nLinkedCount = 1;
         return true;
     }
     if (before != nullptr) {
@@ -72,12 +161,15 @@ bool CPasswordProfile::InsertItem(CPasswordItem* item, CPasswordItem* before) {
         item->m_pNext = before;
         item->m_pPrev = previous;
         before->m_pPrev = item;
+        ++m_nLinkedCount;
         return true;
     }
     CPasswordItem* last = GetLastItem();
     if (last == nullptr) return false;
     item->m_pPrev = last;
     last->m_pNext = item;
+    m_pLastItem = item;
+    ++m_nLinkedCount;
     return true;
 }
 
@@ -89,22 +181,17 @@ bool CPasswordProfile::DeleteItem(CPasswordItem* item) {
     }
     if (item->m_pNext != nullptr) {
         item->m_pNext->m_pPrev = item->m_pPrev;
+    } else {
+        m_pLastItem = item->m_pPrev;
     }
+    --m_nLinkedCount;
     delete item;
     return true;
 }
 
-int CPasswordProfile::GetItemCount() const {
-    int count = 0;
-    for (const CPasswordItem* item = m_pFirstItem; item != nullptr; item = item->m_pNext) ++count;
-    return count;
-}
+int CPasswordProfile::GetItemCount() const { return m_pFirstItem != nullptr ? m_nLinkedCount : 0; }
 
-CPasswordItem* CPasswordProfile::GetLastItem() const {
-    CPasswordItem* item = m_pFirstItem;
-    while (item != nullptr && item->m_pNext != nullptr) item = item->m_pNext;
-    return item;
-}
+CPasswordItem* CPasswordProfile::GetLastItem() const { return m_pFirstItem != nullptr ? m_pLastItem : nullptr; }
 
 void CPasswordProfile::RemoveAllItems() {
     CPasswordItem* item = m_pFirstItem;
@@ -114,6 +201,8 @@ void CPasswordProfile::RemoveAllItems() {
         item = next;
     }
     m_pFirstItem = nullptr;
+    m_pLastItem = nullptr;
+    m_nLinkedCount = 0;
 }
 
 // ---- master password and name ----
@@ -132,14 +221,11 @@ void CPasswordProfile::SetName(const std::string& name) { SetItemText(m_szName, 
 
 // ---- cipher and sealed blocks ----
 
-void CPasswordProfile::DestroyCipher() {
-    delete m_pCipher;
-    m_pCipher = nullptr;
-}
+void CPasswordProfile::DestroyCipher() { m_pCipher.reset(); }
 
 bool CPasswordProfile::CreateCipher() {
     DestroyCipher();
-    m_pCipher = new (std::nothrow) CBlockCipher;
+    m_pCipher.reset(new (std::nothrow) CBlockCipher);
     return m_pCipher != nullptr && m_pCipher->Init(m_digest, sizeof(m_digest));
 }
 
@@ -152,7 +238,7 @@ std::uint32_t CPasswordProfile::SealBlock(const std::uint8_t* plain, std::uint32
     // Pad bytes are never read back; they come from the secure source so that
     // nothing about the time of the save can be learned from them.
     std::uint8_t padBytes[16];
-    if (!kestrelle::SecureRandomBytes(padBytes, sizeof(padBytes))) return 0;
+    if (!TakePadBytes(padBytes, pad)) return 0;
 
     const std::uint32_t total = length + pad;
     auto* buffer = new (std::nothrow) std::uint8_t[total == 0 ? 1 : total];
@@ -175,13 +261,11 @@ std::uint32_t CPasswordProfile::SealBlock(const std::uint8_t* plain, std::uint32
 std::uint32_t CPasswordProfile::OpenBlock(std::uint8_t* buffer, std::uint32_t length) {
     if (m_pCipher == nullptr || !m_pCipher->IsReady()) return 0;
     if (length % 16 != 0 || length == 0) return 0;
-    SecretBuffer copy(length);
+    // With a keyed cipher and whole blocks the decryption cannot fail, so it
+    // runs in place: the buffer is untouched on every failure above.
     std::uint32_t outLength = 0;
-    if (!m_pCipher->DecryptBuffer(buffer, copy.data(), length, outLength) || outLength != length) {
-        return 0;
-    }
-    std::memcpy(buffer, copy.data(), length);
-    return length;
+    m_pCipher->DecryptBuffer(buffer, buffer, length, outLength);
+    return outLength == length ? length : 0;
 }
 
 // ---- the profile file ----
@@ -265,10 +349,11 @@ bool CPasswordProfile::Load(CByteStream& stream, const char* password) {
 
     // A damaged record is skipped; a header that claims more items than the
     // file holds stops at the end of the stream.
+    CReadAhead records(stream);
     bool endOfStream = false;
     for (std::int32_t i = 0; i < m_nItemCount && !endOfStream; ++i) {
         auto item = std::make_unique<CPasswordItem>(this);
-        if (item->ReadItem(stream, endOfStream) && InsertItem(item.get(), nullptr)) {
+        if (item->ReadItem(records, endOfStream) && InsertItem(item.get(), nullptr)) {
             item.release();
         }
     }
@@ -305,8 +390,13 @@ bool CPasswordProfile::WriteHeader(CByteStream& stream) {
 bool CPasswordProfile::Save(CByteStream& stream) {
     CipherScope cipherScope(m_pCipher);
     if (!WriteHeader(stream)) return false;
+    CWriteBehind records(stream);
     for (CPasswordItem* item = m_pFirstItem; item != nullptr; item = item->m_pNext) {
-        if (!item->WriteItem(stream)) return false;
+        if (!item->WriteItem(records)) {
+            records.Flush();  // the items before it are written, as without the buffer
+            return false;
+        }
     }
+    records.Flush();
     return true;
 }

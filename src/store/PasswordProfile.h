@@ -2,12 +2,13 @@
 // The in-memory profile: master-password digest, name and the item chain.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "store/BlockCipher.h"
 #include "store/Digest.h"
 #include "store/PasswordItem.h"
 
-class CBlockCipher;
 namespace kestrelle {
 class CByteStream;
 }
@@ -24,7 +25,8 @@ public:
     CPasswordProfile(const CPasswordProfile&) = delete;
     CPasswordProfile& operator=(const CPasswordProfile&) = delete;
 
-    // Chain operations.
+    // Chain operations. Each costs the same on a chain of any length: the
+    // profile keeps the last item and the count in step with the links.
     bool InsertItem(CPasswordItem* item, CPasswordItem* before);
     bool DeleteItem(CPasswordItem* item);
     int GetItemCount() const;
@@ -55,10 +57,15 @@ public:
     char m_szName[kTextAreaSize];
     std::int32_t m_nItemCount;
     CPasswordItem* m_pFirstItem;
-    CBlockCipher* m_pCipher;
+    // Exists only while a load or save runs; its key table is wiped when it goes.
+    std::unique_ptr<CBlockCipher> m_pCipher;
 
 private:
     void DestroyCipher();
     bool CreateCipher();
     void ResetHeaderFields();
+
+    // Kept by the chain operations, which are the only ones to change links.
+    CPasswordItem* m_pLastItem = nullptr;
+    int m_nLinkedCount = 0;
 };

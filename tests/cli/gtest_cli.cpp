@@ -153,8 +153,7 @@ void SaveWithStore(const fs::path& path, const std::string& password, const std:
     for (const auto& texts : items) {
         auto* item = new CPasswordItem(&profile);
         for (int i = 0; i < 5; ++i)
-            std::memcpy(item->Text(i), texts[static_cast<std::size_t>(i)].data(),
-                        texts[static_cast<std::size_t>(i)].size());
+            item->SetText(i, texts[static_cast<std::size_t>(i)].data(), texts[static_cast<std::size_t>(i)].size());
         ASSERT_TRUE(profile.InsertItem(item, nullptr));
     }
     kestrelle::CMemoryStream memory;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "doc/ItemCompare.h"
@@ -123,6 +125,57 @@ private slots:
         QCOMPARE(Column0(list), QStringList({"gamma", "beta", "Alpha"}));
         QCOMPARE(list.FirstSelected(), 1);
         QCOMPARE(list.ItemOfRow(2), items[1].get());
+    }
+
+    // Many rows with scattered selections: the answers read from the
+    // selection's runs agree with asking the selection model row by row,
+    // before and after a sort, and a cell selected alone selects no row.
+    void selectionQueriesOnManyRows() {
+        std::vector<std::unique_ptr<CPasswordItem>> items;
+        CItemList list;
+        for (int i = 0; i < 500; ++i) {
+            const std::string text = "item " + std::to_string((i * 7919) % 500);
+            items.push_back(MakeItem(text.c_str()));
+            list.AppendRow(items.back().get(), text.c_str(), "");
+        }
+        std::set<CPasswordItem*> chosen;
+        for (int row = 0; row < 500; ++row) {
+            if (row % 3 == 0 || (row > 100 && row < 140)) {
+                list.SetRowSelected(row, true);
+                chosen.insert(list.ItemOfRow(row));
+            }
+        }
+        const auto check = [&list, &chosen] {
+            std::set<CPasswordItem*> seen;
+            int walked = 0;
+            for (int row = list.FirstSelected(); row >= 0; row = list.NextSelected(row), ++walked) {
+                QVERIFY(list.selectionModel()->isRowSelected(row, QModelIndex()));
+                seen.insert(list.ItemOfRow(row));
+            }
+            for (int row = 0; row < list.RowCount(); ++row)
+                QCOMPARE(list.IsRowSelected(row), list.selectionModel()->isRowSelected(row, QModelIndex()));
+            QCOMPARE(walked, static_cast<int>(chosen.size()));
+            QCOMPARE(list.SelectedCount(), static_cast<int>(chosen.size()));
+            QVERIFY(seen == chosen);
+        };
+        check();
+        list.SortRows(&CompareItemsForSort, 1);
+        check();
+        for (int row = 1; row < list.RowCount(); ++row)
+            QVERIFY(CompareItemsForSort(list.ItemOfRow(row - 1), list.ItemOfRow(row), 1) <= 0);
+        list.SortRows(&CompareItemsForSort, -1);
+        check();
+        list.SetRowSelected(list.FirstSelected(), false);
+        chosen.clear();
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (list.selectionModel()->isRowSelected(row, QModelIndex())) chosen.insert(list.ItemOfRow(row));
+        check();
+
+        list.SetAllSelected(false);
+        list.selectionModel()->select(list.model()->index(3, 0), QItemSelectionModel::Select);
+        QCOMPARE(list.SelectedCount(), 0);
+        QCOMPARE(list.FirstSelected(), -1);
+        QVERIFY(!list.IsRowSelected(3));
     }
 };
 

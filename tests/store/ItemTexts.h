@@ -1,6 +1,5 @@
 #pragma once
-// A free-standing item with the five texts given, written straight into the
-// text areas (not through the store's own setter, which is under test).
+// A free-standing item with the five texts given, each cut at 598 bytes.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -10,9 +9,8 @@
 
 namespace testing_support {
 
-inline void PutText(char (&area)[kTextAreaSize], const std::string& text) {
-    std::memset(area, 0, sizeof area);
-    std::memcpy(area, text.data(), std::min(text.size(), kMaxTextLength));
+inline void PutText(kestrelle::CItemText& field, const std::string& text) {
+    field.Assign(text.data(), std::min(text.size(), kMaxTextLength));
 }
 
 inline std::unique_ptr<CPasswordItem> Item(const std::string& description, const std::string& user = "",

@@ -124,6 +124,83 @@ TEST(BlockCipher, MatchesCryptoPlusPlusOverRandomKeysAndBuffers) {
     }
 }
 
+// Every code path this CPU can run, each tested on its own; the paths it
+// cannot run are reported as skipped rather than silently passing.
+class BlockCipherPath : public ::testing::TestWithParam<kestrelle::Rc6Path> {
+protected:
+    void SetUp() override {
+        if (!kestrelle::Rc6PathAvailable(GetParam())) GTEST_SKIP() << "this CPU cannot run that path";
+    }
+};
+
+TEST_P(BlockCipherPath, PublishedVectorsInEveryPositionOfAGroup) {
+    const auto key = FromHex("0123456789abcdef0112233445566778");
+    const auto plain = FromHex("02132435465768798a9bacbdcedfe0f1");
+    const std::string expected = "524e192f4715c6231f51f6367ea43f18";
+    CBlockCipher cipher;
+    ASSERT_TRUE(cipher.Init(key.data(), key.size()));
+    ASSERT_TRUE(cipher.SetPath(GetParam()));
+    EXPECT_EQ(cipher.Path(), GetParam());
+    // 37 copies: whole vector groups and every kind of remainder, and the
+    // vector in every lane of a group.
+    constexpr std::size_t kBlocks = 37;
+    std::vector<std::uint8_t> buffer;
+    for (std::size_t i = 0; i < kBlocks; ++i) buffer.insert(buffer.end(), plain.begin(), plain.end());
+    std::uint32_t done = 0;
+    ASSERT_TRUE(cipher.EncryptBuffer(buffer.data(), buffer.data(), static_cast<std::uint32_t>(buffer.size()), done));
+    ASSERT_EQ(done, buffer.size());
+    for (std::size_t i = 0; i < kBlocks; ++i) EXPECT_EQ(Hex(&buffer[16 * i], 16), expected) << "block " << i;
+    ASSERT_TRUE(cipher.DecryptBuffer(buffer.data(), buffer.data(), static_cast<std::uint32_t>(buffer.size()), done));
+    for (std::size_t i = 0; i < kBlocks; ++i) EXPECT_EQ(Hex(&buffer[16 * i], 16), Hex(plain.data(), 16)) << i;
+}
+
+TEST_P(BlockCipherPath, MatchesCryptoPlusPlusOnEveryLengthUpTo200Blocks) {
+    std::mt19937 rng(1998);
+    std::vector<std::uint8_t> key(16);
+    for (auto& b : key) b = static_cast<std::uint8_t>(rng());
+    CBlockCipher ours;
+    ASSERT_TRUE(ours.Init(key.data(), key.size()));
+    ASSERT_TRUE(ours.SetPath(GetParam()));
+    CryptoPP::RC6::Encryption reference(key.data(), key.size());
+
+    // Every byte length from 0 to 200 blocks and a few bytes more, so that
+    // each path meets each remainder; the tail beyond the last whole block
+    // must come out untouched.
+    for (std::uint32_t length = 0; length <= 200 * 16 + 7; ++length) {
+        std::vector<std::uint8_t> plain(length);
+        for (auto& b : plain) b = static_cast<std::uint8_t>(rng());
+        std::vector<std::uint8_t> theirs = plain;
+        for (std::size_t i = 0; i + 16 <= plain.size(); i += 16) reference.ProcessBlock(&plain[i], &theirs[i]);
+
+        // Separate output buffer, then in place.
+        std::vector<std::uint8_t> mine = plain;
+        std::uint32_t done = 99;
+        const bool ok = ours.EncryptBuffer(plain.data(), mine.data(), length, done);
+        ASSERT_EQ(ok, length >= 16) << length;
+        ASSERT_EQ(done, length >= 16 ? length / 16 * 16 : 0u) << length;
+        ASSERT_EQ(mine, theirs) << "length " << length;
+        std::vector<std::uint8_t> inPlace = plain;
+        ours.EncryptBuffer(inPlace.data(), inPlace.data(), length, done);
+        ASSERT_EQ(inPlace, theirs) << "in place, length " << length;
+
+        ours.DecryptBuffer(inPlace.data(), inPlace.data(), length, done);
+        ASSERT_EQ(inPlace, plain) << "decrypt, length " << length;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, BlockCipherPath, ::testing::ValuesIn(kestrelle::kRc6Paths),
+                         [](const ::testing::TestParamInfo<kestrelle::Rc6Path>& pathInfo) {
+                             return std::string(kestrelle::Rc6PathName(pathInfo.param));
+                         });
+
+TEST(BlockCipher, ChoosesAPathThisCpuCanRun) {
+    CBlockCipher cipher;
+    EXPECT_TRUE(kestrelle::Rc6PathAvailable(cipher.Path()));
+    EXPECT_EQ(cipher.Path(), kestrelle::Rc6FastestPath());
+    EXPECT_TRUE(cipher.SetPath(kestrelle::Rc6Path::kPortable));
+    EXPECT_EQ(cipher.Path(), kestrelle::Rc6Path::kPortable);
+}
+
 TEST(BlockCipher, BufferRules) {
     const std::uint8_t key[16] = {1, 2, 3};
     CBlockCipher cipher;

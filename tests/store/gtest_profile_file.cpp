@@ -3,7 +3,13 @@
 // (ProfileBuilder), so the reader is checked against the layout itself.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,7 +37,7 @@ ItemSpec Spec(const std::string& description, const std::string& user = "", cons
 std::vector<std::string> Descriptions(const CPasswordProfile& profile) {
     std::vector<std::string> out;
     for (const CPasswordItem* item = profile.m_pFirstItem; item != nullptr; item = item->m_pNext) {
-        out.push_back(item->m_szDescription);
+        out.emplace_back(item->m_szDescription);
     }
     return out;
 }
@@ -141,6 +147,68 @@ TEST(ProfileFile, RoundTripKeepsEveryField) {
     CPasswordProfile third;
     ASSERT_TRUE(LoadBytes(third, again, "correct horse"));
     EXPECT_EQ(Descriptions(third), Descriptions(loaded));
+}
+
+// 100,000 items of every size through a real file, so that records straddle
+// every buffer boundary of the reader and the writer; what loads is what was
+// saved, item for item.
+TEST(ProfileFile, LargeProfileLoadsItemForItem) {
+    constexpr int kItems = 100000;
+    std::mt19937 rng(100000);
+    const auto text = [&rng](std::size_t most) {
+        std::string t(rng() % (most + 1), ' ');
+        for (char& c : t) c = static_cast<char>(1 + rng() % 255);  // any byte but NUL
+        return t;
+    };
+    CPasswordProfile profile;
+    profile.SetName("Large");
+    profile.SetMasterPassword("many items");
+    struct Saved {
+        std::string texts[5];
+        GeneratorSettings settings;
+    };
+    std::vector<Saved> saved(kItems);
+    for (Saved& s : saved) {
+        auto* item = new CPasswordItem(nullptr);
+        for (int i = 0; i < 5; ++i) {
+            // Now and then a full-length text, mostly short ones.
+            s.texts[i] = text(rng() % 50 == 0 ? kMaxTextLength : 40);
+            item->SetText(i, s.texts[i].data(), s.texts[i].size());
+        }
+        s.settings = {static_cast<std::int32_t>(rng() % 2), 1, 0,
+                      static_cast<std::int32_t>(rng() % 3), 4, static_cast<std::int32_t>(rng())};
+        item->m_genSettings = s.settings;
+        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+    }
+
+    char path[] = "/tmp/kestrelle-large-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<char, void (*)(char*)> removeFile(path, [](char* p) { unlink(p); });
+    {
+        kestrelle::CFileStream out(fd, true);
+        ASSERT_TRUE(profile.Save(out));
+    }
+    EXPECT_EQ(profile.m_nItemCount, kItems);
+
+    std::string error;
+    auto in = kestrelle::CFileStream::OpenForReading(path, error);
+    ASSERT_TRUE(in) << error;
+    CPasswordProfile loaded;
+    ASSERT_TRUE(loaded.Load(*in, "many items"));
+    ASSERT_EQ(loaded.GetItemCount(), kItems);
+    EXPECT_EQ(loaded.m_nItemCount, kItems);
+    std::size_t index = 0;
+    const CPasswordItem* previous = nullptr;
+    for (const CPasswordItem* item = loaded.m_pFirstItem; item != nullptr; item = item->m_pNext, ++index) {
+        ASSERT_LT(index, saved.size());
+        ASSERT_EQ(item->m_pPrev, previous);
+        for (int i = 0; i < 5; ++i) ASSERT_EQ(std::string(item->Text(i)), saved[index].texts[i]) << index;
+        ASSERT_EQ(std::memcmp(&item->m_genSettings, &saved[index].settings, sizeof(GeneratorSettings)), 0) << index;
+        previous = item;
+    }
+    EXPECT_EQ(index, saved.size());
+    EXPECT_EQ(loaded.GetLastItem(), previous);
 }
 
 TEST(ProfileFile, PadBytesAreFreshForEverySave) {
@@ -448,7 +516,7 @@ TEST(ProfileFile, SealAndOpenRules) {
     EXPECT_EQ(sealed, reinterpret_cast<std::uint8_t*>(1));
 
     // A save keys the cipher; use a load's window by keying one by hand.
-    profile.m_pCipher = new CBlockCipher;
+    profile.m_pCipher = std::make_unique<CBlockCipher>();
     profile.m_pCipher->Init(profile.m_digest, 16);
     const struct { std::uint32_t length, sealedLength; } cases[] = {{32, 32}, {28, 32}, {1, 16}, {0, 0}};
     for (const auto& c : cases) {
@@ -462,8 +530,7 @@ TEST(ProfileFile, SealAndOpenRules) {
     EXPECT_EQ(profile.OpenBlock(buffer, 24), 0u);
     for (std::uint8_t b : buffer) EXPECT_EQ(b, 0x42);
     EXPECT_EQ(profile.OpenBlock(buffer, 16), 16u);
-    delete profile.m_pCipher;
-    profile.m_pCipher = nullptr;
+    profile.m_pCipher.reset();
 }
 
 }  // namespace

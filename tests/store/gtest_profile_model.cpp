@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,148 @@ TEST(ProfileModel, TextAreasHold598Bytes) {
     const std::string tooLong(599, 'y');
     EXPECT_FALSE(SetItemText(item.m_szPassword, tooLong.data(), tooLong.size()));
     EXPECT_EQ(std::strlen(item.m_szPassword), 598u);
+}
+
+TEST(ProfileModel, TextsAreHeldAtTheirLengthAndReadAsCText) {
+    CPasswordItem item(nullptr);
+    // Bytes after an embedded NUL mean nothing, as in a text area.
+    EXPECT_TRUE(SetItemText(item.m_szUserName, "ann\0bob", 7));
+    EXPECT_STREQ(item.m_szUserName, "ann");
+    EXPECT_EQ(item.m_szUserName.size(), 3u);
+    EXPECT_TRUE(item.SetText(1, "", 0));
+    EXPECT_STREQ(item.Text(1), "");
+    EXPECT_TRUE(item.m_szUserName.empty());
+    EXPECT_TRUE(item.SetText(3, nullptr, 0));
+    EXPECT_STREQ(item.m_szPathOrUrl, "");
+    // A replaced text is a new copy: the caller's buffer is not kept.
+    std::string source = "https://example.org";
+    item.SetText(3, source.data(), source.size());
+    source.assign(source.size(), '#');
+    EXPECT_STREQ(item.m_szPathOrUrl, "https://example.org");
+    item.ClearContent();
+    for (int i = 0; i < CPasswordItem::kTextCount; ++i) EXPECT_STREQ(item.Text(i), "");
+}
+
+TEST(ProfileModel, ItemImageHasTheClipboardLayout) {
+    CPasswordItem item(nullptr);
+    const std::string full(600, 'p');
+    item.SetText(0, "Bank", 4);
+    item.SetText(2, full.data(), full.size());  // cut to 598
+    item.m_genSettings = {1, 0, 1, 2, 8, 300};
+    std::vector<std::uint8_t> image(CPasswordItem::kImageSize, 0xEE);
+    item.WriteImage(image.data());
+
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data())), "Bank");
+    for (std::size_t i = 4; i < 599; ++i) ASSERT_EQ(image[i], 0) << i;  // zeros after the NUL
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[1198])), std::string(598, 'p'));
+    EXPECT_EQ(image[2995], 0);
+    EXPECT_EQ(image[2996], 1);
+    EXPECT_EQ(image[2996 + 20], 300 & 0xFF);
+    EXPECT_EQ(image[2996 + 21], 300 >> 8);
+
+    CPasswordItem copy(nullptr);
+    copy.ReadImage(image.data());
+    for (int i = 0; i < CPasswordItem::kTextCount; ++i) EXPECT_STREQ(copy.Text(i), item.Text(i)) << i;
+    EXPECT_EQ(copy.m_genSettings.nMaxLength, 300);
+    EXPECT_EQ(copy.m_genSettings.nMatchCase, 2);
+
+    // An area without a NUL (from another program) gives its first 598 bytes.
+    std::fill(image.begin() + 599, image.begin() + 1198, static_cast<std::uint8_t>('u'));
+    copy.ReadImage(image.data());
+    EXPECT_EQ(std::string(copy.m_szUserName), std::string(598, 'u'));
+}
+
+// Random edits of a long chain, checked against a list that does the same:
+// links both ways, the last item and the count after every step.
+TEST(ProfileModel, LongChainKeepsLinksLastItemAndCount) {
+    CPasswordProfile profile;
+    std::list<CPasswordItem*> expected;
+    std::mt19937 rng(77);
+    int serial = 0;
+    const auto fresh = [&serial] { return NewItem(std::to_string(serial++).c_str()); };
+    const auto nth = [&expected](std::size_t n) { return *std::next(expected.begin(), static_cast<long>(n)); };
+
+    for (int i = 0; i < 3000; ++i) {
+        CPasswordItem* item = fresh();
+        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+        expected.push_back(item);
+    }
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t size = expected.size();
+        switch (rng() % 7) {
+        case 0: {  // before the first
+            CPasswordItem* item = fresh();
+            ASSERT_TRUE(profile.InsertItem(item, profile.m_pFirstItem));
+            expected.push_front(item);
+            break;
+        }
+        case 1: {  // before the last
+            if (size == 0) break;
+            CPasswordItem* item = fresh();
+            ASSERT_TRUE(profile.InsertItem(item, profile.GetLastItem()));
+            expected.insert(std::prev(expected.end()), item);
+            break;
+        }
+        case 2: {  // before a middle item
+            if (size == 0) break;
+            const std::size_t at = rng() % size;
+            CPasswordItem* item = fresh();
+            ASSERT_TRUE(profile.InsertItem(item, nth(at)));
+            expected.insert(std::next(expected.begin(), static_cast<long>(at)), item);
+            break;
+        }
+        case 3:  // delete the last
+            if (size == 0) break;
+            ASSERT_TRUE(profile.DeleteItem(profile.GetLastItem()));
+            expected.pop_back();
+            break;
+        case 4:  // delete the first
+            if (size == 0) break;
+            ASSERT_TRUE(profile.DeleteItem(profile.m_pFirstItem));
+            expected.pop_front();
+            break;
+        case 5: {  // delete a middle item
+            if (size == 0) break;
+            const std::size_t at = rng() % size;
+            ASSERT_TRUE(profile.DeleteItem(nth(at)));
+            expected.erase(std::next(expected.begin(), static_cast<long>(at)));
+            break;
+        }
+        default: {  // append, often right after a delete
+            CPasswordItem* item = fresh();
+            ASSERT_TRUE(profile.InsertItem(item, nullptr));
+            expected.push_back(item);
+            break;
+        }
+        }
+        ASSERT_EQ(profile.GetItemCount(), static_cast<int>(expected.size())) << "step " << step;
+        ASSERT_EQ(profile.GetLastItem(), expected.empty() ? nullptr : expected.back()) << "step " << step;
+        ASSERT_EQ(profile.m_pFirstItem, expected.empty() ? nullptr : expected.front()) << "step " << step;
+        if (step % 250 == 0 || step == 2999) {
+            const CPasswordItem* previous = nullptr;
+            auto want = expected.begin();
+            for (const CPasswordItem* item = profile.m_pFirstItem; item != nullptr; item = item->m_pNext, ++want) {
+                ASSERT_NE(want, expected.end());
+                ASSERT_EQ(item, *want);
+                ASSERT_EQ(item->m_pPrev, previous);
+                ASSERT_EQ(item->m_pProfile, &profile);
+                previous = item;
+            }
+            ASSERT_EQ(want, expected.end());
+        }
+    }
+
+    // Emptied one by one from the end, then appended to again.
+    while (profile.GetLastItem() != nullptr) profile.DeleteItem(profile.GetLastItem());
+    EXPECT_EQ(profile.m_pFirstItem, nullptr);
+    EXPECT_EQ(profile.GetItemCount(), 0);
+    CPasswordItem* again = fresh();
+    ASSERT_TRUE(profile.InsertItem(again, nullptr));
+    EXPECT_EQ(profile.GetLastItem(), again);
+    EXPECT_EQ(profile.GetItemCount(), 1);
+    profile.RemoveAllItems();
+    EXPECT_EQ(profile.GetLastItem(), nullptr);
+    EXPECT_EQ(profile.GetItemCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// The profile window on the offscreen platform: the view's refill, an A-Z
+// sort (also with every row selected) and opening a saved profile, from OK on
+// the password to the filled list, over 10,000 and 100,000 rows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "BenchSummary.h"
+#include "DocFixture.h"
+#include "ProfileMaker.h"
+#include "ProfileTestSupport.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+
+namespace {
+
+constexpr int kRowCounts[] = {10000, 100000};
+
+// A profile window whose document holds items items, refilled once.
+struct Window {
+    explicit Window(int items) : world(std::make_unique<DocFixture>()) {
+        document = world->NewProfile("Bench", kestrelle::bench::kBenchPassword);
+        if (document) {
+            kestrelle::bench::FillProfile(document->m_profile, items);
+            document->UpdateAllViews(nullptr);
+            view = world->ActiveView();
+        }
+    }
+    std::unique_ptr<DocFixture> world;
+    CKestrelleDoc* document = nullptr;
+    CKestrelleView* view = nullptr;
+};
+
+void Refill(benchmark::State& state, int items) {
+    Window window(items);
+    if (!window.view) return state.SkipWithError("no profile window");
+    for (auto _ : state) window.view->OnUpdate(nullptr, 0);
+    if (window.view->List()->RowCount() != items) state.SkipWithError("rows missing");
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void SortAz(benchmark::State& state, int items, bool allSelected) {
+    Window window(items);
+    if (!window.view) return state.SkipWithError("no profile window");
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.view->SetSortOrder(0);  // profile order again
+        if (allSelected) window.view->List()->SetAllSelected(true);
+        state.ResumeTiming();
+        window.view->SetSortOrder(1);
+    }
+    if (allSelected && window.view->List()->SelectedCount() != items) state.SkipWithError("selection lost");
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void OpenProfile(benchmark::State& state, int items) {
+    auto world = std::make_unique<DocFixture>();
+    const QString path = world->PathOf(QStringLiteral("bench.KSF"));
+    {
+        CKestrelleDoc* document = world->NewProfile("Bench", kestrelle::bench::kBenchPassword);
+        if (!document) return state.SkipWithError("no profile window");
+        kestrelle::bench::FillProfile(document->m_profile, items);
+        if (!world->SaveAs(document, path)) return state.SkipWithError("cannot save the profile");
+        world->CloseAll();
+    }
+    for (auto _ : state) {
+        CKestrelleDoc* document = world->OpenProfile(path, kestrelle::bench::kBenchPassword);
+        state.PauseTiming();
+        CKestrelleView* view = world->ActiveView();
+        if (!document || !view || view->List()->RowCount() != items) state.SkipWithError("profile not shown whole");
+        world->CloseAll();
+        state.ResumeTiming();
+    }
+}
+
+void RegisterAll() {
+    for (const int items : kRowCounts) {
+        const std::string n = std::to_string(items);
+        benchmark::RegisterBenchmark(("view/refill/" + n).c_str(), Refill, items)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("view/sort-az/" + n).c_str(), SortAz, items, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("view/sort-az-all-selected/" + n).c_str(), SortAz, items, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("view/open-profile/" + n).c_str(), OpenProfile, items)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The offscreen platform says for every new window that it cannot pass on
+// size hints; that says nothing about the measurement.
+QtMessageHandler g_standardHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints"))) return;
+    if (g_standardHandler) g_standardHandler(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(QuietHandler);
+    QApplication application(argc, argv);
+    RegisterAll();
+    return kestrelle::bench::RunWithSummary(argc, argv);
+}
