@@ -67,7 +67,7 @@ void SetText(char (&area)[kTextAreaSize], std::string_view text, std::size_t lim
     std::memcpy(area, text.data(), text.size());
 }
 
-void SetText(kestrelle::CItemText& field, const std::string& text, std::size_t limit, const std::string& what) {
+void SetText(kestrelle::CItemText& field, std::string_view text, std::size_t limit, const std::string& what) {
     if (text.size() > limit) throw UsageError(what + " is longer than " + std::to_string(limit) + " bytes");
     field.Assign(text.data(), text.size());
 }

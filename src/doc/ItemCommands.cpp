@@ -172,9 +172,9 @@ void CKestrelleView::OnUserNameToClipboard() {
 
 void CKestrelleView::OnGoTo() {
     CPasswordItem* item = FirstSelectedItem();
-    if (!item || item->m_szPathOrUrl[0] == '\0') return;
+    if (!item || item->m_szPathOrUrl.empty()) return;
     QString message;
-    if (!GoToPathOrUrl(QString::fromStdString(kestrelle::StoredTextToUtf8(item->m_szPathOrUrl)), &message) &&
+    if (!GoToPathOrUrl(QString::fromStdString(kestrelle::StoredTextToUtf8(item->m_szPathOrUrl.c_str())), &message) &&
         !message.isEmpty())
         ShowMessageBox(message, MsgIcon::Warning);
     SettingsRecord* settings = Settings();

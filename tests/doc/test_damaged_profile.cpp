@@ -20,7 +20,7 @@ QByteArray ReadAll(const QString& path) {
 QStringList Descriptions(const CKestrelleDoc* document) {
     QStringList out;
     for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
-        out << QString::fromUtf8(item->m_szDescription);
+        out << QString::fromUtf8(item->m_szDescription.c_str());
     return out;
 }
 }  // namespace

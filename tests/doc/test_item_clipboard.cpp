@@ -25,7 +25,7 @@ CPasswordItem* Add(CPasswordProfile& profile, const char* description, const cha
 QStringList Chain(const CPasswordProfile& profile) {
     QStringList out;
     for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext)
-        out << QString::fromUtf8(item->m_szDescription);
+        out << QString::fromUtf8(item->m_szDescription.c_str());
     return out;
 }
 

@@ -34,7 +34,7 @@ namespace {
 QStringList Chain(const CKestrelleDoc* document) {
     QStringList texts;
     for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
-        texts << QString::fromUtf8(item->m_szDescription);
+        texts << QString::fromUtf8(item->m_szDescription.c_str());
     return texts;
 }
 
@@ -119,9 +119,9 @@ private slots:
         QVERIFY(Run(ID_ITEM_ADD));
         QCOMPARE(Chain(m_document), QStringList({"one", "two", "three", "four", "five"}));
         const CPasswordItem* added = m_view->List()->ItemOfRow(4);
-        QCOMPARE(QByteArray(added->m_szUserName), QByteArray("alice"));
-        QCOMPARE(QByteArray(added->m_szPassword), QByteArray("pa55"));
-        QCOMPARE(QByteArray(added->m_szPathOrUrl), QByteArray("https://example.org/"));
+        QCOMPARE(QByteArray(added->m_szUserName.c_str()), QByteArray("alice"));
+        QCOMPARE(QByteArray(added->m_szPassword.c_str()), QByteArray("pa55"));
+        QCOMPARE(QByteArray(added->m_szPathOrUrl.c_str()), QByteArray("https://example.org/"));
         QCOMPARE(SelectedRows(m_view), QList<int>{1});
         QVERIFY(m_document->IsModified());
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Add Item"});

@@ -264,15 +264,19 @@ private slots:
 
     void doubleClickPostsAddOrModify() {
         AddItem(m_document, "one");
-        QList<int> ran;
-        m_document->MapCommand(ID_ITEM_ADD, [&] { ran << ID_ITEM_ADD; });
-        m_document->MapCommand(ID_ITEM_MODIFY, [&] { ran << ID_ITEM_MODIFY; });
+        QStringList shown;
+        const auto cancel = [&shown](CPropertySheet& sheet) {
+            shown << sheet.windowTitle();
+            sheet.PressCancel();
+        };
+        testing::QueueSheetAnswer(cancel);
         m_view->OnDoubleClick();
-        QVERIFY(ran.isEmpty());  // posted, not run at once
-        QTRY_COMPARE(ran, QList<int>{ID_ITEM_ADD});
+        QVERIFY(shown.isEmpty());  // posted, not run at once
+        QTRY_COMPARE(shown, QStringList{"Add Item"});
         m_view->List()->SetRowSelected(0, true);
+        testing::QueueSheetAnswer(cancel);
         m_view->OnDoubleClick();
-        QTRY_COMPARE(ran, QList<int>({ID_ITEM_ADD, ID_ITEM_MODIFY}));
+        QTRY_COMPARE(shown, QStringList({"Add Item", "Edit Item"}));
     }
 
     void columnWidths() {

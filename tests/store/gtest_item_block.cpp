@@ -61,8 +61,8 @@ TEST(ItemBlock, BuildsTheExactLayout) {
 
 TEST(ItemBlock, StaleBytesAfterTheNulDoNotLeave) {
     auto item = Item("long old description");
-    // An edit that shortened the text left its old tail behind the NUL.
-    item->m_szDescription[3] = '\0';
+    // An edit that shortened the text: nothing of the old tail may travel.
+    item->SetText(0, "lon", 3);
     const ItemBlock block = BuildItemBlock({item.get()});
     ASSERT_EQ(block.size(), 3024u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()) + 4, 3), "lon");
