@@ -358,6 +358,10 @@ void CDocumentTemplate::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase
             frame->show();
         }
         if (activate) area->setActiveSubWindow(frame);
+        // The area tells of the activation only while the main window is
+        // active, which it may not be yet (a sheet just closed).
+        main->UpdateMenuBar();
+        main->UpdateCommandStates();
     } else {
         frame->show();
     }

@@ -465,6 +465,14 @@ bool CMainFrameBase::event(QEvent* event) {
             });
         }
         break;
+    case QEvent::WindowActivate:
+        // Coming back from a sheet or another program: the area's active
+        // window may have changed meanwhile.
+        QTimer::singleShot(0, this, [this] {
+            UpdateMenuBar();
+            UpdateCommandStates();
+        });
+        break;
     case QEvent::WindowTitleChange:
         // A maximised profile window writes its own title into ours; the
         // rule of this frame decides.

@@ -1,0 +1,220 @@
+// A profile window on a real X server: keys as the server delivers them
+// (Shift+F10 and the Menu key open the context menu at the selected row,
+// Ctrl+F4 closes the active profile window), and the clipboard between
+// programs (a copied password read by xclip; items cut here and pasted into
+// the real program, which saves them).
+#include <QtTest>
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "DocFixture.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/UserStore.h"
+#include "res/Resource.h"
+#include "store/AtomicFile.h"
+#include "store/ByteStream.h"
+#include "store/PasswordProfile.h"
+
+namespace {
+// Presses keys through the X server (XTEST), as a keyboard would.
+bool Press(const QString& keys) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+// Runs a command with this program's event loop going, so that it can answer
+// the clipboard requests the command makes of it; its standard output.
+QByteArray RunServing(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return "<not started>";
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (!finished.wait(15000)) {
+        process.kill();
+        return "<timeout>";
+    }
+    return process.readAllStandardOutput();
+}
+
+QStringList Descriptions(const QString& path, const char* password) {
+    std::string error;
+    auto stream = kestrelle::CFileStream::OpenForReading(QFile::encodeName(path).toStdString(), error);
+    CPasswordProfile profile;
+    QStringList texts;
+    if (!stream || !profile.Load(*stream, password)) return {QStringLiteral("<unreadable>")};
+    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext)
+        texts << QString::fromUtf8(item->m_szDescription.c_str());
+    return texts;
+}
+}  // namespace
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+class XTestViewKeys : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DocFixture> m_world;
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
+    }
+
+    void init() {
+        m_world = std::make_unique<DocFixture>();
+        m_world->Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_world->Frame()));
+    }
+
+    void cleanup() { m_world.reset(); }
+
+    void contextMenuKeysOpenAtTheSelectedRow() {
+        CKestrelleDoc* document = m_world->NewProfile("Keys", "pw");
+        QVERIFY(document);
+        for (const char* text : {"Mail", "Bank", "Router"}) AddItem(document, text);
+        CItemList* list = m_world->ActiveView()->List();
+        list->SetRowSelected(1, true);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        const QPoint rowBottom = list->viewport()->mapToGlobal(row.bottomLeft());
+
+        for (const QString& keys : {QStringLiteral("shift+F10"), QStringLiteral("Menu")}) {
+            // The menu runs its own loop once it opens: it is looked at and
+            // closed from inside that loop.
+            QRect shown;
+            int entries = 0;
+            QTimer watcher;
+            connect(&watcher, &QTimer::timeout, this, [&] {
+                if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    shown = popup->geometry();
+                    entries = static_cast<int>(popup->actions().size());
+                    popup->close();
+                }
+            });
+            watcher.start(100);
+            QVERIFY(Press(keys));
+            QTRY_VERIFY2(!shown.isNull(), qPrintable(keys));
+            watcher.stop();
+            // The Edit commands, opened just below the selected row.
+            QVERIFY(entries > 0);
+            QVERIFY2(qAbs(shown.top() - rowBottom.y()) <= 2, qPrintable(keys));
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+    }
+
+    void ctrlF4ClosesTheActiveProfileWindow() {
+        QVERIFY(m_world->NewProfile("First", "pw"));
+        CKestrelleDoc* second = m_world->NewProfile("Second", "pw");
+        QVERIFY(second);
+        m_world->ActiveView()->List()->setFocus();
+        QTRY_VERIFY(m_world->ActiveView()->List()->hasFocus());
+        second->SetModifiedFlag(false);  // nothing to ask about
+        QVERIFY(Press(QStringLiteral("ctrl+F4")));
+        QTRY_COMPARE(m_world->Documents().size(), size_t(1));
+        QCOMPARE(m_world->Documents().front()->ProfileNameText(), QStringLiteral("First"));
+    }
+
+    void passwordReadByAnotherProgram() {
+        CKestrelleDoc* document = m_world->NewProfile("Clip", "pw");
+        QVERIFY(document);
+        AddItem(document, "Mail");
+        document->m_profile.m_pFirstItem->SetText(2, "p\xC3\xA4ss w0rd", 10);
+        OpenUserStore()->setValue("Settings/ClipboardSeconds", 0);
+        m_world->ActiveView()->List()->SetRowSelected(0, true);
+        QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+        QCOMPARE(RunServing("xclip", {"-o", "-selection", "clipboard"}), QByteArray("p\xC3\xA4ss w0rd"));
+        // Only the text: no item block travels with it.
+        const QByteArray targets = RunServing("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"});
+        QVERIFY2(!targets.contains("KestrelleData"), targets.constData());
+    }
+
+    void itemsCutHereArePastedIntoTheRunningProgram() {
+        const QString program = QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle");
+        if (!QFileInfo(program).isExecutable()) QSKIP("the kestrelle program is not built");
+        QTemporaryDir home;
+        const QString target = home.filePath("Target.KSF");
+        {
+            CPasswordProfile profile;
+            profile.SetName("Target");
+            profile.SetMasterPassword("tp");
+            std::string error;
+            QVERIFY(kestrelle::AtomicReplaceFile(
+                QFile::encodeName(target).toStdString(),
+                [&](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error));
+        }
+        CKestrelleDoc* source = m_world->NewProfile("Source", "pw");
+        for (const char* text : {"Mail", "Bank", "Router"}) AddItem(source, text);
+        CItemList* list = m_world->ActiveView()->List();
+        list->SetRowSelected(0, true);
+        list->SetRowSelected(2, true);
+        QVERIFY(m_world->Frame()->OnCommand(ID_EDIT_CUT));
+        QCOMPARE(list->RowCount(), 1);
+
+        // The other program opens its profile, pastes and saves.
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* dir : {"config", "runtime"}) QVERIFY(QDir(home.path()).mkpath(dir));
+        QFile::setPermissions(home.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        other.setProcessEnvironment(environment);
+        other.start(program, {"/newinst", target});
+        QVERIFY(other.waitForStarted(10000));
+        const auto windowNamed = [](const QString& pattern) {
+            QProcess search;
+            search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
+            search.waitForFinished(5000);
+            return QString::fromUtf8(search.readAllStandardOutput()).trimmed().split('\n').last();
+        };
+        QString sheet;
+        QTRY_VERIFY_WITH_TIMEOUT(!(sheet = windowNamed("^Open Profile$")).isEmpty(), 15000);
+        QProcess::execute("xdotool", {"windowfocus", "--sync", sheet});
+        QProcess::execute("xdotool", {"type", "--delay", "40", "tp"});
+        QVERIFY(Press("Return"));
+        QString mainWindow;
+        const auto names = [] {
+            QProcess search;
+            search.start("xdotool", {"search", "--onlyvisible", "--name", "."});
+            search.waitForFinished(5000);
+            QStringList shown;
+            for (const QString& id :
+                 QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+                QProcess name;
+                name.start("xdotool", {"getwindowname", id});
+                name.waitForFinished(5000);
+                shown << QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+            }
+            return shown.join(", ");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!(mainWindow = windowNamed("^Kestrelle - Target")).isEmpty(), qPrintable(names()),
+                                  15000);
+        QProcess::execute("xdotool", {"windowfocus", "--sync", mainWindow});
+        QTest::qWait(300);
+        // Paste asks this program for the items: the loop must keep running.
+        QVERIFY(Press("ctrl+v"));
+        QTest::qWait(1000);
+        QVERIFY(Press("ctrl+s"));
+        QTRY_COMPARE_WITH_TIMEOUT(Descriptions(target, "tp"), QStringList({"Mail", "Router"}), 15000);
+        other.terminate();
+        if (!other.waitForFinished(5000)) other.kill();
+    }
+};
+
+QTEST_MAIN(XTestViewKeys)
+#include "xtest_profile_window.moc"
