@@ -15,6 +15,8 @@
 #include "platform/HotKeys.h"
 #include "platform/UserStore.h"
 
+using kestrelle::SettingsRecord;
+
 namespace {
 
 const QString kSection = QStringLiteral("Settings");
@@ -152,7 +154,7 @@ bool CAppSettings::RegisterHotKeys() {
     UnregisterHotKeys();
     QWidget* window = kestrelle::platform::MainWindow();
     if (window == nullptr) return false;
-    CHotKeyService& service = CHotKeyService::Instance();
+    kestrelle::platform::CHotKeyService& service = kestrelle::platform::CHotKeyService::Instance();
     const struct {
         int id;
         std::uint16_t word;
@@ -174,7 +176,7 @@ bool CAppSettings::RegisterHotKeys() {
 bool CAppSettings::UnregisterHotKeys() {
     QWidget* window = kestrelle::platform::MainWindow();
     if (window == nullptr) return false;
-    CHotKeyService& service = CHotKeyService::Instance();
+    kestrelle::platform::CHotKeyService& service = kestrelle::platform::CHotKeyService::Instance();
     for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE}) {
         service.Unregister(window, id);
     }

@@ -11,7 +11,7 @@
 
 #include "store/SettingsRecord.h"
 
-class CAppSettings : public SettingsRecord {
+class CAppSettings : public kestrelle::SettingsRecord {
 public:
     // Fills the defaults; with readNow also reads the store.
     explicit CAppSettings(bool readNow = false);
@@ -20,7 +20,7 @@ public:
     CAppSettings(const CAppSettings&) = delete;
     CAppSettings& operator=(const CAppSettings&) = delete;
     // Takes the fields of an edited copy.
-    CAppSettings& operator=(const SettingsRecord& record);
+    CAppSettings& operator=(const kestrelle::SettingsRecord& record);
 
     // False when there is no application object or the store cannot be read.
     // A missing value, or one that is not exactly 108 bytes, leaves the

@@ -10,6 +10,8 @@
 #include "store/PasswordProfile.h"
 #include "store/SecureMemory.h"
 
+using kestrelle::CItemList;
+
 namespace {
 QString Format() { return QString::fromLatin1(kestrelle::kItemClipboardFormat); }
 }  // namespace

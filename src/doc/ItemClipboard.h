@@ -16,14 +16,16 @@
 
 #include "store/ItemBlock.h"
 
+namespace kestrelle {
 class CItemList;
+}  // namespace kestrelle
 class CPasswordItem;
 class CPasswordProfile;
 
 class CItemClipboard {
 public:
     // With read set, ReadFromClipboard() runs at once.
-    explicit CItemClipboard(CItemList* list, bool read = false);
+    explicit CItemClipboard(kestrelle::CItemList* list, bool read = false);
     ~CItemClipboard();
     CItemClipboard(const CItemClipboard&) = delete;
     CItemClipboard& operator=(const CItemClipboard&) = delete;
@@ -54,7 +56,7 @@ public:
     static bool ClipboardHasItems();
 
 private:
-    QPointer<CItemList> m_pView;
+    QPointer<kestrelle::CItemList> m_pView;
     std::vector<kestrelle::ItemImage> m_images;  // the private copy read for a paste
     bool m_bRead = false;
     QString m_reason;

@@ -23,6 +23,8 @@
 #include "store/SettingsRecord.h"
 #include "store/TextCodec.h"
 
+using kestrelle::SettingsRecord;
+
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 

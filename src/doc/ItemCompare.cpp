@@ -2,6 +2,8 @@
 
 #include "store/PasswordItem.h"
 
+namespace kestrelle {
+
 namespace {
 unsigned char FoldAsciiUpper(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -23,3 +25,5 @@ int CompareItemsForSort(const CPasswordItem* a, const CPasswordItem* b, int para
     const int result = CompareDescriptionText(a->m_szDescription, b->m_szDescription);
     return param == 1 ? result : -result;
 }
+
+}  // namespace kestrelle

@@ -15,6 +15,8 @@
 #include "store/PasswordItem.h"
 #include "store/TextCodec.h"
 
+namespace kestrelle {
+
 namespace {
 constexpr int kItemCellType = QTableWidgetItem::UserType + 1;
 
@@ -340,3 +342,5 @@ void CItemList::paintEvent(QPaintEvent* event) {
     option.backgroundColor = palette().color(IsRowSelected(current.row()) ? QPalette::Highlight : QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
+
+}  // namespace kestrelle

@@ -14,6 +14,8 @@
 
 class CPasswordItem;
 
+namespace kestrelle {
+
 class CItemList : public QTableWidget {
     Q_OBJECT
 public:
@@ -90,3 +92,5 @@ private:
     // Some range covers only part of a row: rows are then tested one by one.
     mutable bool m_runsPartial = false;
 };
+
+}  // namespace kestrelle

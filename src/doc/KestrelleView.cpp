@@ -18,6 +18,9 @@
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
 
+using kestrelle::CItemList;
+using kestrelle::CompareItemsForSort;
+
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 

@@ -16,10 +16,12 @@
 
 #include "platform/View.h"
 
+namespace kestrelle {
 class CItemList;
+struct SettingsRecord;
+}  // namespace kestrelle
 class CKestrelleDoc;
 class CPasswordItem;
-struct SettingsRecord;
 
 class CKestrelleView : public kestrelle::platform::CViewBase {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     ~CKestrelleView() override;
 
     CKestrelleDoc* GetDocument() const;
-    CItemList* List() const { return m_list; }
+    kestrelle::CItemList* List() const { return m_list; }
 
     void OnUpdate(kestrelle::platform::CViewBase* sender, long hint) override;
     void OnActivateView(bool activate, kestrelle::platform::CViewBase* activatedView,
@@ -52,8 +54,8 @@ public:
 
     // The settings record whose two linked options Password to Clipboard and
     // Go To follow (set by the application; null: both off).
-    static void SetSettings(SettingsRecord* settings);
-    static SettingsRecord* Settings();
+    static void SetSettings(kestrelle::SettingsRecord* settings);
+    static kestrelle::SettingsRecord* Settings();
 
     // The item commands.
     void OnAdd();
@@ -82,6 +84,6 @@ private:
     void DeleteSelectedItems();
     void FillLastColumn();
 
-    CItemList* m_list;
+    kestrelle::CItemList* m_list;
     bool m_shownOnce = false;
 };

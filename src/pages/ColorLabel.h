@@ -12,7 +12,7 @@
 
 #include "pages/LabelDecoration.h"
 
-class CColorLabel : public CLabelDecoration {
+class CColorLabel : public kestrelle::CLabelDecoration {
     Q_OBJECT
 public:
     // faceName: empty keeps the dialog's face; size in tenths of a point;

@@ -31,7 +31,7 @@ bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return CLabelDecoration::eventFilter(watched, event);
+    return kestrelle::CLabelDecoration::eventFilter(watched, event);
 }
 
 QFont CHyperLink::MakeFont(QFont font) const {

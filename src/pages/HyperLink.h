@@ -8,7 +8,7 @@
 
 #include "pages/LabelDecoration.h"
 
-class CHyperLink : public CLabelDecoration {
+class CHyperLink : public kestrelle::CLabelDecoration {
     Q_OBJECT
 public:
     CHyperLink();

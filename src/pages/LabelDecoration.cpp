@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+namespace kestrelle {
+
 CLabelDecoration::~CLabelDecoration() {
     if (m_label) m_label->removeEventFilter(this);
 }
@@ -30,3 +32,5 @@ void CLabelDecoration::Apply() {
     if (m_label->font() != m_font) m_label->setFont(m_font);
     ApplyStyle(*m_label);
 }
+
+}  // namespace kestrelle

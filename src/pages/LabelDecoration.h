@@ -12,6 +12,8 @@
 
 #include <QLabel>
 
+namespace kestrelle {
+
 class CLabelDecoration : public QObject {
     Q_OBJECT
 public:
@@ -41,3 +43,5 @@ protected:
     QFont m_font;
     bool m_fontBuilt = false;
 };
+
+}  // namespace kestrelle

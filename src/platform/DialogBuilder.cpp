@@ -244,9 +244,9 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
 
     // A label's mnemonic moves the focus to the control after it.
     for (QLabel* label : mnemonicLabels) {
-        const int index = children().indexOf(label);
+        const qsizetype index = children().indexOf(label);
         QWidget* buddy = nullptr;
-        for (int i = index + 1; i < children().size() && !buddy; ++i) {
+        for (qsizetype i = index + 1; i < children().size() && !buddy; ++i) {
             auto* candidate = qobject_cast<QWidget*>(children().at(i));
             if (candidate && candidate->focusPolicy() != Qt::NoFocus) buddy = candidate;
         }

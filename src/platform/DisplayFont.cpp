@@ -7,6 +7,8 @@
 
 #include "store/TextCodec.h"
 
+using namespace kestrelle;  // the settings record and its constants
+
 namespace kestrelle::platform {
 
 namespace {

@@ -310,7 +310,7 @@ CDocumentBase* CDocumentTemplate::FindDocument(const QString& path) const {
 QString CDocumentTemplate::FileDialogFilter() const {
     QString name = GetDocString(FilterName);
     const QString ext = GetDocString(FilterExt);
-    const int paren = name.indexOf(QLatin1Char('('));
+    const qsizetype paren = name.indexOf(QLatin1Char('('));
     if (paren >= 0) name.truncate(paren);
     name = name.trimmed();
     QStringList filters;

@@ -23,6 +23,8 @@
 
 #include "platform/VirtualKeys.h"
 
+namespace kestrelle::platform {
+
 namespace {
 
 constexpr std::uint8_t kModAlt = 0x01, kModControl = 0x02, kModShift = 0x04, kModSuper = 0x08;
@@ -310,3 +312,5 @@ void CHotKeyService::ReadEvents() {
         std::free(event);
     }
 }
+
+}  // namespace kestrelle::platform

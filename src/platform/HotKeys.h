@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace kestrelle::platform {
+
 class CHotKeyService : public QObject {
     Q_OBJECT
 public:
@@ -38,3 +40,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+}  // namespace kestrelle::platform

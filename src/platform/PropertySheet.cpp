@@ -118,8 +118,8 @@ void WriteControlText(QWidget* control, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
         edit->setCursorPosition(0);
-    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
-        edit->setPlainText(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->setPlainText(text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -158,10 +158,10 @@ void SetLimit(QWidget* control, int maxBytes) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         delete const_cast<QValidator*>(edit->validator());
         edit->setValidator(new CByteLimitValidator(maxBytes, edit->property("kestrelleDigitsOnly").toBool(), edit));
-    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
-        LimitPlainTextEdit(edit, maxBytes);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        LimitPlainTextEdit(plain, maxBytes);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (QLineEdit* edit = combo->lineEdit()) edit->setValidator(new CByteLimitValidator(maxBytes, false, edit));
+        if (QLineEdit* line = combo->lineEdit()) line->setValidator(new CByteLimitValidator(maxBytes, false, line));
     }
 }
 }  // namespace

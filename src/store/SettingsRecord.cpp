@@ -5,6 +5,8 @@
 
 #include "store/LittleEndian.h"
 
+namespace kestrelle {
+
 namespace {
 
 // Readers and writers that move along the record.
@@ -92,7 +94,10 @@ LogFontRecord DefaultDisplayFont(int dpiY) {
     return lf;
 }
 
+}  // namespace kestrelle
+
 bool EncodeHotKey(std::uint16_t key, std::uint16_t hotKeyFlags, std::uint16_t& word) noexcept {
+    using namespace kestrelle;
     if (key == 0 || hotKeyFlags == 0) return false;
     std::uint16_t modifiers = 0;
     if (hotKeyFlags & kHotKeyFlagAlt) modifiers |= kModAlt;
@@ -103,6 +108,7 @@ bool EncodeHotKey(std::uint16_t key, std::uint16_t hotKeyFlags, std::uint16_t& w
 }
 
 bool DecodeHotKey(std::uint16_t word, std::uint16_t& key, std::uint16_t& hotKeyFlags) noexcept {
+    using namespace kestrelle;
     if (word == 0) return false;
     const std::uint16_t modifiers = word >> 8;
     key = word & 0xFF;
@@ -112,6 +118,8 @@ bool DecodeHotKey(std::uint16_t word, std::uint16_t& key, std::uint16_t& hotKeyF
     if (modifiers & kModShift) hotKeyFlags |= kHotKeyFlagShift;
     return true;
 }
+
+namespace kestrelle {
 
 void SettingsRecord::SetDefaults(int dpiY) {
     *this = SettingsRecord{};
@@ -159,3 +167,5 @@ bool SettingsRecord::Parse(const std::uint8_t* data, std::size_t size) {
     m_wPadding = GetU16(p);
     return true;
 }
+
+}  // namespace kestrelle

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrelle {
+
 constexpr std::size_t kLogFontRecordSize = 60;
 constexpr std::size_t kFaceNameSize = 32;  // bytes, NUL included
 constexpr std::size_t kSettingsRecordSize = 108;
@@ -49,10 +51,14 @@ struct LogFontRecord {
 // (height -12 at 96 dpi).
 LogFontRecord DefaultDisplayFont(int dpiY);
 
+}  // namespace kestrelle
+
 // Ids of the three global hotkeys.
 constexpr int HOTKEY_COPY_PASSWORD = 0;
 constexpr int HOTKEY_COPY_USER_NAME = 1;
 constexpr int HOTKEY_SHOW_HIDE = 2;
+
+namespace kestrelle {
 
 // Modifier bits of a stored hotkey word (its high byte).
 constexpr std::uint16_t kModAlt = 0x01;
@@ -71,12 +77,16 @@ constexpr std::uint16_t kDefaultHotKeyShowHide = 0x0357;
 constexpr std::uint16_t kDefaultHotKeyCopyPassword = 0x0350;
 constexpr std::uint16_t kDefaultHotKeyCopyUserName = 0x0349;
 
+}  // namespace kestrelle
+
 // Hotkey-control key and flags to a stored word. A key of 0 or no modifier
 // at all is refused (false) and word is left as it was.
 bool EncodeHotKey(std::uint16_t key, std::uint16_t hotKeyFlags, std::uint16_t& word) noexcept;
 // A stored word to hotkey-control key and flags. The word 0 (no hotkey) is
 // refused (false) and both outputs are left as they were.
 bool DecodeHotKey(std::uint16_t word, std::uint16_t& key, std::uint16_t& hotKeyFlags) noexcept;
+
+namespace kestrelle {
 
 // The record itself; fields in stored order. Options are 0 for off and any
 // other value for on (the program writes 1).
@@ -104,3 +114,5 @@ struct SettingsRecord {
 
     bool operator==(const SettingsRecord&) const = default;
 };
+
+}  // namespace kestrelle

@@ -12,6 +12,8 @@
 #include "store/ItemBlock.h"
 #include "store/PasswordProfile.h"
 
+using kestrelle::CItemList;
+
 namespace {
 
 CPasswordItem* Add(CPasswordProfile& profile, const char* description, const char* password = "pw") {

@@ -27,6 +27,8 @@
 #include "store/ItemBlock.h"
 #include "store/SettingsRecord.h"
 
+using kestrelle::SettingsRecord;
+
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 

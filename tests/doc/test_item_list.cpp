@@ -11,6 +11,10 @@
 #include "doc/ItemList.h"
 #include "store/PasswordItem.h"
 
+using kestrelle::CItemList;
+using kestrelle::CompareDescriptionText;
+using kestrelle::CompareItemsForSort;
+
 namespace {
 std::unique_ptr<CPasswordItem> MakeItem(const char* description, const char* path = "") {
     auto item = std::make_unique<CPasswordItem>();

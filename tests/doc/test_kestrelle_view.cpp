@@ -20,6 +20,8 @@
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 
+using kestrelle::CItemList;
+
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 

@@ -24,6 +24,8 @@
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
 
+using kestrelle::CItemList;
+
 namespace {
 // Presses keys through the X server (XTEST), as a keyboard would.
 bool Press(const QString& keys) {

@@ -194,7 +194,7 @@ private slots:
             auto* edit = page->ItemAs<QLineEdit>(id);
             edit->setFocus();
             QTest::keyClicks(edit, QString(limit + 1, QLatin1Char('x')));
-            typed = edit->text().size();
+            typed = static_cast<int>(edit->text().size());
             sheet.PressCancel();
         });
         QCOMPARE(typed, limit);

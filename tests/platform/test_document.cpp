@@ -25,7 +25,7 @@ private:
     QString FilePath(const QString& name) const { return m_files.filePath(name); }
     CTestDocument* NewDocument() { return static_cast<CTestDocument*>(Template()->OpenDocumentFile(QString())); }
     CTestDocument* Open(const QString& path) { return static_cast<CTestDocument*>(m_app->OpenDocumentFile(path)); }
-    int OpenWindows() const { return m_main->MdiArea()->subWindowList().size(); }
+    int OpenWindows() const { return static_cast<int>(m_main->MdiArea()->subWindowList().size()); }
 
 private slots:
     void initTestCase() {

@@ -9,6 +9,8 @@
 #include "app/AppSettings.h"
 #include "platform/DisplayFont.h"
 
+using kestrelle::SettingsRecord;
+
 namespace fs = std::filesystem;
 
 TEST(AppSettingsWithoutApplication, DoesNothingAndSaysSo) {

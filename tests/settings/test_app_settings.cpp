@@ -13,6 +13,8 @@
 #include "platform/HotKeys.h"
 #include "platform/UserStore.h"
 
+using namespace kestrelle;  // the settings record and its constants
+
 namespace {
 
 QByteArray StoredValue() {
@@ -241,8 +243,8 @@ private slots:
         kestrelle::platform::SetMainWindow(&frame);
         // No X display here: registering does nothing, without failing.
         QVERIFY(settings.RegisterHotKeys());
-        QVERIFY(!CHotKeyService::Instance().IsAvailable());
-        QVERIFY(!CHotKeyService::Instance().IsRegistered(&frame, HOTKEY_SHOW_HIDE));
+        QVERIFY(!kestrelle::platform::CHotKeyService::Instance().IsAvailable());
+        QVERIFY(!kestrelle::platform::CHotKeyService::Instance().IsRegistered(&frame, HOTKEY_SHOW_HIDE));
         QVERIFY(settings.UnregisterHotKeys());
     }
 

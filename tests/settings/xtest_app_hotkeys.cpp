@@ -14,7 +14,8 @@
 namespace {
 
 QList<int> IdsAfterPressing(const QString& keys) {
-    QSignalSpy spy(&CHotKeyService::Instance(), &CHotKeyService::hotKeyPressed);
+    QSignalSpy spy(&kestrelle::platform::CHotKeyService::Instance(),
+                   &kestrelle::platform::CHotKeyService::hotKeyPressed);
     if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) != 0) return {-1};
     if (spy.isEmpty()) spy.wait(500);
     QTest::qWait(50);
@@ -38,7 +39,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
             QSKIP("xdotool is not installed");
         }
-        QVERIFY(CHotKeyService::Instance().IsAvailable());
+        QVERIFY(kestrelle::platform::CHotKeyService::Instance().IsAvailable());
     }
 
     void defaultsThenChangedWord() {

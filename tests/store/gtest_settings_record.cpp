@@ -6,6 +6,8 @@
 
 #include "store/SettingsRecord.h"
 
+using namespace kestrelle;  // the settings record and its constants
+
 namespace {
 
 std::int32_t I32At(const std::uint8_t* p, std::size_t off) {

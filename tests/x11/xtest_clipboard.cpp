@@ -18,6 +18,8 @@
 #include "store/ItemBlock.h"
 #include "store/PasswordProfile.h"
 
+using kestrelle::CItemList;
+
 namespace {
 
 // Runs xclip with the event loop going, so that this program can answer the

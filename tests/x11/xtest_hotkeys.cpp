@@ -77,13 +77,13 @@ bool Press(const QString& keys) {
 class HotKeysTest : public QObject {
     Q_OBJECT
 
-    CHotKeyService& hk = CHotKeyService::Instance();
+    kestrelle::platform::CHotKeyService& hk = kestrelle::platform::CHotKeyService::Instance();
     std::unique_ptr<QWidget> window;
     std::unique_ptr<OtherClient> other;
 
     // Presses keys and returns the ids the service reported.
     QList<int> IdsAfterPressing(const QString& keys) {
-        QSignalSpy spy(&hk, &CHotKeyService::hotKeyPressed);
+        QSignalSpy spy(&hk, &kestrelle::platform::CHotKeyService::hotKeyPressed);
         if (!Press(keys)) return {-1};
         // Long enough for a late event to arrive, then a moment for a second one.
         if (spy.isEmpty()) spy.wait(500);
