@@ -16,9 +16,10 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
-CKestrelleApp::CKestrelleApp() = default;
+CKestrelleApp::CKestrelleApp() { CFindHistory::Attach(&m_findHistory); }
 
 CKestrelleApp::~CKestrelleApp() {
+    CFindHistory::Attach(nullptr);
     // Windows go before the documents and templates of the base.
     if (m_mainFrame) {
         CloseAllDocuments();
@@ -44,6 +45,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     LoadStdProfileSettings(kRecentFileCount);
     m_settings.LoadFromRegistry();
     CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
+    m_findHistory.LoadHistory();
 
     AddDocTemplate(new CDocumentTemplate(
         LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },

@@ -80,6 +80,8 @@ void CKestrelleView::MapCommands() {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         u.Enable(data && data->hasFormat(QString::fromLatin1(kItemClipboardFormat)));
     });
+
+    MapFindExportPrintCommands();
 }
 
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {

@@ -48,6 +48,12 @@ public:
     // Gives this view a new display font.
     void ApplyFont(const QFont& font);
 
+    // ---- Find, Export, printing and the display font -------------------
+    // (FindCommands.cpp, ExportCommand.cpp, PrintCommands.cpp)
+    void OnEditFind();
+    void OnEditFindNext();
+    // ----------------------------------------------------------------------
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -55,6 +61,7 @@ protected:
 private:
     void SetItemCountPane(int count);
     void MapCommands();
+    void MapFindExportPrintCommands();  // FindCommands.cpp
     void FillLastColumn();
 
     CItemList* m_list;
