@@ -29,6 +29,7 @@ QString ShortSearchText(const std::string& text) {
 void CKestrelleView::MapFindExportPrintCommands() {
     MapCommand(ID_EDIT_FIND, [this] { OnEditFind(); });
     MapCommand(ID_EDIT_FIND_NEXT, [this] { OnEditFindNext(); });
+    MapCommand(ID_FILE_EXPORT, [this] { OnFileExport(); });
 }
 
 void CKestrelleView::OnEditFind() {

@@ -52,6 +52,7 @@ public:
     // (FindCommands.cpp, ExportCommand.cpp, PrintCommands.cpp)
     void OnEditFind();
     void OnEditFindNext();
+    void OnFileExport();
     // ----------------------------------------------------------------------
 
 protected:

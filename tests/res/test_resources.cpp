@@ -119,7 +119,6 @@ const std::set<int> kNotBuiltYet{
     ID_HELP_INDEX,
     ID_APP_ABOUT,
     ID_VIEW_FONT,         // the list font
-    ID_FILE_EXPORT,       // export
     ID_FILE_PRINT_SETUP,  // printing
     ID_FILE_PRINT,
     ID_FILE_PRINT_PREVIEW,
