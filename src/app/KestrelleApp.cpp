@@ -16,9 +16,19 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
-CKestrelleApp::CKestrelleApp() { CFindHistory::Attach(&m_findHistory); }
+CKestrelleApp::CKestrelleApp() {
+    CFindHistory::Attach(&m_findHistory);
+    // View > Font: the chosen font goes into the settings, which are saved,
+    // and then to every open view.
+    CKestrelleView::SetFontChosenHandler([this](const QFont& font) {
+        m_settings.m_lfDisplay = LogFontFromFont(font);
+        m_settings.SaveToRegistry();
+        ApplyDisplayFont();
+    });
+}
 
 CKestrelleApp::~CKestrelleApp() {
+    CKestrelleView::SetFontChosenHandler(nullptr);
     CFindHistory::Attach(nullptr);
     // Windows go before the documents and templates of the base.
     if (m_mainFrame) {
@@ -28,6 +38,11 @@ CKestrelleApp::~CKestrelleApp() {
 }
 
 CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
+
+bool CKestrelleApp::ApplyDisplayFont() {
+    CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
+    return CKestrelleView::ApplyDisplayFontToAllViews();
+}
 
 QString CKestrelleApp::ProfilePathOf(const QStringList& arguments) {
     for (const QString& argument : arguments) {

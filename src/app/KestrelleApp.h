@@ -28,6 +28,9 @@ public:
     CMainFrame* MainFrameWindow() const { return m_mainFrame.get(); }
     CAppSettings& Settings() { return m_settings; }
     CFindHistory& FindHistory() { return m_findHistory; }
+    // Gives every open view the display font of the settings; false when
+    // there is no document template.
+    bool ApplyDisplayFont();
 
     // The profile path of a command line (the first argument that is not a
     // switch), or an empty text.

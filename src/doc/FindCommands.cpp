@@ -30,6 +30,7 @@ void CKestrelleView::MapFindExportPrintCommands() {
     MapCommand(ID_EDIT_FIND, [this] { OnEditFind(); });
     MapCommand(ID_EDIT_FIND_NEXT, [this] { OnEditFindNext(); });
     MapCommand(ID_FILE_EXPORT, [this] { OnFileExport(); });
+    MapCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
 }
 
 void CKestrelleView::OnEditFind() {

@@ -12,6 +12,7 @@
 // Other code reaches rows through List() (row numbers, selection, the item of
 // a row); see CItemList.
 #include <QFont>
+#include <functional>
 #include <optional>
 
 #include "platform/View.h"
@@ -53,6 +54,15 @@ public:
     void OnEditFind();
     void OnEditFindNext();
     void OnFileExport();
+    void OnViewFont();  // FontCommand.cpp
+    // What OnViewFont does with a chosen font (the application stores it in
+    // its settings, then calls ApplyDisplayFontToAllViews); without a
+    // handler the font becomes the display font of this run.
+    using FontChosenHandler = std::function<void(const QFont&)>;
+    static void SetFontChosenHandler(FontChosenHandler handler);
+    // Gives every open item view of every document the display font; false
+    // when there is no application object or no document template.
+    static bool ApplyDisplayFontToAllViews();
     // ----------------------------------------------------------------------
 
 protected:

@@ -118,7 +118,6 @@ const std::set<int> kNotBuiltYet{
     ID_HELP_WEB_SITE,        // help and about
     ID_HELP_INDEX,
     ID_APP_ABOUT,
-    ID_VIEW_FONT,         // the list font
     ID_FILE_PRINT_SETUP,  // printing
     ID_FILE_PRINT,
     ID_FILE_PRINT_PREVIEW,
