@@ -7,6 +7,8 @@
 #include "app/MainFrame.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/PrintCommands.h"
+#include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Document.h"
 #include "platform/Resources.h"
@@ -25,6 +27,8 @@ CKestrelleApp::CKestrelleApp() {
         m_settings.SaveToRegistry();
         ApplyDisplayFont();
     });
+    // The printer's setup, for every profile window (enabled also without one).
+    MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
 }
 
 CKestrelleApp::~CKestrelleApp() {

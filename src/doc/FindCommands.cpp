@@ -31,6 +31,9 @@ void CKestrelleView::MapFindExportPrintCommands() {
     MapCommand(ID_EDIT_FIND_NEXT, [this] { OnEditFindNext(); });
     MapCommand(ID_FILE_EXPORT, [this] { OnFileExport(); });
     MapCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
+    MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 }
 
 void CKestrelleView::OnEditFind() {

@@ -18,6 +18,9 @@
 #include "platform/View.h"
 
 class CItemList;
+class QPainter;
+class QPaintDevice;
+class QPrinter;
 class CKestrelleDoc;
 
 class CKestrelleView : public kestrelle::platform::CViewBase {
@@ -63,6 +66,19 @@ public:
     // Gives every open item view of every document the display font; false
     // when there is no application object or no document template.
     static bool ApplyDisplayFontToAllViews();
+    // Printing and preview (PrintCommands.cpp): cards of all rows or of the
+    // selected ones. OnBeginPrinting sets m_nItemsPerPage and returns the
+    // page count; OnPrint draws one page (1-based); PrintTo prints every
+    // page on the printer, false when it cannot be opened.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    int OnBeginPrinting(QPaintDevice& device, bool selectionOnly);
+    void OnPrint(QPainter& painter, int page, int pages, bool selectionOnly);
+    bool PrintTo(QPrinter& printer, bool selectionOnly);
+    QFont PrintFontOf() const;
+    // Items on one printed page; set when a print or preview job begins.
+    int m_nItemsPerPage = 0;
     // ----------------------------------------------------------------------
 
 protected:

@@ -209,6 +209,8 @@ inline constexpr int IDS_FIND_NOT_FOUND = 3840;
 inline constexpr int IDS_FIND_NOT_FOUND_BELOW = 3841;
 // Export could not write its file: "%1" = the file, "%2" = the reason.
 inline constexpr int IDS_EXPORT_FAILED = 3842;
+// A print job could not start on the printer.
+inline constexpr int IDS_PRINT_FAILED = 3843;
 
 inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;        // "Kestrelle"
 inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;  // the message pane when idle

@@ -83,6 +83,7 @@ const StringEntry kStrings[] = {
     {IDS_FIND_NOT_FOUND, "Find: \"%1\" was not found."},
     {IDS_FIND_NOT_FOUND_BELOW,
      "Find: \"%1\" was not found below the selected item. Select the last item to search from the top."},
+    {IDS_PRINT_FAILED, "The items could not be printed: the printer could not be opened."},
     {IDS_EXPORT_FAILED, "The items could not be exported to %1.\n\n%2"},
     {IDS_DAMAGED_ITEMS_SKIPPED,
      "%1 item record(s) of this profile are damaged and could not be read, so they are not shown.\n\n"

@@ -118,9 +118,6 @@ const std::set<int> kNotBuiltYet{
     ID_HELP_WEB_SITE,        // help and about
     ID_HELP_INDEX,
     ID_APP_ABOUT,
-    ID_FILE_PRINT_SETUP,  // printing
-    ID_FILE_PRINT,
-    ID_FILE_PRINT_PREVIEW,
 };
 
 // Keys of the accelerator table that the program keeps but never enables:
