@@ -7,6 +7,8 @@
 #include "app/MainFrame.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/PrintCommands.h"
+#include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Document.h"
 #include "platform/Resources.h"
@@ -16,10 +18,23 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
-CKestrelleApp::CKestrelleApp() = default;
+CKestrelleApp::CKestrelleApp() {
+    CFindHistory::Attach(&m_findHistory);
+    // View > Font: the chosen font goes into the settings, which are saved,
+    // and then to every open view.
+    CKestrelleView::SetFontChosenHandler([this](const QFont& font) {
+        m_settings.m_lfDisplay = LogFontFromFont(font);
+        m_settings.SaveToRegistry();
+        ApplyDisplayFont();
+    });
+    // The printer's setup, for every profile window (enabled also without one).
+    MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
+}
 
 CKestrelleApp::~CKestrelleApp() {
     CKestrelleView::SetSettings(nullptr);
+    CKestrelleView::SetFontChosenHandler(nullptr);
+    CFindHistory::Attach(nullptr);
     // Windows go before the documents and templates of the base.
     if (m_mainFrame) {
         CloseAllDocuments();
@@ -28,6 +43,11 @@ CKestrelleApp::~CKestrelleApp() {
 }
 
 CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
+
+bool CKestrelleApp::ApplyDisplayFont() {
+    CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
+    return CKestrelleView::ApplyDisplayFontToAllViews();
+}
 
 QString CKestrelleApp::ProfilePathOf(const QStringList& arguments) {
     for (const QString& argument : arguments) {
@@ -46,6 +66,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     m_settings.LoadFromRegistry();
     CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
     CKestrelleView::SetSettings(&m_settings);
+    m_findHistory.LoadHistory();
 
     AddDocTemplate(new CDocumentTemplate(
         LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },

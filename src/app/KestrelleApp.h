@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/AppSettings.h"
+#include "doc/FindHistory.h"
 #include "platform/Application.h"
 
 class CMainFrame;
@@ -26,6 +27,10 @@ public:
 
     CMainFrame* MainFrameWindow() const { return m_mainFrame.get(); }
     CAppSettings& Settings() { return m_settings; }
+    CFindHistory& FindHistory() { return m_findHistory; }
+    // Gives every open view the display font of the settings; false when
+    // there is no document template.
+    bool ApplyDisplayFont();
 
     // The profile path of a command line (the first argument that is not a
     // switch), or an empty text.
@@ -34,5 +39,7 @@ public:
 private:
     // Saved when the application object goes (after the windows).
     CAppSettings m_settings;
+    // The search text, options and history of Find, for every profile window.
+    CFindHistory m_findHistory;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

@@ -8,6 +8,7 @@ namespace kestrelle::cli {
 enum ExitStatus {
     kExitOk = 0,
     kExitProfile = 1,  // no profile, wrong password, damaged header
+    kExitNoMatch = 1,  // search: no item matched (as grep)
     kExitUsage = 2,
     kExitIo = 3,
 };

@@ -108,12 +108,18 @@ void ReadNewMasterPassword(SecretInput& input, CPasswordProfile& profile) {
 }
 
 // One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items.
-void PrintItemLines(const CPasswordProfile& profile, const std::function<bool(const CPasswordItem&)>& wanted) {
+// Returns the number of lines printed.
+int PrintItemLines(const CPasswordProfile& profile, const std::function<bool(const CPasswordItem&)>& wanted) {
     int index = 0;
+    int printed = 0;
     for (const CPasswordItem* item : ItemsOf(profile)) {
         ++index;
-        if (wanted(*item)) Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+        if (wanted(*item)) {
+            Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+            ++printed;
+        }
     }
+    return printed;
 }
 
 // An item index as ls shows it (from 1); checked against the profile later.
@@ -498,8 +504,10 @@ int CmdSearch(const std::vector<std::string>& argv) {
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile, false);
-    PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, text, options); });
-    return kExitOk;
+    const int found =
+        PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, text, options); });
+    // As grep: scripts can test for a match without reading the output.
+    return found > 0 ? kExitOk : kExitNoMatch;
 }
 
 int CmdExport(const std::vector<std::string>& argv) {

@@ -84,7 +84,8 @@ const std::map<std::string, const char*>& Table() {
          "                    [--password-stdin]\n"
          "\n"
          "Lists the items in which TEXT occurs, like ls. Passwords are never searched.\n"
-         "Without --case-sensitive, letter case does not matter.\n"
+         "Without --case-sensitive, letter case does not matter (Unicode upper case).\n"
+         "Exit status 0 when an item matched, 1 when none did.\n"
          "\n"
          "  --in FIELDS      a comma-separated choice of description, path, user, info\n"
          "                   (default: all four)\n"
@@ -150,7 +151,8 @@ const char* ToolHelp() {
            "'kestrelle-cli COMMAND --help' shows the options of a command.\n"
            "\n"
            "Exit status: 0 success; 1 the file is no profile, the password is wrong or\n"
-           "the header is damaged; 2 usage error; 3 input or output error.\n";
+           "the header is damaged, or search found nothing; 2 usage error; 3 input or\n"
+           "output error.\n";
 }
 
 const char* CommandHelp(const std::string& command) {

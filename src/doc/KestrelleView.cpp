@@ -80,6 +80,8 @@ void CKestrelleView::MapCommands() {
         MapUpdate(id, needsSelection);
     MapUpdate(ID_EDIT_PASTE, [](CCommandUpdate& u) { u.Enable(CItemClipboard::ClipboardHasItems()); });
     MapItemCommands();
+
+    MapFindExportPrintCommands();
 }
 
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {

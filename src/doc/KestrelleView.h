@@ -12,6 +12,7 @@
 // Other code reaches rows through List() (row numbers, selection, the item of
 // a row); see CItemList.
 #include <QFont>
+#include <functional>
 #include <optional>
 
 #include "platform/View.h"
@@ -20,6 +21,9 @@ namespace kestrelle {
 class CItemList;
 struct SettingsRecord;
 }  // namespace kestrelle
+class QPainter;
+class QPaintDevice;
+class QPrinter;
 class CKestrelleDoc;
 class CPasswordItem;
 
@@ -69,6 +73,35 @@ public:
     void OnUserNameToClipboard();
     void OnGoTo();
 
+    // ---- Find, Export, printing and the display font -------------------
+    // (FindCommands.cpp, ExportCommand.cpp, PrintCommands.cpp)
+    void OnEditFind();
+    void OnEditFindNext();
+    void OnFileExport();
+    void OnViewFont();  // FontCommand.cpp
+    // What OnViewFont does with a chosen font (the application stores it in
+    // its settings, then calls ApplyDisplayFontToAllViews); without a
+    // handler the font becomes the display font of this run.
+    using FontChosenHandler = std::function<void(const QFont&)>;
+    static void SetFontChosenHandler(FontChosenHandler handler);
+    // Gives every open item view of every document the display font; false
+    // when there is no application object or no document template.
+    static bool ApplyDisplayFontToAllViews();
+    // Printing and preview (PrintCommands.cpp): cards of all rows or of the
+    // selected ones. OnBeginPrinting sets m_nItemsPerPage and returns the
+    // page count; OnPrint draws one page (1-based); PrintTo prints every
+    // page on the printer, false when it cannot be opened.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    int OnBeginPrinting(QPaintDevice& device, bool selectionOnly);
+    void OnPrint(QPainter& painter, int page, int pages, bool selectionOnly);
+    bool PrintTo(QPrinter& printer, bool selectionOnly);
+    QFont PrintFontOf() const;
+    // Items on one printed page; set when a print or preview job begins.
+    int m_nItemsPerPage = 0;
+    // ----------------------------------------------------------------------
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -82,6 +115,7 @@ private:
     CPasswordItem* FirstSelectedItem() const;
     bool CanDeleteSelection() const;
     void DeleteSelectedItems();
+    void MapFindExportPrintCommands();  // FindCommands.cpp
     void FillLastColumn();
 
     kestrelle::CItemList* m_list;

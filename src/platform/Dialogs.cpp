@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +35,9 @@ struct SeamState {
     QStringList proposedSaveNames;
     std::deque<std::pair<bool, QFont>> fontAnswers;
     std::deque<std::pair<bool, bool>> printAnswers;
+    QStringList printCaptions;
+    std::deque<bool> pageSetupAnswers;
+    int previews = 0;
     QStringList openedTargets;
     QStringList startedPrograms;
     QDateTime now;
@@ -183,9 +188,11 @@ bool ChooseFont(QFont& font, QWidget* parent) {
     return ok;
 }
 
-bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent) {
+bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent,
+                    const QString& caption) {
     SeamState& seams = Seams();
     if (seams.testMode) {
+        seams.printCaptions.append(caption);
         if (seams.printAnswers.empty()) return false;
         auto [accept, selection] = seams.printAnswers.front();
         seams.printAnswers.pop_front();
@@ -194,13 +201,44 @@ bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionO
         return accept;
     }
     QPrintDialog dialog(&printer, DefaultParent(parent));
+    if (!caption.isEmpty()) dialog.setWindowTitle(caption);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAvailable);
-    if (selectionAvailable) printer.setPrintRange(QPrinter::Selection);
+    // The range is all items or the selected ones, never pages.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    printer.setPrintRange(QPrinter::AllPages);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(dialog.parentWidget());
     if (!accepted) return false;
     selectionOnly = printer.printRange() == QPrinter::Selection;
     return true;
+}
+
+bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        if (seams.pageSetupAnswers.empty()) return false;
+        const bool accept = seams.pageSetupAnswers.front();
+        seams.pageSetupAnswers.pop_front();
+        return accept;
+    }
+    QPageSetupDialog dialog(&printer, DefaultParent(parent));
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    GiveFocusBack(dialog.parentWidget());
+    return accepted;
+}
+
+void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        ++seams.previews;
+        paint(&printer);
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, DefaultParent(parent));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(p); });
+    dialog.exec();
+    GiveFocusBack(dialog.parentWidget());
 }
 
 bool OpenPathOrUrl(const QString& target) {
@@ -357,6 +395,12 @@ QStringList TakeProposedSaveNames() { return std::exchange(Seams().proposedSaveN
 void QueueFontAnswer(bool accept, const QFont& font) { Seams().fontAnswers.emplace_back(accept, font); }
 
 void QueuePrintAnswer(bool accept, bool selectionOnly) { Seams().printAnswers.emplace_back(accept, selectionOnly); }
+
+QStringList TakePrintDialogCaptions() { return std::exchange(Seams().printCaptions, {}); }
+
+void QueuePageSetupAnswer(bool accept) { Seams().pageSetupAnswers.push_back(accept); }
+
+int TakePrintPreviewCount() { return std::exchange(Seams().previews, 0); }
 
 QStringList TakeOpenedTargets() { return std::exchange(Seams().openedTargets, {}); }
 

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -36,8 +37,19 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
 bool ChooseFont(QFont& font, QWidget* parent = nullptr);
 
 // The print dialog. selectionAvailable enables the "Selection" choice;
-// selectionOnly tells what was chosen. false when cancelled.
-bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent = nullptr);
+// selectionOnly tells what was chosen. There is no page range, and "All" is
+// on when it opens. caption: the window title (empty: the dialog's own).
+// false when cancelled.
+bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent = nullptr,
+                    const QString& caption = QString());
+
+// The printer's page setup; false when cancelled (printer untouched).
+bool RunPageSetupDialog(QPrinter& printer, QWidget* parent = nullptr);
+
+// Shows the pages paint draws on the printer in a print preview window
+// (modal). In tests no window appears: paint draws once on the printer as it
+// is set up (a PDF file, for instance), and the preview is recorded.
+void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent = nullptr);
 
 // Opens a URL or document with the desktop's default handler, or starts an
 // executable program path directly (never through a shell, never split into

@@ -50,6 +50,11 @@ QStringList TakeProposedSaveNames();
 // ---- font and print dialogs ----
 void QueueFontAnswer(bool accept, const QFont& font = QFont());
 void QueuePrintAnswer(bool accept, bool selectionOnly = false);
+// The captions the print dialogs were shown with (empty: the default).
+QStringList TakePrintDialogCaptions();
+void QueuePageSetupAnswer(bool accept);  // without one: cancelled
+// How many print previews were shown.
+int TakePrintPreviewCount();
 
 // ---- opening paths and URLs: recorded, not launched ----
 QStringList TakeOpenedTargets();

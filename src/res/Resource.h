@@ -95,6 +95,20 @@ inline constexpr int IDC_GEN_RESULT_LABEL = 1022;  // label "Result: (Length=%d)
 inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink
 inline constexpr int IDC_ABOUT_PRODUCT_NAME = 1023;  // CColorLabel (10 pt bold)
 
+// dialog 142, CKestrelleFindP
+inline constexpr int IDC_FIND_IN_DESCRIPTION = 1007;      // check box
+inline constexpr int IDC_FIND_IN_PATH_OR_URL = 1008;      // check box
+inline constexpr int IDC_FIND_CASE_SENSITIVE = 1009;      // check box
+inline constexpr int IDC_FIND_IN_USER_NAME = 1024;        // check box
+inline constexpr int IDC_FIND_IN_ADDITIONAL_INFO = 1026;  // check box
+inline constexpr int IDC_FIND_TEXT = 1045;                // editable combo box with the history
+
+// dialog 150, CKestrelleExportP
+inline constexpr int IDC_EXPORT_ALL = 1020;          // first radio of the range group
+inline constexpr int IDC_EXPORT_SELECTED = 1021;     // radio
+inline constexpr int IDC_EXPORT_NORMAL = 1048;       // first radio of the format group
+inline constexpr int IDC_EXPORT_SPREADSHEET = 1049;  // radio
+
 // ---- commands: the framework's numbers ----
 inline constexpr int ID_FILE_NEW = platform::ids::kFileNew;
 inline constexpr int ID_FILE_OPEN = platform::ids::kFileOpen;
@@ -189,6 +203,14 @@ inline constexpr int IDS_WRONG_OLD_PASSWORD = 3818;
 inline constexpr int IDS_WRONG_ADMIN_PASSWORD = 3819;
 // Beyond the program's original strings: "%1" = the number of item records skipped.
 inline constexpr int IDS_DAMAGED_ITEMS_SKIPPED = 3830;
+// Find Next found nothing ("%1" = the search text, shortened): from the top,
+// or from below the selected row.
+inline constexpr int IDS_FIND_NOT_FOUND = 3840;
+inline constexpr int IDS_FIND_NOT_FOUND_BELOW = 3841;
+// Export could not write its file: "%1" = the file, "%2" = the reason.
+inline constexpr int IDS_EXPORT_FAILED = 3842;
+// A print job could not start on the printer.
+inline constexpr int IDS_PRINT_FAILED = 3843;
 
 inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;        // "Kestrelle"
 inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;  // the message pane when idle

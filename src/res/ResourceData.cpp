@@ -80,6 +80,11 @@ const StringEntry kStrings[] = {
     {IDS_WRONG_ADMIN_PASSWORD,
      "The password you entered is incorrect. You will not be allowed to use the software without "
      "correct admin password."},
+    {IDS_FIND_NOT_FOUND, "Find: \"%1\" was not found."},
+    {IDS_FIND_NOT_FOUND_BELOW,
+     "Find: \"%1\" was not found below the selected item. Select the last item to search from the top."},
+    {IDS_PRINT_FAILED, "The items could not be printed: the printer could not be opened."},
+    {IDS_EXPORT_FAILED, "The items could not be exported to %1.\n\n%2"},
     {IDS_DAMAGED_ITEMS_SKIPPED,
      "%1 item record(s) of this profile are damaged and could not be read, so they are not shown.\n\n"
      "The file has not been changed. If you save the profile, the damaged records will be left out of "
@@ -350,10 +355,12 @@ using platform::AlignCenter;
 using platform::AutoHScroll;
 using platform::AutoVScroll;
 using platform::Disabled;
+using platform::DropDown;
 using platform::Group;
 using platform::MultiLine;
 using platform::Number;
 using platform::Password;
+using platform::Sort;
 using platform::TabStop;
 using platform::VScroll;
 using platform::WantReturn;
@@ -484,6 +491,51 @@ const DialogTemplate& GeneratePasswordDialog() {
     return dialog;
 }
 
+// Dialog 142: the search text with its history, the fields and the case.
+const DialogTemplate& FindDialog() {
+    static const DialogTemplate dialog{
+        IDD_FIND,
+        "Find Item",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
+        {
+            {IDC_STATIC, ControlKind::Static, "", 5, 6, 202, 52, 0},
+            {IDC_STATIC, ControlKind::Static, "Search for:", 5, 84, 202, 8, 0},
+            {IDC_FIND_TEXT, ControlKind::ComboBox, "", 5, 98, 202, 30, TabStop | Group | DropDown | Sort | VScroll},
+            {IDC_FIND_IN_DESCRIPTION, ControlKind::CheckBox, "In &Description.", 5, 119, 202, 10, TabStop | Group},
+            {IDC_FIND_IN_PATH_OR_URL, ControlKind::CheckBox, "In &Program path or URL.", 5, 132, 202, 10,
+             TabStop | Group},
+            {IDC_FIND_IN_USER_NAME, ControlKind::CheckBox, "In User name.", 5, 145, 202, 10, TabStop | Group},
+            {IDC_FIND_IN_ADDITIONAL_INFO, ControlKind::CheckBox, "In Additional Information.", 5, 158, 202, 10,
+             TabStop | Group},
+            {IDC_FIND_CASE_SENSITIVE, ControlKind::CheckBox, "&Case sensitive.", 5, 172, 202, 10, TabStop | Group},
+        }};
+    return dialog;
+}
+
+// Dialog 150: which items to export and in which layout.
+const DialogTemplate& ExportDialog() {
+    static const DialogTemplate dialog{
+        IDD_EXPORT,
+        "Export Profile",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
+        {
+            {IDC_STATIC, ControlKind::GroupBox, "Export Range", 5, 6, 202, 48, 0},
+            {IDC_EXPORT_ALL, ControlKind::RadioButton, "Export All Items.", 13, 20, 188, 10, TabStop | Group},
+            {IDC_EXPORT_SELECTED, ControlKind::RadioButton, "Export Selected Items.", 13, 35, 188, 10, 0},
+            {IDC_STATIC, ControlKind::GroupBox, "Format", 5, 62, 202, 48, 0},
+            {IDC_EXPORT_NORMAL, ControlKind::RadioButton, "Normal text document.", 13, 76, 188, 10, TabStop | Group},
+            {IDC_EXPORT_SPREADSHEET, ControlKind::RadioButton, "Text document that can be imported by MS Excel.", 13,
+             91, 188, 10, 0},
+        }};
+    return dialog;
+}
+
 // ------------------------------------------------------------------ icons
 
 struct IconEntry {
@@ -511,6 +563,8 @@ void RegisterAll() {
     platform::RegisterDialogTemplate(&ProfileNameDialog());
     platform::RegisterDialogTemplate(&AddItemDialog());
     platform::RegisterDialogTemplate(&GeneratePasswordDialog());
+    platform::RegisterDialogTemplate(&FindDialog());
+    platform::RegisterDialogTemplate(&ExportDialog());
     for (const IconEntry& entry : kIcons) platform::RegisterIconPath(entry.id, entry.path);
 }
 

@@ -21,11 +21,10 @@ struct FindOptions {
     bool caseSensitive = false;
 };
 
-// Simple (one to one) Unicode upper case for Basic Latin, Latin-1
-// Supplement, Latin Extended-A, Greek and Coptic, and
-// Cyrillic with its Supplement. Other code points, and letters
-// whose upper case is more than one character (such as sharp s), are
-// returned unchanged.
+// The simple (one to one) Unicode upper case of every script, from a table
+// generated out of UnicodeData.txt (scripts/gen_upper_table.py). Letters
+// whose upper case is more than one character (such as sharp s) and code
+// points without an upper case are returned unchanged.
 char32_t ToUpperCase(char32_t c) noexcept;
 
 // True when text occurs in field as one contiguous run. The empty text

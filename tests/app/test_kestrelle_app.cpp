@@ -199,6 +199,54 @@ private slots:
             QCOMPARE(frame->CurrentMenuId(), IDR_KESTRELLE_TYPE);
         }
     }
+
+    // View > Font: every open profile window changes at once, the settings
+    // keep the font (read back by a new application object), and a new
+    // window starts with it.
+    void aChosenFontReachesEveryOpenViewAndIsSaved() {
+        QFont chosen(QStringLiteral("DejaVu Serif"));
+        chosen.setPixelSize(19);
+        chosen.setItalic(true);
+        {
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+            QVector<CKestrelleView*> views;
+            for (const char* name : {"One", "Two"}) {
+                AnswerNewProfile(name, "pw");
+                app.OnFileNew();
+                views << qobject_cast<CKestrelleView*>(app.MainFrameWindow()->ActiveView());
+                QVERIFY(views.back());
+            }
+            // Cancelled: nothing changes.
+            const QFont before = views[0]->List()->font();
+            testing::QueueFontAnswer(false);
+            QVERIFY(app.MainFrameWindow()->OnCommand(ID_VIEW_FONT));
+            QCOMPARE(views[0]->List()->font(), before);
+
+            testing::QueueFontAnswer(true, chosen);
+            QVERIFY(app.MainFrameWindow()->OnCommand(ID_VIEW_FONT));
+            for (CKestrelleView* view : views) {
+                QCOMPARE(view->List()->font().family(), chosen.family());
+                QCOMPARE(QFontInfo(view->List()->font()).pixelSize(), 19);
+                QVERIFY(view->List()->font().italic());
+            }
+            QCOMPARE(app.Settings().m_lfDisplay.lfHeight, -19);
+            QCOMPARE(app.Settings().m_lfDisplay.lfItalic, 1);
+            app.CloseAllDocuments();
+            Settle();
+        }
+        CKestrelleApp again;
+        QVERIFY(again.InitInstance({}));
+        QCOMPARE(again.Settings().m_lfDisplay.lfHeight, -19);
+        AnswerNewProfile("Three", "pw");
+        again.OnFileNew();
+        auto* view = qobject_cast<CKestrelleView*>(again.MainFrameWindow()->ActiveView());
+        QVERIFY(view);
+        QCOMPARE(view->List()->font().family(), chosen.family());
+        QCOMPARE(QFontInfo(view->List()->font()).pixelSize(), 19);
+        again.CloseAllDocuments();
+        Settle();
+    }
 };
 
 QTEST_MAIN(TestKestrelleApp)

@@ -704,9 +704,20 @@ TEST_F(CliTest, SearchListsMatchingItems) {
         std::vector<std::string> args = {"search", profile, c.text, "--password-stdin"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         CliRun r = Cli(args, "pw\n");
-        EXPECT_EQ(r.status, 0) << c.text;
+        // As grep: 1 when nothing matched, and no complaint on standard error.
+        EXPECT_EQ(r.status, c.out.empty() ? 1 : 0) << c.text;
         EXPECT_EQ(r.out, c.out) << c.text;
+        if (c.out.empty()) {
+            EXPECT_EQ(r.err, "") << c.text;
+        }
     }
+
+    // Letters beyond Latin-1, Greek and Cyrillic are matched without case too.
+    fs::remove(profile);
+    MakeProfile({{"\xC8\x98TEFAN PH\xE1\xBA\xA0M", "u", "p", "", ""}, {"Other", "u", "p", "", ""}});
+    CliRun r = Cli({"search", profile, "\xC8\x99tefan ph\xE1\xBA\xA1m", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\t\xC8\x98TEFAN PH\xE1\xBA\xA0M\n");
 }
 
 // ---- export ---------------------------------------------------------------

@@ -112,17 +112,10 @@ QStringList MenuEntries(int menuId) {
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{
     ID_HELP_TIP_OF_THE_DAY,  // the tip of the day
-    ID_EDIT_FIND,            // find
-    ID_EDIT_FIND_NEXT,
-    ID_APP_PREFERENCES,  // settings
-    ID_HELP_WEB_SITE,    // help and about
+    ID_APP_PREFERENCES,      // settings
+    ID_HELP_WEB_SITE,        // help and about
     ID_HELP_INDEX,
     ID_APP_ABOUT,
-    ID_VIEW_FONT,         // the list font
-    ID_FILE_EXPORT,       // export
-    ID_FILE_PRINT_SETUP,  // printing
-    ID_FILE_PRINT,
-    ID_FILE_PRINT_PREVIEW,
 };
 
 // Keys of the accelerator table that the program keeps but never enables:
@@ -439,14 +432,19 @@ private slots:
                     ids.insert(control.id);
                 }
             }
-            // Controls other than group boxes must not cover each other.
+            // Controls other than group boxes must not cover each other. A
+            // combo box's template height is that of its open list, which is
+            // meant to cover what lies below; closed it is one edit high.
+            const auto shownRect = [](const platform::ControlTemplate& c) {
+                return QRect(c.x, c.y, c.cx, c.kind == ControlKind::ComboBox ? std::min(c.cy, 14) : c.cy);
+            };
             for (size_t i = 0; i < dialog->controls.size(); ++i)
                 for (size_t j = i + 1; j < dialog->controls.size(); ++j) {
                     const auto& a = dialog->controls[i];
                     const auto& b = dialog->controls[j];
                     if (a.kind == ControlKind::GroupBox || b.kind == ControlKind::GroupBox) continue;
                     QVERIFY2(
-                        !QRect(a.x, a.y, a.cx, a.cy).intersects(QRect(b.x, b.y, b.cx, b.cy)),
+                        !shownRect(a).intersects(shownRect(b)),
                         qPrintable(QString("dialog %1: \"%2\" overlaps \"%3\"").arg(dialogId).arg(a.text, b.text)));
                 }
         }
@@ -467,7 +465,9 @@ private slots:
                     QVERIFY2(page.Item(control.id), qPrintable(QString("%1/%2").arg(dialogId).arg(control.id)));
             }
             const auto labels = page.findChildren<QLabel*>();
-            QVERIFY(!labels.isEmpty());
+            const bool hasLabels = std::any_of(dialog->controls.begin(), dialog->controls.end(),
+                                               [](const auto& c) { return c.kind == ControlKind::Static; });
+            QCOMPARE(!labels.isEmpty(), hasLabels);
             for (const QLabel* label : labels) {
                 if (label->text().isEmpty()) continue;
                 const int needed = label->heightForWidth(label->width());

@@ -19,23 +19,71 @@ using kestrelle::ToUpperCase;
 
 using testing_support::Item;
 
-TEST(ToUpperCase, MapsLettersOfTheCoveredScripts) {
+TEST(ToUpperCase, MapsLettersOfEveryScript) {
     struct Case {
         char32_t lower, upper;
     };
     const Case cases[] = {
-        {U'a', U'A'},   {U'z', U'Z'},   {U'A', U'A'},   {U'5', U'5'},     {U'[', U'['},       {0xE9, 0xC9},  // e acute
-        {0xFE, 0xDE},                                                                                        // thorn
+        {U'a', U'A'},
+        {U'z', U'Z'},
+        {U'A', U'A'},
+        {U'5', U'5'},
+        {U'[', U'['},
+        {0xE9, 0xC9},   // e acute
+        {0xFE, 0xDE},   // thorn
         {0xF7, 0xF7},   // division sign is no letter
         {0xFF, 0x178},  // y diaeresis -> Latin Extended-A
         {0xB5, 0x39C},  // micro sign -> Greek capital mu
         {0xDF, 0xDF},   // sharp s has no one-character upper case
-        {0x101, 0x100}, {0x100, 0x100}, {0x131, U'I'},  {0x130, 0x130},   {0x138, 0x138},     {0x13A, 0x139},
-        {0x142, 0x141}, {0x148, 0x147}, {0x149, 0x149}, {0x14B, 0x14A},   {0x153, 0x152},     {0x161, 0x160},
-        {0x177, 0x176}, {0x17A, 0x179}, {0x17E, 0x17D}, {0x17F, U'S'},    {0x3B1, 0x391},     {0x3C9, 0x3A9},
-        {0x3C2, 0x3A3}, {0x3C3, 0x3A3}, {0x3AC, 0x386}, {0x3CE, 0x38F},   {0x3CA, 0x3AA},     {0x390, 0x390},
-        {0x430, 0x410}, {0x44F, 0x42F}, {0x451, 0x401}, {0x45F, 0x40F},   {0x491, 0x490},     {0x4CF, 0x4C0},
-        {0x4C2, 0x4C1}, {0x4E9, 0x4E8}, {0x461, 0x460}, {0x4E00, 0x4E00}, {0x1F600, 0x1F600},
+        {0x101, 0x100},
+        {0x100, 0x100},
+        {0x131, U'I'},
+        {0x130, 0x130},
+        {0x138, 0x138},
+        {0x13A, 0x139},
+        {0x142, 0x141},
+        {0x148, 0x147},
+        {0x149, 0x149},
+        {0x14B, 0x14A},
+        {0x153, 0x152},
+        {0x161, 0x160},
+        {0x177, 0x176},
+        {0x17A, 0x179},
+        {0x17E, 0x17D},
+        {0x17F, U'S'},
+        {0x3B1, 0x391},
+        {0x3C9, 0x3A9},
+        {0x3C2, 0x3A3},
+        {0x3C3, 0x3A3},
+        {0x3AC, 0x386},
+        {0x3CE, 0x38F},
+        {0x3CA, 0x3AA},
+        {0x390, 0x390},
+        {0x430, 0x410},
+        {0x44F, 0x42F},
+        {0x451, 0x401},
+        {0x45F, 0x40F},
+        {0x491, 0x490},
+        {0x4CF, 0x4C0},
+        {0x4C2, 0x4C1},
+        {0x4E9, 0x4E8},
+        {0x461, 0x460},
+        {0x4E00, 0x4E00},
+        {0x1F600, 0x1F600},
+        // Beyond Latin-1, Latin Extended-A, Greek and Cyrillic.
+        {0x219, 0x218},      // s comma below (Romanian)
+        {0x21B, 0x21A},      // t comma below
+        {0x1EA1, 0x1EA0},    // a dot below (Vietnamese)
+        {0x1EC7, 0x1EC6},    // e circumflex dot below
+        {0x180, 0x243},      // b stroke (Latin Extended-B, not a neighbour)
+        {0x561, 0x531},      // Armenian ayb
+        {0x10D0, 0x1C90},    // Georgian an -> Mtavruli
+        {0x24D0, 0x24B6},    // circled a
+        {0xFF41, 0xFF21},    // fullwidth a
+        {0x10428, 0x10400},  // Deseret long i (beyond the BMP)
+        {0x1E922, 0x1E900},  // Adlam alif
+        {0x1F80, 0x1F88},    // Greek with ypogegrammeni: the simple mapping
+        {0x10FFFF, 0x10FFFF},
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<std::uint32_t>(ToUpperCase(c.lower)), static_cast<std::uint32_t>(c.upper))
@@ -67,6 +115,10 @@ TEST(TextContains, ComparesDecodedTextInUpperCaseUnlessCaseSensitive) {
          "koda",
          "\xC5\xA0KODA", false, true},  // 0x9A is s caron in Windows-1252
         {"abc", "", false, true},
+        {"\xC8\x98TEFAN", "\xC8\x99tefan", false, true},      // Romanian s comma
+        {"PH\xE1\xBA\xA0M", "ph\xE1\xBA\xA1m", false, true},  // Vietnamese a dot below
+        {"PH\xE1\xBA\xA0M", "ph\xE1\xBA\xA1m", true, false},
+        {"\xD4\xB2\xD5\xA1\xD5\xB6\xD5\xAF", "\xD5\xA2\xD5\xA1\xD5\xB6", false, true},  // Armenian
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextContains(c.field, c.text, c.caseSensitive), c.found) << c.field << " / " << c.text;

@@ -1,0 +1,100 @@
+// File > Export on the item list view: the items, in clear text, to a text
+// file in one of the two layouts of store/ExportLayouts.h.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cstring>
+
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "pages/KestrelleExportP.h"
+#include "platform/Dialogs.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "res/Resource.h"
+#include "store/AtomicFile.h"
+#include "store/ExportLayouts.h"
+#include "store/PasswordItem.h"
+#include "store/PasswordProfile.h"
+#include "store/SecretText.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+std::string ProfileNameBytes(const CPasswordProfile& profile) {
+    return std::string(profile.m_szName, strnlen(profile.m_szName, sizeof profile.m_szName));
+}
+
+// A profile must never be replaced by its own clear text.
+bool IsProfileFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(sizeof ::kProfileMagic);
+    return head.size() == static_cast<qsizetype>(sizeof ::kProfileMagic) &&
+           std::memcmp(head.constData(), ::kProfileMagic, sizeof ::kProfileMagic) == 0;
+}
+
+void ReportExportFailure(const QString& path, const QString& reason) {
+    QString text = LoadResString(IDS_EXPORT_FAILED);
+    text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
+    text.replace(QStringLiteral("%2"), reason);
+    ShowMessageBox(text, MsgIcon::Error);
+}
+}  // namespace
+
+void CKestrelleView::OnFileExport() {
+    CKestrelleExportP page;
+    {
+        CPropertySheet sheet(IDS_EXPORT_PROFILE, window());
+        sheet.AddPage(&page);
+        if (sheet.DoModal() != ids::kIdOk) return;
+    }
+    const bool allItems = page.m_nExportRange == 0;
+    const kestrelle::ExportLayout layout =
+        page.m_nExportFormat == 0 ? kestrelle::ExportLayout::Normal : kestrelle::ExportLayout::Spreadsheet;
+
+    // The dialog itself asks before it replaces a file.
+    const QString path =
+        GetSaveFileName(QString(), QString(), QStringLiteral("Text Document (*.txt)"), QStringLiteral("txt"), window());
+    if (path.isEmpty()) return;
+    CKestrelleDoc* document = GetDocument();
+    if (!document) return;
+    if (IsProfileFile(path)) {
+        ReportExportFailure(path, QStringLiteral("The file is a Kestrelle profile; an export never replaces one."));
+        return;
+    }
+
+    CItemList* list = List();
+    const int total = list->RowCount();
+    // The rows exported, in row order: the selected ones, or every row.
+    std::vector<const CPasswordItem*> items;
+    for (int row = allItems ? (total > 0 ? 0 : -1) : list->FirstSelected(); row >= 0 && row < total;
+         row = allItems ? (row + 1 < total ? row + 1 : -1) : list->NextSelected(row)) {
+        const CPasswordItem* item = list->ItemOfRow(row);
+        if (!item) break;
+        items.push_back(item);
+    }
+
+    const QString date = QLocale::system().toString(Now().date(), QLocale::LongFormat);
+    const kestrelle::SecretText bytes = kestrelle::SecretText::Take(
+        kestrelle::ExportDocument(layout, ProfileNameBytes(document->m_profile), date.toStdString(), total, items));
+    std::string error;
+    const bool written = kestrelle::AtomicReplaceFile(
+        QFile::encodeName(path).toStdString(),
+        [&bytes](kestrelle::CByteStream& out, std::string&) {
+            out.Write(bytes.View().data(), bytes.View().size());
+            return true;
+        },
+        error);
+    if (!written) {
+        // The old file, if any, is still whole; nothing else changed.
+        ReportExportFailure(path, QString::fromStdString(error));
+        return;
+    }
+    // After an all-items export no row stays selected.
+    if (allItems) list->SetAllSelected(false);
+}

@@ -1,0 +1,86 @@
+#include "doc/FindHistory.h"
+
+#include <QSettings>
+#include <QUuid>
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/UserStore.h"
+
+using namespace kestrelle::platform;
+
+namespace {
+const QString kSection = QStringLiteral("Find");
+const QString kLast = QStringLiteral("Last");
+// The largest name and text a history value may have, as when it is read
+// into fixed buffers of 100 characters and 600 bytes with their NUL.
+constexpr qsizetype kMaxNameLength = 99;
+constexpr qsizetype kMaxTextBytes = 599;
+
+CFindHistory*& CurrentStorage() {
+    static CFindHistory* current = nullptr;
+    return current;
+}
+
+bool HaveApplication() { return CApplicationBase::Instance() != nullptr; }
+
+// Opens the store on the "Find" section (the store makes it when missing).
+std::unique_ptr<QSettings> OpenSection() {
+    std::unique_ptr<QSettings> store = OpenUserStore();
+    store->beginGroup(kSection);
+    return store;
+}
+}  // namespace
+
+CFindHistory* CFindHistory::Current() { return HaveApplication() ? CurrentStorage() : nullptr; }
+
+void CFindHistory::Attach(CFindHistory* history) { CurrentStorage() = history; }
+
+kestrelle::FindOptions CFindHistory::Options() const {
+    kestrelle::FindOptions options;
+    options.inDescription = m_bInDescription;
+    options.inPathOrUrl = m_bInPathOrUrl;
+    options.inUserName = m_bInUserName;
+    options.inAdditionalInfo = m_bInAdditionalInfo;
+    options.caseSensitive = m_bCaseSensitive;
+    return options;
+}
+
+bool CFindHistory::LoadHistory() {
+    if (!HaveApplication()) return false;
+    std::unique_ptr<QSettings> store = OpenSection();
+    if (store->status() != QSettings::NoError) return true;
+    // childKeys() lists the names sorted, so the order is the same every run.
+    for (const QString& name : store->childKeys()) {
+        if (name.size() > kMaxNameLength) continue;
+        const QByteArray text = store->value(name).toString().toUtf8();
+        if (text.size() > kMaxTextBytes || text.isEmpty()) continue;
+        std::string bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        if (name.compare(kLast, Qt::CaseInsensitive) == 0) m_strLastText = bytes;
+        m_history.push_back(std::move(bytes));
+    }
+    return true;
+}
+
+bool CFindHistory::AddToHistory(const std::string& text) {
+    m_strLastText = text;
+    SaveLastText(text);
+    if (text.empty()) return false;
+    if (std::find(m_history.begin(), m_history.end(), text) != m_history.end()) return false;
+    m_history.push_back(text);
+    SaveHistoryEntry(text);
+    return true;
+}
+
+bool CFindHistory::SaveLastText(const std::string& text) {
+    if (!HaveApplication()) return false;
+    OpenSection()->setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return true;
+}
+
+bool CFindHistory::SaveHistoryEntry(const std::string& text) {
+    if (text.empty() || !HaveApplication()) return false;
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    OpenSection()->setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return true;
+}

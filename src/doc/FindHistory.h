@@ -1,0 +1,45 @@
+#pragma once
+// CFindHistory: the search text, the options and the history of search texts,
+// one program-wide object owned by the application. The history and the last
+// text live in the "Find" section of the per-user store: "Last" holds the
+// last confirmed text, and every history text has a value of its own named by
+// a fresh UUID (36 characters, lower case, no braces). The options are not
+// stored: every run starts with the four fields on and case sensitivity off.
+#include <string>
+#include <vector>
+
+#include "store/FindMatch.h"
+
+class CFindHistory {
+public:
+    CFindHistory() = default;
+
+    // The object the Find commands use: the application's (nullptr when
+    // there is no application object). The owner attaches and detaches it.
+    static CFindHistory* Current();
+    static void Attach(CFindHistory* history);
+
+    // Reads the "Find" section: every non-empty text in the store's
+    // (stable) order, "Last" also as the last text. A value whose name has
+    // 100 characters or more, or whose text has 600 bytes or more, is skipped.
+    // False only without an application object.
+    bool LoadHistory();
+    // Makes text the last search text, writes "Last" and, for a non-empty
+    // text not yet in the history (bytes compared), adds and writes an entry.
+    // True when an entry was added.
+    bool AddToHistory(const std::string& text);
+    bool SaveLastText(const std::string& text);
+    // Writes one new UUID-named value; false for an empty text.
+    bool SaveHistoryEntry(const std::string& text);
+
+    kestrelle::FindOptions Options() const;
+
+    // Texts are stored bytes (UTF-8 when typed).
+    std::vector<std::string> m_history;
+    std::string m_strLastText;
+    bool m_bInDescription = true;
+    bool m_bInPathOrUrl = true;
+    bool m_bInUserName = true;
+    bool m_bInAdditionalInfo = true;
+    bool m_bCaseSensitive = false;
+};

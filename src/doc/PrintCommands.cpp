@@ -1,0 +1,186 @@
+#include "doc/PrintCommands.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/DisplayFont.h"
+#include "platform/Resources.h"
+#include "res/Resource.h"
+#include "store/PasswordItem.h"
+#include "store/TextCodec.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace kestrelle::doc {
+
+int ItemsPerPage(int pageTop, int pageBottom, int lineHeight) {
+    if (lineHeight <= 0) return 0;
+    return (pageBottom - 3 * lineHeight - pageTop) / (12 * lineHeight);
+}
+
+int PageCount(int count, int itemsPerPage) {
+    if (itemsPerPage < 1) return 0;
+    const int pages = (count + itemsPerPage - 1) / itemsPerPage;
+    return pages < 1 ? 1 : pages;
+}
+
+QString CompactName(const QString& name, int maxChars) {
+    if (name.size() <= maxChars) return name;
+    const QString dots = QStringLiteral("...");
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('\\'));
+    if (slash >= 0) {
+        const QString tail = name.mid(slash);
+        if (tail.size() + dots.size() <= maxChars) return name.left(maxChars - dots.size() - tail.size()) + dots + tail;
+    }
+    return name.left(maxChars - dots.size()) + dots;
+}
+
+QString PrintHeader(const QString& name, int first, int last, int count, int page, int pages) {
+    return QStringLiteral("Kestrelle [%1]: Items %2-%3/%4, Page %5/%6.")
+        .arg(name)
+        .arg(first)
+        .arg(last)
+        .arg(count)
+        .arg(page)
+        .arg(pages);
+}
+
+QFont PrintFont(const QFont* displayFont) {
+    if (!displayFont) return QFont(QStringLiteral("Verdana"), 9);
+    QFont font = *displayFont;
+    // A point size scales to the printer's resolution; a pixel size would not.
+    if (font.pointSizeF() <= 0 && font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / ScreenDpiY());
+    return font;
+}
+
+QPrinter& SharedPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+}  // namespace kestrelle::doc
+
+namespace {
+QString Shown(const char (&area)[kTextAreaSize]) {
+    return QString::fromStdString(kestrelle::StoredTextToUtf8(std::string_view(area, strnlen(area, kTextAreaSize))));
+}
+
+void ReportPrintFailure() { ShowMessageBox(IDS_PRINT_FAILED, MsgIcon::Error); }
+
+// One line of text with its top-left corner at (x, y), never wrapped or cut
+// (the device clips what runs off the page).
+void TextOut(QPainter& painter, int x, int y, int h, const QString& text) {
+    painter.drawText(QRect(x, y, 1 << 20, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                     text);
+}
+}  // namespace
+
+QFont CKestrelleView::PrintFontOf() const {
+    const QFont listFont = List()->font();
+    return kestrelle::doc::PrintFont(&listFont);
+}
+
+int CKestrelleView::OnBeginPrinting(QPaintDevice& device, bool selectionOnly) {
+    if (!GetDocument()) return 0;
+    const int count = selectionOnly ? List()->SelectedCount() : List()->RowCount();
+    const int h = QFontMetrics(PrintFontOf(), &device).height();
+    m_nItemsPerPage = kestrelle::doc::ItemsPerPage(0, device.height(), h);
+    return kestrelle::doc::PageCount(count, m_nItemsPerPage);
+}
+
+void CKestrelleView::OnPrint(QPainter& painter, int page, int pages, bool selectionOnly) {
+    CKestrelleDoc* document = GetDocument();
+    if (!document) return;
+    CItemList* list = List();
+    const int total = list->RowCount();
+    const int count = selectionOnly ? list->SelectedCount() : total;
+    // The rows printed, in row order.
+    const auto nextRow = [&](int row) {
+        if (selectionOnly) return list->NextSelected(row);
+        return row + 1 < total ? row + 1 : -1;
+    };
+    int cur = nextRow(-1);
+    for (int steps = 0; steps < (page - 1) * m_nItemsPerPage && cur >= 0; ++steps) cur = nextRow(cur);
+
+    const QFont font(PrintFontOf(), painter.device());
+    painter.save();
+    painter.setFont(font);
+    const int first = (page - 1) * m_nItemsPerPage + 1;
+    const int last = std::min(page * m_nItemsPerPage, count);
+    const int h = QFontMetrics(font, painter.device()).height();
+    const int width = painter.device()->width();
+
+    const QString name = kestrelle::doc::CompactName(Shown(document->m_profile.m_szName));
+    TextOut(painter, 0, 0, h, kestrelle::doc::PrintHeader(name, first, last, count, page, pages));
+    QString date = QLocale::system().toString(Now().date(), QLocale::LongFormat).left(99);
+    TextOut(painter, 0, h, h, QStringLiteral("Date: %1.").arg(date));
+
+    const QString labels[] = {QStringLiteral("Description:"), QStringLiteral("User Name:"), QStringLiteral("Password:"),
+                              QStringLiteral("Program/URL:"), QStringLiteral("Additional Info:")};
+    const int indent = QFontMetrics(font, painter.device()).horizontalAdvance(labels[2]);
+    int y = 2 * h;
+    int done = 0;
+    if (m_nItemsPerPage > 0) {
+        while (cur >= 0 && cur < total) {
+            const CPasswordItem* item = list->ItemOfRow(cur);
+            if (!item) break;
+            painter.drawLine(0, y + h / 2, width, y + h / 2);
+            const QString values[] = {Shown(item->m_szDescription), Shown(item->m_szUserName),
+                                      Shown(item->m_szPassword), Shown(item->m_szPathOrUrl),
+                                      Shown(item->m_szAdditionalInfo)};
+            for (int i = 0; i < 5; ++i) {
+                TextOut(painter, 0, y + (2 * i + 1) * h, h, labels[i]);
+                TextOut(painter, indent, y + (2 * i + 2) * h, h, values[i]);
+            }
+            y += 12 * h;
+            cur = nextRow(cur);
+            if (++done >= m_nItemsPerPage) break;
+        }
+    }
+    painter.drawLine(0, y, width, y);
+    painter.restore();
+}
+
+bool CKestrelleView::PrintTo(QPrinter& printer, bool selectionOnly) {
+    const int pages = OnBeginPrinting(printer, selectionOnly);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    for (int page = 1; page <= std::max(pages, 1); ++page) {
+        if (page > 1) printer.newPage();
+        OnPrint(painter, page, pages, selectionOnly);
+    }
+    painter.end();
+    // An all-items job leaves no row selected.
+    if (!selectionOnly) List()->SetAllSelected(false);
+    return true;
+}
+
+void CKestrelleView::OnFilePrint() {
+    QPrinter& printer = kestrelle::doc::SharedPrinter();
+    bool selectionOnly = false;
+    if (!RunPrintDialog(printer, true, selectionOnly, window(), QStringLiteral("Print"))) return;
+    if (!PrintTo(printer, selectionOnly)) ReportPrintFailure();
+}
+
+void CKestrelleView::OnFilePrintDirect() {
+    if (!PrintTo(kestrelle::doc::SharedPrinter(), false)) ReportPrintFailure();
+}
+
+void CKestrelleView::OnFilePrintPreview() {
+    QPrinter& printer = kestrelle::doc::SharedPrinter();
+    bool selectionOnly = false;
+    if (!RunPrintDialog(printer, true, selectionOnly, window(), QStringLiteral("Print Preview"))) return;
+    ShowPrintPreview(
+        printer, [this, selectionOnly](QPrinter* target) { PrintTo(*target, selectionOnly); }, window());
+}

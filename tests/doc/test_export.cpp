@@ -1,0 +1,259 @@
+// File > Export on a profile window: the sheet's two questions, the save
+// dialog, the exact bytes of both layouts, the selection afterwards, and a
+// failed export that leaves the old file whole and says so.
+#include <QtTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <QFile>
+#include <QLocale>
+#include <QRadioButton>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include "DocFixture.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/PropertySheet.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+#include "store/PasswordItem.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+struct ItemTexts {
+    const char* description;
+    const char* userName;
+    const char* password;
+    const char* pathOrUrl;
+    const char* additionalInfo;
+};
+
+void SetText(char (&area)[kTextAreaSize], const char* text) { SetItemText(area, text, std::strlen(text)); }
+
+void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
+    for (const ItemTexts& t : items) {
+        auto* item = new CPasswordItem(&document->m_profile);
+        SetText(item->m_szDescription, t.description);
+        SetText(item->m_szUserName, t.userName);
+        SetText(item->m_szPassword, t.password);
+        SetText(item->m_szPathOrUrl, t.pathOrUrl);
+        SetText(item->m_szAdditionalInfo, t.additionalInfo);
+        document->m_profile.InsertItem(item, nullptr);
+    }
+    document->UpdateAllViews(nullptr);
+}
+
+QList<int> SelectedRows(const CKestrelleView* view) {
+    QList<int> rows;
+    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
+    return rows;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Answers the export sheet (range 0 all / 1 selected, format 0 normal / 1
+// spreadsheet) and the save dialog; records what the page showed first.
+void AnswerExport(int range, int format, const QString& path, QList<bool>* shown = nullptr) {
+    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
+        CPropertyPage* page = sheet.Page(0);
+        if (shown) {
+            for (int id : {IDC_EXPORT_ALL, IDC_EXPORT_SELECTED, IDC_EXPORT_NORMAL, IDC_EXPORT_SPREADSHEET})
+                *shown << page->ItemAs<QRadioButton>(id)->isChecked();
+        }
+        page->ItemAs<QRadioButton>(range == 0 ? IDC_EXPORT_ALL : IDC_EXPORT_SELECTED)->setChecked(true);
+        page->ItemAs<QRadioButton>(format == 0 ? IDC_EXPORT_NORMAL : IDC_EXPORT_SPREADSHEET)->setChecked(true);
+        sheet.PressOK();
+    });
+    testing::QueueFileDialogAnswer(path);
+}
+
+const ItemTexts kFirst{"Bank", "alice", "s3cret", "https://bank.example", "a\r\nb"};
+const ItemTexts kSecond{"Mail", "bob", "hunter2", "", "tab\there"};
+}  // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DocFixture> m_world;
+    CKestrelleDoc* m_document = nullptr;
+    CKestrelleView* m_view = nullptr;
+    QByteArray m_date;
+
+    bool Run(int id) { return m_world->Frame()->OnCommand(id); }
+
+private slots:
+    void init() {
+        m_world = std::make_unique<DocFixture>();
+        m_document = m_world->NewProfile("Home", "pw");
+        QVERIFY(m_document);
+        m_view = m_world->ActiveView();
+        QVERIFY(m_view);
+        testing::TakeShownSheetCaptions();
+        const QDateTime now(QDate(2026, 3, 7), QTime(10, 0));
+        testing::SetNow(now);
+        m_date = QLocale::system().toString(now.date(), QLocale::LongFormat).toUtf8();
+    }
+    void cleanup() {
+        testing::SetNow(QDateTime());
+        m_world.reset();
+    }
+
+    void bothLayoutsByteForByte() {
+        struct Case {
+            const char* name;
+            std::vector<ItemTexts> items;
+            int format;
+            QByteArray expected;  // "DATE" stands for the long date
+        };
+        const QByteArray head = "Kestrelle\r\nHome\r\nDate: DATE.\r\n";
+        const QByteArray first =
+            "\r\n\r\nDescription:\t\tBank\r\nUser Name:\t\talice\r\nPassword:\t\ts3cret\r\n"
+            "Program/URL:\t\thttps://bank.example\r\nAdditional Info:\ta\r\nb\r\n";
+        const QByteArray second =
+            "\r\n\r\nDescription:\t\tMail\r\nUser Name:\t\tbob\r\nPassword:\t\thunter2\r\n"
+            "Program/URL:\t\t\r\nAdditional Info:\ttab\there\r\n";
+        const QByteArray labels = "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:";
+        const std::vector<Case> cases = {
+            {"empty, normal", {}, 0, head + "No item in the profile, No item exported.\r\n\r\n"},
+            {"one, normal", {kFirst}, 0, head + "Total 1 item, 1 item exported.\r\n\r\n" + first},
+            {"two, normal", {kFirst, kSecond}, 0, head + "Total 2 items, 2 items exported.\r\n\r\n" + first + second},
+            {"empty, spreadsheet", {}, 1, labels},
+            {"one, spreadsheet", {kFirst}, 1, labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\ta\r\nb"},
+            {"two, spreadsheet",
+             {kFirst, kSecond},
+             1,
+             labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\ta\r\nb" +
+                 "\r\n\r\nMail\tbob\thunter2\t\ttab\there"},
+        };
+        int n = 0;
+        for (const Case& c : cases) {
+            CKestrelleDoc* document = m_world->NewProfile("Home", "pw");
+            QVERIFY(document);
+            AddItems(document, c.items);
+            const QString path = m_world->PathOf(QString("export%1.txt").arg(n++));
+            AnswerExport(0, c.format, path);
+            QVERIFY(Run(ID_FILE_EXPORT));
+            QByteArray expected = c.expected;
+            expected.replace("DATE", m_date);
+            QCOMPARE(ReadAll(path), expected);
+        }
+    }
+
+    void thePageOpensOnAllItemsAndNormalTextAndTheSheetIsNamed() {
+        AddItems(m_document, {kFirst});
+        QList<bool> shown;
+        const QString path = m_world->PathOf("first.txt");
+        AnswerExport(1, 1, path, &shown);
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QCOMPARE(shown, (QList<bool>{true, false, true, false}));
+        QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Export Profile"});
+        QCOMPARE(testing::TakeProposedSaveNames(), QStringList{QString()});
+        // A second export opens with the same defaults: nothing is remembered.
+        shown.clear();
+        AnswerExport(0, 0, path, &shown);
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QCOMPARE(shown, (QList<bool>{true, false, true, false}));
+    }
+
+    void selectionAfterTheExportAndSelectedItemsOnly() {
+        AddItems(m_document, {kFirst, kSecond, {"Third", "", "", "", ""}, {"Fourth", "", "", "", ""}});
+        m_view->List()->SetRowSelected(1, true);
+        m_view->List()->SetRowSelected(3, true);
+        const QString selected = m_world->PathOf("selected.txt");
+        AnswerExport(1, 0, selected);
+        QVERIFY(Run(ID_FILE_EXPORT));
+        const QByteArray bytes = ReadAll(selected);
+        QVERIFY2(bytes.contains("\r\nTotal 4 items, 2 items exported.\r\n\r\n"), bytes.constData());
+        QVERIFY(bytes.contains("Description:\t\tMail") && bytes.contains("Description:\t\tFourth"));
+        QVERIFY(!bytes.contains("Description:\t\tBank"));
+        QCOMPARE(SelectedRows(m_view), (QList<int>{1, 3}));
+
+        AnswerExport(0, 0, m_world->PathOf("all.txt"));
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QVERIFY(ReadAll(m_world->PathOf("all.txt")).contains("Total 4 items, 4 items exported."));
+        QVERIFY(SelectedRows(m_view).isEmpty());
+
+        // Selected items with none selected: the head only.
+        AnswerExport(1, 0, m_world->PathOf("none.txt"));
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QVERIFY(ReadAll(m_world->PathOf("none.txt")).endsWith("Total 4 items, No item exported.\r\n\r\n"));
+    }
+
+    void theFileIsForItsOwnerAndCancelDoesNothing() {
+        AddItems(m_document, {kFirst});
+        const QString path = m_world->PathOf("mode.txt");
+        AnswerExport(0, 0, path);
+        QVERIFY(Run(ID_FILE_EXPORT));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+
+        // Cancelling the save dialog: no file, selection unchanged.
+        m_view->List()->SetRowSelected(0, true);
+        AnswerExport(0, 0, QString());
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QVERIFY(!QFile::exists(m_world->PathOf("cancelled.txt")));
+        QCOMPARE(SelectedRows(m_view), QList<int>{0});
+        // Cancelling the sheet asks for no file at all.
+        testing::TakeProposedSaveNames();
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QVERIFY(testing::TakeProposedSaveNames().isEmpty());
+    }
+
+    void aFailedExportLeavesTheOldFileAndSaysSo() {
+        AddItems(m_document, {kFirst, kSecond});
+        const QString path = m_world->PathOf("old.txt");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old contents");
+        }
+        m_view->List()->SetRowSelected(1, true);
+        // Files may not grow beyond 64 bytes: the write fails part way.
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        AnswerExport(0, 0, path);
+        testing::QueueMessageBoxAnswer(ids::kIdOk);
+        const bool ran = Run(ID_FILE_EXPORT);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(ran);
+        QCOMPARE(ReadAll(path), QByteArray("old contents"));
+        QCOMPARE(QDir(m_world->PathOf(".")).entryList(QDir::Files | QDir::Hidden).filter("old").size(), 1);
+        const auto messages = testing::TakeShownMessages();
+        QCOMPARE(messages.size(), size_t(1));
+        QVERIFY2(messages[0].text.contains("could not be exported") && messages[0].text.contains("old.txt"),
+                 qPrintable(messages[0].text));
+        QCOMPARE(messages[0].icon, MsgIcon::Error);
+        // Nothing else changed.
+        QCOMPARE(SelectedRows(m_view), QList<int>{1});
+    }
+
+    void aProfileIsNeverReplacedByAnExport() {
+        AddItems(m_document, {kFirst});
+        const QString profile = m_world->PathOf("home.KSF");
+        QVERIFY(m_world->SaveAs(m_document, profile));
+        const QByteArray before = ReadAll(profile);
+        AnswerExport(0, 0, profile);
+        testing::QueueMessageBoxAnswer(ids::kIdOk);
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QCOMPARE(ReadAll(profile), before);
+        QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "test_export.moc"

@@ -1,0 +1,223 @@
+// Printing and preview on a profile window: the page arithmetic, the header
+// and the shortened name, the print font, and real prints to PDF files read
+// back with pdftotext (header, date line, cards, page count, selection).
+#include <QtTest>
+
+#include <QLocale>
+#include <QPrinter>
+#include <QProcess>
+#include <cstring>
+#include <memory>
+
+#include "DocFixture.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "doc/PrintCommands.h"
+#include "platform/DisplayFont.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+#include "store/PasswordItem.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+using namespace kestrelle::doc;
+
+namespace {
+void SetText(char (&area)[kTextAreaSize], const QByteArray& text) {
+    SetItemText(area, text.constData(), static_cast<std::size_t>(text.size()));
+}
+
+void AddCard(CKestrelleDoc* document, const QByteArray& description, const QByteArray& user = "user",
+             const QByteArray& password = "pass", const QByteArray& path = "", const QByteArray& info = "") {
+    auto* item = new CPasswordItem(&document->m_profile);
+    SetText(item->m_szDescription, description);
+    SetText(item->m_szUserName, user);
+    SetText(item->m_szPassword, password);
+    SetText(item->m_szPathOrUrl, path);
+    SetText(item->m_szAdditionalInfo, info);
+    document->m_profile.InsertItem(item, nullptr);
+}
+
+// The text of a PDF, page by page (pdftotext separates pages by form feeds).
+QStringList PdfPages(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {QStringLiteral("<pdftotext failed>")};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QList<int> SelectedRows(const CKestrelleView* view) {
+    QList<int> rows;
+    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
+    return rows;
+}
+}  // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DocFixture> m_world;
+    CKestrelleDoc* m_document = nullptr;
+    CKestrelleView* m_view = nullptr;
+    QString m_pdf;
+    QString m_date;
+
+    bool Run(int id) { return m_world->Frame()->OnCommand(id); }
+
+private slots:
+    void init() {
+        m_world = std::make_unique<DocFixture>();
+        m_document = m_world->NewProfile("Items", "pw");
+        QVERIFY(m_document);
+        m_view = m_world->ActiveView();
+        QVERIFY(m_view);
+        m_pdf = m_world->PathOf("out.pdf");
+        QPrinter& printer = SharedPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const QDateTime now(QDate(2026, 3, 7), QTime(10, 0));
+        testing::SetNow(now);
+        m_date = QLocale::system().toString(now.date(), QLocale::LongFormat);
+    }
+    void cleanup() {
+        testing::SetNow(QDateTime());
+        m_world.reset();
+    }
+
+    void pageArithmetic() {
+        QCOMPARE(ItemsPerPage(0, 6600, 50), 10);
+        QCOMPARE(PageCount(25, 10), 3);
+        QCOMPARE(PageCount(20, 10), 2);
+        QCOMPARE(PageCount(0, 10), 1);  // an empty selection still has its page
+        QCOMPARE(ItemsPerPage(0, 12 * 50 + 3 * 50 - 1, 50), 0);
+        QCOMPARE(PageCount(5, 0), 0);
+        QCOMPARE(ItemsPerPage(0, 100, 0), 0);
+        QVERIFY(PrintHeader("Home", 21, 25, 25, 3, 3).endsWith("Items 21-25/25, Page 3/3."));
+        QCOMPARE(PrintHeader("Home", 1, 0, 0, 1, 1), QString("Kestrelle [Home]: Items 1-0/0, Page 1/1."));
+    }
+
+    void theNameIsShortenedTo48Characters() {
+        const QString sixty = QString("N").repeated(30) + QString("m").repeated(30);
+        QCOMPARE(CompactName(sixty), sixty.left(45) + "...");
+        QCOMPARE(CompactName(sixty.left(48)), sixty.left(48));
+        const QString path = QString("C:\\") + QString("d").repeated(50) + "\\home.KSF";
+        const QString compact = CompactName(path);
+        QCOMPARE(compact.size(), 48);
+        QVERIFY(compact.startsWith("C:\\ddd") && compact.endsWith("...\\home.KSF"));
+    }
+
+    void thePrintFontHasTheDisplayFontsPointSize() {
+        LogFontRecord lf{};
+        lf.lfHeight = -12;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans");
+        const QFont display = FontFromLogFont(lf, 96);
+        QFont pixels(QStringLiteral("DejaVu Sans"));
+        pixels.setPixelSize(12);
+        const qreal fromPixels = PrintFont(&pixels).pointSizeF();
+        QCOMPARE(qRound(PrintFont(&display).pointSizeF() * 10), qRound(display.pointSizeF() * 10));
+        QVERIFY(fromPixels > 0);
+        const QFont fallback = PrintFont(nullptr);
+        QCOMPARE(fallback.family(), QString("Verdana"));
+        QCOMPARE(fallback.pointSize(), 9);
+    }
+
+    void aPrintToPdfHoldsHeaderDateAndCards() {
+        AddCard(m_document, "Bank A", "alice", "s3cret", "https://bank.example", "PIN at desk");
+        AddCard(m_document, "Home", "bob", "hunter2");
+        AddCard(m_document, QByteArray("N").repeated(60));
+        m_document->UpdateAllViews(nullptr);
+        m_view->List()->SetRowSelected(1, true);
+        testing::QueuePrintAnswer(true, false);
+        QVERIFY(Run(ID_FILE_PRINT));
+        QCOMPARE(testing::TakePrintDialogCaptions(), QStringList{"Print"});
+        const QStringList pages = PdfPages(m_pdf);
+        QCOMPARE(pages.size(), 1);
+        const QString& text = pages[0];
+        QVERIFY2(text.contains("Kestrelle [Items]: Items 1-3/3, Page 1/1."), qPrintable(text));
+        QVERIFY2(text.contains("Date: " + m_date + "."), qPrintable(text));
+        for (const char* expected : {"Description:", "User Name:", "Password:", "Program/URL:", "Additional Info:",
+                                     "Bank A", "alice", "s3cret", "https://bank.example", "PIN at desk", "hunter2"})
+            QVERIFY2(text.contains(expected), expected);
+        QCOMPARE(text.count("Additional Info:"), 3);
+        // Label above value: the description follows its label on the next line.
+        QVERIFY(text.indexOf("Description:") < text.indexOf("Bank A"));
+        // All items: no row stays selected.
+        QVERIFY(SelectedRows(m_view).isEmpty());
+    }
+
+    void manyItemsSpreadOverPagesAndTheLastHeaderEndsTheRange() {
+        for (int i = 1; i <= 25; ++i) AddCard(m_document, "Item " + QByteArray::number(i));
+        m_document->UpdateAllViews(nullptr);
+        const int pages = m_view->OnBeginPrinting(SharedPrinter(), false);
+        const int perPage = m_view->m_nItemsPerPage;
+        QVERIFY(perPage >= 1);
+        QCOMPARE(pages, (25 + perPage - 1) / perPage);
+        QVERIFY(pages >= 2);
+        testing::QueuePrintAnswer(true, false);
+        QVERIFY(Run(ID_FILE_PRINT));
+        const QStringList texts = PdfPages(m_pdf);
+        QCOMPARE(texts.size(), pages);
+        const int first = (pages - 1) * perPage + 1;
+        QVERIFY2(texts.last().contains(QString("Items %1-25/25, Page %2/%2.").arg(first).arg(pages)),
+                 qPrintable(texts.last()));
+        QCOMPARE(texts.first().count("Description:"), perPage);
+        QVERIFY(texts.last().contains("Item 25"));
+    }
+
+    void selectedItemsOnlyAndTheEmptySelection() {
+        for (const char* d : {"First", "Second", "Third"}) AddCard(m_document, d);
+        m_document->UpdateAllViews(nullptr);
+        m_view->List()->SetRowSelected(2, true);
+        testing::QueuePrintAnswer(true, true);
+        QVERIFY(Run(ID_FILE_PRINT));
+        QString text = PdfPages(m_pdf).join("\f");
+        QVERIFY2(text.contains("Items 1-1/1, Page 1/1.") && text.contains("Third"), qPrintable(text));
+        QVERIFY(!text.contains("First"));
+        QCOMPARE(SelectedRows(m_view), QList<int>{2});  // the selection is not touched
+
+        m_view->List()->SetAllSelected(false);
+        testing::QueuePrintAnswer(true, true);
+        QVERIFY(Run(ID_FILE_PRINT));
+        const QStringList pages = PdfPages(m_pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains("Items 1-0/0, Page 1/1.") && !pages[0].contains("Description:"),
+                 qPrintable(pages[0]));
+    }
+
+    void previewAsksForTheRangeFirstAndCancelStopsEverything() {
+        AddCard(m_document, "Only");
+        m_document->UpdateAllViews(nullptr);
+        testing::QueuePrintAnswer(false);
+        QVERIFY(Run(ID_FILE_PRINT_PREVIEW));
+        QCOMPARE(testing::TakePrintDialogCaptions(), QStringList{"Print Preview"});
+        QCOMPARE(testing::TakePrintPreviewCount(), 0);
+        testing::QueuePrintAnswer(false);
+        QVERIFY(Run(ID_FILE_PRINT));
+        QVERIFY(!QFile::exists(m_pdf));
+
+        m_view->List()->SetRowSelected(0, true);
+        testing::QueuePrintAnswer(true, false);
+        QVERIFY(Run(ID_FILE_PRINT_PREVIEW));
+        QCOMPARE(testing::TakePrintPreviewCount(), 1);
+        QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-1/1, Page 1/1."));
+        QVERIFY(SelectedRows(m_view).isEmpty());
+    }
+
+    void theDirectPrintTakesAllItemsWithoutADialog() {
+        AddCard(m_document, "A");
+        AddCard(m_document, "B");
+        m_document->UpdateAllViews(nullptr);
+        m_view->List()->SetRowSelected(1, true);
+        QVERIFY(Run(ID_FILE_PRINT_DIRECT));
+        QVERIFY(testing::TakePrintDialogCaptions().isEmpty());
+        QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-2/2, Page 1/1."));
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "test_print.moc"
