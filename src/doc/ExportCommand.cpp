@@ -68,7 +68,7 @@ void CKestrelleView::OnFileExport() {
         return;
     }
 
-    CItemList* list = List();
+    kestrelle::CItemList* list = List();
     const int total = list->RowCount();
     // The rows exported, in row order: the selected ones, or every row.
     std::vector<const CPasswordItem*> items;

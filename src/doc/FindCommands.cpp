@@ -72,7 +72,7 @@ void CKestrelleView::OnEditFindNext() {
         OnEditFind();
         return;
     }
-    CItemList* list = List();
+    kestrelle::CItemList* list = List();
     const int n = list->RowCount();
     if (n <= 0) return;
 

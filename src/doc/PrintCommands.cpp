@@ -72,9 +72,7 @@ QPrinter& SharedPrinter() {
 }  // namespace kestrelle::doc
 
 namespace {
-QString Shown(const char (&area)[kTextAreaSize]) {
-    return QString::fromStdString(kestrelle::StoredTextToUtf8(std::string_view(area, strnlen(area, kTextAreaSize))));
-}
+QString Shown(const char* text) { return QString::fromStdString(kestrelle::StoredTextToUtf8(text)); }
 
 void ReportPrintFailure() { ShowMessageBox(IDS_PRINT_FAILED, MsgIcon::Error); }
 
@@ -102,7 +100,7 @@ int CKestrelleView::OnBeginPrinting(QPaintDevice& device, bool selectionOnly) {
 void CKestrelleView::OnPrint(QPainter& painter, int page, int pages, bool selectionOnly) {
     CKestrelleDoc* document = GetDocument();
     if (!document) return;
-    CItemList* list = List();
+    kestrelle::CItemList* list = List();
     const int total = list->RowCount();
     const int count = selectionOnly ? list->SelectedCount() : total;
     // The rows printed, in row order.

@@ -33,7 +33,7 @@ struct ItemTexts {
     const char* additionalInfo;
 };
 
-void SetText(char (&area)[kTextAreaSize], const char* text) { SetItemText(area, text, std::strlen(text)); }
+void SetText(kestrelle::CItemText& area, const char* text) { SetItemText(area, text, std::strlen(text)); }
 
 void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
     for (const ItemTexts& t : items) {

@@ -24,7 +24,7 @@ using namespace kestrelle::res;
 using namespace kestrelle::doc;
 
 namespace {
-void SetText(char (&area)[kTextAreaSize], const QByteArray& text) {
+void SetText(kestrelle::CItemText& area, const QByteArray& text) {
     SetItemText(area, text.constData(), static_cast<std::size_t>(text.size()));
 }
 
@@ -112,7 +112,7 @@ private slots:
     }
 
     void thePrintFontHasTheDisplayFontsPointSize() {
-        LogFontRecord lf{};
+        kestrelle::LogFontRecord lf{};
         lf.lfHeight = -12;
         std::strcpy(lf.lfFaceName, "DejaVu Sans");
         const QFont display = FontFromLogFont(lf, 96);
