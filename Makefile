@@ -7,9 +7,8 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 # Warnings are errors in the builds `make test` makes (CI runs make test);
-# TEST_WERROR stays OFF until the tree is clean of the -Wshadow and
-# -Wconversion warnings. `make run` never stops for a warning.
-TEST_WERROR ?= OFF
+# `make run` never stops for a warning.
+TEST_WERROR ?= ON
 WERROR      ?= OFF
 test: WERROR = $(TEST_WERROR)
 

@@ -98,3 +98,14 @@ void AddItem(CKestrelleDoc* document, const char* description, const char* path)
     document->SetTitle(document->ProfileNameText());
     document->UpdateAllViews(nullptr);
 }
+
+void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
+    for (const ItemTexts& t : items) {
+        auto* item = new CPasswordItem(&document->m_profile);
+        const char* texts[CPasswordItem::kTextCount] = {t.description, t.userName, t.password, t.pathOrUrl,
+                                                        t.additionalInfo};
+        for (int i = 0; i < CPasswordItem::kTextCount; ++i) item->SetText(i, texts[i], std::strlen(texts[i]));
+        document->m_profile.InsertItem(item, nullptr);  // at the end
+    }
+    document->UpdateAllViews(nullptr);
+}

@@ -45,6 +45,19 @@ private:
     std::unique_ptr<kestrelle::platform::CMainFrameBase> m_frame;
 };
 
+// The five texts of an item, for AddItems.
+struct ItemTexts {
+    const char* description;
+    const char* userName = "";
+    const char* password = "";
+    const char* pathOrUrl = "";
+    const char* additionalInfo = "";
+};
+
+// Puts the items at the end of the profile's chain and refills the views
+// (the document is not marked modified).
+void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items);
+
 // Adds an item with a description (and path) at the end of the profile,
 // then does what every changing command does.
 void AddItem(CKestrelleDoc* document, const char* description, const char* path = "");

@@ -25,28 +25,6 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
-struct ItemTexts {
-    const char* description;
-    const char* userName;
-    const char* password;
-    const char* pathOrUrl;
-    const char* additionalInfo;
-};
-
-void SetText(kestrelle::CItemText& area, const char* text) { SetItemText(area, text, std::strlen(text)); }
-
-void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
-    for (const ItemTexts& t : items) {
-        auto* item = new CPasswordItem(&document->m_profile);
-        SetText(item->m_szDescription, t.description);
-        SetText(item->m_szUserName, t.userName);
-        SetText(item->m_szPassword, t.password);
-        SetText(item->m_szPathOrUrl, t.pathOrUrl);
-        SetText(item->m_szAdditionalInfo, t.additionalInfo);
-        document->m_profile.InsertItem(item, nullptr);
-    }
-    document->UpdateAllViews(nullptr);
-}
 
 QList<int> SelectedRows(const CKestrelleView* view) {
     QList<int> rows;
