@@ -4,6 +4,7 @@
 
 #include "ProfileTestSupport.h"
 
+#include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/Document.h"
@@ -108,4 +109,10 @@ void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
         document->m_profile.InsertItem(item, nullptr);  // at the end
     }
     document->UpdateAllViews(nullptr);
+}
+
+QList<int> SelectedRows(const CKestrelleView* view) {
+    QList<int> rows;
+    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
+    return rows;
 }

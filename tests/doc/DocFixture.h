@@ -3,6 +3,7 @@
 // the modal seams in test mode, the user store in a temporary folder, an
 // application object with the profile document template and a main frame
 // with the program's menus, toolbar and status bar.
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -44,6 +45,9 @@ private:
     std::unique_ptr<kestrelle::platform::CApplicationBase> m_app;
     std::unique_ptr<kestrelle::platform::CMainFrameBase> m_frame;
 };
+
+// The selected rows of a view, in row order.
+QList<int> SelectedRows(const CKestrelleView* view);
 
 // The five texts of an item, for AddItems.
 struct ItemTexts {

@@ -26,12 +26,6 @@ using namespace kestrelle::res;
 
 namespace {
 
-QList<int> SelectedRows(const CKestrelleView* view) {
-    QList<int> rows;
-    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
-    return rows;
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");

@@ -29,12 +29,6 @@ using namespace kestrelle::res;
 
 namespace {
 
-QList<int> SelectedRows(const CKestrelleView* view) {
-    QList<int> rows;
-    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
-    return rows;
-}
-
 void ClearFindSection() {
     std::unique_ptr<QSettings> store = OpenUserStore();
     store->remove(QStringLiteral("Find"));

@@ -40,12 +40,6 @@ QStringList Chain(const CKestrelleDoc* document) {
     return texts;
 }
 
-QList<int> SelectedRows(const CKestrelleView* view) {
-    QList<int> rows;
-    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
-    return rows;
-}
-
 void Select(CKestrelleView* view, const QList<int>& rows) {
     view->List()->SetAllSelected(false);
     for (int row : rows) view->List()->SetRowSelected(row, true);

@@ -32,12 +32,6 @@ QStringList Rows(const CKestrelleView* view) {
     return texts;
 }
 
-QList<int> SelectedRows(const CKestrelleView* view) {
-    QList<int> rows;
-    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
-    return rows;
-}
-
 // The entries of a menu (and its submenus) by command: enabled or not.
 void CollectStates(QMenu* menu, QMap<int, bool>& states) {
     for (QAction* action : menu->actions()) {

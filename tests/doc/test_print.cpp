@@ -49,11 +49,6 @@ QStringList PdfPages(const QString& path) {
     return pages;
 }
 
-QList<int> SelectedRows(const CKestrelleView* view) {
-    QList<int> rows;
-    for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
-    return rows;
-}
 }  // namespace
 
 class TestPrint : public QObject {
