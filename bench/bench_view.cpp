@@ -1,6 +1,7 @@
 // The profile window on the offscreen platform: the view's refill, an A-Z
-// sort (also with every row selected) and opening a saved profile, from OK on
-// the password to the filled list, over 10,000 and 100,000 rows.
+// sort (also with every row selected), Find Next with no match and opening a
+// saved profile, from OK on the password to the filled list, over 10,000 and
+// 100,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "DocFixture.h"
 #include "ProfileMaker.h"
 #include "ProfileTestSupport.h"
+#include "doc/FindHistory.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
@@ -58,6 +60,20 @@ void SortAz(benchmark::State& state, int items, bool allSelected) {
         benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void FindNextNoMatch(benchmark::State& state, int items) {
+    Window window(items);
+    if (!window.view) return state.SkipWithError("no profile window");
+    // The program's own history object, as the application would attach it.
+    CFindHistory history;
+    history.m_strLastText = "no item holds this text";
+    CFindHistory::Attach(&history);
+    for (auto _ : state) window.view->OnEditFindNext();
+    CFindHistory::Attach(nullptr);
+    if (window.view->List()->HasSelection()) state.SkipWithError("something was found");
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void OpenProfile(benchmark::State& state, int items) {
     auto world = std::make_unique<DocFixture>();
     const QString path = world->PathOf(QStringLiteral("bench.KSF"));
@@ -85,6 +101,8 @@ void RegisterAll() {
         benchmark::RegisterBenchmark(("view/sort-az/" + n).c_str(), SortAz, items, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("view/sort-az-all-selected/" + n).c_str(), SortAz, items, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("view/find-next-no-match/" + n).c_str(), FindNextNoMatch, items)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("view/open-profile/" + n).c_str(), OpenProfile, items)
             ->Unit(benchmark::kMillisecond);
