@@ -42,16 +42,7 @@ void OursRc6(benchmark::State& state, bool encrypt, std::size_t bytes, kestrelle
         return;
     }
     auto buffer = Filled(bytes);
-    std::uint32_t done = 0;
-    const auto length = static_cast<std::uint32_t>(bytes);
-    for (auto _ : state) {
-        if (encrypt)
-            cipher.EncryptBuffer(buffer.data(), buffer.data(), length, done);
-        else
-            cipher.DecryptBuffer(buffer.data(), buffer.data(), length, done);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    kestrelle::bench::TimeCipherInPlace(state, cipher, buffer.data(), bytes, encrypt);
 }
 
 template <typename Mode>

@@ -96,16 +96,7 @@ void RawOurs(benchmark::State& state, std::size_t bytes, bool encrypt) {
     CBlockCipher cipher;
     cipher.Init(key, sizeof(key));
     std::vector<std::uint8_t> buffer(bytes / 16 * 16, 0x3C);
-    const auto length = static_cast<std::uint32_t>(buffer.size());
-    std::uint32_t done = 0;
-    for (auto _ : state) {
-        if (encrypt)
-            cipher.EncryptBuffer(buffer.data(), buffer.data(), length, done);
-        else
-            cipher.DecryptBuffer(buffer.data(), buffer.data(), length, done);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.size()));
+    kestrelle::bench::TimeCipherInPlace(state, cipher, buffer.data(), buffer.size(), encrypt);
 }
 
 template <typename Mode>

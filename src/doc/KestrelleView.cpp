@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
-#include <QMetaObject>
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -174,8 +173,7 @@ void CKestrelleView::OnColumnClick(int column) {
 void CKestrelleView::OnDoubleClick() {
     const int command = m_list->FirstSelected() < 0 ? ID_ITEM_ADD : ID_ITEM_MODIFY;
     // Queued: it runs as a menu command would, after this event is done.
-    QMetaObject::invokeMethod(
-        this, [this, command] { ExecuteCommand(command); }, Qt::QueuedConnection);
+    PostCommand(command);
 }
 
 void CKestrelleView::OnContextMenu(const QPoint& globalPos) { TrackPopupMenu(IDR_KESTRELLE_TYPE, {1}, globalPos); }
