@@ -14,6 +14,8 @@ packages=(
   # tests and test-only oracles
   libgtest-dev libgmock-dev libcrypto++-dev libssl-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
+  # a window manager and a tray host for the tray tests
+  openbox trayer
   # a real print read back as text (pdftotext)
   poppler-utils
   # UnicodeData.txt, read by scripts/gen_upper_table.py to regenerate the

@@ -2,21 +2,35 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
+#include "app/AdminPassword.h"
 #include "app/ChildFrame.h"
+#include "app/CommandLineInfo.h"
 #include "app/MainFrame.h"
+#include "app/TipOfDayDlg.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/PrintCommands.h"
+#include "platform/Clipboard.h"
+#include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Document.h"
 #include "platform/Resources.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserStore.h"
+#include "platform/View.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+
+namespace {
+// How long a second start waits for the running program to take its request.
+constexpr int kHandOverTimeoutMs = 3000;
+}  // namespace
 
 CKestrelleApp::CKestrelleApp() {
     CFindHistory::Attach(&m_findHistory);
@@ -29,17 +43,26 @@ CKestrelleApp::CKestrelleApp() {
     });
     // The printer's setup, for every profile window (enabled also without one).
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
+    MapCommand(ID_HELP_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
+    MapCommand(ID_HELP_INDEX, [this] { OnHelp(); });
+    MapCommand(ID_HELP_WEB_SITE, [this] { OnWebSite(); });
 }
 
 CKestrelleApp::~CKestrelleApp() {
+    delete m_tipDialog.data();
     CKestrelleView::SetSettings(nullptr);
     CKestrelleView::SetFontChosenHandler(nullptr);
     CFindHistory::Attach(nullptr);
     // Windows go before the documents and templates of the base.
     if (m_mainFrame) {
         CloseAllDocuments();
+        m_instanceServer.reset();
         m_mainFrame.reset();
     }
+    // Every end of the process, early ones included: whatever the clipboard
+    // holds, and whoever put it there, is gone when the user asked for it.
+    // The settings are saved when m_settings goes, after this.
+    if (m_settings.m_bClearClipboardOnExit != 0) EmptyClipboard();
 }
 
 CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
@@ -47,17 +70,6 @@ CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(C
 bool CKestrelleApp::ApplyDisplayFont() {
     CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
     return CKestrelleView::ApplyDisplayFontToAllViews();
-}
-
-QString CKestrelleApp::ProfilePathOf(const QStringList& arguments) {
-    for (const QString& argument : arguments) {
-        // "/boot" and "/newinst" are switches; an absolute path is not.
-        if (argument.compare(QLatin1String("/boot"), Qt::CaseInsensitive) == 0 ||
-            argument.compare(QLatin1String("/newinst"), Qt::CaseInsensitive) == 0 || argument.startsWith('-'))
-            continue;
-        return argument;
-    }
-    return QString();
 }
 
 bool CKestrelleApp::InitInstance(const QStringList& arguments) {
@@ -72,11 +84,127 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
         LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
         [] { return new CChildFrame; }, [] { return new CKestrelleView; }));
 
+    // The main frame exists, hidden, from here on.
     m_mainFrame = std::make_unique<CMainFrame>();
-    m_mainFrame->Create();
-    m_mainFrame->show();
+    if (!m_mainFrame->Create()) return false;
 
-    const QString path = ProfilePathOf(arguments);
-    if (!path.isEmpty()) OpenDocumentFile(QFileInfo(path).absoluteFilePath());
+    CKestrelleCommandLineInfo commandLine;
+    commandLine.ParseCommandLine(arguments);
+    // The receiver's current folder is another: a relative path travels absolute.
+    commandLine.MakeFileNameAbsolute(QDir::currentPath());
+    const int shellCommand = commandLine.NormalisedShellCommand();
+
+    if (!commandLine.m_bNewInstance) {
+        m_instanceLock = std::make_unique<CInstanceLock>();
+        if (m_instanceLock->Acquire() == CInstanceLock::Result::HeldElsewhere) {
+            m_handedOver = true;
+            // A second start by the system does nothing at all.
+            if (!commandLine.m_bBoot)
+                SendInstanceRequest(InstanceRequest{shellCommand, commandLine.m_strFileName}, kHandOverTimeoutMs);
+            return false;
+        }
+        // The first instance (or one that could not take the lock: it runs
+        // alone and listens to nobody).
+        if (m_instanceLock->IsHeld()) {
+            m_instanceServer = std::make_unique<CInstanceServer>();
+            CMainFrame* frame = m_mainFrame.get();
+            QObject::connect(m_instanceServer.get(), &CInstanceServer::requestReceived, frame,
+                             [frame](const InstanceRequest& request) {
+                                 frame->OnInstanceRequest(request.shellCommand, request.fileName);
+                             });
+            m_instanceServer->Listen();
+        }
+    }
+
+    if (commandLine.m_bBoot) {
+        m_mainFrame->MinimizeToTray();
+    } else {
+        m_mainFrame->show();
+    }
+
+    if (m_settings.m_bAdminProtect != 0 && !commandLine.m_bBoot) {
+        switch (kestrelle::app::AskAdminPassword(m_settings)) {
+            case kestrelle::app::AdminAnswer::Accepted:
+                break;
+            case kestrelle::app::AdminAnswer::Cancelled:
+                return false;
+            case kestrelle::app::AdminAnswer::Wrong:
+                ShowMessageBox(LoadResString(IDS_WRONG_ADMIN_PASSWORD), MsgIcon::Error, MsgButtons::Ok);
+                return false;
+        }
+    }
+
+    ProcessShellCommand(shellCommand, commandLine.m_strFileName);
+    m_settings.RegisterHotKeys();
+    if (shellCommand == CKestrelleCommandLineInfo::FileNothing && m_settings.m_bOpenLastProfile != 0)
+        OpenLastProfile();
+    if (m_mainFrame->isVisible() && !commandLine.m_bRunEmbedded && !commandLine.m_bRunAutomated) ShowTipAtStartup();
     return true;
 }
+
+void CKestrelleApp::ProcessShellCommand(int shellCommand, const QString& fileName) {
+    switch (shellCommand) {
+        case CKestrelleCommandLineInfo::FileNew:
+            OnFileNew();
+            break;
+        case CKestrelleCommandLineInfo::FileOpen:
+            if (!fileName.isEmpty()) OpenDocumentFile(fileName);
+            break;
+        case CKestrelleCommandLineInfo::FilePrint:
+        case CKestrelleCommandLineInfo::FilePrintTo: {
+            if (fileName.isEmpty()) break;
+            // Printed on the printer as set up; a profile opened only for
+            // this is closed again afterwards.
+            const bool wasOpen = [&] {
+                for (CDocumentBase* document : Documents())
+                    if (QFileInfo(document->GetPathName()) == QFileInfo(fileName)) return true;
+                return false;
+            }();
+            CDocumentBase* document = OpenDocumentFile(fileName);
+            if (!document) break;
+            if (CMainFrame* frame = m_mainFrame.get()) {
+                if (CViewBase* view = frame->ActiveView()) view->ExecuteCommand(ID_FILE_PRINT_DIRECT);
+            }
+            if (!wasOpen && !document->IsModified()) document->OnCloseDocument();
+            break;
+        }
+        default:
+            break;  // nothing, DDE and unregister do nothing here
+    }
+}
+
+void CKestrelleApp::OpenLastProfile() {
+    const std::unique_ptr<QSettings> store = OpenUserStore();
+    const QString last = store->value(QStringLiteral("Recent File List/File1")).toString();
+    if (!last.isEmpty()) OpenDocumentFile(last);
+}
+
+void CKestrelleApp::ShowTipAtStartup() {
+    auto* tip = new CTipOfDayDlg;
+    if (!tip->m_bShowAtStartup) {
+        // Reading one tip already moved the position on: the next start
+        // begins with the next tip.
+        delete tip;
+        return;
+    }
+    m_tipDialog = tip;
+    tip->Create(m_mainFrame.get());
+    tip->show();
+}
+
+void CKestrelleApp::OnTipOfTheDay() {
+    if (!m_tipDialog) {
+        m_tipDialog = new CTipOfDayDlg;
+        m_tipDialog->Create(m_mainFrame.get());
+    }
+    m_tipDialog->show();
+    m_tipDialog->raise();
+    m_tipDialog->activateWindow();
+}
+
+void CKestrelleApp::OnHelp() {
+    // A missing manual is left to the browser to report.
+    OpenPathOrUrl(SharedDataPath(QStringLiteral("help/index.html")));
+}
+
+void CKestrelleApp::OnWebSite() { OpenPathOrUrl(QString::fromLatin1(kMakerWebSite)); }

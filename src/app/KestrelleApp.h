@@ -1,10 +1,17 @@
 #pragma once
-// CKestrelleApp: the application object. InitInstance registers the
-// resources, reads the recent-file list, adds the profile document template
-// (CKestrelleDoc in a CChildFrame with a CKestrelleView, menu 129, icon 129),
-// reads the settings record (the list font comes from it), creates the main
-// frame and carries out the command line (a profile path opens that profile). Single instance, the tray and the hotkeys
-// attach here later.
+// CKestrelleApp: the application object. InitInstance wires the program
+// together in this order: resources, the recent-file list, the settings
+// record, the find history, the profile document template (CKestrelleDoc in a
+// CChildFrame with a CKestrelleView, menu 129, icon 129), the main frame
+// (hidden), the command line, the single-instance check (a second start hands
+// its request to the running program and ends), the window shown (or only the
+// tray icon with /boot), the admin password, the shell command, the global
+// hotkeys, the last profile, the tip of the day.
+//
+// Whenever the object goes -- also after an early end of InitInstance -- the
+// clipboard is emptied when the settings ask for it, and the settings are
+// saved (with the autostart entry).
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -13,6 +20,12 @@
 #include "platform/Application.h"
 
 class CMainFrame;
+class CTipOfDayDlg;
+
+namespace kestrelle::platform {
+class CInstanceServer;
+class CInstanceLock;
+}  // namespace kestrelle::platform
 
 class CKestrelleApp : public kestrelle::platform::CApplicationBase {
 public:
@@ -22,8 +35,13 @@ public:
     static CKestrelleApp* Instance();
 
     // arguments: the command line without the program name. False when the
-    // main window could not be made.
+    // process should end now (second instance, admin password refused, no
+    // main window).
     bool InitInstance(const QStringList& arguments);
+
+    // InitInstance ended because another instance runs (it took the request,
+    // or this was a start by the system): not a failure.
+    bool HandedOver() const { return m_handedOver; }
 
     CMainFrame* MainFrameWindow() const { return m_mainFrame.get(); }
     CAppSettings& Settings() { return m_settings; }
@@ -32,14 +50,29 @@ public:
     // there is no document template.
     bool ApplyDisplayFont();
 
-    // The profile path of a command line (the first argument that is not a
-    // switch), or an empty text.
-    static QString ProfilePathOf(const QStringList& arguments);
+    // Carries out a shell command: 0 new profile, 1 open fileName, 2 open and
+    // print it, 3 the same (the printer is not passed on); others nothing.
+    void ProcessShellCommand(int shellCommand, const QString& fileName);
+
+    // Command 105: shows the tips window (the one open, or a new one).
+    void OnTipOfTheDay();
+    CTipOfDayDlg* TipWindow() const { return m_tipDialog.data(); }
+    // Help > Help (F1): the manual in the browser. Help > Web Site.
+    void OnHelp();
+    void OnWebSite();
 
 private:
+    void OpenLastProfile();
+    void ShowTipAtStartup();
+
     // Saved when the application object goes (after the windows).
     CAppSettings m_settings;
     // The search text, options and history of Find, for every profile window.
     CFindHistory m_findHistory;
+    std::unique_ptr<kestrelle::platform::CInstanceLock> m_instanceLock;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<kestrelle::platform::CInstanceServer> m_instanceServer;
+    // The one tips window; it deletes itself when closed.
+    QPointer<CTipOfDayDlg> m_tipDialog;
+    bool m_handedOver = false;
 };

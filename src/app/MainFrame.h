@@ -4,8 +4,17 @@
 // Password to Clipboard (the three copy commands), and the status bar: the
 // message pane, the "%d Items" pane (80 pixels) and CAP / NUM / SCRL.
 // Profile windows live in its multiple-document area; files dropped on it
-// open as profiles. The tray icon, the request of a second instance and the
-// hotkey actions attach here later.
+// open as profiles.
+//
+// Minimising hides the window and shows the tray icon (where the desktop has
+// a notification area; elsewhere it minimises as usual). Restore Main Window
+// (tray menu, tray double-click, the show/hide hotkey, a second start) asks
+// the admin password first when protection is on. The global hotkeys 0 and 1
+// copy the password or user name of the active profile window's first
+// selected item, also while the window is hidden.
+#include <QString>
+
+#include "app/TrayIcon.h"
 #include "platform/Frames.h"
 
 class CMainFrame : public kestrelle::platform::CMainFrameBase {
@@ -16,4 +25,25 @@ public:
 
     // Menus, toolbar, status bar; false when a resource is missing.
     bool Create();
+
+    // Hides the window to the tray (or minimises it when there is no tray).
+    void MinimizeToTray();
+    // Command 32796: brings the window back from the tray.
+    void OnRestoreMainWindow();
+    // A global hotkey: 0 copy password, 1 copy user name, 2 show / hide.
+    void OnHotKey(int id);
+    // What a second start asked for: its shell command and file name.
+    void OnInstanceRequest(int shellCommand, const QString& fileName);
+
+    CTrayIcon& TrayIcon() { return m_trayIcon; }
+    // Hidden in the tray (not merely minimised).
+    bool IsInTray() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    CTrayIcon m_trayIcon;
+    // Restore is asking the admin password: a second request waits for it.
+    bool m_restoring = false;
 };

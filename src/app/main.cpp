@@ -3,17 +3,25 @@
 #include <QTimer>
 
 #include "app/KestrelleApp.h"
+#include "app/MainFrame.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Kestrelle"));
     QApplication::setDesktopFileName(QStringLiteral("kestrelle"));
+    // The program lives on in the tray with no window shown; it ends when
+    // the main window is closed.
+    QApplication::setQuitOnLastWindowClosed(false);
 
+    // Destroyed on every return below, which empties the clipboard when asked
+    // and saves the settings.
     CKestrelleApp app;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!app.InitInstance(arguments)) return 1;
+    if (!app.InitInstance(arguments)) return app.HandedOver() ? 0 : 1;
+    QObject::connect(app.MainFrameWindow(), &CMainFrame::frameClosed, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
     // For the start-up benchmark: quit once the shown window has been drawn.
     if (qEnvironmentVariableIsSet("KESTRELLE_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, &application, &QApplication::quit);

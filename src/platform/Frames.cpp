@@ -420,6 +420,7 @@ void CMainFrameBase::closeEvent(QCloseEvent* event) {
         app->CloseAllDocuments();
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted()) emit frameClosed();
 }
 
 void CMainFrameBase::dragEnterEvent(QDragEnterEvent* event) {

@@ -155,6 +155,11 @@ public:
     // The main frame, if one exists.
     static CMainFrameBase* Instance();
 
+signals:
+    // The user closed the window and every document went: the program ends
+    // (a hidden window or a closed dialog does not end it).
+    void frameClosed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -225,6 +225,10 @@ inline constexpr int IDS_FW_UNTITLED = platform::ids::kStrUntitled;   // "Untitl
 inline constexpr int IDS_FW_ALL_FILES = platform::ids::kStrAllFiles;  // "All Files (*)"
 
 // The maker's web site (first line of string 32791; target of the About link).
-inline constexpr const char* kMakerWebSite = "https://www.velmora.example/kestrelle/";
+// The project's home address: a build setting (KESTRELLE_HOME_URL).
+#ifndef KESTRELLE_HOME_URL
+#define KESTRELLE_HOME_URL "https://www.velmora.example/kestrelle/"
+#endif
+inline constexpr const char* kMakerWebSite = KESTRELLE_HOME_URL;
 
 }  // namespace kestrelle::res

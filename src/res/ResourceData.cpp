@@ -32,8 +32,7 @@ struct StringEntry {
 };
 
 // The maker's address is the first line of the Web Site prompt.
-#define KESTRELLE_WEB_SITE "https://www.velmora.example/kestrelle/"
-static_assert(std::string_view(KESTRELLE_WEB_SITE) == kMakerWebSite);
+#define KESTRELLE_WEB_SITE KESTRELLE_HOME_URL
 
 const StringEntry kStrings[] = {
     // frame, document template, tip of the day

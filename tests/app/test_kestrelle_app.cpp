@@ -63,25 +63,15 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         qputenv("HOME", m_dir.path().toUtf8());
+        // The instance lock and socket of this test, not of a running program.
+        QVERIFY(QDir(m_dir.path()).mkdir("run"));
+        QFile::setPermissions(m_dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", m_dir.filePath("run").toUtf8());
         testing::EnableTestMode(true);
     }
     void cleanup() {
         testing::EnableTestMode(true);  // clears what a test left queued
         Settle();
-    }
-
-    void profilePathOfCommandLine_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("none") << QStringList() << QString();
-        QTest::newRow("path") << QStringList{"/home/u/a b.KSF"} << QString("/home/u/a b.KSF");
-        QTest::newRow("after switches") << QStringList{"/boot", "/NEWINST", "x.KSF"} << QString("x.KSF");
-        QTest::newRow("only switches") << QStringList{"/boot"} << QString();
-    }
-    void profilePathOfCommandLine() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, path);
-        QCOMPARE(CKestrelleApp::ProfilePathOf(arguments), path);
     }
 
     void startsWithTheFrameAndItsPanes() {

@@ -111,11 +111,8 @@ QStringList MenuEntries(int menuId) {
 // has no handler yet and must be greyed wherever it shows; take a command
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{
-    ID_HELP_TIP_OF_THE_DAY,  // the tip of the day
-    ID_APP_PREFERENCES,      // settings
-    ID_HELP_WEB_SITE,        // help and about
-    ID_HELP_INDEX,
-    ID_APP_ABOUT,
+    ID_APP_PREFERENCES,  // settings
+    ID_APP_ABOUT,        // about
 };
 
 // Keys of the accelerator table that the program keeps but never enables:
@@ -622,6 +619,10 @@ private slots:
         QVERIFY(home.isValid());
         qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
         qputenv("HOME", home.path().toUtf8());
+        // The instance lock of the program started below, away from a running one's.
+        QVERIFY(QDir(home.path()).mkdir("run"));
+        QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", home.filePath("run").toUtf8());
         platform::testing::EnableTestMode(true);
 
         std::set<int> commands = CommandsOfMenu(IDR_MAINFRAME);

@@ -1,0 +1,39 @@
+#include "app/AdminPassword.h"
+
+#include "pages/KestrellePWDP.h"
+#include "platform/AppContext.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "res/Resource.h"
+#include "store/Digest.h"
+#include "store/SecureMemory.h"
+
+namespace kestrelle::app {
+
+namespace {
+// Takes the same time whatever byte differs first.
+bool SameDigest(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < size; ++i) difference = static_cast<std::uint8_t>(difference | (a[i] ^ b[i]));
+    return difference == 0;
+}
+}  // namespace
+
+AdminAnswer AskAdminPassword(const kestrelle::SettingsRecord& settings) {
+    using namespace kestrelle::res;
+    CKestrellePWDP page;
+    page.m_bHideProfileName = true;
+    page.m_strPrompt = kestrelle::platform::LoadResString(IDS_ADMIN_PASSWORD_PROMPT);
+    kestrelle::platform::CPropertySheet sheet(IDS_ENTER_ADMIN_PASSWORD, kestrelle::platform::MainWindow());
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != kestrelle::platform::ids::kIdOk) return AdminAnswer::Cancelled;
+
+    std::uint8_t digest[kestrelle::kDigestSize] = {};
+    DigestText(page.m_strPassword.CStr(), digest);
+    const bool same = SameDigest(digest, settings.m_adminDigest, sizeof digest);
+    kestrelle::SecureZero(digest, sizeof digest);
+    return same ? AdminAnswer::Accepted : AdminAnswer::Wrong;
+}
+
+}  // namespace kestrelle::app

@@ -1,0 +1,88 @@
+#include "app/TrayIcon.h"
+
+#include <QMenu>
+
+#include "platform/CommandActions.h"
+#include "platform/Frames.h"
+#include "platform/Resources.h"
+
+using namespace kestrelle::platform;
+
+namespace {
+std::optional<bool>& TrayOverride() {
+    static std::optional<bool> value;
+    return value;
+}
+// Tray hosts cut long tips; the stored tip keeps the same limit everywhere.
+constexpr int kMaxTipLength = 127;
+}  // namespace
+
+CTrayIcon::CTrayIcon(int iconId) : m_iconId(iconId) {}
+
+CTrayIcon::~CTrayIcon() {
+    SetIcon(0);
+    delete m_menu;
+}
+
+void CTrayIcon::SetNotificationWnd(CMainFrameBase* owner) { m_owner = owner; }
+
+bool CTrayIcon::IsTrayAvailable() {
+    if (TrayOverride()) return *TrayOverride();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CTrayIcon::OverrideTrayAvailable(std::optional<bool> available) { TrayOverride() = available; }
+
+bool CTrayIcon::SetIcon(int resourceId) {
+    if (resourceId == 0) return SetIcon(QIcon(), nullptr);
+    const QString tip = LoadResString(resourceId);
+    return SetIcon(LoadResIcon(resourceId), &tip);
+}
+
+QMenu* CTrayIcon::Menu() {
+    if (!m_menu && m_owner) {
+        m_menu = m_owner->Actions().BuildPopupMenu(m_iconId, {0}, nullptr);
+        if (m_menu && !m_menu->actions().isEmpty()) m_menu->setDefaultAction(m_menu->actions().first());
+    }
+    return m_menu;
+}
+
+bool CTrayIcon::SetIcon(const QIcon& icon, const QString* tip) {
+    if (icon.isNull()) {
+        if (!m_shown) return true;  // nothing to remove
+        m_icon->hide();
+        m_shown = false;
+        return true;
+    }
+    if (!IsTrayAvailable()) {
+        m_shown = false;
+        return false;
+    }
+    if (!m_icon) {
+        m_icon = new QSystemTrayIcon(this);
+        connect(m_icon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) { OnTrayNotification(reason); });
+    }
+    if (tip) m_tip = tip->left(kMaxTipLength);
+    m_icon->setIcon(icon);
+    m_icon->setToolTip(m_tip);
+    // The host shows the menu itself on a right click.
+    if (QMenu* menu = Menu()) m_icon->setContextMenu(menu);
+    m_icon->show();
+    m_shown = true;
+    return true;
+}
+
+bool CTrayIcon::OnTrayNotification(QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Context) return false;
+    QMenu* menu = Menu();
+    if (!menu || !m_owner) return false;
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        const int command = menu->actions().isEmpty() ? 0 : CommandIdOf(menu->actions().first());
+        if (command != 0) m_owner->OnCommand(command);
+    }
+    // A context click: the host has shown the menu already (setContextMenu);
+    // the menu's states follow the frame's route like any other menu.
+    if (reason == QSystemTrayIcon::Context) m_owner->UpdateCommandStates();
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// CTrayIcon: the program's icon in the notification area while the main
+// window is hidden. Its menu is the menu resource with the icon's id (146:
+// one popup, "&Restore Main Window", drawn as the default item); a
+// double-click runs that menu's first command on the owner frame.
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QSystemTrayIcon>
+#include <optional>
+
+class QMenu;
+
+namespace kestrelle::platform {
+class CMainFrameBase;
+}
+
+class CTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit CTrayIcon(int iconId);
+    // The icon never outlives this object.
+    ~CTrayIcon() override;
+    CTrayIcon(const CTrayIcon&) = delete;
+    CTrayIcon& operator=(const CTrayIcon&) = delete;
+
+    // The frame that receives the menu's commands.
+    void SetNotificationWnd(kestrelle::platform::CMainFrameBase* owner);
+    // With a resource id: the icon and the tip (the string of that id); 0
+    // removes the icon. False when it could not be shown.
+    bool SetIcon(int resourceId);
+    // A null icon removes it; tip may be null (keep none).
+    bool SetIcon(const QIcon& icon, const QString* tip);
+    bool IsShown() const { return m_shown; }
+    QString ToolTip() const { return m_tip; }
+
+    // What the tray host reported: the context click shows the menu, a
+    // double-click runs its first command. True when handled.
+    bool OnTrayNotification(QSystemTrayIcon::ActivationReason reason);
+    // The popup shown for the icon (built on first use), for tests.
+    QMenu* Menu();
+
+    // Whether the desktop has a notification area to put the icon in.
+    static bool IsTrayAvailable();
+    // Tests decide the answer (nullopt: ask the desktop).
+    static void OverrideTrayAvailable(std::optional<bool> available);
+
+private:
+    int m_iconId;
+    QPointer<kestrelle::platform::CMainFrameBase> m_owner;
+    QSystemTrayIcon* m_icon = nullptr;
+    QPointer<QMenu> m_menu;
+    QString m_tip;
+    bool m_shown = false;
+};

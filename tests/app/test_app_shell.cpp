@@ -1,0 +1,380 @@
+// The program as a resident tool, on the offscreen platform: the start-up
+// order and its early ends, the admin password at start and at restore, the
+// tray, the hotkey actions, a second start's request and the help commands.
+#include <QtTest>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "../doc/DocFixture.h"
+#include "../doc/ProfileTestSupport.h"
+#include "app/KestrelleApp.h"
+#include "app/MainFrame.h"
+#include "app/TrayIcon.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/DataFiles.h"
+#include "platform/PropertySheet.h"
+#include "platform/SingleInstance.h"
+#include "platform/TestSeams.h"
+#include "platform/UserStore.h"
+#include "res/Resource.h"
+#include "store/Digest.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+using namespace profile_tests;
+
+namespace {
+
+// The admin password sheet: type the text and press OK, or cancel.
+void AnswerAdminPassword(const QString& password) {
+    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
+        sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(password);
+        sheet.PressOK();
+    });
+}
+void CancelSheet() {
+    testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
+}
+
+QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
+}  // namespace
+
+class TestAppShell : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // Settings as a previous run left them; only the named fields differ from
+    // the defaults.
+    struct StoredOptions {
+        bool adminProtect = false;
+        const char* adminPassword = "";
+        bool clearClipboardOnExit = false;
+        bool openLastProfile = false;
+    };
+    static void StoreSettings(const StoredOptions& options) {
+        CKestrelleApp app;  // its settings are saved when it goes
+        CAppSettings& settings = app.Settings();
+        settings.m_bAdminProtect = options.adminProtect ? 1 : 0;
+        DigestText(options.adminPassword, settings.m_adminDigest);
+        settings.m_bClearClipboardOnExit = options.clearClipboardOnExit ? 1 : 0;
+        settings.m_bOpenLastProfile = options.openLastProfile ? 1 : 0;
+    }
+
+    // A saved profile with one item (user "alice", password "s3cret"),
+    // master password "pw".
+    QString MakeProfile(const QString& fileName) {
+        CKestrelleApp app;
+        if (!app.InitInstance({"/newinst"})) return QString();
+        AnswerNewProfile("Saved", "pw");
+        app.OnFileNew();
+        auto* document = qobject_cast<CKestrelleDoc*>(app.MainFrameWindow()->ActiveDocument());
+        if (!document) return QString();
+        AddItems(document, {{"Mail", "alice", "s3cret"}});
+        const QString path = m_dir.filePath(fileName);
+        testing::QueueFileDialogAnswer(path);
+        if (!document->DoFileSave()) return QString();
+        app.CloseAllDocuments();
+        Settle();
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("HOME", m_dir.path().toUtf8());
+        // Before the first use of the store, which fixes its folder.
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
+        // Never grab keys on whatever display the developer runs.
+        qunsetenv("DISPLAY");
+        // The instance lock and socket of this test, not of a running program.
+        QVERIFY(QDir(m_dir.path()).mkdir("run"));
+        QFile::setPermissions(m_dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", m_dir.filePath("run").toUtf8());
+        testing::SetSharedDataFolder(m_dir.filePath("share"));
+    }
+    void init() {
+        // Every test starts from empty settings.
+        OpenUserStore()->clear();
+        testing::EnableTestMode(true);
+        CTrayIcon::OverrideTrayAvailable(true);
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() {
+        testing::EnableTestMode(true);
+        CTrayIcon::OverrideTrayAvailable(std::nullopt);
+        Settle();
+    }
+
+    // Each early end of start-up still empties the clipboard (when asked) and
+    // saves the settings: a field changed in memory is found in the store.
+    void earlyEndsEmptyTheClipboardAndSaveTheSettings_data() {
+        QTest::addColumn<QString>("answer");  // what the admin password sheet gets
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << "cancel" << false << QString();
+        QTest::newRow("wrong") << "nope" << false << QString("You will not be allowed");
+        QTest::newRow("right") << "admin" << true << QString();
+    }
+    void earlyEndsEmptyTheClipboardAndSaveTheSettings() {
+        QFETCH(QString, answer);
+        QFETCH(bool, started);
+        QFETCH(QString, message);
+        StoreSettings({.adminProtect = true, .adminPassword = "admin", .clearClipboardOnExit = true});
+        QGuiApplication::clipboard()->setText("left by another program");
+        {
+            if (answer == "cancel")
+                CancelSheet();
+            else
+                AnswerAdminPassword(answer);
+            CKestrelleApp app;
+            QCOMPARE(app.InitInstance({}), started);
+            QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Kestrelle - Enter Admin Password"});
+            const auto shown = testing::TakeShownMessages();
+            if (message.isEmpty()) {
+                QVERIFY(shown.empty());
+            } else {
+                QCOMPARE(shown.size(), size_t(1));
+                QVERIFY2(shown[0].text.contains(message), qPrintable(shown[0].text));
+                QCOMPARE(shown[0].icon, MsgIcon::Error);
+            }
+            app.Settings().m_bGoToOnCopyPassword = 1;
+            QCOMPARE(ClipboardText(), QString("left by another program"));
+        }
+        QCOMPARE(ClipboardText(), QString());
+        CKestrelleApp reader;
+        QVERIFY(reader.Settings().LoadFromRegistry());
+        QCOMPARE(reader.Settings().m_bGoToOnCopyPassword, 1);
+    }
+
+    void withoutTheOptionTheClipboardStays() {
+        QGuiApplication::clipboard()->setText("keep me");
+        {
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+        }
+        QCOMPARE(ClipboardText(), QString("keep me"));
+    }
+
+    // /boot: only the tray icon, no admin password, no tip.
+    void aStartByTheSystemGoesToTheTray() {
+        StoreSettings({.adminProtect = true, .adminPassword = "admin"});
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({"/boot"}));
+        CMainFrame* frame = app.MainFrameWindow();
+        QVERIFY(frame->isHidden());
+        QVERIFY(frame->TrayIcon().IsShown());
+        QCOMPARE(frame->TrayIcon().ToolTip(), QString("Kestrelle"));
+        QVERIFY(frame->IsInTray());
+        QVERIFY(testing::TakeShownSheetCaptions().isEmpty());
+        QVERIFY(!app.TipWindow());
+
+        // Restoring asks the password now: wrong or cancelled stays in the
+        // tray without a word; right brings the window back.
+        AnswerAdminPassword("wrong");
+        QVERIFY(frame->OnCommand(ID_RESTORE_MAIN_WINDOW));
+        QVERIFY(frame->IsInTray());
+        CancelSheet();
+        frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
+        QVERIFY(frame->IsInTray());
+        QVERIFY(testing::TakeShownMessages().empty());
+        QCOMPARE(testing::TakeShownSheetCaptions().size(), 2);
+
+        AnswerAdminPassword("admin");
+        frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
+        QVERIFY(frame->isVisible());
+        QVERIFY(!frame->TrayIcon().IsShown());
+    }
+
+    void minimisingHidesToTheTrayAndTheMenuRestores() {
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+        frame->showMaximized();
+        frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY(frame->IsInTray());
+
+        // The tray menu: one bold item, Restore Main Window, which works.
+        QMenu* menu = frame->TrayIcon().Menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QString("&Restore Main Window"));
+        QCOMPARE(menu->defaultAction(), menu->actions().first());
+        frame->UpdateCommandStates();
+        QVERIFY(menu->actions().first()->isEnabled());
+        menu->actions().first()->trigger();
+        QVERIFY(frame->isVisible());
+        QVERIFY(!frame->isMinimized());
+        QVERIFY(frame->isMaximized());  // back as it was
+        QVERIFY(!frame->TrayIcon().IsShown());
+    }
+
+    void withoutATrayMinimisingIsPlain() {
+        CTrayIcon::OverrideTrayAvailable(false);
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+        frame->MinimizeToTray();
+        QVERIFY(!frame->isHidden());
+        QVERIFY(frame->isMinimized());
+        QVERIFY(!frame->TrayIcon().IsShown());
+        // The show/hide hotkey brings it back.
+        frame->OnHotKey(HOTKEY_SHOW_HIDE);
+        QTRY_VERIFY(!frame->isMinimized());
+    }
+
+    void hotKeysCopyFromTheActiveProfileWindowWhileHidden() {
+        const QString path = MakeProfile("hotkeys.KSF");
+        QVERIFY(!path.isEmpty());
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+
+        // No profile window: nothing happens.
+        QGuiApplication::clipboard()->setText("untouched");
+        frame->OnHotKey(HOTKEY_COPY_PASSWORD);
+        frame->OnHotKey(HOTKEY_COPY_USER_NAME);
+        Settle();
+        QCOMPARE(ClipboardText(), QString("untouched"));
+
+        AnswerOpenPassword("pw");
+        QVERIFY(app.OpenDocumentFile(path));
+        auto* view = qobject_cast<CKestrelleView*>(frame->ActiveView());
+        QVERIFY(view);
+        view->List()->SetRowSelected(0, true);
+
+        frame->OnHotKey(HOTKEY_SHOW_HIDE);
+        QTRY_VERIFY(frame->IsInTray());
+
+        frame->OnHotKey(HOTKEY_COPY_PASSWORD);
+        QCOMPARE(ClipboardText(), QString("untouched"));  // posted, not run at once
+        QTRY_COMPARE(ClipboardText(), QString("s3cret"));
+        frame->OnHotKey(HOTKEY_COPY_USER_NAME);
+        QTRY_COMPARE(ClipboardText(), QString("alice"));
+        frame->OnHotKey(7);  // not ours
+        Settle();
+        QCOMPARE(ClipboardText(), QString("alice"));
+
+        frame->OnHotKey(HOTKEY_SHOW_HIDE);
+        QTRY_VERIFY(frame->isVisible());
+        app.CloseAllDocuments();
+    }
+
+    void aRequestOfASecondStartIsCarriedOut() {
+        const QString path = MakeProfile("request.KSF");
+        QVERIFY(!path.isEmpty());
+        StoreSettings({.adminProtect = true, .adminPassword = "admin"});
+        AnswerAdminPassword("admin");
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+
+        // An unknown command only brings the window to the front.
+        frame->OnInstanceRequest(7, path);
+        QCOMPARE(app.Documents().size(), size_t(0));
+
+        // Hidden, and the password refused: the request is dropped.
+        frame->MinimizeToTray();
+        AnswerAdminPassword("wrong");
+        frame->OnInstanceRequest(1, path);
+        QVERIFY(frame->IsInTray());
+        QCOMPARE(app.Documents().size(), size_t(0));
+
+        // The right password: the window comes back and the profile opens.
+        AnswerAdminPassword("admin");
+        AnswerOpenPassword("pw");
+        frame->OnInstanceRequest(1, path);
+        QVERIFY(frame->isVisible());
+        QCOMPARE(app.Documents().size(), size_t(1));
+        app.CloseAllDocuments();
+    }
+
+    void theLastProfileIsReopenedOnlyForAPlainStart() {
+        const QString last = MakeProfile("last.KSF");
+        const QString other = MakeProfile("other.KSF");
+        QVERIFY(!last.isEmpty() && !other.isEmpty());
+        StoreSettings({.openLastProfile = true});
+        {
+            std::unique_ptr<QSettings> store = OpenUserStore();
+            store->setValue("Recent File List/File1", last);
+        }
+        const auto openedName = [](CKestrelleApp& app) {
+            return app.Documents().size() == 1 ? QFileInfo(app.Documents()[0]->GetPathName()).fileName() : QString();
+        };
+        {
+            AnswerOpenPassword("pw");
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+            QCOMPARE(openedName(app), QString("last.KSF"));
+            app.CloseAllDocuments();
+        }
+        Settle();
+        {
+            AnswerOpenPassword("pw");
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({other}));
+            QCOMPARE(openedName(app), QString("other.KSF"));
+            app.CloseAllDocuments();
+        }
+        Settle();
+        {
+            // Also at a start by the system, into the tray.
+            {
+                std::unique_ptr<QSettings> store = OpenUserStore();
+                store->setValue("Recent File List/File1", last);
+            }
+            AnswerOpenPassword("pw");
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({"/boot"}));
+            QCOMPARE(openedName(app), QString("last.KSF"));
+            app.CloseAllDocuments();
+        }
+    }
+
+    // A second start hands its request to the one running and ends; a second
+    // start by the system ends without a word; /newinst runs beside it.
+    void aSecondStartHandsOverAndEnds() {
+        CInstanceLock running;
+        QCOMPARE(running.Acquire(), CInstanceLock::Result::Acquired);
+        CKestrelleApp app;
+        QVERIFY(!app.InitInstance({"/boot"}));
+        QVERIFY(!app.MainFrameWindow()->isVisible());
+    }
+
+    void helpOpensTheManualAndTheWebSite() {
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        testing::TakeOpenedTargets();
+        CMainFrame* frame = app.MainFrameWindow();
+        QVERIFY(frame->QueryCommand(ID_HELP_INDEX).IsEnabled());
+        QVERIFY(frame->OnCommand(ID_HELP_INDEX));
+        QVERIFY(frame->OnCommand(ID_HELP_WEB_SITE));
+        const QStringList opened = testing::TakeOpenedTargets();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0], QDir(m_dir.filePath("share")).filePath("help/index.html"));
+        QCOMPARE(opened[1], QString::fromLatin1(kMakerWebSite));
+    }
+
+    void closingTheWindowEndsTheProgram() {
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        QSignalSpy closed(app.MainFrameWindow(), &CMainFrame::frameClosed);
+        app.MainFrameWindow()->MinimizeToTray();
+        QCOMPARE(closed.size(), 0);  // hidden is not ended
+        app.MainFrameWindow()->OnRestoreMainWindow();
+        app.MainFrameWindow()->close();
+        QCOMPARE(closed.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "test_app_shell.moc"

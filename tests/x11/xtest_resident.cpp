@@ -1,0 +1,222 @@
+// The real program as a resident tool under a real X server with a window
+// manager and a tray host: a second start with a relative profile path hands
+// it to the running program and ends; the global hotkeys copy from the active
+// profile window while the main window is hidden; minimising puts the icon in
+// the tray and double-clicking it brings the window back. A screenshot of
+// the tray is kept under <build>/artifacts.
+#include <QtTest>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+
+#include "store/AtomicFile.h"
+#include "store/PasswordProfile.h"
+
+namespace {
+constexpr int kTimeoutMs = 15000;
+
+QString ProgramPath() { return QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle"); }
+QString ArtifactsDir() { return QDir::cleanPath(QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/../artifacts")); }
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+QString Xdo(const QStringList& arguments) { return Run(QStringLiteral("xdotool"), arguments); }
+QString Clipboard() {
+    return Run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kTimeoutMs) {
+        if (condition()) return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+QString VisibleWindow(const QString& namePattern) {
+    return Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
+        .split(QLatin1Char('\n'))
+        .last();
+}
+
+// One item, so the first selected item is that one.
+bool WriteProfile(const QString& path) {
+    CPasswordProfile profile;
+    profile.SetName("Travel");
+    profile.SetMasterPassword("trip");
+    auto* item = new CPasswordItem(&profile);
+    SetItemText(item->m_szDescription, "Airline", 7);
+    SetItemText(item->m_szUserName, "miles.flyer", 11);
+    SetItemText(item->m_szPassword, "Window-Seat-42", 14);
+    profile.InsertItem(item, nullptr);
+    std::string error;
+    return kestrelle::AtomicReplaceFile(
+        QFile::encodeName(path).toStdString(),
+        [&](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error);
+}
+}  // namespace
+
+class XTestResident : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    QProcess m_windowManager;
+    QProcess m_tray;
+    QProcess m_program;
+
+    void Keys(const QString& keys) {
+        Xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+        QTest::qWait(300);
+    }
+
+    // The middle of the tray host's window, where the only icon sits.
+    QPoint TrayIconCentre() {
+        const QString tray = Xdo({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")});
+        if (tray.isEmpty()) return QPoint();
+        const QString geometry =
+            Xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), tray.split('\n').last()});
+        QMap<QString, int> values;
+        for (const QString& line : geometry.split('\n')) {
+            const QStringList pair = line.split('=');
+            if (pair.size() == 2) values[pair[0]] = pair[1].toInt();
+        }
+        return QPoint(values["X"] + values["WIDTH"] / 2, values["Y"] + values["HEIGHT"] / 2);
+    }
+
+    void DoubleClickTray() {
+        const QPoint at = TrayIconCentre();
+        Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(200);
+        Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+        QTest::qWait(300);
+    }
+
+private slots:
+    void initTestCase() {
+        if (!QFileInfo(ProgramPath()).isExecutable()) QSKIP("the kestrelle program is not built");
+        for (const char* tool : {"xdotool", "xclip", "openbox", "trayer"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        QVERIFY(m_home.isValid());
+
+        // A window manager (minimising needs one) and a tray host.
+        m_windowManager.start(QStringLiteral("openbox"), {});
+        QVERIFY(m_windowManager.waitForStarted());
+        m_tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                                QStringLiteral("right"), QStringLiteral("--widthtype"),
+                                                QStringLiteral("request"), QStringLiteral("--height"),
+                                                QStringLiteral("24")});
+        QVERIFY(m_tray.waitForStarted());
+        QVERIFY2(WaitUntil([&] { return !TrayIconCentre().isNull(); }), "the tray host did not come up");
+
+        const QString home = m_home.path();
+        for (const char* dir : {"config/Velmora", "data", "runtime", "documents"})
+            QVERIFY(QDir(home).mkpath(QString::fromLatin1(dir)));
+        QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        {
+            // No tips window in the way of the keys.
+            QSettings store(home + "/config/Velmora/Kestrelle.conf", QSettings::IniFormat);
+            store.setValue("Tip/StartUp", 1);
+        }
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("HOME", home);
+        m_environment.insert("XDG_CONFIG_HOME", home + "/config");
+        m_environment.insert("XDG_DATA_HOME", home + "/data");
+        m_environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        m_environment.insert("QT_QPA_PLATFORM", "xcb");
+        m_environment.remove("QT_QPA_PLATFORMTHEME");
+        QVERIFY(WriteProfile(home + "/documents/Travel.KSF"));
+
+        m_program.setProcessEnvironment(m_environment);
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(ProgramPath(), {});
+        QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
+        QVERIFY2(WaitUntil([] { return !VisibleWindow("^Kestrelle$").isEmpty(); }), "the main window did not appear");
+    }
+
+    void aSecondStartHandsItsProfileOver() {
+        // Started from the profile's folder with a relative path, as a file
+        // manager or a shell would.
+        QProcess second;
+        second.setProcessEnvironment(m_environment);
+        second.setWorkingDirectory(m_home.path() + "/documents");
+        second.start(ProgramPath(), {QStringLiteral("Travel.KSF")});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        // The first one asks the master password and opens the profile.
+        QString sheet;
+        QVERIFY2(WaitUntil([&] { return !(sheet = VisibleWindow("^Open Profile$")).isEmpty(); }),
+                 "the running program did not ask for the master password");
+        Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet});
+        Xdo({QStringLiteral("type"), QStringLiteral("trip")});
+        Keys(QStringLiteral("Return"));
+        QVERIFY2(WaitUntil([] { return !VisibleWindow("Travel").isEmpty(); }), "the profile window did not open");
+    }
+
+    void hotKeysCopyWhileTheWindowIsHidden() {
+        const QString mainWindow = VisibleWindow("^Kestrelle");
+        QVERIFY(!mainWindow.isEmpty());
+        Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow});
+        Keys(QStringLiteral("ctrl+a"));  // the one item selected
+
+        Keys(QStringLiteral("ctrl+alt+w"));
+        QVERIFY2(WaitUntil([] { return VisibleWindow("^Kestrelle").isEmpty(); }), "Ctrl+Alt+W did not hide the window");
+
+        Keys(QStringLiteral("ctrl+alt+p"));
+        QVERIFY(WaitUntil([] { return Clipboard() == QStringLiteral("Window-Seat-42"); }));
+        Keys(QStringLiteral("ctrl+alt+i"));
+        QVERIFY(WaitUntil([] { return Clipboard() == QStringLiteral("miles.flyer"); }));
+
+        Keys(QStringLiteral("ctrl+alt+w"));
+        QVERIFY2(WaitUntil([] { return !VisibleWindow("^Kestrelle").isEmpty(); }), "Ctrl+Alt+W did not show it again");
+    }
+
+    void minimiseGoesToTheTrayAndDoubleClickComesBack() {
+        const QString mainWindow = VisibleWindow("^Kestrelle");
+        QVERIFY(!mainWindow.isEmpty());
+        Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), mainWindow});
+        QVERIFY2(WaitUntil([] { return VisibleWindow("^Kestrelle").isEmpty(); }), "minimising did not hide the window");
+        QTest::qWait(500);
+
+        QDir().mkpath(ArtifactsDir());
+        const QString shot = ArtifactsDir() + "/xtest_resident_tray.png";
+        if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(shot);
+
+        DoubleClickTray();
+        QVERIFY2(WaitUntil([] { return !VisibleWindow("^Kestrelle").isEmpty(); }),
+                 "double-clicking the tray icon did not bring the window back");
+    }
+
+    void cleanupTestCase() {
+        for (QProcess* process : {&m_program, &m_tray, &m_windowManager}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(XTestResident)
+#include "xtest_resident.moc"
