@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
@@ -15,6 +16,10 @@
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+
+namespace {
+constexpr int kRequestRetryMs = 250;
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : CMainFrameBase(parent), m_trayIcon(IDR_TRAY_MENU) {
     setWindowTitle(LoadResString(IDS_MAINFRAME_TITLE));
@@ -111,6 +116,13 @@ void CMainFrame::OnHotKey(int id) {
 }
 
 void CMainFrame::OnInstanceRequest(int shellCommand, const QString& fileName) {
+    // A sheet or message is open (a password being typed): the request waits
+    // until it is answered rather than stacking another one on top.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kRequestRetryMs, this,
+                           [this, shellCommand, fileName] { OnInstanceRequest(shellCommand, fileName); });
+        return;
+    }
     if (isHidden() || isMinimized()) OnRestoreMainWindow();
     if (isHidden()) return;  // password refused or cancelled: the request is dropped
     raise();
