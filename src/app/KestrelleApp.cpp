@@ -89,18 +89,20 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     if (!m_mainFrame->Create()) return false;
 
     CKestrelleCommandLineInfo commandLine;
-    commandLine.ParseCommandLine(arguments);
-    // The receiver's current folder is another: a relative path travels absolute.
-    commandLine.MakeFileNameAbsolute(QDir::currentPath());
+    commandLine.Parse(arguments);
+    // Opened here or handed over, a relative path means this folder.
+    commandLine.MakeFileNameAbsolute();
     const int shellCommand = commandLine.NormalisedShellCommand();
 
     if (!commandLine.m_bNewInstance) {
         m_instanceLock = std::make_unique<CInstanceLock>();
-        if (m_instanceLock->Acquire() == CInstanceLock::Result::HeldElsewhere) {
+        if (m_instanceLock->Acquire() == LockResult::HeldElsewhere) {
             m_handedOver = true;
             // A second start by the system does nothing at all.
             if (!commandLine.m_bBoot)
-                SendInstanceRequest(InstanceRequest{shellCommand, commandLine.m_strFileName}, kHandOverTimeoutMs);
+                // The receiver's current folder is another: a relative path
+                // travels absolute.
+                SendInstanceRequest(commandLine.ToInstanceRequest(), kHandOverTimeoutMs);
             return false;
         }
         // The first instance (or one that could not take the lock: it runs
@@ -112,7 +114,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
                              [frame](const InstanceRequest& request) {
                                  frame->OnInstanceRequest(request.shellCommand, request.fileName);
                              });
-            m_instanceServer->Listen();
+            m_instanceServer->Listen(*m_instanceLock);
         }
     }
 

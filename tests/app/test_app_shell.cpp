@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
+#include <optional>
 
 #include "../doc/DocFixture.h"
 #include "../doc/ProfileTestSupport.h"
@@ -340,14 +342,51 @@ private slots:
         }
     }
 
-    // A second start hands its request to the one running and ends; a second
-    // start by the system ends without a word; /newinst runs beside it.
+    // A second start hands its request to the one running and ends (still
+    // emptying the clipboard when asked); a second start by the system ends
+    // without a word.
     void aSecondStartHandsOverAndEnds() {
+        StoreSettings({.clearClipboardOnExit = true});
         CInstanceLock running;
-        QCOMPARE(running.Acquire(), CInstanceLock::Result::Acquired);
-        CKestrelleApp app;
-        QVERIFY(!app.InitInstance({"/boot"}));
-        QVERIFY(!app.MainFrameWindow()->isVisible());
+        QCOMPARE(running.Acquire(), LockResult::Acquired);
+
+        // The running program's side, on a thread of its own: the sender waits
+        // on this one.
+        std::optional<InstanceRequest> received;
+        QThread* receiver = QThread::create([&] {
+            CInstanceServer server;
+            if (!server.Listen(running)) return;
+            QEventLoop loop;
+            QObject::connect(&server, &CInstanceServer::requestReceived, &loop, [&](const InstanceRequest& request) {
+                received = request;
+                loop.quit();
+            });
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
+        receiver->start();
+
+        QGuiApplication::clipboard()->setText("copied before");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        {
+            CKestrelleApp app;
+            QVERIFY(!app.InitInstance({"relative.KSF"}));
+            QVERIFY(app.HandedOver());
+            QVERIFY(!app.MainFrameWindow()->isVisible());
+        }
+        QDir::setCurrent(before);
+        QVERIFY(receiver->wait(15000));
+        delete receiver;
+        QVERIFY(received.has_value());
+        QCOMPARE(received->shellCommand, 1);
+        QCOMPARE(received->fileName, m_dir.filePath("relative.KSF"));
+        QCOMPARE(ClipboardText(), QString());
+
+        CKestrelleApp boot;
+        QVERIFY(!boot.InitInstance({"/boot"}));
+        QVERIFY(boot.HandedOver());
+        QVERIFY(!boot.MainFrameWindow()->isVisible());
     }
 
     void helpOpensTheManualAndTheWebSite() {
