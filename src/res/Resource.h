@@ -29,6 +29,9 @@ inline constexpr int IDI_APPLICATION_ICON = 128;  // the program (kestrel)
 inline constexpr int IDI_PROFILE_ICON = 129;      // a profile document
 inline constexpr int IDI_TRAY_ICON = 128;         // the tray uses the program icon
 
+// ---- bitmaps (pictures registered with the icons) ----
+inline constexpr int IDB_LIGHT_BULB = 103;  // tip of the day, about 40 x 53
+
 // ---- dialogs (property pages unless noted) ----
 inline constexpr int IDD_ABOUT = 100;              // CKestrelleAboutP
 inline constexpr int IDD_TIP_OF_THE_DAY = 104;     // CTipOfDayDlg (a plain dialog)
@@ -50,6 +53,13 @@ inline constexpr int kPageFontPoints = 8;
 
 // ---- controls ----
 inline constexpr int IDC_STATIC = -1;
+
+// dialog 104, CTipOfDayDlg
+inline constexpr int IDC_TIP_SHOW_AT_STARTUP = 1001;        // check box "&Show Tips on Startup."
+inline constexpr int IDC_TIP_NEXT = 1002;                   // button "&Next Tip"
+inline constexpr int IDC_TIP_TEXT = 1004;                   // label showing the tip, on white
+inline constexpr int IDC_TIP_FRAME = 1039;                  // black frame: the white panel with the bulb
+inline constexpr int IDC_TIP_CLOSE = platform::ids::kIdOk;  // default button "&Close"
 
 // dialog 139, CKestrellePWDP
 inline constexpr int IDC_PWD_PASSWORD = 1000;      // edit, password style
@@ -173,6 +183,7 @@ inline constexpr int IDS_DOC_TEMPLATE = 129;     // seven '\n'-separated fields 
 inline constexpr int IDS_TIP_DID_YOU_KNOW = 107;
 inline constexpr int IDS_TIP_FILE_MISSING = 108;
 inline constexpr int IDS_TIP_FILE_TROUBLE = 109;
+inline constexpr int IDS_TIP_NO_TIPS = 110;  // a tips file without a single tip line
 
 inline constexpr int IDS_ADD_ITEM = 3789;             // "Add Item"
 inline constexpr int IDS_OPEN_PROFILE = 3790;         // "Open Profile"

@@ -41,6 +41,7 @@ const StringEntry kStrings[] = {
     {IDS_TIP_DID_YOU_KNOW, "Did you know..."},
     {IDS_TIP_FILE_MISSING, "Tips file does not exist in the prescribed directory."},
     {IDS_TIP_FILE_TROUBLE, "Trouble reading the tips file."},
+    {IDS_TIP_NO_TIPS, "The tips file holds no tips."},
 
     // captions and messages of the program
     {IDS_ADD_ITEM, "Add Item"},
@@ -367,6 +368,27 @@ using platform::WantReturn;
 constexpr unsigned kEdit = TabStop | AutoHScroll;
 constexpr unsigned kPasswordEdit = TabStop | AutoHScroll | Password;
 
+// Dialog 104: the tip of the day, a plain modeless dialog (not a page). The
+// frame is the white panel the window paints its bulb and heading on; the tip
+// label lies inside it.
+const DialogTemplate& TipOfTheDayDialog() {
+    static const DialogTemplate dialog{
+        IDD_TIP_OF_THE_DAY,
+        "Tip of the Day",
+        kPageFontFace,
+        kPageFontPoints,
+        207,
+        164,
+        {
+            {IDC_TIP_FRAME, ControlKind::Frame, "", 7, 7, 193, 127, 0},
+            {IDC_TIP_TEXT, ControlKind::Static, "Some String", 16, 63, 174, 60, 0},
+            {IDC_TIP_SHOW_AT_STARTUP, ControlKind::CheckBox, "&Show Tips on Startup.", 7, 143, 91, 14, TabStop | Group},
+            {IDC_TIP_NEXT, ControlKind::PushButton, "&Next Tip", 105, 143, 44, 14, TabStop | Group},
+            {IDC_TIP_CLOSE, ControlKind::DefPushButton, "&Close", 156, 143, 44, 14, TabStop | Group},
+        }};
+    return dialog;
+}
+
 // Dialog 139: one password, with the profile it opens.
 const DialogTemplate& NeedPasswordDialog() {
     static const DialogTemplate dialog{
@@ -545,6 +567,7 @@ struct IconEntry {
 const IconEntry kIcons[] = {
     {IDI_APPLICATION_ICON, ":/res/icons/kestrelle.svg"},
     {IDI_PROFILE_ICON, ":/res/icons/profile.svg"},
+    {IDB_LIGHT_BULB, ":/res/icons/lightbulb.svg"},
 };
 
 }  // namespace
@@ -557,6 +580,7 @@ void RegisterAll() {
     platform::RegisterMenuTemplate(&TrayMenu());
     platform::RegisterAccelerators(IDR_ACCELERATORS, &Accelerators());
     platform::RegisterToolbarTemplate(&Toolbar());
+    platform::RegisterDialogTemplate(&TipOfTheDayDialog());
     platform::RegisterDialogTemplate(&NeedPasswordDialog());
     platform::RegisterDialogTemplate(&SetPasswordDialog());
     platform::RegisterDialogTemplate(&ProfileNameDialog());

@@ -162,6 +162,33 @@ PROFILE_ICON = """<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"
 </svg>
 """
 
+# The tip of the day: a glowing light bulb, 40 x 53, drawn for a white panel.
+LIGHT_BULB = """<svg xmlns="http://www.w3.org/2000/svg" width="40" height="53" viewBox="0 0 40 53">
+  <defs>
+    <radialGradient id="glow" cx="20" cy="20" r="19" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="#ffe27a" stop-opacity="0.85"/>
+      <stop offset="0.6" stop-color="#ffe9a8" stop-opacity="0.45"/>
+      <stop offset="1" stop-color="#fff3d0" stop-opacity="0"/>
+    </radialGradient>
+    <radialGradient id="glass" cx="17" cy="15" r="15" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="#fffdf0"/>
+      <stop offset="0.45" stop-color="#ffd77a"/>
+      <stop offset="1" stop-color="#f5b53a"/>
+    </radialGradient>
+  </defs>
+  <circle cx="20" cy="20" r="19" fill="url(#glow)"/>
+  <path d="M20 1.5v3.2M7 7.5l2.3 2.3M33 7.5l-2.3 2.3M1.5 20h3.2M38.5 20h-3.2M5 32l2.4-1.8M35 32l-2.4-1.8" stroke="#f07f2a" stroke-width="1.8" stroke-linecap="round"/>
+  <path d="M14.8 34.5c0-3.8-6.3-7-6.3-14.5a11.5 11.5 0 0 1 23 0c0 7.5-6.3 10.7-6.3 14.5z" fill="url(#glass)" stroke="#b07a10" stroke-width="1.3" stroke-linejoin="round"/>
+  <path d="M17.3 34.3v-6.3l-2-5.2 2.6 1.9 2.1-2.4 2.1 2.4 2.6-1.9-2 5.2v6.3" fill="none" stroke="#a8501a" stroke-width="1.1" stroke-linejoin="round" stroke-linecap="round"/>
+  <path d="M12.6 17.5a8 8 0 0 1 5.2-6.2" fill="none" stroke="#ffffff" stroke-width="2.2" stroke-linecap="round"/>
+  <rect x="14.2" y="34.5" width="11.6" height="3.2" rx="1.2" fill="#dde1e6" stroke="#4a5058" stroke-width="1"/>
+  <rect x="14.6" y="37.7" width="10.8" height="3.2" rx="1.2" fill="#9aa1aa" stroke="#4a5058" stroke-width="1"/>
+  <rect x="14.6" y="40.9" width="10.8" height="3.2" rx="1.2" fill="#dde1e6" stroke="#4a5058" stroke-width="1"/>
+  <rect x="15.2" y="44.1" width="9.6" height="3.2" rx="1.2" fill="#9aa1aa" stroke="#4a5058" stroke-width="1"/>
+  <path d="M17 47.3h6l-1.6 3.2h-2.8z" fill="#4a5058" stroke="#4a5058" stroke-width="0.8" stroke-linejoin="round"/>
+</svg>
+"""
+
 
 def render(body, colour):
     colours = {name: colour(value) for name, value in PALETTE.items()}
@@ -180,6 +207,8 @@ def main():
         out.write(APP_ICON)
     with open(os.path.join(here, "profile.svg"), "w") as out:
         out.write(PROFILE_ICON)
+    with open(os.path.join(here, "lightbulb.svg"), "w") as out:
+        out.write(LIGHT_BULB)
 
 
 if __name__ == "__main__":

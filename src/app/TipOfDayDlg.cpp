@@ -1,0 +1,208 @@
+#include "app/TipOfDayDlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolBar>
+
+#include "app/TipReader.h"
+#include "platform/DataFiles.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Frames.h"
+#include "platform/Resources.h"
+#include "platform/UserStore.h"
+#include "res/Resource.h"
+
+using namespace kestrelle;
+using namespace kestrelle::res;
+
+namespace {
+
+const QString kSection = QStringLiteral("Tip");
+const QString kStartUp = QStringLiteral("StartUp");
+const QString kFilePos = QStringLiteral("FilePos");
+const QString kTimeStamp = QStringLiteral("TimeStamp");
+const QString kTipsFileName = QStringLiteral("tips.txt");
+constexpr QSize kBulbSize(40, 53);
+
+std::unique_ptr<QSettings> OpenTipSection() {
+    std::unique_ptr<QSettings> store = platform::OpenUserStore();
+    store->beginGroup(kSection);
+    return store;
+}
+
+// The frame of the template, painted as a white panel with a thin black
+// border, the bulb at its top-left and "Did you know..." beside it, centred
+// in the bulb's band. The tip label lies on top of it.
+class CTipPanel : public QWidget {
+public:
+    explicit CTipPanel(QWidget* parent)
+        : QWidget(parent),
+          m_bulb(platform::LoadResIcon(IDB_LIGHT_BULB)),
+          m_heading(platform::LoadResString(IDS_TIP_DID_YOU_KNOW)) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const QRect inside = rect().adjusted(1, 1, -1, -1);
+        const QRect band(inside.topLeft(), QSize(inside.width(), kBulbSize.height()));
+        if (!m_bulb.isNull()) painter.drawPixmap(band.topLeft(), m_bulb.pixmap(kBulbSize, devicePixelRatioF()));
+
+        QFont headingFont = font();
+        headingFont.setBold(true);
+        headingFont.setPointSizeF(headingFont.pointSizeF() * 1.25);
+        painter.setFont(headingFont);
+        painter.setPen(Qt::black);
+        painter.drawText(band.adjusted(kBulbSize.width(), 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_heading);
+
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QIcon m_bulb;
+    QString m_heading;
+};
+
+// Where the window goes: below the main frame's toolbar, at its left edge;
+// with the toolbar hidden, at the top-left of the frame's client area.
+QPoint PlaceBelowToolbar(QWidget* mainFrame) {
+    if (auto* frame = qobject_cast<platform::CMainFrameBase*>(mainFrame)) {
+        if (QToolBar* bar = frame->ToolBar(); bar && bar->isVisible())
+            return bar->mapToGlobal(QPoint(0, bar->height()));
+    }
+    if (auto* window = qobject_cast<QMainWindow*>(mainFrame); window && window->centralWidget())
+        return window->centralWidget()->mapToGlobal(QPoint(0, 0));
+    return mainFrame->mapToGlobal(QPoint(0, 0));
+}
+
+}  // namespace
+
+CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
+    std::unique_ptr<QSettings> store = OpenTipSection();
+    m_bShowAtStartup = store->value(kStartUp, 0).toInt() == 0;
+    qint64 position = store->value(kFilePos, 0).toLongLong();
+    m_strTipText = platform::LoadResString(IDS_TIP_FILE_MISSING);
+
+    const QString path = platform::SharedDataPath(kTipsFileName);
+    m_pTipsFile = CTipReader::OpenFile(path);
+    if (!m_pTipsFile) return;
+
+    // A replaced file starts over at its first tip.
+    const QString stamp = TipsFileTimeStamp(path);
+    if (stamp != store->value(kTimeStamp).toString()) {
+        position = 0;
+        store->setValue(kTimeStamp, stamp);
+    }
+    store.reset();
+
+    if (!m_pTipsFile->Seek(position)) {
+        platform::ShowMessageBox(IDS_TIP_FILE_TROUBLE, platform::MsgIcon::Warning, platform::MsgButtons::Ok);
+        return;
+    }
+    ReadNextTip(m_strTipText);
+}
+
+CTipOfDayDlg::~CTipOfDayDlg() {
+    if (m_pTipsFile) OpenTipSection()->setValue(kFilePos, m_pTipsFile->Position());
+}
+
+bool CTipOfDayDlg::Create(QWidget* mainFrame) {
+    const platform::DialogTemplate* dialog = platform::FindDialogTemplate(IDD_TIP_OF_THE_DAY);
+    if (m_page || !dialog) return false;
+
+    setParent(mainFrame, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(dialog->caption));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_page = new platform::CDialogWidget(*dialog, this);
+    auto* panel = new CTipPanel(m_page);
+    m_page->ReplaceItem(IDC_TIP_FRAME, panel);
+    panel->lower();  // the tip label stands on the panel
+    if (auto* label = m_page->ItemAs<QLabel>(IDC_TIP_TEXT)) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+    if (auto* check = m_page->ItemAs<QCheckBox>(IDC_TIP_SHOW_AT_STARTUP)) check->setChecked(m_bShowAtStartup);
+    if (auto* next = m_page->ItemAs<QPushButton>(IDC_TIP_NEXT))
+        connect(next, &QPushButton::clicked, this, &CTipOfDayDlg::OnNextTip);
+    if (auto* close = m_page->ItemAs<QPushButton>(IDC_TIP_CLOSE)) {
+        close->setDefault(true);
+        connect(close, &QPushButton::clicked, this, &CTipOfDayDlg::PostClose);
+    }
+    ShowTipText();
+
+    setFixedSize(m_page->size());
+    if (mainFrame) move(PlaceBelowToolbar(mainFrame));
+    return true;
+}
+
+void CTipOfDayDlg::Present() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CTipOfDayDlg::ReadNextTip(QString& text) {
+    if (!m_pTipsFile) return;
+    QByteArray tip;
+    switch (m_pTipsFile->ReadNext(tip)) {
+    case CTipReader::Result::Tip: text = DecodeTip(tip); return;
+    case CTipReader::Result::NoTips:
+        // Nothing in the file to show, now or later: stop reading it.
+        text = platform::LoadResString(IDS_TIP_NO_TIPS);
+        break;
+    case CTipReader::Result::RewindFailed:
+        platform::ShowMessageBox(IDS_TIP_FILE_TROUBLE, platform::MsgIcon::Warning, platform::MsgButtons::Ok,
+                                 m_page ? this : nullptr);
+        text = platform::LoadResString(IDS_TIP_FILE_TROUBLE);
+        break;
+    }
+    m_pTipsFile.reset();
+}
+
+void CTipOfDayDlg::OnNextTip() {
+    ReadNextTip(m_strTipText);
+    // Only the tip changes: the check box keeps what the user set.
+    ShowTipText();
+}
+
+void CTipOfDayDlg::ShowTipText() {
+    if (!m_page) return;
+    if (auto* label = m_page->ItemAs<QLabel>(IDC_TIP_TEXT)) label->setText(TipDisplayText(m_strTipText));
+    if (QWidget* next = m_page->Item(IDC_TIP_NEXT)) next->setEnabled(m_pTipsFile != nullptr);
+}
+
+// "&Close", Enter and Escape close the window once the click or key that
+// asked for it has been handled.
+void CTipOfDayDlg::PostClose() {
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void CTipOfDayDlg::accept() { PostClose(); }
+void CTipOfDayDlg::reject() { PostClose(); }
+
+void CTipOfDayDlg::closeEvent(QCloseEvent* event) {
+    if (m_page)
+        if (auto* check = m_page->ItemAs<QCheckBox>(IDC_TIP_SHOW_AT_STARTUP)) m_bShowAtStartup = check->isChecked();
+    OpenTipSection()->setValue(kStartUp, m_bShowAtStartup ? 0 : 1);
+    event->accept();
+}

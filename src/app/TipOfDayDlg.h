@@ -1,0 +1,62 @@
+#pragma once
+// CTipOfDayDlg: the modeless "Tip of the Day" window on dialog template 104.
+// It shows one tip at a time from "tips.txt" (the file shipped with the
+// program) and remembers in section "Tip" of the per-user store where it
+// stopped ("FilePos"), which file that position belongs to ("TimeStamp") and
+// whether it shows at start-up ("StartUp", 0 = show).
+//
+// Life: constructing reads the stored state and the first tip; Create builds
+// the window beside the main frame without showing it. Closing the window
+// ("&Close", Enter, Escape or the close box) saves "StartUp" and deletes the
+// object; the destructor saves "FilePos". An object that was never created is
+// deleted by its owner, which still saves "FilePos" (so the tips move on by
+// one at every start that does not show them).
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+namespace kestrelle {
+class CTipReader;
+namespace platform {
+class CDialogWidget;
+}
+}  // namespace kestrelle
+
+class CTipOfDayDlg : public QDialog {
+    Q_OBJECT
+public:
+    CTipOfDayDlg();
+    ~CTipOfDayDlg() override;
+
+    // Builds the window from template 104 as a dialog window of mainFrame
+    // (may be null), not shown, its top-left corner at the bottom-left corner
+    // of the main frame's toolbar. From then on the object deletes itself
+    // when its window closes. False when the template is missing or the
+    // window exists already.
+    bool Create(QWidget* mainFrame);
+    // Shows the window and brings it to the front.
+    void Present();
+
+    // The "&Show Tips on Startup." check box: true when "StartUp" is 0.
+    bool m_bShowAtStartup = true;
+    // The tip shown, with the line end it was read with.
+    QString m_strTipText;
+
+    // Replaces text with the next tip of the file (or with a fixed text when
+    // the file holds none or cannot be read again).
+    void ReadNextTip(QString& text);
+    bool HasTipsFile() const { return m_pTipsFile != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void accept() override;
+    void reject() override;
+
+private:
+    void OnNextTip();
+    void PostClose();
+    void ShowTipText();
+
+    std::unique_ptr<kestrelle::CTipReader> m_pTipsFile;  // null: nothing to read
+    kestrelle::platform::CDialogWidget* m_page = nullptr;
+};
