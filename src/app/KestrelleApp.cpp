@@ -191,7 +191,7 @@ void CKestrelleApp::ShowTipAtStartup() {
     }
     m_tipDialog = tip;
     tip->Create(m_mainFrame.get());
-    tip->show();
+    tip->Present();
 }
 
 void CKestrelleApp::OnTipOfTheDay() {
@@ -199,9 +199,7 @@ void CKestrelleApp::OnTipOfTheDay() {
         m_tipDialog = new CTipOfDayDlg;
         m_tipDialog->Create(m_mainFrame.get());
     }
-    m_tipDialog->show();
-    m_tipDialog->raise();
-    m_tipDialog->activateWindow();
+    m_tipDialog->Present();
 }
 
 void CKestrelleApp::OnHelp() {
