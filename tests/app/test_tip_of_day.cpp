@@ -410,6 +410,21 @@ private slots:
         dlg->Present();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         QCOMPARE(dlg->pos(), below);
+
+        // While the window manager settles the windows, the window keeps to
+        // the toolbar; after that it stays where the user puts it.
+        QVERIFY(dlg->FollowsMainFrame());
+        main.move(220, 130);
+        QTRY_COMPARE(dlg->pos(), bar->mapToGlobal(QPoint(0, bar->height())));
+        QVERIFY(dlg->pos() != below);
+        QTRY_VERIFY(!dlg->FollowsMainFrame());
+        const QPoint chosen(600, 400);
+        dlg->move(chosen);
+        QTRY_COMPARE(dlg->pos(), chosen);
+        main.move(100, 60);
+        QTRY_COMPARE(main.pos(), QPoint(100, 60));
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg->pos(), chosen);
         dlg->close();
         QTRY_VERIFY(dlg.isNull());
     }
