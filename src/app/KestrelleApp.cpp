@@ -183,21 +183,24 @@ void CKestrelleApp::OpenLastProfile() {
 
 void CKestrelleApp::ShowTipAtStartup() {
     auto* tip = new CTipOfDayDlg;
-    if (!tip->m_bShowAtStartup) {
+    if (tip->m_bShowAtStartup && tip->Create(m_mainFrame.get())) {
+        m_tipDialog = tip;
+        tip->Present();
+    } else {
         // Reading one tip already moved the position on: the next start
         // begins with the next tip.
         delete tip;
-        return;
     }
-    m_tipDialog = tip;
-    tip->Create(m_mainFrame.get());
-    tip->Present();
 }
 
 void CKestrelleApp::OnTipOfTheDay() {
     if (!m_tipDialog) {
-        m_tipDialog = new CTipOfDayDlg;
-        m_tipDialog->Create(m_mainFrame.get());
+        auto* tip = new CTipOfDayDlg;
+        if (!tip->Create(m_mainFrame.get())) {
+            delete tip;
+            return;
+        }
+        m_tipDialog = tip;
     }
     m_tipDialog->Present();
 }

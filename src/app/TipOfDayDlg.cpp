@@ -5,9 +5,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 
 #include "app/TipReader.h"
@@ -30,6 +33,10 @@ const QString kFilePos = QStringLiteral("FilePos");
 const QString kTimeStamp = QStringLiteral("TimeStamp");
 const QString kTipsFileName = QStringLiteral("tips.txt");
 constexpr QSize kBulbSize(40, 53);
+// How long after it is first shown the window keeps to the toolbar, and how
+// often it puts itself back there when moved by something else.
+constexpr int kSettleMilliseconds = 1000;
+constexpr int kMaxCorrections = 3;
 
 std::unique_ptr<QSettings> OpenTipSection() {
     std::unique_ptr<QSettings> store = platform::OpenUserStore();
@@ -53,7 +60,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        const QRect inside = rect().adjusted(1, 1, -1, -1);
+        const QRect inside = rect().adjusted(kInset, kInset, -kInset, -kInset);
         const QRect band(inside.topLeft(), QSize(inside.width(), kBulbSize.height()));
         if (!m_bulb.isNull()) painter.drawPixmap(band.topLeft(), m_bulb.pixmap(kBulbSize, devicePixelRatioF()));
 
@@ -62,7 +69,7 @@ protected:
         headingFont.setPointSizeF(headingFont.pointSizeF() * 1.25);
         painter.setFont(headingFont);
         painter.setPen(Qt::black);
-        painter.drawText(band.adjusted(kBulbSize.width(), 0, 0, 0),
+        painter.drawText(band.adjusted(kBulbSize.width() + kInset, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_heading);
 
         painter.setPen(Qt::black);
@@ -71,13 +78,14 @@ protected:
     }
 
 private:
+    static constexpr int kInset = 3;  // keeps the bulb's glow off the border
     QIcon m_bulb;
     QString m_heading;
 };
 
 // Where the window goes: below the main frame's toolbar, at its left edge;
 // with the toolbar hidden, at the top-left of the frame's client area.
-QPoint PlaceBelowToolbar(QWidget* mainFrame) {
+QPoint BelowToolbar(QWidget* mainFrame) {
     if (auto* frame = qobject_cast<platform::CMainFrameBase*>(mainFrame)) {
         if (QToolBar* bar = frame->ToolBar(); bar && bar->isVisible())
             return bar->mapToGlobal(QPoint(0, bar->height()));
@@ -149,8 +157,46 @@ bool CTipOfDayDlg::Create(QWidget* mainFrame) {
     ShowTipText();
 
     setFixedSize(m_page->size());
-    if (mainFrame) move(PlaceBelowToolbar(mainFrame));
+    if (mainFrame) {
+        m_mainFrame = mainFrame;
+        m_followFrame = true;
+        mainFrame->installEventFilter(this);
+        PlaceBelowToolbar();
+    }
     return true;
+}
+
+void CTipOfDayDlg::PlaceBelowToolbar() {
+    if (!m_mainFrame) return;
+    m_placedAt = BelowToolbar(m_mainFrame);
+    move(m_placedAt);
+}
+
+bool CTipOfDayDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (m_followFrame && watched == m_mainFrame && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        PlaceBelowToolbar();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CTipOfDayDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (!m_followFrame || !isVisible() || pos() == m_placedAt) return;
+    if (++m_corrections > kMaxCorrections)
+        StopFollowing();
+    else
+        PlaceBelowToolbar();
+}
+
+void CTipOfDayDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_followFrame && !event->spontaneous())
+        QTimer::singleShot(kSettleMilliseconds, this, &CTipOfDayDlg::StopFollowing);
+}
+
+void CTipOfDayDlg::StopFollowing() {
+    if (!m_followFrame) return;
+    m_followFrame = false;
+    if (m_mainFrame) m_mainFrame->removeEventFilter(this);
 }
 
 void CTipOfDayDlg::Present() {

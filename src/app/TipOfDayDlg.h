@@ -12,6 +12,7 @@
 // deleted by its owner, which still saves "FilePos" (so the tips move on by
 // one at every start that does not show them).
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
     bool Create(QWidget* mainFrame);
     // Shows the window and brings it to the front.
     void Present();
+    // True while the window still keeps to the main frame's toolbar: from
+    // Create until a moment after it is first shown.
+    bool FollowsMainFrame() const { return m_followFrame; }
 
     // The "&Show Tips on Startup." check box: true when "StartUp" is 0.
     bool m_bShowAtStartup = true;
@@ -49,6 +53,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void accept() override;
     void reject() override;
 
@@ -56,7 +63,16 @@ private:
     void OnNextTip();
     void PostClose();
     void ShowTipText();
+    void PlaceBelowToolbar();
+    void StopFollowing();
 
     std::unique_ptr<kestrelle::CTipReader> m_pTipsFile;  // null: nothing to read
     kestrelle::platform::CDialogWidget* m_page = nullptr;
+    // The window manager settles the main frame's place, and learns this
+    // window's frame, only once both are shown; until then the window is put
+    // below the toolbar again whenever either moves.
+    QPointer<QWidget> m_mainFrame;
+    QPoint m_placedAt;
+    bool m_followFrame = false;
+    int m_corrections = 0;  // of this window's own place, few: a manager may refuse it
 };

@@ -111,8 +111,15 @@ QStringList MenuEntries(int menuId) {
 // has no handler yet and must be greyed wherever it shows; take a command
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{
+<<<<<<< HEAD
     ID_APP_PREFERENCES,  // settings
     ID_APP_ABOUT,        // about
+=======
+    ID_HELP_TIP_OF_THE_DAY,  // the tip of the day
+    ID_APP_PREFERENCES,      // settings
+    ID_HELP_WEB_SITE,        // help and about
+    ID_HELP_INDEX,          ID_APP_ABOUT,
+>>>>>>> tips
 };
 
 // Keys of the accelerator table that the program keeps but never enables:
@@ -429,9 +436,10 @@ private slots:
                     ids.insert(control.id);
                 }
             }
-            // Controls other than group boxes must not cover each other. A
-            // combo box's template height is that of its open list, which is
-            // meant to cover what lies below; closed it is one edit high.
+            // Controls other than group boxes and frames (which hold others)
+            // must not cover each other. A combo box's template height is that
+            // of its open list, which is meant to cover what lies below; closed
+            // it is one edit high.
             const auto shownRect = [](const platform::ControlTemplate& c) {
                 return QRect(c.x, c.y, c.cx, c.kind == ControlKind::ComboBox ? std::min(c.cy, 14) : c.cy);
             };
@@ -439,7 +447,11 @@ private slots:
                 for (size_t j = i + 1; j < dialog->controls.size(); ++j) {
                     const auto& a = dialog->controls[i];
                     const auto& b = dialog->controls[j];
-                    if (a.kind == ControlKind::GroupBox || b.kind == ControlKind::GroupBox) continue;
+                    const auto holdsOthers = [](const platform::ControlTemplate& c) {
+                        return c.kind == ControlKind::GroupBox ||
+                               (c.kind == ControlKind::Frame && !(c.style & platform::EtchedHorz));
+                    };
+                    if (holdsOthers(a) || holdsOthers(b)) continue;
                     QVERIFY2(
                         !shownRect(a).intersects(shownRect(b)),
                         qPrintable(QString("dialog %1: \"%2\" overlaps \"%3\"").arg(dialogId).arg(a.text, b.text)));
