@@ -111,15 +111,8 @@ QStringList MenuEntries(int menuId) {
 // has no handler yet and must be greyed wherever it shows; take a command
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{
-<<<<<<< HEAD
     ID_APP_PREFERENCES,  // settings
     ID_APP_ABOUT,        // about
-=======
-    ID_HELP_TIP_OF_THE_DAY,  // the tip of the day
-    ID_APP_PREFERENCES,      // settings
-    ID_HELP_WEB_SITE,        // help and about
-    ID_HELP_INDEX,          ID_APP_ABOUT,
->>>>>>> tips
 };
 
 // Keys of the accelerator table that the program keeps but never enables:
