@@ -17,10 +17,10 @@
 
 #include "app/AppSettings.h"
 #include "doc/FindHistory.h"
+#include "app/TipOfDayDlg.h"
 #include "platform/Application.h"
 
 class CMainFrame;
-class CTipOfDayDlg;
 
 namespace kestrelle::platform {
 class CInstanceServer;

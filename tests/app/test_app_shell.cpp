@@ -159,6 +159,7 @@ private slots:
     }
 
     void withoutTheOptionTheClipboardStays() {
+        StoreSettings({.clearClipboardOnExit = false});  // on by default
         QGuiApplication::clipboard()->setText("keep me");
         {
             CKestrelleApp app;
