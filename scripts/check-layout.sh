@@ -61,6 +61,16 @@ for program in kestrelle kestrelle-cli; do
   [ -x "$path" ] || fault "$program is not executable"
   [ "$(head -c 4 "$path" | od -An -c | tr -d ' ')" = '177ELF' ] || fault "$program is not an ELF program"
 done
+if [ -x "$usr/bin/kestrelle" ]; then
+  # It starts and shows its window (on Qt's offscreen platform, with settings
+  # and the instance lock in the scratch folder), then quits.
+  mkdir -m 700 -p "$scratch/home/run"
+  if ! HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/config XDG_DATA_HOME=$scratch/home/data \
+    XDG_RUNTIME_DIR=$scratch/home/run QT_QPA_PLATFORM=offscreen KESTRELLE_QUIT_WHEN_SHOWN=1 \
+    timeout 60 "$usr/bin/kestrelle" /newinst >"$scratch/start.log" 2>&1; then
+    fault "kestrelle did not start and end cleanly: $(tail -5 "$scratch/start.log")"
+  fi
+fi
 if [ -x "$usr/bin/kestrelle-cli" ]; then
   # It runs, and its generator works.
   password=$("$usr/bin/kestrelle-cli" generate --min 16 --max 16 2>&1) || fault "kestrelle-cli generate failed: $password"
