@@ -140,6 +140,16 @@ if [ -f "$mime_xml" ]; then
     fault "the type has no magic KSTL01 at offset 0"
   grep -q '<comment>Kestrelle Profile</comment>' "$scratch/mime/application/x-kestrelle-profile.xml" 2>/dev/null ||
     fault "the type's comment is not 'Kestrelle Profile'"
+  # What a file manager sees: a profile by its name, and by its first bytes
+  # alone (GIO reads the same database as the desktops' file managers).
+  mkdir -p "$scratch/files"
+  printf 'KSTL01\004\000\000\000Home' >"$scratch/files/Home.KSF"
+  cp "$scratch/files/Home.KSF" "$scratch/files/home-without-extension"
+  for file in Home.KSF home-without-extension; do
+    type=$(HOME=$scratch/home XDG_DATA_HOME=$scratch/none XDG_DATA_DIRS=$scratch \
+      gio info -a standard::content-type "$scratch/files/$file" 2>&1 | sed -n 's/^ *standard::content-type: //p')
+    [ "$type" = application/x-kestrelle-profile ] || fault "$file is seen as '$type'"
+  done
 fi
 
 # -------------------------------------------------------------------- icons
