@@ -12,7 +12,7 @@ TEST_WERROR ?= ON
 WERROR      ?= OFF
 test: WERROR = $(TEST_WERROR)
 
-.PHONY: run test deps build build-asan test-asan fuzz bench clean format
+.PHONY: run test deps build build-asan test-asan package fuzz bench clean format
 
 deps:
 	./scripts/install-deps.sh
@@ -26,7 +26,12 @@ run: build
 
 test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	./scripts/check-package.sh $(BUILD)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The Debian package, built from the normal build: $(BUILD)/kestrelle_<version>_<arch>.deb
+package: build
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
 
 # The store, the command-line tool and their tests under ASan + UBSan.
 build-asan: deps

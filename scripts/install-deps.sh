@@ -18,6 +18,13 @@ packages=(
   openbox trayer
   # a real print read back as text (pdftotext)
   poppler-utils
+  # icons rendered to PNG at build time; the Debian package (dpkg-shlibdeps
+  # finds its library dependencies) and the checks of what it installs
+  librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info libxml2-utils man-db
+  # gio: how file managers detect the profile type
+  libglib2.0-bin
+  # the desktop's default-handler tool the file-type registration calls
+  xdg-utils
   # UnicodeData.txt, read by scripts/gen_upper_table.py to regenerate the
   # store's upper-case table
   unicode-data
