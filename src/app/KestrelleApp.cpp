@@ -4,13 +4,17 @@
 #include <QFileInfo>
 
 #include "app/ChildFrame.h"
+#include "app/DesktopEntry.h"
+#include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/PrintCommands.h"
+#include "pages/KestrelleAboutP.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Document.h"
+#include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -29,6 +33,7 @@ CKestrelleApp::CKestrelleApp() {
     });
     // The printer's setup, for every profile window (enabled also without one).
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
 }
 
 CKestrelleApp::~CKestrelleApp() {
@@ -43,6 +48,21 @@ CKestrelleApp::~CKestrelleApp() {
 }
 
 CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
+
+void CKestrelleApp::RegisterFileTypes(bool) {
+    kestrelle::RegisterFileType(kestrelle::FileTypeLocations::FromEnvironment(), kestrelle::ProgramPath());
+}
+
+void CKestrelleApp::UnregisterFileTypes() {
+    kestrelle::UnregisterFileType(kestrelle::FileTypeLocations::FromEnvironment());
+}
+
+void CKestrelleApp::OnAppAbout() {
+    CKestrelleAboutP aboutPage;
+    CPropertySheet sheet(IDS_ABOUT_CAPTION);
+    sheet.AddPage(&aboutPage);
+    sheet.DoModal();  // the result does not matter
+}
 
 bool CKestrelleApp::ApplyDisplayFont() {
     CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));

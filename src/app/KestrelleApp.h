@@ -32,6 +32,14 @@ public:
     // there is no document template.
     bool ApplyDisplayFont();
 
+    // The profile file type on this user's desktop (FileTypeRegistration.h),
+    // for this program's path; silent, as the Maintenance page wants.
+    void RegisterFileTypes(bool bCompat) override;
+    void UnregisterFileTypes() override;
+
+    // Help > About: the About page alone in its sheet.
+    void OnAppAbout();
+
     // The profile path of a command line (the first argument that is not a
     // switch), or an empty text.
     static QString ProfilePathOf(const QStringList& arguments);

@@ -115,7 +115,6 @@ const std::set<int> kNotBuiltYet{
     ID_APP_PREFERENCES,      // settings
     ID_HELP_WEB_SITE,        // help and about
     ID_HELP_INDEX,
-    ID_APP_ABOUT,
 };
 
 // Keys of the accelerator table that the program keeps but never enables:
@@ -432,7 +431,8 @@ private slots:
                     ids.insert(control.id);
                 }
             }
-            // Controls other than group boxes must not cover each other. A
+            // Controls other than group boxes and frames (which hold the
+            // controls inside them) must not cover each other. A
             // combo box's template height is that of its open list, which is
             // meant to cover what lies below; closed it is one edit high.
             const auto shownRect = [](const platform::ControlTemplate& c) {
@@ -442,7 +442,10 @@ private slots:
                 for (size_t j = i + 1; j < dialog->controls.size(); ++j) {
                     const auto& a = dialog->controls[i];
                     const auto& b = dialog->controls[j];
-                    if (a.kind == ControlKind::GroupBox || b.kind == ControlKind::GroupBox) continue;
+                    const auto holdsOthers = [](const platform::ControlTemplate& c) {
+                        return c.kind == ControlKind::GroupBox || c.kind == ControlKind::Frame;
+                    };
+                    if (holdsOthers(a) || holdsOthers(b)) continue;
                     QVERIFY2(
                         !shownRect(a).intersects(shownRect(b)),
                         qPrintable(QString("dialog %1: \"%2\" overlaps \"%3\"").arg(dialogId).arg(a.text, b.text)));
