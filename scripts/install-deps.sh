@@ -11,6 +11,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
   libxcb1-dev libxcb-keysyms1-dev
   fonts-dejavu-core
+  # the profile file type on the desktop: update-mime-database,
+  # update-desktop-database, and xdg-mime for the end-to-end check
+  shared-mime-info desktop-file-utils xdg-utils
   # tests and test-only oracles
   libgtest-dev libgmock-dev libcrypto++-dev libssl-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "app/DesktopEntry.h"
 #include "platform/AppContext.h"
 #include "platform/DisplayFont.h"
 #include "platform/HotKeys.h"
@@ -21,35 +21,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Settings");
 const QString kValueName = QStringLiteral("Settings");
-
-QString ProgramPath() {
-    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
-
-// Characters that make an Exec argument need quotes.
-bool IsReservedInExec(QChar c) {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    return reserved.contains(c);
-}
-
-// A desktop entry value is itself escaped: backslash and control characters.
-QString EscapeEntryValue(const QString& value) {
-    QString out;
-    for (QChar c : value) {
-        if (c == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else
-            out += c;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -102,22 +73,7 @@ QString CAppSettings::BootEntryPath() {
 }
 
 QString CAppSettings::QuoteExecArgument(const QString& programPath) {
-    bool needsQuotes = false;
-    for (QChar c : programPath) needsQuotes = needsQuotes || IsReservedInExec(c);
-    QString arg;
-    if (needsQuotes) arg += u'"';
-    for (QChar c : programPath) {
-        if (c == u'%') {
-            arg += QStringLiteral("%%");  // not a field code
-        } else if (needsQuotes && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) {
-            arg += u'\\';
-            arg += c;
-        } else {
-            arg += c;
-        }
-    }
-    if (needsQuotes) arg += u'"';
-    return arg;
+    return kestrelle::QuoteExecArgument(programPath);
 }
 
 QString CAppSettings::BootEntryText(const QString& programPath) {
@@ -126,11 +82,11 @@ QString CAppSettings::BootEntryText(const QString& programPath) {
                "Type=Application\n"
                "Name=Kestrelle\n"
                "Comment=Password manager\n"
-               "Exec=%1 /boot\n"
+               "Exec=%1\n"
                "Icon=kestrelle\n"
                "Terminal=false\n"
                "X-GNOME-Autostart-enabled=true\n")
-        .arg(EscapeEntryValue(QuoteExecArgument(programPath)));
+        .arg(kestrelle::ExecValue(programPath, QStringLiteral("/boot")));
 }
 
 bool CAppSettings::UpdateBootEntry() {
@@ -139,14 +95,9 @@ bool CAppSettings::UpdateBootEntry() {
         QFile::remove(path);  // a missing entry is fine
         return true;
     }
-    const QString program = ProgramPath();
+    const QString program = kestrelle::ProgramPath();
     if (program.isEmpty()) return true;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);  // the old entry stays whole if writing fails
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(BootEntryText(program).toUtf8());
-        file.commit();
-    }
+    kestrelle::WriteFileAtomically(path, BootEntryText(program).toUtf8());  // the old entry stays whole on failure
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "app/AdminPassword.h"
 #include "app/ChildFrame.h"
 #include "app/CommandLineInfo.h"
+#include "app/DesktopEntry.h"
+#include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "app/TipOfDayDlg.h"
 #include "doc/KestrelleDoc.h"
@@ -14,9 +16,11 @@
 #include "doc/PrintCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/DataFiles.h"
+#include "pages/KestrelleAboutP.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Document.h"
+#include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserStore.h"
@@ -46,6 +50,7 @@ CKestrelleApp::CKestrelleApp() {
     MapCommand(ID_HELP_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
     MapCommand(ID_HELP_INDEX, [this] { OnHelp(); });
     MapCommand(ID_HELP_WEB_SITE, [this] { OnWebSite(); });
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
 }
 
 CKestrelleApp::~CKestrelleApp() {
@@ -66,6 +71,21 @@ CKestrelleApp::~CKestrelleApp() {
 }
 
 CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
+
+void CKestrelleApp::RegisterFileTypes(bool) {
+    kestrelle::RegisterFileType(kestrelle::FileTypeLocations::FromEnvironment(), kestrelle::ProgramPath());
+}
+
+void CKestrelleApp::UnregisterFileTypes() {
+    kestrelle::UnregisterFileType(kestrelle::FileTypeLocations::FromEnvironment());
+}
+
+void CKestrelleApp::OnAppAbout() {
+    CKestrelleAboutP aboutPage;
+    CPropertySheet sheet(IDS_ABOUT_CAPTION);
+    sheet.AddPage(&aboutPage);
+    sheet.DoModal();  // the result does not matter
+}
 
 bool CKestrelleApp::ApplyDisplayFont() {
     CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));

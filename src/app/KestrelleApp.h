@@ -61,6 +61,14 @@ public:
     void OnHelp();
     void OnWebSite();
 
+    // The profile file type on this user's desktop (FileTypeRegistration.h),
+    // for this program's path; silent, as the Maintenance page wants.
+    void RegisterFileTypes(bool bCompat) override;
+    void UnregisterFileTypes() override;
+
+    // Help > About: the About page alone in its sheet.
+    void OnAppAbout();
+
 private:
     void OpenLastProfile();
     void ShowTipAtStartup();

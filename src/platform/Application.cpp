@@ -169,6 +169,10 @@ void CApplicationBase::CloseAllDocuments() {
     for (CDocumentBase* document : Documents()) document->OnCloseDocument();
 }
 
+void CApplicationBase::RegisterFileTypes(bool) {}
+
+void CApplicationBase::UnregisterFileTypes() {}
+
 CMainFrameBase* CApplicationBase::MainFrame() const { return CMainFrameBase::Instance(); }
 
 void CApplicationBase::OnOpenRecentFile(int id) {

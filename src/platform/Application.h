@@ -74,6 +74,14 @@ public:
 
     CMainFrameBase* MainFrame() const;
 
+    // Associates the documents' file type with the program on the desktop,
+    // or takes that back. The layer knows no desktop form of its own, so the
+    // defaults do nothing; the program's application supplies one. Both act
+    // at once and silently. compat asks for plain command lines rather than
+    // a message to a running copy; the desktop form has no other kind.
+    virtual void RegisterFileTypes(bool compat);
+    virtual void UnregisterFileTypes();
+
 private:
     void OnOpenRecentFile(int id);
 

@@ -563,6 +563,18 @@ bool CPropertySheet::PressOK() {
 
 void CPropertySheet::PressCancel() { reject(); }
 
+void CPropertySheet::CancelToClose() {
+    Build();
+    if (QPushButton* ok = OkButton()) ok->setText(QStringLiteral("Close"));
+    if (QPushButton* cancel = CancelButton()) cancel->setEnabled(false);
+}
+
+QPushButton* CPropertySheet::OkButton() const { return m_buttons ? m_buttons->button(QDialogButtonBox::Ok) : nullptr; }
+
+QPushButton* CPropertySheet::CancelButton() const {
+    return m_buttons ? m_buttons->button(QDialogButtonBox::Cancel) : nullptr;
+}
+
 void CPropertySheet::reject() {
     for (CPropertyPage* page : m_pages)
         if (page->Window()) page->OnCancel();

@@ -40,6 +40,7 @@
 
 class QTabWidget;
 class QDialogButtonBox;
+class QPushButton;
 
 namespace kestrelle::platform {
 
@@ -150,6 +151,11 @@ public:
     bool PressOK();
     void PressCancel();
     int Result() const { return m_result; }
+    // Changes made can no longer be cancelled: OK reads "Close" and Cancel
+    // is disabled (Escape and the window's close button still close).
+    void CancelToClose();
+    QPushButton* OkButton() const;
+    QPushButton* CancelButton() const;
     // Cancel, Escape and the window's close button.
     void reject() override;
 

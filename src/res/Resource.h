@@ -101,9 +101,14 @@ inline constexpr int IDC_GEN_OTHER_CHARS = 1018;   // check box
 inline constexpr int IDC_GEN_RESULT = 1019;        // edit, disabled: the generated password
 inline constexpr int IDC_GEN_RESULT_LABEL = 1022;  // label "Result: (Length=%d)"
 
-// dialog 100, CKestrelleAboutP (used by a later page)
-inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink
+// dialog 100, CKestrelleAboutP
+inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink, right-aligned, notify
 inline constexpr int IDC_ABOUT_PRODUCT_NAME = 1023;  // CColorLabel (10 pt bold)
+inline constexpr int IDC_ABOUT_VERSION = 1035;       // label showing m_strVersion
+
+// dialog 147, CKestrelleMP
+inline constexpr int IDC_MAINT_REGISTER = 1005;    // button "&Register"
+inline constexpr int IDC_MAINT_UNREGISTER = 1025;  // button "&Unregister"
 
 // dialog 142, CKestrelleFindP
 inline constexpr int IDC_FIND_IN_DESCRIPTION = 1007;      // check box

@@ -352,12 +352,15 @@ const ToolbarTemplate& Toolbar() {
 // ---------------------------------------------------------------- dialogs
 
 using platform::AlignCenter;
+using platform::AlignRight;
 using platform::AutoHScroll;
 using platform::AutoVScroll;
 using platform::Disabled;
 using platform::DropDown;
 using platform::Group;
 using platform::MultiLine;
+using platform::NoPrefix;
+using platform::Notify;
 using platform::Number;
 using platform::Password;
 using platform::Sort;
@@ -557,6 +560,53 @@ const DialogTemplate& ExportDialog() {
     return dialog;
 }
 
+// Dialog 147: the profile file type on the desktop.
+const DialogTemplate& MaintenanceDialog() {
+    static const DialogTemplate dialog{
+        IDD_MAINTENANCE,
+        "Maintenance",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
+        {
+            {IDC_STATIC, ControlKind::GroupBox, "File Type", 5, 6, 202, 56, 0},
+            {IDC_STATIC, ControlKind::Static,
+             "Register file type: profiles will then be able to be opened by double-clicking in Windows Explorer.", 11,
+             17, 189, 17, 0},
+            {IDC_MAINT_REGISTER, ControlKind::PushButton, "&Register", 93, 41, 49, 14, TabStop | Group},
+            {IDC_MAINT_UNREGISTER, ControlKind::PushButton, "&Unregister", 150, 41, 49, 14, TabStop | Group},
+        }};
+    return dialog;
+}
+
+// Dialog 100: the product, its version, the maker and the legal notice.
+const DialogTemplate& AboutDialog() {
+    static const DialogTemplate dialog{
+        IDD_ABOUT,
+        "About Kestrelle",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kPageHeightDlu,
+        {
+            {IDC_STATIC, ControlKind::Icon, "128", 11, 17, 20, 20, 0},
+            {IDC_ABOUT_PRODUCT_NAME, ControlKind::Static, "Kestrelle", 39, 13, 119, 11, NoPrefix},
+            {IDC_ABOUT_VERSION, ControlKind::Static, "Version 1.1", 39, 28, 119, 8, NoPrefix},
+            {IDC_STATIC, ControlKind::Static, "Made by Velmora.", 38, 38, 119, 8, NoPrefix},
+            {IDC_STATIC, ControlKind::Frame, "", 5, 106, 202, 64, 0},
+            {IDC_STATIC, ControlKind::Static, "This program is protected by copyright law and international treaties.",
+             11, 114, 190, 17, NoPrefix},
+            {IDC_STATIC, ControlKind::Static,
+             "Copying or distributing it, in whole or in part, without the maker's permission is not allowed "
+             "and may lead to civil and criminal penalties.",
+             11, 132, 190, 33, NoPrefix},
+            {IDC_ABOUT_WEB_SITE, ControlKind::Static, "www.velmora.example/kestrelle", 62, 174, 145, 8,
+             AlignRight | Notify | NoPrefix},
+        }};
+    return dialog;
+}
+
 // ------------------------------------------------------------------ icons
 
 struct IconEntry {
@@ -588,6 +638,8 @@ void RegisterAll() {
     platform::RegisterDialogTemplate(&GeneratePasswordDialog());
     platform::RegisterDialogTemplate(&FindDialog());
     platform::RegisterDialogTemplate(&ExportDialog());
+    platform::RegisterDialogTemplate(&MaintenanceDialog());
+    platform::RegisterDialogTemplate(&AboutDialog());
     for (const IconEntry& entry : kIcons) platform::RegisterIconPath(entry.id, entry.path);
 }
 

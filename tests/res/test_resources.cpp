@@ -112,7 +112,6 @@ QStringList MenuEntries(int menuId) {
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{
     ID_APP_PREFERENCES,  // settings
-    ID_APP_ABOUT,        // about
 };
 
 // Keys of the accelerator table that the program keeps but never enables:

@@ -1,0 +1,90 @@
+#include "app/DesktopEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <string>
+
+#include "store/AtomicFile.h"
+
+namespace kestrelle {
+
+namespace {
+// Characters that make an Exec argument need quotes.
+bool IsReservedInExec(QChar c) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    return reserved.contains(c);
+}
+}  // namespace
+
+QString ProgramPath() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString QuoteExecArgument(const QString& path) {
+    bool needsQuotes = false;
+    for (QChar c : path) needsQuotes = needsQuotes || IsReservedInExec(c);
+    QString arg;
+    if (needsQuotes) arg += u'"';
+    for (QChar c : path) {
+        if (c == u'%') {
+            arg += QStringLiteral("%%");  // not a field code
+        } else if (needsQuotes && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) {
+            arg += u'\\';
+            arg += c;
+        } else {
+            arg += c;
+        }
+    }
+    if (needsQuotes) arg += u'"';
+    return arg;
+}
+
+QString EscapeEntryValue(const QString& value) {
+    QString out;
+    for (QChar c : value) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString ExecValue(const QString& programPath, const QString& arguments) {
+    QString exec = QuoteExecArgument(programPath);
+    if (!arguments.isEmpty()) exec += u' ' + arguments;
+    return EscapeEntryValue(exec);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty()) target = resolved;  // a dangling link is replaced by the file
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        if (error) *error = QStringLiteral("cannot create the folder of %1").arg(target);
+        return false;
+    }
+    std::string reason;
+    const bool written = AtomicReplaceFile(
+        QFile::encodeName(target).toStdString(),
+        [&bytes](CByteStream& out, std::string&) {
+            out.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            return true;
+        },
+        reason);
+    if (!written && error) *error = QString::fromStdString(reason);
+    return written;
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,32 @@
+#pragma once
+// CKestrelleAboutP: the About page. The product name in bold, the installed
+// version (GetInternalVersion, else "Version 1.1"), the maker's notice, the
+// legal notice and a link to the maker's web site. The sheet's OK becomes
+// "Close" and its Cancel is disabled: there is nothing to cancel.
+#include <QString>
+
+#include "pages/ColorLabel.h"
+#include "pages/HyperLink.h"
+#include "platform/PropertySheet.h"
+
+namespace kestrelle {
+// The installed version label: the first line of the shipped file
+// "InternalVersion" (see platform/DataFiles.h), without surrounding blanks.
+// Empty when there is no application object, the file is missing or not a
+// regular file, or the line is longer than 199 bytes.
+QString GetInternalVersion();
+}  // namespace kestrelle
+
+class CKestrelleAboutP : public kestrelle::platform::CPropertyPage {
+public:
+    CKestrelleAboutP();
+
+    QString m_strVersion;
+
+    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
+    bool OnInitDialog() override;
+
+private:
+    CColorLabel m_lblProductName;
+    CHyperLink m_linkWebSite;
+};

@@ -1,0 +1,153 @@
+// The About page (version from the shipped file or the default, the link, the
+// product label, Close only) and the Maintenance page's buttons reaching the
+// application object at once, shown in their sheets through the modal seam.
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "pages/KestrelleAboutP.h"
+#include "pages/KestrelleMP.h"
+#include "platform/Application.h"
+#include "platform/DataFiles.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+#include "res/ResourceData.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+
+// An application object that records what the Maintenance page asked for.
+class RecordingApp : public CApplicationBase {
+public:
+    QStringList calls;
+    void RegisterFileTypes(bool compat) override { calls << (compat ? "register compat" : "register"); }
+    void UnregisterFileTypes() override { calls << "unregister"; }
+};
+
+struct AboutShown {
+    QString version;
+    QString okText;
+    bool cancelEnabled = true;
+    QFont productFont;
+    QString linkText;
+};
+
+AboutShown ShowAbout(const std::function<void(CPropertySheet&)>& more = {}) {
+    AboutShown shown;
+    testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+        CPropertyPage* page = sheet.Page(0);
+        shown.version = page->ItemAs<QLabel>(IDC_ABOUT_VERSION)->text();
+        shown.okText = sheet.OkButton()->text();
+        shown.cancelEnabled = sheet.CancelButton()->isEnabled();
+        shown.productFont = page->ItemAs<QLabel>(IDC_ABOUT_PRODUCT_NAME)->font();
+        shown.linkText = page->ItemAs<QLabel>(IDC_ABOUT_WEB_SITE)->text();
+        if (more) more(sheet);
+        sheet.PressOK();
+    });
+    CKestrelleAboutP page;
+    CPropertySheet sheet(IDS_ABOUT_CAPTION);
+    sheet.AddPage(&page);
+    sheet.DoModal();
+    return shown;
+}
+
+}  // namespace
+
+class TestAboutMaintenance : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_shared;
+
+    void WriteVersion(const QByteArray& bytes) {
+        QFile file(m_shared.filePath("InternalVersion"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_shared.isValid());
+        testing::EnableTestMode(true);
+        RegisterAll();
+        kestrelle::platform::testing::SetSharedDataFolder(m_shared.path());
+    }
+    void init() {
+        QFile::remove(m_shared.filePath("InternalVersion"));
+        testing::TakeOpenedTargets();
+    }
+
+    void aboutWithoutVersionFile() {
+        const AboutShown shown = ShowAbout();
+        QCOMPARE(shown.version, QString("Version 1.1"));
+        QCOMPARE(shown.okText, QString("Close"));
+        QVERIFY(!shown.cancelEnabled);
+        QCOMPARE(shown.productFont.pointSizeF(), 10.0);
+        QCOMPARE(shown.productFont.weight(), QFont::Bold);
+        QVERIFY(!shown.linkText.isEmpty());
+        QCOMPARE(testing::TakeShownSheetCaptions().last(), QString("About"));
+    }
+
+    void versionFromTheShippedFile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one line") << QByteArray("1.4.2 (build 77)\n") << "1.4.2 (build 77)";
+        QTest::newRow("first line, blanks trimmed") << QByteArray("  2.0 beta \r\nsecond\n") << "2.0 beta";
+        QTest::newRow("no line end") << QByteArray("3.1") << "3.1";
+        QTest::newRow("UTF-8") << QByteArray("Versi\xc3\xb3n 4") << QString::fromUtf8("Versi\xc3\xb3n 4");
+        QTest::newRow("199 bytes fit") << QByteArray(199, 'v') << QString(199, 'v');
+        QTest::newRow("200 bytes are too many") << QByteArray(200, 'v') << "Version 1.1";
+        QTest::newRow("a very long line") << QByteArray(100000, 'v') + "\nshort\n"
+                                          << "Version 1.1";
+        QTest::newRow("empty file") << QByteArray() << "Version 1.1";
+        QTest::newRow("blank first line") << QByteArray(" \n5.0\n") << "Version 1.1";
+        QTest::newRow("text up to a NUL") << QByteArray("6.0\0junk\n", 9) << "6.0";
+    }
+    void versionFromTheShippedFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, shown);
+        WriteVersion(content);
+        QCOMPARE(ShowAbout().version, shown);
+    }
+
+    void versionFileThatIsNoFile() {
+        QVERIFY(QDir(m_shared.path()).mkdir("InternalVersion"));
+        QCOMPARE(kestrelle::GetInternalVersion(), QString());
+        QCOMPARE(ShowAbout().version, QString("Version 1.1"));
+        QDir(m_shared.path()).rmdir("InternalVersion");
+    }
+
+    void linkOpensTheMakersSite() {
+        ShowAbout([](CPropertySheet& sheet) {
+            auto* link = sheet.Page(0)->ItemAs<QLabel>(IDC_ABOUT_WEB_SITE);
+            QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        });
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{QString::fromUtf8(kMakerWebSite)});
+    }
+
+    void maintenanceButtonsReachTheApplicationAtOnce() {
+        RecordingApp app;
+        QStringList duringSheet;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            auto* page = sheet.Page(0);
+            QCOMPARE(page->Caption(), QString("Maintenance"));
+            QTest::mouseClick(page->ItemAs<QPushButton>(IDC_MAINT_REGISTER), Qt::LeftButton);
+            QTest::mouseClick(page->ItemAs<QPushButton>(IDC_MAINT_UNREGISTER), Qt::LeftButton);
+            duringSheet = app.calls;
+            sheet.PressCancel();
+        });
+        CKestrelleMP page;
+        CPropertySheet sheet(IDS_SETTINGS_CAPTION);
+        sheet.AddPage(&page);
+        QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+        QCOMPARE(duringSheet, QStringList({"register compat", "unregister"}));
+        QCOMPARE(app.calls, duringSheet);  // Cancel undoes nothing, adds nothing
+    }
+};
+
+QTEST_MAIN(TestAboutMaintenance)
+#include "test_about_maintenance.moc"
