@@ -112,7 +112,6 @@ QStringList MenuEntries(int menuId) {
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{
     ID_HELP_TIP_OF_THE_DAY,  // the tip of the day
-    ID_APP_PREFERENCES,      // settings
     ID_HELP_WEB_SITE,        // help and about
     ID_HELP_INDEX,
     ID_APP_ABOUT,
@@ -416,7 +415,7 @@ private slots:
             QCOMPARE(dialog->id, dialogId);
             if (dialogId != IDD_TIP_OF_THE_DAY) {  // every other template is a property page
                 QCOMPARE(dialog->cx, kPageWidthDlu);
-                QCOMPARE(dialog->cy, kPageHeightDlu);
+                QCOMPARE(dialog->cy, dialogId == IDD_SETTINGS ? kSettingsPageHeightDlu : kPageHeightDlu);
                 QCOMPARE(QByteArray(dialog->fontFace), QByteArray(kPageFontFace));
                 QCOMPARE(dialog->pointSize, kPageFontPoints);
             }
@@ -554,6 +553,7 @@ private slots:
         const std::pair<int, QStringList> formats[] = {
             {IDS_ITEM_COUNT, {"%d"}},           {IDS_RESULT_LENGTH, {"%d"}},        {IDS_FW_SAVE_CHANGES, {"%1"}},
             {IDS_FW_SAVE_FAILED, {"%1", "%2"}}, {IDS_FW_OPEN_FAILED, {"%1", "%2"}}, {IDS_FW_MAX_CHARS, {"%1"}},
+            {IDS_HOTKEY_HELD, {"%1"}},          {IDS_HOTKEYS_HELD, {"%1"}},
         };
         for (const auto& [id, holders] : formats) {
             const QString text = platform::LoadResString(id);
