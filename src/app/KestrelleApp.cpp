@@ -5,6 +5,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/PreferencesCommand.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/PrintCommands.h"
@@ -29,6 +30,7 @@ CKestrelleApp::CKestrelleApp() {
     });
     // The printer's setup, for every profile window (enabled also without one).
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
+    MapCommand(ID_APP_PREFERENCES, [this] { kestrelle::RunPreferences(m_settings, [this] { ApplyDisplayFont(); }); });
 }
 
 CKestrelleApp::~CKestrelleApp() {
