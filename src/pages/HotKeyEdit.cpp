@@ -35,7 +35,7 @@ QStringList ModifierWords(std::uint16_t flags) {
 QString KeyName(std::uint16_t key) {
     bool keypad = false;
     const int qtKey = platform::VirtualKeyToQtKey(static_cast<std::uint8_t>(key & 0xFF), &keypad);
-    if (qtKey == 0) return QStringLiteral("0x%1").arg(key & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    if (qtKey == 0) return QStringLiteral("0x") + QString::number(key & 0xFF, 16).rightJustified(2, u'0').toUpper();
     const QString name = QKeySequence(qtKey).toString(QKeySequence::PortableText);
     return keypad ? Tr("Num") + QLatin1Char(' ') + name : name;
 }
