@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QStringList>
+#include <QStyle>
 
 #include "platform/VirtualKeys.h"
 #include "store/SettingsRecord.h"
@@ -60,15 +61,15 @@ QString HotKeyText(std::uint16_t key, std::uint16_t hotKeyFlags) {
     return words.join(QStringLiteral(" + "));
 }
 
-CHotKeyEdit::CHotKeyEdit(QWidget* parent) : QLineEdit(parent) {
+CHotKeyEdit::CHotKeyEdit(QWidget* parent)
+    : QLineEdit(parent),
+      m_help(Tr("Press the keys of the hotkey. A key pressed alone gets Ctrl + Alt.\n"
+                "Backspace or Delete pressed alone clears the hotkey.")) {
     // The field only shows the combination; keys never edit its text.
     setReadOnly(true);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFocusPolicy(Qt::StrongFocus);
-    setToolTip(
-        Tr("Press the keys of the hotkey. A key pressed alone gets Ctrl + Alt.\n"
-           "Backspace or Delete pressed alone clears the hotkey."));
     ShowValue();
 }
 
@@ -140,7 +141,29 @@ void CHotKeyEdit::focusOutEvent(QFocusEvent* event) {
 
 void CHotKeyEdit::ShowValue() {
     m_showingHeld = false;
-    setText(HotKeyText(m_key, m_flags));
+    const QString words = HotKeyText(m_key, m_flags);
+    ShowText(words);
+    setToolTip(words + QStringLiteral("\n\n") + m_help);
+}
+
+void CHotKeyEdit::ShowText(const QString& words) {
+    // The page's fields are narrow: a long combination drops its spaces
+    // rather than hide its key ("Ctrl+Shift+Alt+F12"); the tooltip has it all.
+    // The text area: inside the frame and the edit's own margin of 2 pixels.
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int room = contentsRect().width() - textMargins().left() - textMargins().right() - 2 * (frame + 2) - 1;
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = words;
+    if (metrics.horizontalAdvance(shown) > room) shown.remove(QLatin1Char(' '));
+    // Still too long: the key at the end is what must show.
+    if (metrics.horizontalAdvance(shown) > room) shown = metrics.elidedText(shown, Qt::ElideLeft, room);
+    setText(shown);
+    setCursorPosition(0);
+}
+
+void CHotKeyEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    if (!m_showingHeld) ShowText(HotKeyText(m_key, m_flags));
 }
 
 void CHotKeyEdit::ShowHeldModifiers(Qt::KeyboardModifiers modifiers) {
@@ -150,7 +173,7 @@ void CHotKeyEdit::ShowHeldModifiers(Qt::KeyboardModifiers modifiers) {
         return;
     }
     m_showingHeld = true;
-    setText(ModifierWords(flags).join(QStringLiteral(" + ")) + QStringLiteral(" + "));
+    ShowText(ModifierWords(flags).join(QStringLiteral(" + ")) + QStringLiteral(" + "));
 }
 
 }  // namespace kestrelle

@@ -44,17 +44,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Whether the key press is the field's to take (false: the dialog's).
     static bool TakesKey(const QKeyEvent& event);
     void ShowValue();
+    void ShowText(const QString& words);
     void ShowHeldModifiers(Qt::KeyboardModifiers modifiers);
 
     std::uint16_t m_key = 0;
     std::uint16_t m_flags = 0;
     std::uint16_t m_plainKeyFlags = 0;
     bool m_showingHeld = false;  // the text shows held modifiers, not the value
+    const QString m_help;        // the tooltip's help lines
 };
 
 }  // namespace kestrelle

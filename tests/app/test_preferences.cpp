@@ -162,6 +162,12 @@ private slots:
             QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_USER_NAME), Qt::Key_F1,
                             Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             QCOMPARE(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_PASSWORD)->text(), QString("None"));
+            // Too long for the narrow field: shown without spaces, whole in the tooltip.
+            CHotKeyEdit* userName = HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_USER_NAME);
+            QVERIFY(QString("Ctrl+Shift+Alt+F1").endsWith(userName->text().remove(' ').remove(QChar(0x2026))));
+            QVERIFY(userName->text().endsWith("+F1"));
+            QVERIFY(userName->fontMetrics().horizontalAdvance(userName->text()) < userName->width());
+            QVERIFY(userName->toolTip().startsWith("Ctrl + Shift + Alt + F1\n"));
             Delay(sheet)->setValue(45);
             QVERIFY(sheet.PressOK());
         }));
