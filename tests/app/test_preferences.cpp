@@ -24,6 +24,7 @@
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/Clipboard.h"
+#include "platform/DialogBuilder.h"
 #include "platform/DisplayFont.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -325,6 +326,12 @@ private slots:
             sheet.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
             QCOMPARE(QApplication::focusWidget(), Box(sheet, IDC_CONFIG_RUN_AT_BOOT));
+            // The delay's label leads to the spin box that took its placeholder's place.
+            QLabel* delayLabel = nullptr;
+            for (QLabel* label : ConfigPage(sheet).Window()->findChildren<QLabel*>())
+                if (label->text() == "Cl&ear a copied password after:") delayLabel = label;
+            QVERIFY(delayLabel);
+            QCOMPARE(delayLabel->buddy(), static_cast<QWidget*>(Delay(sheet)));
             QList<QWidget*> expected;
             for (int id : {IDC_CONFIG_OPEN_LAST_PROFILE, IDC_CONFIG_COPY_PASSWORD_ON_GOTO,
                            IDC_CONFIG_GOTO_ON_COPY_PASSWORD, IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT,
