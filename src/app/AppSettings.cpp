@@ -101,7 +101,8 @@ bool CAppSettings::UpdateBootEntry() {
     return true;
 }
 
-bool CAppSettings::RegisterHotKeys() {
+bool CAppSettings::RegisterHotKeys(std::vector<int>* failedIds) {
+    if (failedIds) failedIds->clear();
     UnregisterHotKeys();
     QWidget* window = kestrelle::platform::MainWindow();
     if (window == nullptr) return false;
@@ -117,8 +118,9 @@ bool CAppSettings::RegisterHotKeys() {
     for (const auto& hk : hotKeys) {
         // Held elsewhere or unusable: left out without a word, the others still go.
         if (hk.word != 0) {
-            service.Register(window, hk.id, static_cast<std::uint8_t>(hk.word >> 8),
-                             static_cast<std::uint8_t>(hk.word & 0xFF));
+            const bool registered = service.Register(window, hk.id, static_cast<std::uint8_t>(hk.word >> 8),
+                                                     static_cast<std::uint8_t>(hk.word & 0xFF));
+            if (!registered && failedIds && service.IsAvailable()) failedIds->push_back(hk.id);
         }
     }
     return true;

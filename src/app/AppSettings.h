@@ -8,6 +8,7 @@
 // To edit a copy (the Preferences sheet), copy the SettingsRecord base, not
 // this object, whose destructor saves.
 #include <QString>
+#include <vector>
 
 #include "store/SettingsRecord.h"
 
@@ -34,9 +35,11 @@ public:
     bool UpdateBootEntry();
     // Unregisters, then registers the three hotkeys on the main window
     // (ids HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE).
-    // A combination that cannot be grabbed is silently left out. False when
-    // there is no main window.
-    bool RegisterHotKeys();
+    // A combination that cannot be grabbed is silently left out; when
+    // failedIds is given, it receives the ids of those, in that order (none
+    // when there is no X display at all: then no hotkey can work, by design).
+    // False when there is no main window.
+    bool RegisterHotKeys(std::vector<int>* failedIds = nullptr);
     bool UnregisterHotKeys();
 
     // Where the autostart entry lives: $XDG_CONFIG_HOME/autostart/kestrelle.desktop

@@ -11,6 +11,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "app/TipOfDayDlg.h"
+#include "app/PreferencesCommand.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/PrintCommands.h"
@@ -51,6 +52,7 @@ CKestrelleApp::CKestrelleApp() {
     MapCommand(ID_HELP_INDEX, [this] { OnHelp(); });
     MapCommand(ID_HELP_WEB_SITE, [this] { OnWebSite(); });
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    MapCommand(ID_APP_PREFERENCES, [this] { kestrelle::RunPreferences(m_settings, [this] { ApplyDisplayFont(); }); });
 }
 
 CKestrelleApp::~CKestrelleApp() {

@@ -222,7 +222,12 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
             break;
         }
         case ControlKind::HotKey:
-        case ControlKind::Custom: widget = new QWidget(this); break;
+        case ControlKind::Custom:
+            widget = new QWidget(this);
+            // A tab stop even before the page puts its control here, so that a
+            // label's mnemonic finds it (ReplaceItem hands the link over).
+            if (Has(style, TabStop)) widget->setFocusPolicy(Qt::TabFocus);
+            break;
         }
 
         QRect geometry = rect;
@@ -277,8 +282,14 @@ void CDialogWidget::ReplaceItem(int id, QWidget* replacement) {
     replacement->setObjectName(old->objectName());
     replacement->setEnabled(old->isEnabled());
     QWidget::setTabOrder(old, replacement);
+    // The replacement takes the old control's place among the children too:
+    // the sheet finds a page's first and last tab stops in that order.
+    replacement->stackUnder(old);
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == old) label->setBuddy(replacement);
     replacement->setVisible(!old->isHidden() || !old->testAttribute(Qt::WA_WState_ExplicitShowHide));
     m_items[id] = replacement;
+    old->setFocusPolicy(Qt::NoFocus);
     old->hide();
     old->deleteLater();
 }

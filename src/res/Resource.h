@@ -50,6 +50,9 @@ inline constexpr int kPageWidthDlu = 212;
 inline constexpr int kPageHeightDlu = 188;
 inline constexpr const char* kPageFontFace = "Verdana";
 inline constexpr int kPageFontPoints = 8;
+// The Settings page is taller than the others: it holds the clipboard delay
+// below its six options.
+inline constexpr int kSettingsPageHeightDlu = 204;
 
 // ---- controls ----
 inline constexpr int IDC_STATIC = -1;
@@ -100,6 +103,20 @@ inline constexpr int IDC_GEN_LETTERS = 1017;       // check box
 inline constexpr int IDC_GEN_OTHER_CHARS = 1018;   // check box
 inline constexpr int IDC_GEN_RESULT = 1019;        // edit, disabled: the generated password
 inline constexpr int IDC_GEN_RESULT_LABEL = 1022;  // label "Result: (Length=%d)"
+
+// dialog 144, CKestrelleConfigP
+inline constexpr int IDC_CONFIG_SET_FONT = 1005;                 // button "Set &Font"
+inline constexpr int IDC_CONFIG_OPEN_LAST_PROFILE = 1007;        // check box
+inline constexpr int IDC_CONFIG_COPY_PASSWORD_ON_GOTO = 1008;    // check box
+inline constexpr int IDC_CONFIG_GOTO_ON_COPY_PASSWORD = 1009;    // check box
+inline constexpr int IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT = 1024;  // check box
+inline constexpr int IDC_CONFIG_SET_PASSWORD = 1025;             // button "Set &Password" (disabled at first)
+inline constexpr int IDC_CONFIG_ADMIN_PROTECT = 1026;            // check box
+inline constexpr int IDC_CONFIG_HOTKEY_SHOW_HIDE = 1041;         // hotkey control
+inline constexpr int IDC_CONFIG_HOTKEY_COPY_PASSWORD = 1042;     // hotkey control
+inline constexpr int IDC_CONFIG_HOTKEY_COPY_USER_NAME = 1043;    // hotkey control
+inline constexpr int IDC_CONFIG_RUN_AT_BOOT = 1044;              // check box
+inline constexpr int IDC_CONFIG_CLIPBOARD_SECONDS = 1050;        // spin box: seconds before a copied password goes
 
 // dialog 100, CKestrelleAboutP
 inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink, right-aligned, notify
@@ -227,6 +244,9 @@ inline constexpr int IDS_FIND_NOT_FOUND_BELOW = 3841;
 inline constexpr int IDS_EXPORT_FAILED = 3842;
 // A print job could not start on the printer.
 inline constexpr int IDS_PRINT_FAILED = 3843;
+// Preferences OK: hotkeys another program holds ("%1" = the combination(s) in words).
+inline constexpr int IDS_HOTKEY_HELD = 3844;
+inline constexpr int IDS_HOTKEYS_HELD = 3845;
 
 inline constexpr int IDS_APP_TITLE = platform::ids::kStrAppTitle;        // "Kestrelle"
 inline constexpr int IDS_IDLE_MESSAGE = platform::ids::kStrIdleMessage;  // the message pane when idle

@@ -83,6 +83,9 @@ const StringEntry kStrings[] = {
     {IDS_FIND_NOT_FOUND, "Find: \"%1\" was not found."},
     {IDS_FIND_NOT_FOUND_BELOW,
      "Find: \"%1\" was not found below the selected item. Select the last item to search from the top."},
+    {IDS_HOTKEY_HELD, "The hotkey %1 is held by another program and will not work. Choose another one in Preferences."},
+    {IDS_HOTKEYS_HELD,
+     "The hotkeys %1 are held by other programs and will not work. Choose other ones in Preferences."},
     {IDS_PRINT_FAILED, "The items could not be printed: the printer could not be opened."},
     {IDS_EXPORT_FAILED, "The items could not be exported to %1.\n\n%2"},
     {IDS_DAMAGED_ITEMS_SKIPPED,
@@ -603,6 +606,46 @@ const DialogTemplate& AboutDialog() {
              11, 132, 190, 33, NoPrefix},
             {IDC_ABOUT_WEB_SITE, ControlKind::Static, "www.velmora.example/kestrelle", 62, 174, 145, 8,
              AlignRight | Notify | NoPrefix},
+// Dialog 144: the program's options, its three hotkeys and the display font.
+// Beyond the original page: the clipboard delay under the six options, with
+// the two groups below moved down and the page made taller for it.
+const DialogTemplate& SettingsDialog() {
+    static const DialogTemplate dialog{
+        IDD_SETTINGS,
+        "Settings",
+        kPageFontFace,
+        kPageFontPoints,
+        kPageWidthDlu,
+        kSettingsPageHeightDlu,
+        {
+            {IDC_CONFIG_RUN_AT_BOOT, ControlKind::CheckBox, "&Run Kestrelle on system booting.", 5, 6, 202, 10,
+             TabStop | Group},
+            {IDC_CONFIG_OPEN_LAST_PROFILE, ControlKind::CheckBox, "&Open the last used profile on startup.", 5, 21, 202,
+             9, TabStop | Group | MultiLine},
+            {IDC_CONFIG_COPY_PASSWORD_ON_GOTO, ControlKind::CheckBox, "&Copy password to clipboard when going to URL.",
+             5, 35, 202, 9, TabStop | Group},
+            {IDC_CONFIG_GOTO_ON_COPY_PASSWORD, ControlKind::CheckBox, "&Go to URL when copying password.", 5, 49, 202,
+             9, TabStop | Group | MultiLine},
+            {IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT, ControlKind::CheckBox, "C&lear clipboard on exit to ensure security.",
+             5, 63, 202, 9, TabStop | Group | MultiLine},
+            {IDC_CONFIG_ADMIN_PROTECT, ControlKind::CheckBox, "Pa&ssword protect this software.", 5, 77, 137, 9,
+             TabStop | Group},
+            {IDC_CONFIG_SET_PASSWORD, ControlKind::PushButton, "Set &Password", 147, 76, 60, 14,
+             TabStop | Group | Disabled},
+            {IDC_STATIC, ControlKind::Static, "Cl&ear a copied password after:", 5, 98, 132, 8, 0},
+            {IDC_CONFIG_CLIPBOARD_SECONDS, ControlKind::Custom, "", 140, 96, 67, 12, TabStop | Group},
+            {IDC_STATIC, ControlKind::GroupBox, "Global hotkeys", 5, 114, 202, 40, 0},
+            {IDC_STATIC, ControlKind::Static, "Show/Hide window", 11, 123, 66, 8, 0},
+            {IDC_STATIC, ControlKind::Static, "Copy Password", 80, 123, 59, 8, 0},
+            {IDC_STATIC, ControlKind::Static, "Copy User name", 142, 123, 62, 8, 0},
+            {IDC_CONFIG_HOTKEY_SHOW_HIDE, ControlKind::HotKey, "", 12, 136, 60, 12, TabStop | Group},
+            {IDC_CONFIG_HOTKEY_COPY_PASSWORD, ControlKind::HotKey, "", 76, 136, 60, 12, TabStop | Group},
+            {IDC_CONFIG_HOTKEY_COPY_USER_NAME, ControlKind::HotKey, "", 140, 136, 60, 12, TabStop | Group},
+            {IDC_STATIC, ControlKind::GroupBox, "Display && Print Font", 5, 156, 202, 42, 0},
+            {IDC_STATIC, ControlKind::Static,
+             "Click \"Set Font\" button to change display font. The font also will be used when printing.", 11, 168,
+             137, 25, 0},
+            {IDC_CONFIG_SET_FONT, ControlKind::PushButton, "Set &Font", 150, 178, 49, 14, TabStop | Group},
         }};
     return dialog;
 }
@@ -640,6 +683,7 @@ void RegisterAll() {
     platform::RegisterDialogTemplate(&ExportDialog());
     platform::RegisterDialogTemplate(&MaintenanceDialog());
     platform::RegisterDialogTemplate(&AboutDialog());
+    platform::RegisterDialogTemplate(&SettingsDialog());
     for (const IconEntry& entry : kIcons) platform::RegisterIconPath(entry.id, entry.path);
 }
 

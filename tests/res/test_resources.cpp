@@ -110,9 +110,7 @@ QStringList MenuEntries(int menuId) {
 // Commands on the menus, keys or toolbar whose work is still to come. Each
 // has no handler yet and must be greyed wherever it shows; take a command
 // off this list when its handler lands (the routing test says when).
-const std::set<int> kNotBuiltYet{
-    ID_APP_PREFERENCES,  // settings
-};
+const std::set<int> kNotBuiltYet{};  // every command has its handler now
 
 // Keys of the accelerator table that the program keeps but never enables:
 // they do nothing by design (and so have no handler), and stay greyed.
@@ -412,7 +410,7 @@ private slots:
             QCOMPARE(dialog->id, dialogId);
             if (dialogId != IDD_TIP_OF_THE_DAY) {  // every other template is a property page
                 QCOMPARE(dialog->cx, kPageWidthDlu);
-                QCOMPARE(dialog->cy, kPageHeightDlu);
+                QCOMPARE(dialog->cy, dialogId == IDD_SETTINGS ? kSettingsPageHeightDlu : kPageHeightDlu);
                 QCOMPARE(QByteArray(dialog->fontFace), QByteArray(kPageFontFace));
                 QCOMPARE(dialog->pointSize, kPageFontPoints);
             }
@@ -555,6 +553,7 @@ private slots:
         const std::pair<int, QStringList> formats[] = {
             {IDS_ITEM_COUNT, {"%d"}},           {IDS_RESULT_LENGTH, {"%d"}},        {IDS_FW_SAVE_CHANGES, {"%1"}},
             {IDS_FW_SAVE_FAILED, {"%1", "%2"}}, {IDS_FW_OPEN_FAILED, {"%1", "%2"}}, {IDS_FW_MAX_CHARS, {"%1"}},
+            {IDS_HOTKEY_HELD, {"%1"}},          {IDS_HOTKEYS_HELD, {"%1"}},
         };
         for (const auto& [id, holders] : formats) {
             const QString text = platform::LoadResString(id);

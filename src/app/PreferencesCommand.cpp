@@ -1,0 +1,113 @@
+#include "app/PreferencesCommand.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <cstring>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "pages/HotKeyEdit.h"
+#include "pages/KestrelleConfigP.h"
+#include "pages/KestrelleMP.h"
+#include "platform/AppContext.h"
+#include "platform/Dialogs.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "platform/UserStore.h"
+#include "res/Resource.h"
+
+namespace kestrelle {
+
+namespace {
+
+// Stored options are on when not 0; the page's check boxes take 0 or 1.
+int CheckValue(std::int32_t option) { return option != 0 ? 1 : 0; }
+
+std::uint16_t StoredWord(const CAppSettings& settings, int hotKeyId) {
+    switch (hotKeyId) {
+    case HOTKEY_COPY_PASSWORD: return settings.m_wHotKeyCopyPassword;
+    case HOTKEY_COPY_USER_NAME: return settings.m_wHotKeyCopyUserName;
+    default: return settings.m_wHotKeyShowHide;
+    }
+}
+
+void CopyIn(const CAppSettings& settings, CKestrelleConfigP& page) {
+    page.m_bOpenLastProfile = CheckValue(settings.m_bOpenLastProfile);
+    page.m_bCopyPasswordOnGoTo = CheckValue(settings.m_bCopyPasswordOnGoTo);
+    page.m_bGoToOnCopyPassword = CheckValue(settings.m_bGoToOnCopyPassword);
+    page.m_bClearClipboardOnExit = CheckValue(settings.m_bClearClipboardOnExit);
+    page.m_bAdminProtect = CheckValue(settings.m_bAdminProtect);
+    page.m_bRunAtBoot = CheckValue(settings.m_bRunAtBoot);
+    std::memcpy(page.m_adminDigest, settings.m_adminDigest, sizeof page.m_adminDigest);
+    page.m_lfDisplay = settings.m_lfDisplay;
+    // A stored 0 (no hotkey) leaves the page's key and flags at 0.
+    DecodeHotKey(settings.m_wHotKeyShowHide, page.m_wKeyShowHide, page.m_wModShowHide);
+    DecodeHotKey(settings.m_wHotKeyCopyPassword, page.m_wKeyCopyPassword, page.m_wModCopyPassword);
+    DecodeHotKey(settings.m_wHotKeyCopyUserName, page.m_wKeyCopyUserName, page.m_wModCopyUserName);
+    page.m_nClipboardSeconds = platform::ClipboardClearSeconds();
+}
+
+void CopyOut(const CKestrelleConfigP& page, CAppSettings& settings) {
+    settings.m_bOpenLastProfile = page.m_bOpenLastProfile;
+    settings.m_bCopyPasswordOnGoTo = page.m_bCopyPasswordOnGoTo;
+    settings.m_bGoToOnCopyPassword = page.m_bGoToOnCopyPassword;
+    settings.m_bClearClipboardOnExit = page.m_bClearClipboardOnExit;
+    settings.m_bAdminProtect = page.m_bAdminProtect;
+    settings.m_bRunAtBoot = page.m_bRunAtBoot;
+    // An emptied control, or one without modifier, keeps the stored hotkey.
+    EncodeHotKey(page.m_wKeyShowHide, page.m_wModShowHide, settings.m_wHotKeyShowHide);
+    EncodeHotKey(page.m_wKeyCopyPassword, page.m_wModCopyPassword, settings.m_wHotKeyCopyPassword);
+    EncodeHotKey(page.m_wKeyCopyUserName, page.m_wModCopyUserName, settings.m_wHotKeyCopyUserName);
+    std::memcpy(settings.m_adminDigest, page.m_adminDigest, sizeof settings.m_adminDigest);
+    settings.m_lfDisplay = page.m_lfDisplay;
+}
+
+void StoreClipboardSeconds(int seconds) {
+    const auto store = platform::OpenUserStore();
+    store->setValue(QStringLiteral("Settings/ClipboardSeconds"), seconds);
+    store->sync();
+}
+
+// One warning for every hotkey that could not be grabbed.
+void ReportHeldHotKeys(const CAppSettings& settings, const std::vector<int>& failedIds) {
+    if (failedIds.empty()) return;
+    QStringList combinations;
+    for (int id : failedIds) combinations << StoredHotKeyText(StoredWord(settings, id));
+    const QString text =
+        failedIds.size() == 1
+            ? platform::LoadResString(res::IDS_HOTKEY_HELD).arg(combinations.front())
+            : platform::LoadResString(res::IDS_HOTKEYS_HELD).arg(combinations.join(QStringLiteral(", ")));
+    platform::ShowMessageBox(text, platform::MsgIcon::Warning);
+}
+
+}  // namespace
+
+QString StoredHotKeyText(std::uint16_t word) {
+    std::uint16_t key = 0, flags = 0;
+    DecodeHotKey(word, key, flags);
+    return HotKeyText(key, flags);
+}
+
+bool RunPreferences(CAppSettings& settings, const std::function<void()>& applyFont) {
+    CKestrelleConfigP configPage;
+    CopyIn(settings, configPage);
+
+    // The Maintenance page acts at once; Cancel does not undo it.
+    CKestrelleMP maintenancePage;
+    platform::CPropertySheet sheet(res::IDS_SETTINGS_CAPTION, platform::MainWindow());
+    sheet.AddPage(&configPage);
+    sheet.AddPage(&maintenancePage);
+    if (sheet.DoModal() != platform::ids::kIdOk) return false;
+
+    CopyOut(configPage, settings);
+    StoreClipboardSeconds(configPage.m_nClipboardSeconds);
+    settings.SaveToRegistry();
+    std::vector<int> failedIds;
+    settings.RegisterHotKeys(&failedIds);
+    if (applyFont) applyFont();
+    ReportHeldHotKeys(settings, failedIds);
+    return true;
+}
+
+}  // namespace kestrelle

@@ -1,0 +1,21 @@
+#pragma once
+// File > Preferences: the sheet "Kestrelle Settings" with the Settings page
+// (and the Maintenance page) on copies of the settings; only OK changes them.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class CAppSettings;
+
+namespace kestrelle {
+
+// Shows the sheet. On OK the page's values go into settings, which are
+// saved, the hotkeys are registered again, the clipboard delay is stored and
+// applyFont runs; then one warning names every hotkey another program holds.
+// Anything but OK changes nothing. Returns true on OK.
+bool RunPreferences(CAppSettings& settings, const std::function<void()>& applyFont);
+
+// A stored hotkey word in words ("Ctrl + Alt + P"; "None" for 0).
+QString StoredHotKeyText(std::uint16_t word);
+
+}  // namespace kestrelle

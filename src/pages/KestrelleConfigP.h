@@ -1,0 +1,67 @@
+#pragma once
+// CKestrelleConfigP: the Settings page of Preferences. It edits copies of the
+// settings (the Preferences command fills the members before the sheet opens
+// and reads them after OK): the six options, the admin password's digest,
+// the display font, the three hotkeys as key and flags, and the delay after
+// which a copied password is taken off the clipboard.
+#include <QPointer>
+#include <cstdint>
+
+#include "pages/HotKeyEdit.h"
+#include "platform/Clipboard.h"
+#include "platform/PropertySheet.h"
+#include "store/Digest.h"
+#include "store/SettingsRecord.h"
+
+class QPushButton;
+class QSpinBox;
+
+class CKestrelleConfigP : public kestrelle::platform::CPropertyPage {
+public:
+    // The longest clipboard delay the page offers: one day.
+    static constexpr int kMaxClipboardSeconds = 24 * 60 * 60;
+
+    CKestrelleConfigP();
+
+    // Check boxes: 0 off, 1 on.
+    int m_bOpenLastProfile = 0;
+    int m_bCopyPasswordOnGoTo = 0;
+    int m_bGoToOnCopyPassword = 0;
+    int m_bClearClipboardOnExit = 0;
+    int m_bAdminProtect = 0;
+    int m_bRunAtBoot = 0;
+    // Set by "Set Password" (the digest of the new admin password only).
+    std::uint8_t m_adminDigest[kestrelle::kDigestSize] = {};
+    // Set by "Set Font".
+    kestrelle::LogFontRecord m_lfDisplay;
+    // Hotkeys as key code and hotkey flags (Shift 0x01, Ctrl 0x02, Alt 0x04);
+    // read back from the controls when the sheet closes.
+    std::uint16_t m_wKeyShowHide = 0, m_wModShowHide = 0;
+    std::uint16_t m_wKeyCopyPassword = 0, m_wModCopyPassword = 0;
+    std::uint16_t m_wKeyCopyUserName = 0, m_wModCopyUserName = 0;
+    // Seconds before a copied password is cleared; 0: never.
+    int m_nClipboardSeconds = kestrelle::platform::kDefaultClipboardSeconds;
+
+    QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyUserName;
+    QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyPassword;
+    QPointer<kestrelle::CHotKeyEdit> m_hotKeyShowHide;
+    QPointer<QPushButton> m_btnSetPassword;
+
+    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    // Clicks of "Password protect this software.": the button follows it.
+    void OnAdminProtect();
+    // "Set Password": a new admin password, kept here as its digest.
+    void OnSetPassword();
+    // "Set Font": the font dialog on m_lfDisplay.
+    void OnSetFont();
+
+private:
+    // The controls' keys and flags into the six hotkey members.
+    void ReadHotKeys();
+
+    QPointer<QSpinBox> m_spinClipboardSeconds;
+};

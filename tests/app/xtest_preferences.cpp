@@ -1,0 +1,128 @@
+// Preferences on a real X server: after OK the three hotkeys are grabbed
+// again, and a combination another client already holds is named in one
+// warning instead of silently not working; the others still work.
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "../doc/ProfileTestSupport.h"
+#include "app/KestrelleApp.h"
+#include "app/MainFrame.h"
+#include "pages/HotKeyEdit.h"
+#include "pages/KestrelleConfigP.h"
+#include "platform/HotKeys.h"
+#include "platform/PropertySheet.h"
+#include "platform/Resources.h"
+#include "platform/TestSeams.h"
+#include "res/Resource.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+namespace {
+
+// Another X client that holds key combinations on the root window.
+class OtherClient {
+public:
+    OtherClient() {
+        m_conn = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_conn)) return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+        m_syms = xcb_key_symbols_alloc(m_conn);
+    }
+    ~OtherClient() {
+        if (m_syms) xcb_key_symbols_free(m_syms);
+        xcb_disconnect(m_conn);
+    }
+    bool Ok() const { return !xcb_connection_has_error(m_conn) && m_syms; }
+    bool Grab(xcb_keysym_t sym, std::uint16_t mods) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_syms, sym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_generic_error_t* e = xcb_request_check(
+            m_conn, xcb_grab_key_checked(m_conn, 1, m_root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(e);
+        return code != 0 && e == nullptr;
+    }
+
+private:
+    xcb_connection_t* m_conn = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_key_symbols_t* m_syms = nullptr;
+};
+
+constexpr std::uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
+// Types keys into the Settings page's hotkey fields, then OK.
+void AnswerHotKeys(std::initializer_list<std::pair<int, Qt::Key>> keys) {
+    std::vector<std::pair<int, Qt::Key>> typed(keys);
+    testing::QueueSheetAnswer([typed](CPropertySheet& sheet) {
+        auto* page = dynamic_cast<CKestrelleConfigP*>(sheet.Page(0));
+        QVERIFY(page);
+        for (const auto& [id, key] : typed) QTest::keyClick(page->ItemAs<kestrelle::CHotKeyEdit>(id), key);
+        QVERIFY(sheet.PressOK());
+    });
+}
+
+}  // namespace
+
+class XTestPreferences : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
+        qputenv("HOME", m_dir.path().toUtf8());
+        testing::EnableTestMode(true);
+        QVERIFY(CHotKeyService::Instance().IsAvailable());
+    }
+
+    void heldHotKeysAreNamedOnce() {
+        OtherClient other;
+        QVERIFY(other.Ok());
+        QVERIFY(other.Grab(XK_k, kXCtrlAlt));
+        QVERIFY(other.Grab(XK_j, kXCtrlAlt));
+
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+
+        // K typed alone is Ctrl+Alt+K, which the other client holds.
+        AnswerHotKeys({{IDC_CONFIG_HOTKEY_COPY_PASSWORD, Qt::Key_K}});
+        QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
+        auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, LoadResString(IDS_HOTKEY_HELD).arg("Ctrl + Alt + K"));
+        QCOMPARE(shown[0].icon, MsgIcon::Warning);
+        // The word is stored all the same; the other two hotkeys work.
+        QCOMPARE(app.Settings().m_wHotKeyCopyPassword, std::uint16_t(0x034B));
+        CHotKeyService& service = CHotKeyService::Instance();
+        QVERIFY(!service.IsRegistered(frame, HOTKEY_COPY_PASSWORD));
+        QVERIFY(service.IsRegistered(frame, HOTKEY_COPY_USER_NAME));
+        QVERIFY(service.IsRegistered(frame, HOTKEY_SHOW_HIDE));
+
+        // Two held: one message naming both, in id order.
+        AnswerHotKeys({{IDC_CONFIG_HOTKEY_SHOW_HIDE, Qt::Key_J}});
+        QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
+        shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, LoadResString(IDS_HOTKEYS_HELD).arg("Ctrl + Alt + K, Ctrl + Alt + J"));
+
+        // Free combinations: no message, every hotkey grabbed.
+        AnswerHotKeys({{IDC_CONFIG_HOTKEY_SHOW_HIDE, Qt::Key_F7}, {IDC_CONFIG_HOTKEY_COPY_PASSWORD, Qt::Key_F8}});
+        QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
+        QVERIFY(testing::TakeShownMessages().empty());
+        for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE})
+            QVERIFY(service.IsRegistered(frame, id));
+        QCOMPARE(app.Settings().m_wHotKeyShowHide, std::uint16_t(0x0376));
+    }
+};
+
+QTEST_MAIN(XTestPreferences)
+#include "xtest_preferences.moc"
