@@ -10,14 +10,14 @@
 #include "app/DesktopEntry.h"
 #include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
-#include "app/TipOfDayDlg.h"
 #include "app/PreferencesCommand.h"
+#include "app/TipOfDayDlg.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/PrintCommands.h"
+#include "pages/KestrelleAboutP.h"
 #include "platform/Clipboard.h"
 #include "platform/DataFiles.h"
-#include "pages/KestrelleAboutP.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Document.h"
@@ -148,52 +148,46 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
 
     if (m_settings.m_bAdminProtect != 0 && !commandLine.m_bBoot) {
         switch (kestrelle::app::AskAdminPassword(m_settings)) {
-            case kestrelle::app::AdminAnswer::Accepted:
-                break;
-            case kestrelle::app::AdminAnswer::Cancelled:
-                return false;
-            case kestrelle::app::AdminAnswer::Wrong:
-                ShowMessageBox(LoadResString(IDS_WRONG_ADMIN_PASSWORD), MsgIcon::Error, MsgButtons::Ok);
-                return false;
+        case kestrelle::app::AdminAnswer::Accepted: break;
+        case kestrelle::app::AdminAnswer::Cancelled: return false;
+        case kestrelle::app::AdminAnswer::Wrong:
+            ShowMessageBox(LoadResString(IDS_WRONG_ADMIN_PASSWORD), MsgIcon::Error, MsgButtons::Ok);
+            return false;
         }
     }
 
     ProcessShellCommand(shellCommand, commandLine.m_strFileName);
     m_settings.RegisterHotKeys();
-    if (shellCommand == CKestrelleCommandLineInfo::FileNothing && m_settings.m_bOpenLastProfile != 0)
-        OpenLastProfile();
+    if (shellCommand == CKestrelleCommandLineInfo::FileNothing && m_settings.m_bOpenLastProfile != 0) OpenLastProfile();
     if (m_mainFrame->isVisible() && !commandLine.m_bRunEmbedded && !commandLine.m_bRunAutomated) ShowTipAtStartup();
     return true;
 }
 
 void CKestrelleApp::ProcessShellCommand(int shellCommand, const QString& fileName) {
     switch (shellCommand) {
-        case CKestrelleCommandLineInfo::FileNew:
-            OnFileNew();
-            break;
-        case CKestrelleCommandLineInfo::FileOpen:
-            if (!fileName.isEmpty()) OpenDocumentFile(fileName);
-            break;
-        case CKestrelleCommandLineInfo::FilePrint:
-        case CKestrelleCommandLineInfo::FilePrintTo: {
-            if (fileName.isEmpty()) break;
-            // Printed on the printer as set up; a profile opened only for
-            // this is closed again afterwards.
-            const bool wasOpen = [&] {
-                for (CDocumentBase* document : Documents())
-                    if (QFileInfo(document->GetPathName()) == QFileInfo(fileName)) return true;
-                return false;
-            }();
-            CDocumentBase* document = OpenDocumentFile(fileName);
-            if (!document) break;
-            if (CMainFrame* frame = m_mainFrame.get()) {
-                if (CViewBase* view = frame->ActiveView()) view->ExecuteCommand(ID_FILE_PRINT_DIRECT);
-            }
-            if (!wasOpen && !document->IsModified()) document->OnCloseDocument();
-            break;
+    case CKestrelleCommandLineInfo::FileNew: OnFileNew(); break;
+    case CKestrelleCommandLineInfo::FileOpen:
+        if (!fileName.isEmpty()) OpenDocumentFile(fileName);
+        break;
+    case CKestrelleCommandLineInfo::FilePrint:
+    case CKestrelleCommandLineInfo::FilePrintTo: {
+        if (fileName.isEmpty()) break;
+        // Printed on the printer as set up; a profile opened only for
+        // this is closed again afterwards.
+        const bool wasOpen = [&] {
+            for (CDocumentBase* document : Documents())
+                if (QFileInfo(document->GetPathName()) == QFileInfo(fileName)) return true;
+            return false;
+        }();
+        CDocumentBase* document = OpenDocumentFile(fileName);
+        if (!document) break;
+        if (CMainFrame* frame = m_mainFrame.get()) {
+            if (CViewBase* view = frame->ActiveView()) view->ExecuteCommand(ID_FILE_PRINT_DIRECT);
         }
-        default:
-            break;  // nothing, DDE and unregister do nothing here
+        if (!wasOpen && !document->IsModified()) document->OnCloseDocument();
+        break;
+    }
+    default: break;  // nothing, DDE and unregister do nothing here
     }
 }
 

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "app/AppSettings.h"
-#include "doc/FindHistory.h"
 #include "app/TipOfDayDlg.h"
+#include "doc/FindHistory.h"
 #include "platform/Application.h"
 
 class CMainFrame;

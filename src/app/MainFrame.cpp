@@ -98,20 +98,19 @@ void CMainFrame::OnRestoreMainWindow() {
 void CMainFrame::OnHotKey(int id) {
     // The commands are queued, so they run after the key's own event.
     switch (id) {
-        case HOTKEY_COPY_PASSWORD:
-        case HOTKEY_COPY_USER_NAME:
-            if (CViewBase* view = ActiveView())
-                view->PostCommand(id == HOTKEY_COPY_PASSWORD ? ID_ITEM_PASSWORD_TO_CLIPBOARD
-                                                             : ID_ITEM_USERNAME_TO_CLIPBOARD);
-            break;
-        case HOTKEY_SHOW_HIDE:
-            if (isVisible() && !isMinimized())
-                QTimer::singleShot(0, this, [this] { MinimizeToTray(); });
-            else
-                PostCommand(ID_RESTORE_MAIN_WINDOW);
-            break;
-        default:
-            break;
+    case HOTKEY_COPY_PASSWORD:
+    case HOTKEY_COPY_USER_NAME:
+        if (CViewBase* view = ActiveView())
+            view->PostCommand(id == HOTKEY_COPY_PASSWORD ? ID_ITEM_PASSWORD_TO_CLIPBOARD
+                                                         : ID_ITEM_USERNAME_TO_CLIPBOARD);
+        break;
+    case HOTKEY_SHOW_HIDE:
+        if (isVisible() && !isMinimized())
+            QTimer::singleShot(0, this, [this] { MinimizeToTray(); });
+        else
+            PostCommand(ID_RESTORE_MAIN_WINDOW);
+        break;
+    default: break;
     }
 }
 

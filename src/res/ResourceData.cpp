@@ -606,6 +606,10 @@ const DialogTemplate& AboutDialog() {
              11, 132, 190, 33, NoPrefix},
             {IDC_ABOUT_WEB_SITE, ControlKind::Static, "www.velmora.example/kestrelle", 62, 174, 145, 8,
              AlignRight | Notify | NoPrefix},
+        }};
+    return dialog;
+}
+
 // Dialog 144: the program's options, its three hotkeys and the display font.
 // Beyond the original page: the clipboard delay under the six options, with
 // the two groups below moved down and the page made taller for it.

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
@@ -171,6 +172,11 @@ private slots:
         for (const char* dir : {"config", "runtime"}) QVERIFY(QDir(home.path()).mkpath(dir));
         QFile::setPermissions(home.filePath("runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        {
+            // No tips window in the way of the keys.
+            QSettings store(home.filePath("config/Velmora/Kestrelle.conf"), QSettings::IniFormat);
+            store.setValue("Tip/StartUp", 1);
+        }
         environment.insert("HOME", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));

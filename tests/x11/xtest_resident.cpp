@@ -34,7 +34,8 @@ QString Run(const QString& program, const QStringList& arguments) {
 }
 QString Xdo(const QStringList& arguments) { return Run(QStringLiteral("xdotool"), arguments); }
 QString Clipboard() {
-    return Run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    return Run(QStringLiteral("xclip"),
+               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
 bool WaitUntil(const std::function<bool()>& condition) {
@@ -119,17 +120,18 @@ private slots:
         // A window manager (minimising needs one) and a tray host.
         m_windowManager.start(QStringLiteral("openbox"), {});
         QVERIFY(m_windowManager.waitForStarted());
-        m_tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                                QStringLiteral("right"), QStringLiteral("--widthtype"),
-                                                QStringLiteral("request"), QStringLiteral("--height"),
-                                                QStringLiteral("24")});
+        m_tray.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                      QStringLiteral("--height"), QStringLiteral("24")});
         QVERIFY(m_tray.waitForStarted());
         QVERIFY2(WaitUntil([&] { return !TrayIconCentre().isNull(); }), "the tray host did not come up");
 
         const QString home = m_home.path();
         for (const char* dir : {"config/Velmora", "data", "runtime", "documents"})
             QVERIFY(QDir(home).mkpath(QString::fromLatin1(dir)));
-        QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home + "/runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         {
             // No tips window in the way of the keys.
             QSettings store(home + "/config/Velmora/Kestrelle.conf", QSettings::IniFormat);
