@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/PrintCommands.h"
 #include "platform/DataFiles.h"
 #include "platform/PropertySheet.h"
 #include "platform/SingleInstance.h"
@@ -388,6 +390,22 @@ private slots:
         QVERIFY(!boot.InitInstance({"/boot"}));
         QVERIFY(boot.HandedOver());
         QVERIFY(!boot.MainFrameWindow()->isVisible());
+    }
+
+    // /p: the profile is opened, printed on the printer as set up, and closed.
+    void printFromTheCommandLine() {
+        const QString path = MakeProfile("print.KSF");
+        QVERIFY(!path.isEmpty());
+        const QString pdf = m_dir.filePath("printed.pdf");
+        QPrinter& printer = kestrelle::doc::SharedPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        AnswerOpenPassword("pw");
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({"/p", path}));
+        Settle();
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(app.Documents().size(), size_t(0));
     }
 
     void helpOpensTheManualAndTheWebSite() {
