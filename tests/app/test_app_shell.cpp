@@ -13,8 +13,7 @@
 #include <QThread>
 #include <optional>
 
-#include "../doc/DocFixture.h"
-#include "../doc/ProfileTestSupport.h"
+#include "AppTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "app/TrayIcon.h"
@@ -36,13 +35,8 @@ using namespace profile_tests;
 
 namespace {
 
-// The admin password sheet: type the text and press OK, or cancel.
-void AnswerAdminPassword(const QString& password) {
-    testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(password);
-        sheet.PressOK();
-    });
-}
+// The admin password sheet holds the same page as Open Profile.
+void AnswerAdminPassword(const QString& password) { AnswerOpenPassword(password); }
 void CancelSheet() {
     testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
 }
@@ -79,17 +73,7 @@ private:
     QString MakeProfile(const QString& fileName) {
         CKestrelleApp app;
         if (!app.InitInstance({"/newinst"})) return QString();
-        AnswerNewProfile("Saved", "pw");
-        app.OnFileNew();
-        auto* document = qobject_cast<CKestrelleDoc*>(app.MainFrameWindow()->ActiveDocument());
-        if (!document) return QString();
-        AddItems(document, {{"Mail", "alice", "s3cret"}});
-        const QString path = m_dir.filePath(fileName);
-        testing::QueueFileDialogAnswer(path);
-        if (!document->DoFileSave()) return QString();
-        app.CloseAllDocuments();
-        Settle();
-        return path;
+        return app_tests::SaveNewProfile(app, m_dir.filePath(fileName), {{"Mail", "alice", "s3cret"}});
     }
 
 private slots:

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "../doc/ProfileTestSupport.h"
+#include "AppTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "doc/ItemList.h"
@@ -43,19 +43,7 @@ private:
 
     // A saved profile "Saved" with one item, password "pw".
     QString MakeProfile(CKestrelleApp& app, const QString& fileName) {
-        AnswerNewProfile("Saved", "pw");
-        app.OnFileNew();
-        auto* document = qobject_cast<CKestrelleDoc*>(app.MainFrameWindow()->ActiveDocument());
-        if (!document) return QString();
-        auto* item = new CPasswordItem(&document->m_profile);
-        SetItemText(item->m_szDescription, "Router", 6);
-        document->m_profile.InsertItem(item, nullptr);
-        const QString path = m_dir.filePath(fileName);
-        testing::QueueFileDialogAnswer(path);
-        if (!document->DoFileSave()) return QString();
-        app.CloseAllDocuments();
-        Settle();
-        return path;
+        return app_tests::SaveNewProfile(app, m_dir.filePath(fileName), {{"Router"}});
     }
 
 private slots:

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "../doc/ProfileTestSupport.h"
+#include "../x11/OtherXClient.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "pages/HotKeyEdit.h"
@@ -25,35 +26,7 @@ using namespace kestrelle::res;
 
 namespace {
 
-// Another X client that holds key combinations on the root window.
-class OtherClient {
-public:
-    OtherClient() {
-        m_conn = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_conn)) return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
-        m_syms = xcb_key_symbols_alloc(m_conn);
-    }
-    ~OtherClient() {
-        if (m_syms) xcb_key_symbols_free(m_syms);
-        xcb_disconnect(m_conn);
-    }
-    bool Ok() const { return !xcb_connection_has_error(m_conn) && m_syms; }
-    bool Grab(xcb_keysym_t sym, std::uint16_t mods) {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_syms, sym);
-        const xcb_keycode_t code = codes ? codes[0] : 0;
-        std::free(codes);
-        xcb_generic_error_t* e = xcb_request_check(
-            m_conn, xcb_grab_key_checked(m_conn, 1, m_root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(e);
-        return code != 0 && e == nullptr;
-    }
-
-private:
-    xcb_connection_t* m_conn = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_key_symbols_t* m_syms = nullptr;
-};
+using OtherClient = x11_tests::OtherXClient;
 
 constexpr std::uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 

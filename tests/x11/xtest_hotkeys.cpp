@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "OtherXClient.h"
 #include "platform/HotKeys.h"
 
 namespace {
@@ -20,53 +21,7 @@ namespace {
 constexpr std::uint8_t kAlt = 0x01, kCtrl = 0x02, kShift = 0x04;
 constexpr std::uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 
-// Another X client, for grabbing keys before the service does and for
-// reading the lock state.
-class OtherClient {
-public:
-    OtherClient() {
-        m_conn = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_conn)) return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
-        m_syms = xcb_key_symbols_alloc(m_conn);
-    }
-    ~OtherClient() {
-        if (m_syms) xcb_key_symbols_free(m_syms);
-        xcb_disconnect(m_conn);
-    }
-    bool Ok() const { return !xcb_connection_has_error(m_conn) && m_syms; }
-
-    xcb_keycode_t KeyCode(xcb_keysym_t sym) {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_syms, sym);
-        const xcb_keycode_t kc = codes ? codes[0] : 0;
-        std::free(codes);
-        return kc;
-    }
-    // True when the server granted the grab.
-    bool Grab(xcb_keysym_t sym, std::uint16_t mods) {
-        xcb_void_cookie_t c =
-            xcb_grab_key_checked(m_conn, 1, m_root, mods, KeyCode(sym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        xcb_generic_error_t* e = xcb_request_check(m_conn, c);
-        std::free(e);
-        return e == nullptr;
-    }
-    void Ungrab(xcb_keysym_t sym, std::uint16_t mods) {
-        xcb_ungrab_key(m_conn, KeyCode(sym), m_root, mods);
-        xcb_flush(m_conn);
-    }
-    // The modifier state the server reports, lock modifiers included.
-    std::uint16_t ModifierState() {
-        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(m_conn, xcb_query_pointer(m_conn, m_root), nullptr);
-        const std::uint16_t mask = r ? r->mask : 0;
-        std::free(r);
-        return mask;
-    }
-
-private:
-    xcb_connection_t* m_conn = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_key_symbols_t* m_syms = nullptr;
-};
+using OtherClient = x11_tests::OtherXClient;
 
 bool Press(const QString& keys) {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
