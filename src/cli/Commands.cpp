@@ -13,6 +13,7 @@
 #include "cli/Help.h"
 #include "cli/LocalDate.h"
 #include "cli/ProfileFile.h"
+#include "cli/ProfileLock.h"
 #include "cli/SecretInput.h"
 #include "cli/TextOutput.h"
 #include "store/ExportLayouts.h"
@@ -78,21 +79,44 @@ std::vector<CPasswordItem*> ItemsOf(const CPasswordProfile& profile) {
     return items;
 }
 
-// Checks the file and reads the master password, then loads the profile.
-// Damaged records are reported; changing commands say they are dropped.
-void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& profile, bool willSave,
-                 const std::string& passwordWhat = "master password") {
+// Checks that path is a profile (and, for a change, that it can be
+// replaced) and reads its master password. Nothing is locked yet: the lock is
+// taken only after every question is answered.
+void AskMasterPassword(const std::string& path, SecretInput& input, SecretText& password, bool forChange,
+                       const std::string& passwordWhat = "master password") {
     if (!IsProfileFile(path)) throw ProfileError(path + ": not a Kestrelle profile");
+    if (forChange) RefuseUnreplaceable(path);
     input.RequireSource();
-    SecretText password;
     input.ReadExisting(passwordWhat, password);
-    const int skipped = LoadProfile(path, password.CStr(), profile);
+}
+
+// Loads the profile (the caller holds its lock) and says on standard error
+// what was lost on the way: damaged records, a file that ends early.
+// Changing commands say what their save will leave out.
+void LoadAndReport(const std::string& path, const SecretText& password, CPasswordProfile& profile, bool willSave) {
+    const LoadReport report = LoadProfile(path, password.CStr(), profile);
+    const int skipped = report.recordsSkipped;
     if (skipped > 0) {
         std::string note = path + ": " + std::to_string(skipped) +
                            (skipped == 1 ? " damaged item record skipped" : " damaged item records skipped");
         if (willSave) note += "; saving leaves it out of the file";
         Warn(note);
     }
+    if (report.endedEarly) {
+        std::string note = path + ": the file ends after " + std::to_string(report.recordsRead) + " of " +
+                           std::to_string(profile.m_nItemCount) + " declared items";
+        if (willSave) note += "; saving keeps only the items read";
+        Warn(note);
+    }
+}
+
+// The commands that only read: password first, then the shared lock for the
+// time of the load.
+void OpenProfile(const std::string& path, SecretInput& input, CPasswordProfile& profile) {
+    SecretText password;
+    AskMasterPassword(path, input, password, false);
+    const ProfileLock lock(path, LockMode::Shared);
+    LoadAndReport(path, password, profile, false);
 }
 
 // Refuses a profile name that does not fit, before any password is asked for.
@@ -115,7 +139,7 @@ int PrintItemLines(const CPasswordProfile& profile, const std::function<bool(con
     for (const CPasswordItem* item : ItemsOf(profile)) {
         ++index;
         if (wanted(*item)) {
-            Print(std::to_string(index) + "\t" + DisplayText(item->m_szDescription) + "\n");
+            Print(std::to_string(index) + "\t" + VisibleText(DisplayText(item->m_szDescription)) + "\n");
             ++printed;
         }
     }
@@ -239,22 +263,22 @@ void ApplyFields(const ParsedArgs& args, CPasswordItem& item) {
     }
 }
 
-// Sets the item's password from --generate or --secret-stdin; returns false
-// when neither was given.
-bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordItem& item) {
-    SecretText secret;
+// Reads the item's password from --generate or --secret-stdin into secret
+// (and the generator's settings into settings); returns false when neither
+// was given. Done before the lock is taken: standard input may be slow.
+bool ReadSecretOption(const ParsedArgs& args, SecretInput& input, SecretText& secret, GeneratorSettings& settings) {
     if (args.Has("--generate")) {
         const GeneratorChoice choice = ReadGeneratorOptions(args);
         Generate(choice, secret);
-        item.m_genSettings = SettingsOf(choice);
-    } else if (args.Has("--secret-stdin")) {
+        settings = SettingsOf(choice);
+        return true;
+    }
+    if (args.Has("--secret-stdin")) {
         input.ReadStdinLine("the item's password", secret);
         if (secret.Size() > kMaxTextLength) throw UsageError("the item's password is longer than 598 bytes");
-    } else {
-        return false;
+        return true;
     }
-    SetText(item.m_szPassword, secret.View(), kMaxTextLength, "the item's password");
-    return true;
+    return false;
 }
 
 // ---- commands -----------------------------------------------------------
@@ -262,8 +286,10 @@ bool ApplySecretOptions(const ParsedArgs& args, SecretInput& input, CPasswordIte
 int CmdName(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {});
     ExpectPositionals(args, 1, 1, "FILE");
-    const std::string name = ReadName(args.Positionals()[0]);
-    Print(StoredTextToUtf8(name) + "\n");
+    const std::string& path = args.Positionals()[0];
+    const ProfileLock lock(path, LockMode::Shared);
+    const std::string name = ReadName(path);
+    Print(VisibleText(StoredTextToUtf8(name)) + "\n");
     return kExitOk;
 }
 
@@ -287,6 +313,7 @@ int CmdCreate(const std::vector<std::string>& argv) {
     CPasswordProfile profile;
     ReadNewMasterPassword(input, profile);
     SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
+    const ProfileLock lock(path, LockMode::Exclusive);
     CreateProfile(path, profile);
     return kExitOk;
 }
@@ -296,7 +323,7 @@ int CmdList(const std::vector<std::string>& argv) {
     ExpectPositionals(args, 1, 1, "FILE");
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
-    OpenProfile(args.Positionals()[0], input, profile, false);
+    OpenProfile(args.Positionals()[0], input, profile);
     PrintItemLines(profile, [](const CPasswordItem&) { return true; });
     return kExitOk;
 }
@@ -336,7 +363,7 @@ void AppendField(const char* label, std::string_view text, SecretText& out) {
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        out.Append(line);
+        AppendVisibleText(line, out);
         out.PushBack('\n');
         if (end == std::string_view::npos) break;
         out.Append(std::string(kColumn, ' '));
@@ -373,7 +400,7 @@ int CmdShow(const std::vector<std::string>& argv) {
     const int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
-    OpenProfile(path, input, profile, false);
+    OpenProfile(path, input, profile);
     if (only) ItemAt(profile, only, path);
 
     const auto items = ItemsOf(profile);
@@ -410,17 +437,25 @@ int CmdAdd(const std::vector<std::string>& argv) {
     const std::string& path = args.Positionals()[0];
 
     SecretInput input(args.Has("--password-stdin"));
-    CPasswordProfile profile;
-    OpenProfile(path, input, profile, true);
+    SecretText password;
+    AskMasterPassword(path, input, password, true);
 
-    // Owned here until the profile's chain holds it.
+    // Owned here until the profile's chain holds it; filled before the lock,
+    // after a wrong master password had its chance to be noticed.
+    CPasswordProfile profile;
     auto item = std::make_unique<CPasswordItem>(&profile);
     ApplyFields(args, *item);
-    if (!ApplySecretOptions(args, input, *item) && !input.FromStdin()) {
-        SecretText secret;
+    SecretText secret;
+    if (ReadSecretOption(args, input, secret, item->m_genSettings)) {
+        SetText(item->m_szPassword, secret.View(), kMaxTextLength, "the item's password");
+    } else if (!input.FromStdin()) {
+        CheckPassword(path, password.CStr());
         input.ReadNew("password of the new item (empty for none)", kMaxTextLength, secret);
         SetText(item->m_szPassword, secret.View(), kMaxTextLength, "the item's password");
     }
+
+    const ProfileLock lock(path, LockMode::Exclusive);
+    LoadAndReport(path, password, profile, true);
     if (!profile.InsertItem(item.get(), nullptr)) throw IoError(path + ": the item could not be added");
     item.release();  // the profile frees its items
     SaveProfile(path, profile);
@@ -440,11 +475,21 @@ int CmdEdit(const std::vector<std::string>& argv) {
     CheckFieldLengths(args);
 
     SecretInput input(args.Has("--password-stdin"));
+    SecretText password;
+    AskMasterPassword(path, input, password, true);
+    SecretText secret;
+    GeneratorSettings settings;
+    const bool newSecret = ReadSecretOption(args, input, secret, settings);
+
+    const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    OpenProfile(path, input, profile, true);
+    LoadAndReport(path, password, profile, true);
     CPasswordItem* item = ItemAt(profile, index, path);
     ApplyFields(args, *item);
-    ApplySecretOptions(args, input, *item);
+    if (newSecret) {
+        SetText(item->m_szPassword, secret.View(), kMaxTextLength, "the item's password");
+        if (args.Has("--generate")) item->m_genSettings = settings;
+    }
     SaveProfile(path, profile);
     return kExitOk;
 }
@@ -457,8 +502,11 @@ int CmdRemove(const std::vector<std::string>& argv) {
     for (std::size_t i = 1; i < args.Positionals().size(); ++i) indexes.insert(ParseIndex(args.Positionals()[i]));
 
     SecretInput input(args.Has("--password-stdin"));
+    SecretText password;
+    AskMasterPassword(path, input, password, true);
+    const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    OpenProfile(path, input, profile, true);
+    LoadAndReport(path, password, profile, true);
     // Every index is checked before anything is removed.
     std::vector<CPasswordItem*> doomed;
     for (int index : indexes) doomed.push_back(ItemAt(profile, index, path));
@@ -503,7 +551,7 @@ int CmdSearch(const std::vector<std::string>& argv) {
 
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
-    OpenProfile(path, input, profile, false);
+    OpenProfile(path, input, profile);
     const int found =
         PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, text, options); });
     // As grep: scripts can test for a match without reading the output.
@@ -532,7 +580,7 @@ int CmdExport(const std::vector<std::string>& argv) {
 
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
-    OpenProfile(path, input, profile, false);
+    OpenProfile(path, input, profile);
     const auto items = ItemsOf(profile);
     const std::vector<const CPasswordItem*> exported(items.begin(), items.end());
     const SecretText bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
@@ -546,9 +594,16 @@ int CmdPasswd(const std::vector<std::string>& argv) {
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     SecretInput input(args.Has("--password-stdin"));
+    SecretText password;
+    AskMasterPassword(path, input, password, true, "old master password");
+    if (!input.FromStdin()) CheckPassword(path, password.CStr());  // before the new one is typed twice
+    SecretText newPassword;
+    input.ReadNew("new master password", kMaxMasterPasswordLength, newPassword);
+
+    const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    OpenProfile(path, input, profile, true, "old master password");
-    ReadNewMasterPassword(input, profile);
+    LoadAndReport(path, password, profile, true);
+    profile.SetMasterPassword(newPassword.CStr());
     SaveProfile(path, profile);
     return kExitOk;
 }
@@ -560,8 +615,11 @@ int CmdRename(const std::vector<std::string>& argv) {
     const std::string& name = args.Positionals()[1];
     CheckProfileName(name);
     SecretInput input(args.Has("--password-stdin"));
+    SecretText password;
+    AskMasterPassword(path, input, password, true);
+    const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    OpenProfile(path, input, profile, true);
+    LoadAndReport(path, password, profile, true);
     SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
     SaveProfile(path, profile);
     return kExitOk;

@@ -48,7 +48,7 @@ const std::map<std::string, const char*>& Table() {
          "Usage: kestrelle-cli ls FILE [--password-stdin]\n"
          "\n"
          "Lists the items of FILE, one a line: the index (from 1), a tab, the\n"
-         "description.\n"
+         "description. Control characters are shown escaped (\\t, \\n, \\r, \\e, \\xHH).\n"
          "\n" KESTRELLE_PASSWORD_STDIN},
         {"show",
          "Usage: kestrelle-cli show FILE [INDEX] [--json] [--password-stdin]\n"

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,7 +19,8 @@ namespace {
 
 std::unique_ptr<CFileStream> OpenOrThrow(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw IoError(path + ": is a folder, not a profile file");
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw IoError(path + ": is " + FileKindName(st.st_mode) + ", not a profile file");
     std::string error;
     auto stream = CFileStream::OpenForReading(path, error);
     if (!stream) throw IoError(path + ": " + (error.empty() ? "cannot open the file" : error));
@@ -91,7 +93,7 @@ std::string ReadName(const std::string& path) {
     return CPasswordProfile::ReadProfileName(*stream);
 }
 
-int LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile) {
+kestrelle::LoadReport LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile) {
     auto stream = OpenOrThrow(path);
     if (!StartsWithMagic(*stream)) throw NotAProfile(path);
     bool loaded = false;
@@ -101,8 +103,28 @@ int LoadProfile(const std::string& path, const char* password, CPasswordProfile&
         throw IoError(path + ": " + e.what());
     }
     if (!loaded) throw ProfileError(path + ": wrong master password or damaged profile header");
-    const int present = profile.GetItemCount();
-    return profile.m_nItemCount > present ? profile.m_nItemCount - present : 0;
+    return profile.GetLoadReport();
+}
+
+void CheckPassword(const std::string& path, const char* password) {
+    auto stream = OpenOrThrow(path);
+    if (!StartsWithMagic(*stream)) throw NotAProfile(path);
+    CPasswordProfile probe;
+    bool accepted = false;
+    try {
+        accepted = probe.ReadHeader(*stream, password);
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
+    probe.m_pCipher.reset();
+    if (!accepted) throw ProfileError(path + ": wrong master password or damaged profile header");
+}
+
+void RefuseUnreplaceable(const std::string& path) {
+    std::string refusal = ReplaceRefusal(path);
+    if (refusal.empty()) return;
+    refusal[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(refusal[0])));
+    throw IoError(path + ": cannot be changed: " + refusal);
 }
 
 void SaveProfile(const std::string& path, CPasswordProfile& profile) {

@@ -21,9 +21,18 @@ std::string ReadName(const std::string& path);
 
 // Loads a profile. Throws a profile error (status 1) naming the file when it
 // is no profile or the password is wrong or the header damaged, an
-// input/output error (3) when it cannot be read. Returns how many item records
-// were damaged and skipped.
-int LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile);
+// input/output error (3) when it cannot be read. Returns what the load found
+// among the item records (damaged ones skipped, a file ending early).
+kestrelle::LoadReport LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile);
+
+// Checks the master password against the file's header only; throws as
+// LoadProfile does.
+void CheckPassword(const std::string& path, const char* password);
+
+// Throws an input/output error when the file at path could not be replaced
+// (not a regular file, no write permission), so that a change is refused
+// before anything is asked.
+void RefuseUnreplaceable(const std::string& path);
 
 // Saves over an existing profile file through the atomic-replace helper;
 // the old file stays whole when anything fails. Refuses when the file is no

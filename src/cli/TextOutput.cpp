@@ -42,6 +42,39 @@ void AppendDisplayText(std::string_view stored, SecretText& out) {
     for (char c : stored) AppendUtf8(Windows1252ToCodePoint(static_cast<unsigned char>(c)), out);
 }
 
+void AppendVisibleText(std::string_view utf8, SecretText& out) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        char escaped[8];
+        if (c == '\t') {
+            out.Append("\\t");
+        } else if (c == '\n') {
+            out.Append("\\n");
+        } else if (c == '\r') {
+            out.Append("\\r");
+        } else if (c == 0x1B) {
+            out.Append("\\e");
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out.Append(escaped);
+        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F: some terminals take these as control sequences too.
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(utf8[i + 1]));
+            out.Append(escaped);
+            ++i;
+        } else {
+            out.PushBack(utf8[i]);
+        }
+    }
+}
+
+std::string VisibleText(std::string_view utf8) {
+    SecretText visible;
+    AppendVisibleText(utf8, visible);
+    return std::string(visible.View());
+}
+
 void AppendJsonString(std::string_view utf8, SecretText& out) {
     out.PushBack('"');
     for (char ch : utf8) {

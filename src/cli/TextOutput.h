@@ -16,6 +16,14 @@ std::string DisplayText(const char* area);
 // The same, appended to a secret text without any plain copy on the way.
 void AppendDisplayText(std::string_view stored, SecretText& out);
 
+// UTF-8 text with every control character in a visible form, so that no
+// text can move the terminal's cursor or break a line: \t, \n, \r, \e,
+// \xHH for the other C0 controls and DEL, \u0080 to \u009f for the C1
+// controls. A backslash stays as it is (Windows paths read as they are).
+std::string VisibleText(std::string_view utf8);
+// The same, appended to a secret text.
+void AppendVisibleText(std::string_view utf8, SecretText& out);
+
 // A JSON string literal (with its quotes) of UTF-8 text.
 std::string JsonString(std::string_view utf8);
 // The same, appended to a secret text.

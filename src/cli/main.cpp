@@ -1,4 +1,5 @@
 // kestrelle-cli: Kestrelle profiles from the shell.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails the write, which is reported, instead of
+    // ending the tool in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs("kestrelle-cli: no command given\nTry 'kestrelle-cli --help'.\n", stderr);

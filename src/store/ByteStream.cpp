@@ -20,18 +20,52 @@ CFileStream::~CFileStream() {
     }
 }
 
+const char* FileKindName(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a named pipe";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
+    default: return "not a regular file";
+    }
+}
+
+void CFailingStream::Write(const void* buffer, std::size_t n) {
+    const std::uint64_t room = m_limit > m_written ? m_limit - m_written : 0;
+    if (n <= room) {
+        m_stream.Write(buffer, n);
+        m_written += n;
+        return;
+    }
+    if (room > 0) m_stream.Write(buffer, static_cast<std::size_t>(room));
+    m_written += room;
+    throw StreamError("cannot write: injected failure after " + std::to_string(m_limit) + " bytes");
+}
+
 std::unique_ptr<CFileStream> CFileStream::OpenForReading(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A quick look first so that a device is never opened at all; the check
+    // on the descriptor below is the one that counts.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = std::string("it is ") + FileKindName(st.st_mode) + ", not a regular file";
+        return nullptr;
+    }
+    // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = std::strerror(errno);
         return nullptr;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file";
+        error = std::string("it is ") + FileKindName(st.st_mode) + ", not a regular file";
         ::close(fd);
         return nullptr;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::make_unique<CFileStream>(fd, true);
 }
 

@@ -28,6 +28,27 @@ public:
     virtual void Write(const void* buffer, std::size_t n) = 0;
 };
 
+// What a file of this mode is, for a message when only a regular file will
+// do: "a folder", "a named pipe", "a character device"...
+const char* FileKindName(unsigned mode);
+
+// Passes everything on to another stream until limit bytes have been
+// written, then fails every write with a StreamError (after passing on the
+// part that still fits): a disk that fills up at a chosen byte.
+class CFailingStream : public CByteStream {
+public:
+    CFailingStream(CByteStream& stream, std::uint64_t limit) : m_stream(stream), m_limit(limit) {}
+    std::uint64_t GetLength() override { return m_stream.GetLength(); }
+    void SeekToBegin() override { m_stream.SeekToBegin(); }
+    std::size_t Read(void* buffer, std::size_t n) override { return m_stream.Read(buffer, n); }
+    void Write(const void* buffer, std::size_t n) override;
+
+private:
+    CByteStream& m_stream;
+    std::uint64_t m_limit;
+    std::uint64_t m_written = 0;
+};
+
 // A stream over an open file descriptor (not owned unless told so).
 class CFileStream : public CByteStream {
 public:
@@ -36,7 +57,9 @@ public:
     CFileStream(const CFileStream&) = delete;
     CFileStream& operator=(const CFileStream&) = delete;
 
-    // Opens a file for reading; nullptr with the reason in error on failure.
+    // Opens a regular file for reading; nullptr with the reason in error on
+    // failure. Anything else (a pipe, a device, a folder) is refused without
+    // waiting for a writer or touching the device.
     static std::unique_ptr<CFileStream> OpenForReading(const std::string& path, std::string& error);
 
     std::uint64_t GetLength() override;

@@ -344,17 +344,27 @@ bool CPasswordProfile::ReadHeader(CByteStream& stream, const char* password) {
 
 bool CPasswordProfile::Load(CByteStream& stream, const char* password) {
     RemoveAllItems();
+    m_loadReport = {};
     CipherScope cipherScope(m_pCipher);
     if (!ReadHeader(stream, password)) return false;
 
     // A damaged record is skipped; a header that claims more items than the
-    // file holds stops at the end of the stream.
+    // file holds stops at the end of the stream. A record cut short by the
+    // end is not counted as read: the report says the file ended instead.
     CReadAhead records(stream);
     bool endOfStream = false;
-    for (std::int32_t i = 0; i < m_nItemCount && !endOfStream; ++i) {
+    for (std::int32_t i = 0; i < m_nItemCount; ++i) {
         auto item = std::make_unique<CPasswordItem>(this);
-        if (item->ReadItem(records, endOfStream) && InsertItem(item.get(), nullptr)) {
+        const bool read = item->ReadItem(records, endOfStream);
+        if (endOfStream) {
+            m_loadReport.endedEarly = true;
+            break;
+        }
+        ++m_loadReport.recordsRead;
+        if (read && InsertItem(item.get(), nullptr)) {
             item.release();
+        } else {
+            ++m_loadReport.recordsSkipped;
         }
     }
     return true;

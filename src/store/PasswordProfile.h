@@ -11,7 +11,16 @@
 
 namespace kestrelle {
 class CByteStream;
-}
+
+// What the last Load found among the item records: how many it read whole,
+// how many of those were damaged and left out, and whether the file ended
+// before the count its header declares.
+struct LoadReport {
+    std::int32_t recordsRead = 0;
+    std::int32_t recordsSkipped = 0;
+    bool endedEarly = false;
+};
+}  // namespace kestrelle
 
 constexpr char kProfileMagic[6] = {'K', 'S', 'T', 'L', '0', '1'};
 constexpr std::int32_t kHeaderBlockLength = 32;
@@ -42,6 +51,7 @@ public:
     bool Load(kestrelle::CByteStream& stream, const char* password);
     bool WriteHeader(kestrelle::CByteStream& stream);
     bool Save(kestrelle::CByteStream& stream);
+    const kestrelle::LoadReport& GetLoadReport() const { return m_loadReport; }
 
     // Pads and encrypts a plaintext with m_pCipher into a new buffer (delete[]
     // by the caller); returns the sealed length, 0 and no buffer on failure.
@@ -68,4 +78,5 @@ private:
     // Kept by the chain operations, which are the only ones to change links.
     CPasswordItem* m_pLastItem = nullptr;
     int m_nLinkedCount = 0;
+    kestrelle::LoadReport m_loadReport;
 };

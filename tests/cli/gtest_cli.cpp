@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,11 +17,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "store/BlockCipher.h"
 #include "store/ByteStream.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
@@ -36,12 +43,15 @@ struct CliRun {
 
 // Runs the tool with args, feeding input on standard input. The child gets
 // its own session, so it has no controlling terminal.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home) {
+// beforeExec runs in the child, e.g. to set a resource limit.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home,
+              const std::function<void()>& beforeExec = {}) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
+        if (beforeExec) beforeExec();
         signal(SIGPIPE, SIG_DFL);
         dup2(in[0], 0);
         dup2(out[1], 1);
@@ -801,4 +811,283 @@ TEST_F(CliTest, GeneratePrintsOnePasswordALine) {
     EXPECT_LE(byDefault.out.size(), 20u);
     // Drawn from the secure source: two runs in the same second still differ.
     EXPECT_NE(Cli({"generate", "--min", "20", "--max", "20"}).out, Cli({"generate", "--min", "20", "--max", "20"}).out);
+}
+
+// ---- two programs, odd files, honest reports ----------------------------------
+
+namespace {
+
+// Starts the tool without waiting for it; standard input gets input, output
+// goes nowhere.
+pid_t StartCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home) {
+    int in[2];
+    if (pipe(in) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("HOME", home.c_str(), 1);
+        setenv("LC_ALL", "C", 1);
+        std::vector<std::string> copy = args;
+        std::string program = KESTRELLE_CLI;
+        std::vector<char*> argv = {program.data()};
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    (void)!write(in[1], input.data(), input.size());
+    close(in[1]);
+    return pid;
+}
+
+std::set<std::string> EntriesOf(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+// Writers that run at the same moment take turns: every add lands, and a
+// reader running alongside always sees a whole profile.
+TEST_F(CliTest, ConcurrentAddsAllLand) {
+    MakeProfile();
+    constexpr int kWriters = 2;
+    constexpr int kAdds = 50;
+    std::vector<pid_t> workers;
+    for (int w = 0; w < kWriters + 1; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < kAdds; ++i) {
+                const bool reader = w == kWriters;
+                CliRun r = reader ? Cli({"ls", profile, "--password-stdin"}, "pw\n")
+                                  : Cli({"add", profile, "--password-stdin", "--description",
+                                         "w" + std::to_string(w) + "-" + std::to_string(i)},
+                                        "pw\n");
+                if (r.status != 0) {
+                    std::fprintf(stderr, "worker %d, run %d: %s\n", w, i, r.err.c_str());
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        workers.push_back(pid);
+    }
+    for (pid_t pid : workers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run failed (see above)";
+    }
+    const StoredProfile stored = Load(profile, "pw");
+    ASSERT_TRUE(stored.loaded);
+    std::set<std::string> descriptions;
+    for (const StoredItem& item : stored.items) descriptions.insert(item.texts[0]);
+    EXPECT_EQ(stored.items.size(), static_cast<std::size_t>(kWriters * kAdds));
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kAdds; ++i)
+            EXPECT_TRUE(descriptions.count("w" + std::to_string(w) + "-" + std::to_string(i))) << w << "-" << i;
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"}));
+}
+
+// A lock held elsewhere: the tool waits a bounded time, then names the holder
+// and leaves the file as it was.
+TEST_F(CliTest, BusyProfileNamesTheHolder) {
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    const int fd = open((profile + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    const std::string id = std::to_string(getpid()) + "\n";
+    ASSERT_EQ(pwrite(fd, id.data(), id.size(), 0), static_cast<ssize_t>(id.size()));
+
+    CliRun add = Cli({"add", profile, "--password-stdin", "--description", "late"}, "pw\n");
+    EXPECT_EQ(add.status, 3);
+    EXPECT_NE(add.err.find("in use by another program (process " + std::to_string(getpid()) + ", gtest_cli)"),
+              std::string::npos)
+        << add.err;
+    EXPECT_EQ(ReadFile(profile), before);
+
+    // Readers share: a shared holder keeps no reader out.
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "pw\n").status, 0);
+    close(fd);
+    EXPECT_EQ(Cli({"add", profile, "--password-stdin", "--description", "late"}, "pw\n").status, 0);
+    EXPECT_EQ(Load(profile, "pw").items.size(), 4u);
+}
+
+// Only regular files are profiles; each odd case is refused at once (before
+// any password is read) and nothing on disk changes.
+TEST_F(CliTest, OddProfilePathsAreRefused) {
+    MakeProfile(kThreeItems);
+    const std::string bytes = ReadFile(profile);
+    ASSERT_EQ(mkfifo((dir / "pipe.KSF").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.KSF");
+    fs::create_symlink("/dev/null", dir / "device.KSF");
+    WriteFile(dir / "readonly.KSF", bytes);
+    chmod((dir / "readonly.KSF").c_str(), 0444);
+    const struct {
+        const char* name;
+        const char* lsError;  // nullptr: ls works
+        const char* addError;
+    } cases[] = {
+        {"pipe.KSF", "is a named pipe, not a profile file", "is a named pipe, not a profile file"},
+        {"folder.KSF", "is a folder, not a profile file", "is a folder, not a profile file"},
+        {"device.KSF", "is a character device, not a profile file", "is a character device, not a profile file"},
+        {"readonly.KSF", nullptr, "cannot be changed: the file is read-only"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir / c.name).string();
+        // No password on standard input: a refusal must come before it is missed.
+        CliRun add = Cli({"add", path, "--password-stdin", "--description", "x"}, "");
+        EXPECT_EQ(add.status, 3) << c.name << ": " << add.err;
+        EXPECT_NE(add.err.find(path + ": " + c.addError), std::string::npos) << add.err;
+        CliRun ls = Cli({"ls", path, "--password-stdin"}, "pw\n");
+        if (c.lsError) {
+            EXPECT_EQ(ls.status, 3) << c.name;
+            EXPECT_NE(ls.err.find(c.lsError), std::string::npos) << ls.err;
+        } else {
+            EXPECT_EQ(ls.status, 0) << ls.err;
+        }
+    }
+    EXPECT_EQ(ReadFile(dir / "readonly.KSF"), bytes);
+    EXPECT_EQ(Mode(dir / "readonly.KSF"), 0444u);
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.KSF"));
+    EXPECT_TRUE(fs::is_symlink(dir / "device.KSF"));
+}
+
+// Names up to the limit, and a link to a profile: saved like any profile,
+// the link stays and the lock sits beside the real file.
+TEST_F(CliTest, LongNamesAndLinksSave) {
+    for (std::size_t length : {249u, 251u, 255u}) {
+        const std::string path = (dir / (std::string(length - 4, 'k') + ".KSF")).string();
+        ASSERT_EQ(Cli({"create", path, "--name", "Long", "--password-stdin"}, "pw\n").status, 0) << length;
+        CliRun add = Cli({"add", path, "--password-stdin", "--description", "fits"}, "pw\n");
+        ASSERT_EQ(add.status, 0) << length << ": " << add.err;
+        EXPECT_EQ(Cli({"ls", path, "--password-stdin"}, "pw\n").out, "1\tfits\n") << length;
+        fs::remove(path);
+    }
+    for (const std::string& name : EntriesOf(dir)) EXPECT_LE(name.size(), 255u) << name;
+
+    fs::create_directory(dir / "real");
+    const std::string target = (dir / "real" / "Home.KSF").string();
+    ASSERT_EQ(Cli({"create", target, "--password-stdin"}, "pw\n").status, 0);
+    fs::create_symlink(target, dir / "link.KSF");
+    ASSERT_EQ(Cli({"add", (dir / "link.KSF").string(), "--password-stdin", "--description", "via"}, "pw\n").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.KSF"));
+    EXPECT_EQ(Load(target, "pw").items.size(), 1u);
+    EXPECT_EQ(EntriesOf(dir / "real"), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"}));
+}
+
+// A size limit makes the save fail with a message; the old file stays and no
+// temporary file is left.
+TEST_F(CliTest, SizeLimitIsAReportedWriteError) {
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    const auto limit = static_cast<rlim_t>(before.size());
+    CliRun add =
+        RunCli({"add", profile, "--password-stdin", "--description", std::string(400, 'd')}, "pw\n", dir, [limit] {
+            struct rlimit r {
+                limit, limit
+            };
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+    EXPECT_EQ(add.status, 3) << add.err;
+    EXPECT_NE(add.err.find("File too large"), std::string::npos) << add.err;
+    EXPECT_NE(add.err.find("the file on disk is unchanged"), std::string::npos) << add.err;
+    EXPECT_EQ(ReadFile(profile), before);
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"}));
+}
+
+// Interrupted at any moment, a change leaves the old or the new profile and
+// never a temporary file.
+TEST_F(CliTest, InterruptsLeaveOldOrNewFile) {
+    MakeProfile();
+    std::vector<std::vector<std::string>> many;
+    for (int i = 0; i < 300; ++i) many.push_back({"item " + std::to_string(i), "user", "secret", "", ""});
+    SaveWithStore(profile, "pw", "Home", many);
+    // The signal falls anywhere in the time of a whole run, start-up included.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Cli({"add", profile, "--password-stdin", "--description", "timed"}, "pw\n").status, 0);
+    const auto runTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<long> when(0, runTime);
+    std::size_t count = many.size() + 1;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = StartCli({"add", profile, "--password-stdin", "--description", "more"}, "pw\n", dir);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
+        kill(pid, round % 2 ? SIGTERM : SIGINT);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"})) << "round " << round;
+        const StoredProfile stored = Load(profile, "pw");
+        ASSERT_TRUE(stored.loaded) << round;
+        ASSERT_TRUE(stored.items.size() == count || stored.items.size() == count + 1) << round;
+        count = stored.items.size();
+    }
+}
+
+// A header may claim more items than the file holds: the tool says how many
+// were there, and calls nothing damaged that was never there.
+TEST_F(CliTest, FileEndingBeforeItsCountSaysSo) {
+    SaveWithStore(profile, "pw", "Home", {{"a", "", "", "", ""}, {"b", "", "", "", ""}, {"c", "", "", "", ""}});
+    // Reseal the header block with another count.
+    CPasswordProfile sealer;
+    sealer.SetMasterPassword("pw");
+    sealer.m_pCipher = std::make_unique<CBlockCipher>();
+    ASSERT_TRUE(sealer.m_pCipher->Init(sealer.m_digest, sizeof sealer.m_digest));
+    std::uint8_t plain[32] = {20, 0, 0, 0, 16, 0, 0, 0, 4, 0, 0, 0};
+    std::memcpy(plain + 12, sealer.m_digest, 16);
+    const std::uint32_t declared = 2147483647;
+    std::memcpy(plain + 28, &declared, 4);
+    std::uint8_t* sealed = nullptr;
+    ASSERT_EQ(sealer.SealBlock(plain, sizeof plain, &sealed), 32u);
+    std::string bytes = ReadFile(profile);
+    std::memcpy(bytes.data() + 6 + 4 + 4 + 4, sealed, 32);  // after magic, N, "Home", H
+    delete[] sealed;
+    WriteFile(profile, bytes);
+
+    CliRun ls = Cli({"ls", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.out, "1\ta\n2\tb\n3\tc\n");
+    EXPECT_EQ(ls.err, "kestrelle-cli: " + profile + ": the file ends after 3 of 2147483647 declared items\n");
+    CliRun add = Cli({"add", profile, "--password-stdin", "--description", "d"}, "pw\n");
+    EXPECT_EQ(add.status, 0);
+    EXPECT_NE(add.err.find("the file ends after 3 of 2147483647 declared items; saving keeps only the items read"),
+              std::string::npos)
+        << add.err;
+    // Saved with the real count: nothing to report any more.
+    CliRun again = Cli({"ls", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(again.out, "1\ta\n2\tb\n3\tc\n4\td\n");
+}
+
+// Control characters cannot reach the terminal: ls, search and show print
+// them escaped and one item stays on one line; JSON keeps its own escapes.
+TEST_F(CliTest, ControlCharactersAreShownEscaped) {
+    const std::string description = "A\x1b[2JB\rC\nD\x7f\tE";
+    SaveWithStore(profile, "pw", "Ho\x1bme", {{description, "u\xC2\x9B", "", "", ""}, {"plain", "", "", "", ""}});
+    const std::string line = "1\tA\\e[2JB\\rC\\nD\\x7f\\tE\n";
+    EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "pw\n").out, line + "2\tplain\n");
+    EXPECT_EQ(Cli({"search", profile, "E", "--password-stdin"}, "pw\n").out, line);
+    EXPECT_EQ(Cli({"name", profile}).out, "Ho\\eme\n");
+
+    CliRun show = Cli({"show", profile, "1", "--password-stdin"}, "pw\n");
+    // In the field view a line break stays one, indented under the field.
+    EXPECT_NE(show.out.find("Description:      A\\e[2JB\\rC\n                  D\\x7f\\tE\n"), std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.find("User name:        u\\u009b\n"), std::string::npos) << show.out;
+    EXPECT_EQ(show.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(show.out.find('\r'), std::string::npos);
+
+    CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    EXPECT_NE(json.out.find("\"description\": \"A\\u001b[2JB\\rC\\nD\\u007f\\tE\""), std::string::npos) << json.out;
 }

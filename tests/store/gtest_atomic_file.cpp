@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +17,8 @@
 #include <string>
 
 #include "store/AtomicFile.h"
+#include "store/PasswordItem.h"
+#include "store/PasswordProfile.h"
 
 namespace fs = std::filesystem;
 using kestrelle::AtomicReplaceFile;
@@ -141,6 +147,169 @@ TEST_F(AtomicFileTest, UnusablePathsReportWhy) {
         EXPECT_FALSE(error.empty()) << path;
     }
     EXPECT_EQ(Read(dir / "plain"), "x");
+}
+
+// Only a regular file the user may write is replaced; everything else is
+// refused at once, without waiting and without touching what is there.
+TEST_F(AtomicFileTest, OddTargetsAreRefused) {
+    alarm(20);  // a hang on the named pipe ends the test program instead of the run
+    WriteFile(dir / "readonly.KSF", "kept");
+    ::chmod((dir / "readonly.KSF").c_str(), 0444);
+    ASSERT_EQ(::mkfifo((dir / "pipe.KSF").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.KSF");
+    fs::create_symlink("/dev/null", dir / "device.KSF");
+    fs::create_symlink(dir / "missing.KSF", dir / "dangling.KSF");
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"readonly.KSF", "read-only"},      {"pipe.KSF", "named pipe"},        {"folder.KSF", "folder"},
+        {"device.KSF", "character device"}, {"dangling.KSF", "symbolic link"},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = dir / c.name;
+        EXPECT_NE(kestrelle::ReplaceRefusal(path).find(c.why), std::string::npos) << c.name;
+        std::string error;
+        EXPECT_FALSE(AtomicReplaceFile(path, Writing("new"), error)) << c.name;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+    }
+    EXPECT_EQ(Read(dir / "readonly.KSF"), "kept");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.KSF"));
+    EXPECT_TRUE(fs::is_symlink(dir / "device.KSF"));
+    EXPECT_FALSE(fs::exists(dir / "missing.KSF"));
+    EXPECT_EQ(EntriesInDir(), 5u) << "no temporary file may stay";
+    EXPECT_TRUE(kestrelle::ReplaceRefusal(dir / "new.KSF").empty());
+
+    // Reading refuses the same things without blocking on the pipe.
+    for (const char* name : {"pipe.KSF", "folder.KSF", "device.KSF"}) {
+        std::string error;
+        EXPECT_EQ(kestrelle::CFileStream::OpenForReading(dir / name, error), nullptr) << name;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    alarm(0);
+}
+
+// A link stays a link; the file it points to gets the new content.
+TEST_F(AtomicFileTest, SymbolicLinksAreFollowed) {
+    fs::create_directory(dir / "real");
+    WriteFile(dir / "real" / "target.KSF", "old");
+    fs::create_symlink("real/target.KSF", dir / "link.KSF");
+    std::string error;
+    ASSERT_TRUE(AtomicReplaceFile(dir / "link.KSF", Writing("new"), error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.KSF"));
+    EXPECT_EQ(Read(dir / "real" / "target.KSF"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+}
+
+// The temporary name must fit the file-name limit, however long the name.
+TEST_F(AtomicFileTest, NamesUpToTheLimitCanBeSaved) {
+    for (std::size_t length = 246; length <= 255; ++length) {
+        const fs::path path = dir / (std::string(length - 4, 'n') + ".KSF");
+        WriteFile(path, "old");
+        std::string error;
+        ASSERT_TRUE(AtomicReplaceFile(path, Writing("new"), error)) << length << ": " << error;
+        EXPECT_EQ(Read(path), "new") << length;
+        fs::remove(path);
+    }
+    // A name of multibyte characters is cut between characters, not inside one.
+    std::string wideName;
+    for (int i = 0; i < 125; ++i) wideName += "\xC3\xA9";
+    const fs::path wide = dir / (wideName + ".KSF");  // 254 bytes
+    std::string error;
+    EXPECT_TRUE(AtomicReplaceFile(wide, Writing("x"), error)) << error;
+    EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// A profile save that fails after every possible number of bytes: each time
+// the old file stays byte for byte, the caller hears why, no temporary file
+// remains, and a save without the failure then succeeds.
+TEST_F(AtomicFileTest, EveryFailedByteOfAProfileSaveKeepsTheOldFile) {
+    const fs::path path = dir / "Home.KSF";
+    CPasswordProfile profile;
+    profile.SetName("Home");
+    profile.SetMasterPassword("pw");
+    const auto save = [&profile](CByteStream& out, std::string& why) {
+        if (profile.Save(out)) return true;
+        why = "an item could not be sealed";
+        return false;
+    };
+    std::string error;
+    ASSERT_TRUE(AtomicReplaceFile(path, save, error)) << error;
+    for (const char* d : {"Bank", "Mail"}) {
+        auto* item = new CPasswordItem(&profile);
+        item->SetText(0, d, std::strlen(d));
+        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+    }
+    const std::string old = Read(path);
+
+    // The size of the new file, found by a save to memory.
+    kestrelle::CMemoryStream memory;
+    ASSERT_TRUE(profile.Save(memory));
+    const std::uint64_t size = memory.GetLength();
+    ASSERT_GT(size, old.size());
+    for (std::uint64_t n = 0; n < size; ++n) {
+        kestrelle::testing::FailAtomicWritesAfter(n);
+        EXPECT_FALSE(AtomicReplaceFile(path, save, error)) << n;
+        EXPECT_NE(error.find("injected"), std::string::npos) << n << ": " << error;
+        ASSERT_EQ(Read(path), old) << n;
+        ASSERT_EQ(EntriesInDir(), 1u) << n;
+    }
+    kestrelle::testing::FailAtomicWritesAfter(size);  // enough room: no failure
+    EXPECT_TRUE(AtomicReplaceFile(path, save, error)) << error;
+    kestrelle::testing::FailAtomicWritesAfter(std::nullopt);
+
+    std::string readError;
+    auto stream = kestrelle::CFileStream::OpenForReading(path, readError);
+    ASSERT_NE(stream, nullptr) << readError;
+    CPasswordProfile loaded;
+    ASSERT_TRUE(loaded.Load(*stream, "pw"));
+    EXPECT_EQ(loaded.GetItemCount(), 2);
+    EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// A size limit is a write error the caller hears about, not the end of the
+// program with a temporary file left behind.
+TEST_F(AtomicFileTest, SizeLimitIsAnError) {
+    const fs::path path = dir / "big.KSF";
+    WriteFile(path, "old");
+    const pid_t child = fork();
+    if (child == 0) {
+        // Default SIGXFSZ: the held signal ends the child only after the cleanup.
+        signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit {
+            100, 100
+        };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool ok = AtomicReplaceFile(path, Writing(std::string(1000, 'x')), error);
+        _exit(!ok && error.find("File too large") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // Either it reported the error and exited, or the held SIGXFSZ ended it
+    // after the cleanup; never a half-done save.
+    EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ))
+        << status;
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(EntriesInDir(), 1u);
+
+    // With SIGXFSZ ignored, as the programs do, the caller is told.
+    signal(SIGXFSZ, SIG_IGN);
+    const pid_t quiet = fork();
+    if (quiet == 0) {
+        struct rlimit limit {
+            100, 100
+        };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool ok = AtomicReplaceFile(path, Writing(std::string(1000, 'x')), error);
+        _exit(!ok && error.find("File too large") != std::string::npos ? 0 : 1);
+    }
+    ASSERT_EQ(waitpid(quiet, &status, 0), quiet);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(EntriesInDir(), 1u);
 }
 
 }  // namespace

@@ -414,6 +414,10 @@ TEST(ProfileFile, DamagedItemsAreSkipped) {
         EXPECT_TRUE(LoadBytes(profile, file, "pw")) << c.what;
         EXPECT_EQ(Descriptions(profile), (std::vector<std::string>{"one", "three"})) << c.what;
         EXPECT_EQ(profile.m_nItemCount, 3) << c.what;
+        const kestrelle::LoadReport& report = profile.GetLoadReport();
+        EXPECT_EQ(report.recordsRead, 3) << c.what;
+        EXPECT_EQ(report.recordsSkipped, 1) << c.what;
+        EXPECT_FALSE(report.endedEarly) << c.what;
 
         // The next save writes only what loaded, and the real count.
         CPasswordProfile reloaded;
@@ -431,6 +435,37 @@ TEST(ProfileFile, CutFilesKeepWhatIsWhole) {
         CPasswordProfile profile;
         EXPECT_TRUE(LoadBytes(profile, shorter, "pw"));
         EXPECT_EQ(Descriptions(profile), (std::vector<std::string>{"one", "two"})) << cut;
+        // The cut record is not counted as a damaged one: the file ended.
+        EXPECT_EQ(profile.GetLoadReport().recordsRead, 2) << cut;
+        EXPECT_EQ(profile.GetLoadReport().recordsSkipped, 0) << cut;
+        EXPECT_TRUE(profile.GetLoadReport().endedEarly) << cut;
+    }
+}
+
+// A header may claim any count; the report gives what was really there, and a
+// later load of a whole file starts from a clean report.
+TEST(ProfileFile, ReportTellsRecordsReadFromRecordsDeclared) {
+    const Key key = PasswordKey("pw");
+    struct Case {
+        std::int32_t declared;
+        int records;
+        std::int32_t read;
+        bool endedEarly;
+    };
+    const Case cases[] = {
+        {2147483647, 3, 3, true}, {5, 3, 3, true},  {3, 3, 3, false},
+        {2, 3, 2, false},         {0, 3, 0, false}, {-7, 1, 0, false},
+    };
+    CPasswordProfile profile;  // reused: each load starts its own report
+    for (const Case& c : cases) {
+        Bytes file = Head(c.declared);
+        for (int i = 0; i < c.records; ++i) Append(file, ItemRecord(key, ItemBlock(Spec("item"))));
+        ASSERT_TRUE(LoadBytes(profile, file, "pw")) << c.declared;
+        const kestrelle::LoadReport& report = profile.GetLoadReport();
+        EXPECT_EQ(report.recordsRead, c.read) << c.declared;
+        EXPECT_EQ(report.recordsSkipped, 0) << c.declared;
+        EXPECT_EQ(report.endedEarly, c.endedEarly) << c.declared;
+        EXPECT_EQ(profile.GetItemCount(), c.read) << c.declared;
     }
 }
 
