@@ -23,6 +23,16 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
+// Qt's warnings about refused input (a seek past the end, a bad store
+// line) would flood the fuzzer's output; the checks here judge the results.
+void Quiet() {
+    static const bool installed = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    (void)installed;
+}
+
 QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
@@ -30,6 +40,7 @@ QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 void ReadTipsBytes(const std::uint8_t* data, std::size_t size) {
+    Quiet();
     if (size < 2) return;
     // The position kept from the last run comes from the settings, so it is
     // outside input too.
@@ -51,6 +62,7 @@ void ReadTipsBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 void DecodeInstanceBytes(const std::uint8_t* data, std::size_t size) {
+    Quiet();
     using namespace kestrelle::platform;
     const QByteArray message = Bytes(data, size);
     const qsizetype whole = InstanceMessageSize(message);
@@ -68,6 +80,7 @@ void DecodeInstanceBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 void ReadFindHistoryBytes(const std::uint8_t* data, std::size_t size) {
+    Quiet();
     static QTemporaryDir folder;
     static unsigned serial = 0;
     // A fresh name each time: QSettings keeps files it read in a cache.
