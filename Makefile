@@ -41,7 +41,8 @@ build-asan: deps
 
 # libFuzzer on every reader of outside input (fuzz/FuzzEntries.h). Each target
 # runs FUZZ_SECONDS (default 120) from its seeds (fuzz/corpus/<target>) and its
-# past findings (tests/fixtures/fuzz/<target>); what it finds goes to
+# past findings (tests/fixtures/fuzz/<target>), with fuzz/dict/<target>.dict
+# when there is one; what it finds goes to
 # fuzz-out/<target>/ and stops make with an error. FUZZ_TARGETS picks some.
 FUZZ_SECONDS ?= 120
 FUZZ_TIMEOUT ?= 5
@@ -54,8 +55,9 @@ fuzz: deps
 	@failed=""; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p fuzz-out/$$t/corpus; \
 	  findings=""; [ -d tests/fixtures/fuzz/$$t ] && findings=tests/fixtures/fuzz/$$t; \
+	  dict=""; [ -f fuzz/dict/$$t.dict ] && dict=-dict=fuzz/dict/$$t.dict; \
 	  echo "== $$t: $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_BUILD)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
+	  $(FUZZ_BUILD)/bin/$$t $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
 	    -artifact_prefix=fuzz-out/$$t/ fuzz-out/$$t/corpus fuzz/corpus/$$t $$findings \
 	    > fuzz-out/$$t/log.txt 2>&1 || failed="$$failed $$t"; \
 	  tail -n 1 fuzz-out/$$t/log.txt; \
