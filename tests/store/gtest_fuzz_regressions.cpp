@@ -4,6 +4,10 @@
 // sanitizer build stops on a memory fault, so a finding that comes back fails.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "FuzzEntries.h"
+#include "doc/FindHistoryValues.h"
 
 namespace fs = std::filesystem;
 
@@ -48,4 +53,53 @@ TEST(FuzzRegressions, HandMadeProfilesLoadWithoutHarm) {
     const kestrelle::fuzz::Target& profileLoad = kestrelle::fuzz::Targets().front();
     ASSERT_EQ(profileLoad.name, "fuzz_profile_load");
     EXPECT_GT(ReplayFolder(profileLoad, fs::path(KESTRELLE_FIXTURES) / "profiles"), 0);
+}
+
+// The search history's reader on store files of both kinds: what the program
+// writes is read; a value in Qt's binary form (a list of 0x4c303030 entries
+// here, allocated at once by Qt) keeps the whole history out.
+
+namespace {
+
+struct HistoryRead {
+    std::vector<std::string> history;
+    std::string last;
+};
+
+HistoryRead ReadStore(const QByteArray& text) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("store.conf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    HistoryRead read;
+    QSettings store(path, QSettings::IniFormat);
+    store.beginGroup(QStringLiteral("Find"));
+    kestrelle::ReadHistoryValues(store, read.history, read.last);
+    return read;
+}
+
+}  // namespace
+
+TEST(FindHistoryValues, ReadsWhatTheProgramWrites) {
+    const HistoryRead read = ReadStore(
+        "[Find]\nLast=mail\n0b6f4f0e-3c1e-4a35-9a8e-1f2a3b4c5d6e=@@Variant(text\n"
+        "1c7f5f1f-4d2f-4b46-ab9f-2a3b4c5d6e7f=\"a, b\"\n");
+    EXPECT_EQ(read.history, (std::vector<std::string>{"@Variant(text", "a, b", "mail"}));
+    EXPECT_EQ(read.last, "mail");
+}
+
+TEST(FindHistoryValues, SerializedValuesKeepTheHistoryOut) {
+    for (const QByteArray& text : {
+             QByteArray("[Find]\nLast=@Variant(\\0\\0\\0\\tL000)\n", 33),
+             QByteArray("[Find]\nLast=x\nOther=\"@Var\"iant(\\0\\0\\0\\tL000)\n"),
+             QByteArray("[Find]\nLast=a, @Var\\\niant(x)\n"),
+             QByteArray("[Find]\nLast=\\x40Variant(x)\n"),
+         }) {
+        SCOPED_TRACE(text.toStdString());
+        const HistoryRead read = ReadStore(text);
+        EXPECT_TRUE(read.history.empty());
+        EXPECT_TRUE(read.last.empty());
+    }
 }
