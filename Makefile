@@ -39,15 +39,30 @@ build-asan: deps
 	  -DKESTRELLE_GUI=OFF -DKESTRELLE_SANITIZE=ON -DKESTRELLE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# libFuzzer on the profile reader; FUZZ_SECONDS sets how long it runs.
+# libFuzzer on every reader of outside input (fuzz/FuzzEntries.h). Each target
+# runs FUZZ_SECONDS (default 120) from its seeds (fuzz/corpus/<target>) and its
+# past findings (tests/fixtures/fuzz/<target>), with fuzz/dict/<target>.dict
+# when there is one; what it finds goes to
+# fuzz-out/<target>/ and stops make with an error. FUZZ_TARGETS picks some.
 FUZZ_SECONDS ?= 120
+FUZZ_TIMEOUT ?= 5
+FUZZ_TARGETS ?= fuzz_profile_load fuzz_item_record fuzz_item_clipboard fuzz_settings_record \
+                fuzz_tips_file fuzz_instance_message fuzz_find_history fuzz_cli_args
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRELLE_GUI=OFF -DKESTRELLE_TESTS=OFF -DKESTRELLE_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	mkdir -p fuzz-out/corpus
-	$(FUZZ_BUILD)/bin/fuzz_profile_load -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz-out/ \
-	  fuzz-out/corpus tests/fixtures/profiles
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@failed=""; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p fuzz-out/$$t/corpus; \
+	  findings=""; [ -d tests/fixtures/fuzz/$$t ] && findings=tests/fixtures/fuzz/$$t; \
+	  dict=""; [ -f fuzz/dict/$$t.dict ] && dict=-dict=fuzz/dict/$$t.dict; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/bin/$$t $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
+	    -artifact_prefix=fuzz-out/$$t/ fuzz-out/$$t/corpus fuzz/corpus/$$t $$findings \
+	    > fuzz-out/$$t/log.txt 2>&1 || failed="$$failed $$t"; \
+	  tail -n 1 fuzz-out/$$t/log.txt; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: findings in:$$failed (see fuzz-out/<target>/)"; exit 1; fi
 
 bench: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELLE_BENCH=ON

@@ -1,5 +1,7 @@
 #include "doc/FindHistory.h"
 
+#include "doc/FindHistoryValues.h"
+
 #include <QSettings>
 #include <QUuid>
 #include <algorithm>
@@ -12,10 +14,6 @@ using namespace kestrelle::platform;
 namespace {
 const QString kSection = QStringLiteral("Find");
 const QString kLast = QStringLiteral("Last");
-// The largest name and text a history value may have, as when it is read
-// into fixed buffers of 100 characters and 600 bytes with their NUL.
-constexpr qsizetype kMaxNameLength = 99;
-constexpr qsizetype kMaxTextBytes = 599;
 
 CFindHistory*& CurrentStorage() {
     static CFindHistory* current = nullptr;
@@ -50,15 +48,7 @@ bool CFindHistory::LoadHistory() {
     if (!HaveApplication()) return false;
     std::unique_ptr<QSettings> store = OpenSection();
     if (store->status() != QSettings::NoError) return true;
-    // childKeys() lists the names sorted, so the order is the same every run.
-    for (const QString& name : store->childKeys()) {
-        if (name.size() > kMaxNameLength) continue;
-        const QByteArray text = store->value(name).toString().toUtf8();
-        if (text.size() > kMaxTextBytes || text.isEmpty()) continue;
-        std::string bytes(text.constData(), static_cast<std::size_t>(text.size()));
-        if (name.compare(kLast, Qt::CaseInsensitive) == 0) m_strLastText = bytes;
-        m_history.push_back(std::move(bytes));
-    }
+    kestrelle::ReadHistoryValues(*store, m_history, m_strLastText);
     return true;
 }
 

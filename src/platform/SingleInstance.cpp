@@ -6,7 +6,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -27,7 +26,6 @@ namespace kestrelle::platform {
 
 namespace {
 
-constexpr char kMagic[4] = {'K', 'S', 'T', 'L'};
 // A flood of connections from this user gets no more than this many readers.
 constexpr int kMaxClients = 16;
 
@@ -113,46 +111,6 @@ void CInstanceLock::Release() {
     if (m_fd >= 0) close(m_fd);  // closing the descriptor ends the lock
     m_fd = -1;
     m_folder.clear();
-}
-
-// ---- message ----
-
-std::optional<QByteArray> EncodeInstanceRequest(const InstanceRequest& request) {
-    const QByteArray name = request.fileName.toUtf8();
-    if (name.size() > kInstanceMaxNameBytes) return std::nullopt;
-    QByteArray message(kInstanceHeaderSize, '\0');
-    char* header = message.data();
-    std::copy(std::begin(kMagic), std::end(kMagic), header);
-    header[4] = static_cast<char>(kInstanceMessageVersion);
-    qToBigEndian<qint32>(request.shellCommand, header + 5);
-    qToBigEndian<quint32>(static_cast<quint32>(name.size()), header + 9);
-    message.append(name);
-    return message;
-}
-
-qsizetype InstanceMessageSize(const QByteArray& received) {
-    const qsizetype known = std::min<qsizetype>(received.size(), 5);
-    if (!std::equal(received.constData(), received.constData() + std::min<qsizetype>(known, 4), kMagic)) return -1;
-    if (known == 5 && static_cast<std::uint8_t>(received[4]) != kInstanceMessageVersion) return -1;
-    if (received.size() < kInstanceHeaderSize) return 0;
-    const quint32 nameBytes = qFromBigEndian<quint32>(received.constData() + 9);
-    if (nameBytes > static_cast<quint32>(kInstanceMaxNameBytes)) return -1;
-    return kInstanceHeaderSize + static_cast<qsizetype>(nameBytes);
-}
-
-std::optional<InstanceRequest> DecodeInstanceRequest(const QByteArray& message) {
-    const qsizetype size = InstanceMessageSize(message);
-    if (size <= 0 || message.size() != size) return std::nullopt;
-    const QByteArray name = message.mid(kInstanceHeaderSize);
-    if (name.contains('\0')) return std::nullopt;
-    // Strict: an invalid sequence is an error, and a leading U+FEFF is kept.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    InstanceRequest request;
-    request.fileName = decoder.decode(name);
-    if (decoder.hasError()) return std::nullopt;
-    request.shellCommand = qFromBigEndian<qint32>(message.constData() + 5);
-    return request;
 }
 
 // ---- server ----

@@ -1,0 +1,99 @@
+// The command-line tool's arguments: the choice of action, then each
+// command's options as the commands declare them. Nothing is run.
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FuzzEntries.h"
+#include "cli/Args.h"
+#include "cli/CliError.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Help.h"
+
+namespace kestrelle::fuzz {
+namespace {
+
+using kestrelle::cli::OptionSpec;
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The options each command accepts (as in its Cmd function).
+const std::map<std::string, std::vector<OptionSpec>>& CommandOptions() {
+    static const OptionSpec stdinPassword{"--password-stdin", false};
+    static const std::vector<OptionSpec> generator = {
+        {"--min", true},         {"--max", true},       {"--no-numerals", false},
+        {"--no-letters", false}, {"--no-other", false}, {"--case", true},
+    };
+    static const std::vector<OptionSpec> fields = [] {
+        std::vector<OptionSpec> all = {
+            {"--description", true}, {"--user-name", true},     {"--path-or-url", true},
+            {"--info", true},        {"--secret-stdin", false}, {"--generate", false},
+        };
+        all.insert(all.end(), generator.begin(), generator.end());
+        all.push_back(stdinPassword);
+        return all;
+    }();
+    static const std::map<std::string, std::vector<OptionSpec>> options = {
+        {"name", {}},
+        {"create", {{"--name", true}, stdinPassword}},
+        {"ls", {stdinPassword}},
+        {"show", {{"--json", false}, stdinPassword}},
+        {"add", fields},
+        {"edit", fields},
+        {"rm", {stdinPassword}},
+        {"search", {{"--in", true}, {"--case-sensitive", false}, stdinPassword}},
+        {"export", {{"--layout", true}, {"--force", false}, stdinPassword}},
+        {"passwd", {stdinPassword}},
+        {"rename", {stdinPassword}},
+        {"generate", generator},
+    };
+    return options;
+}
+
+void TryNumber(const std::string& text) {
+    try {
+        const int value = kestrelle::cli::ParseNumber(text, "N");
+        Check(value > -1000000000 && value < 1000000000);
+    } catch (const kestrelle::cli::CliError& e) {
+        Check(e.Status() == kestrelle::cli::kExitUsage);
+    }
+}
+
+}  // namespace
+
+void ParseCliArgsBytes(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> argv(1);
+    for (std::size_t i = 0; i < size && argv.size() <= 64; ++i) {
+        if (data[i] == 0)
+            argv.emplace_back();
+        else
+            argv.back().push_back(static_cast<char>(data[i]));
+    }
+    using Action = kestrelle::cli::CommandLine::Action;
+    const kestrelle::cli::CommandLine line = kestrelle::cli::ParseCommandLine(argv);
+    switch (line.action) {
+    case Action::Usage: Check(!line.error.empty()); return;
+    case Action::ToolHelp: Check(kestrelle::cli::ToolHelp() != nullptr); return;
+    case Action::CommandHelp: Check(kestrelle::cli::CommandHelp(line.command) != nullptr); return;
+    case Action::Version: return;
+    case Action::Run: break;
+    }
+    Check(kestrelle::cli::IsCommand(line.command));
+    const auto known = CommandOptions().find(line.command);
+    Check(known != CommandOptions().end());
+    try {
+        const kestrelle::cli::ParsedArgs args(line.args, known->second);
+        for (const std::string& positional : args.Positionals()) TryNumber(positional);
+        for (const OptionSpec& spec : known->second) {
+            if (auto value = args.Value(spec.name)) TryNumber(*value);
+        }
+    } catch (const kestrelle::cli::CliError& e) {
+        Check(e.Status() == kestrelle::cli::kExitUsage);
+    }
+}
+
+}  // namespace kestrelle::fuzz

@@ -1,0 +1,20 @@
+# The library of fuzzed entries (fuzz/FuzzEntries.h) and the readers they
+# reach outside the store, built from their sources with Qt Core only: the
+# fuzz build and the regression test use the same code and need no GUI.
+find_package(Qt6 REQUIRED COMPONENTS Core)
+
+function(kestrelle_add_fuzz_entries name)
+  file(GLOB cli_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/cli/*.cpp)
+  list(REMOVE_ITEM cli_sources ${PROJECT_SOURCE_DIR}/src/cli/main.cpp)
+  add_library(${name} STATIC
+      ${PROJECT_SOURCE_DIR}/fuzz/FuzzProfile.cpp
+      ${PROJECT_SOURCE_DIR}/fuzz/FuzzStoreReaders.cpp
+      ${PROJECT_SOURCE_DIR}/fuzz/FuzzQtReaders.cpp
+      ${PROJECT_SOURCE_DIR}/fuzz/FuzzCliArgs.cpp
+      ${PROJECT_SOURCE_DIR}/src/app/TipReader.cpp
+      ${PROJECT_SOURCE_DIR}/src/platform/InstanceMessage.cpp
+      ${PROJECT_SOURCE_DIR}/src/doc/FindHistoryValues.cpp
+      ${cli_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC kestrelle_store Qt6::Core)
+endfunction()
