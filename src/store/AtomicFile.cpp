@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -16,6 +17,18 @@ std::string FolderOf(const std::string& path) {
     std::vector<char> copy(path.begin(), path.end());
     copy.push_back('\0');
     return ::dirname(copy.data());
+}
+
+// The temporary file's name: the file's own name and a random suffix, the
+// name shortened so that the whole stays within the file-name limit.
+std::string TemporaryPattern(const std::string& path) {
+    static constexpr char kSuffix[] = ".XXXXXX";
+    const std::size_t suffixLength = sizeof kSuffix - 1;
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string base = path;
+    if (path.size() - nameStart + suffixLength > NAME_MAX) base.resize(nameStart + NAME_MAX - suffixLength);
+    return base + kSuffix;
 }
 
 std::string SystemError(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -83,7 +96,7 @@ bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteSt
     }
 
     const std::string folder = FolderOf(path);
-    const std::string pattern = path + ".XXXXXX";
+    const std::string pattern = TemporaryPattern(path);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // created 0600
