@@ -14,8 +14,8 @@
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
+#include "platform/SafeFiles.h"
 #include "res/Resource.h"
-#include "store/AtomicFile.h"
 #include "store/ExportLayouts.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
@@ -63,6 +63,20 @@ void CKestrelleView::OnFileExport() {
     if (path.isEmpty()) return;
     CKestrelleDoc* document = GetDocument();
     if (!document) return;
+    // Checked before anything reads the target: a pipe must not block the
+    // window, and a read-only file stays as its owner made it.
+    switch (CheckReplaceable(path)) {
+    case ReplaceBlock::None: break;
+    case ReplaceBlock::NotAFile:
+        ReportExportFailure(path, QStringLiteral("It is %1, not a file.").arg(KindText(KindOf(path))));
+        return;
+    case ReplaceBlock::ReadOnlyFile:
+        ReportExportFailure(path, QStringLiteral("The file is read-only; it was left as it was."));
+        return;
+    case ReplaceBlock::ReadOnlyFolder:
+        ReportExportFailure(path, QStringLiteral("Its folder may not be changed."));
+        return;
+    }
     if (IsProfileFile(path)) {
         ReportExportFailure(path, QStringLiteral("The file is a Kestrelle profile; an export never replaces one."));
         return;
@@ -83,8 +97,8 @@ void CKestrelleView::OnFileExport() {
     const kestrelle::SecretText bytes = kestrelle::SecretText::Take(
         kestrelle::ExportDocument(layout, ProfileNameBytes(document->m_profile), date.toStdString(), total, items));
     std::string error;
-    const bool written = kestrelle::AtomicReplaceFile(
-        QFile::encodeName(path).toStdString(),
+    const bool written = ReplaceFile(
+        path,
         [&bytes](kestrelle::CByteStream& out, std::string&) {
             out.Write(bytes.View().data(), bytes.View().size());
             return true;

@@ -1,5 +1,6 @@
 #include "doc/KestrelleDoc.h"
 
+#include <QDir>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
+#include "platform/SafeFiles.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
 #include "store/TextCodec.h"
@@ -61,8 +63,19 @@ bool CKestrelleDoc::OnNewDocument() {
 bool CKestrelleDoc::OnOpenDocument(const QString& path) {
     std::string error;
     {
-        auto file = kestrelle::CFileStream::OpenForReading(path.toStdString(), error);
-        if (!file) return false;
+        // Only a regular file can be a profile; a folder, a pipe or a device
+        // is refused at once, with a word, and a pipe never blocks the window.
+        FileKind kind = FileKind::Unknown;
+        auto file = OpenRegularForReading(path, error, &kind);
+        if (!file) {
+            if (kind != FileKind::Missing && kind != FileKind::Unknown && kind != FileKind::Regular) {
+                QString text = LoadResString(IDS_FW_OPEN_NOT_A_FILE);
+                text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
+                text.replace(QStringLiteral("%2"), KindText(kind));
+                ShowMessageBox(text, MsgIcon::Error);
+            }
+            return false;
+        }
 
         CKestrellePWDP passwordPage;
         passwordPage.m_strPrompt = LoadResString(IDS_MASTER_PASSWORD_PROMPT);

@@ -41,6 +41,7 @@ struct SeamState {
     QStringList openedTargets;
     QStringList startedPrograms;
     QDateTime now;
+    long long writeLimit = -1;
     std::deque<testing::SheetAnswer> sheetAnswers;
     QStringList sheetCaptions;
 };
@@ -81,7 +82,7 @@ int DefaultAnswer(MsgButtons buttons) {
 int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
     SeamState& seams = Seams();
     if (seams.testMode) {
-        seams.shownMessages.push_back({text, icon, buttons});
+        seams.shownMessages.push_back({text, icon, buttons, {}});
         if (seams.messageAnswers.empty()) return DefaultAnswer(buttons);
         const int answer = seams.messageAnswers.front();
         seams.messageAnswers.pop_front();
@@ -126,6 +127,37 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
     case QMessageBox::No: return ids::kIdNo;
     default: return buttons == MsgButtons::Ok ? ids::kIdOk : ids::kIdCancel;
     }
+}
+
+int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        seams.shownMessages.push_back({text, icon, MsgButtons::YesNoCancel, QStringList{yesText, noText}});
+        if (seams.messageAnswers.empty()) return DefaultAnswer(MsgButtons::YesNoCancel);
+        const int answer = seams.messageAnswers.front();
+        seams.messageAnswers.pop_front();
+        return answer;
+    }
+
+    QMessageBox box(DefaultParent(parent));
+    box.setWindowTitle(AppTitle());
+    box.setText(text);
+    box.setIcon(icon == MsgIcon::Error         ? QMessageBox::Critical
+                : icon == MsgIcon::Information ? QMessageBox::Information
+                : icon == MsgIcon::Question    ? QMessageBox::Question
+                : icon == MsgIcon::None        ? QMessageBox::NoIcon
+                                               : QMessageBox::Warning);
+    QPushButton* yes = box.addButton(yesText, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(noText, QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // Nothing is overwritten by a stray Enter: Cancel is the default.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    GiveFocusBack(box.parentWidget());
+    if (box.clickedButton() == yes) return ids::kIdYes;
+    if (box.clickedButton() == no) return ids::kIdNo;
+    return ids::kIdCancel;
 }
 
 int ShowMessageBox(int stringId, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
@@ -368,6 +400,8 @@ bool TakeSheetAnswer(testing::SheetAnswer& answer, const QString& caption) {
     state.sheetAnswers.pop_front();
     return true;
 }
+long long WriteLimit() { return Seams().testMode ? Seams().writeLimit : -1; }
+
 }  // namespace seams
 
 namespace testing {
@@ -407,6 +441,8 @@ QStringList TakeOpenedTargets() { return std::exchange(Seams().openedTargets, {}
 QStringList TakeStartedPrograms() { return std::exchange(Seams().startedPrograms, {}); }
 
 void SetNow(const QDateTime& now) { Seams().now = now; }
+
+void SetWriteLimit(long long bytes) { Seams().writeLimit = bytes; }
 
 }  // namespace testing
 }  // namespace kestrelle::platform

@@ -24,6 +24,11 @@ int ShowMessageBox(const QString& text, MsgIcon icon = MsgIcon::Warning, MsgButt
 // The same with the text from the string table.
 int ShowMessageBox(int stringId, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
                    QWidget* parent = nullptr);
+// A Yes/No/Cancel question whose first two buttons say what they do
+// ("&Overwrite", "Save &As..."); Cancel keeps its own text. Returns kIdYes
+// for the first, kIdNo for the second, kIdCancel otherwise.
+int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText,
+                   QWidget* parent = nullptr);
 
 // File dialogs; an empty result means cancelled. filter: Qt filter text
 // ("Kestrelle Profile (*.KSF *.ksf);;All Files (*)").

@@ -26,8 +26,6 @@ QString StringOr(int id, const char* fallback) {
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 QString CleanAbsolute(const QString& path) {
     if (path.isEmpty()) return {};
     const QFileInfo info(path);
@@ -80,17 +78,24 @@ std::vector<CViewBase*> CDocumentBase::Views() const {
 bool CDocumentBase::OnNewDocument() {
     DeleteContents();
     m_pathName.clear();
+    m_diskIdentity.reset();
     SetModifiedFlag(false);
     return true;
 }
 
 bool CDocumentBase::OnOpenDocument(const QString& path) {
     std::string error;
-    auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
+    FileKind kind = FileKind::Unknown;
+    auto stream = OpenRegularForReading(path, error, &kind);
     if (!stream) {
-        ShowMessageBox(StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2")
-                           .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
-                       MsgIcon::Error);
+        if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
+            ShowMessageBox(StringOr(ids::kStrOpenNotAFile, "\"%1\" cannot be opened: it is %2, not a file.")
+                               .arg(QDir::toNativeSeparators(path), KindText(kind)),
+                           MsgIcon::Error);
+        else
+            ShowMessageBox(StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2")
+                               .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
+                           MsgIcon::Error);
         return false;
     }
     DeleteContents();
@@ -114,17 +119,42 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
             MsgIcon::Error);
         return false;
     }
+    m_diskIdentity = IdentityOfDescriptor(stream->Fd());
     SetModifiedFlag(false);
     return true;
 }
 
+bool CDocumentBase::CheckReplaceableOrReport(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (CheckReplaceable(path)) {
+    case ReplaceBlock::None: return true;
+    case ReplaceBlock::NotAFile:
+        ShowMessageBox(StringOr(ids::kStrSaveNotAFile, "Nothing was saved to \"%1\": it is %2, not a file.")
+                           .arg(shown, KindText(KindOf(path))),
+                       MsgIcon::Error);
+        return false;
+    case ReplaceBlock::ReadOnlyFile:
+        ShowMessageBox(StringOr(ids::kStrReadOnlyFile, "\"%1\" is read-only, so it was not replaced.").arg(shown),
+                       MsgIcon::Error);
+        return false;
+    case ReplaceBlock::ReadOnlyFolder:
+        ShowMessageBox(
+            StringOr(ids::kStrReadOnlyFolder, "\"%1\" was not saved: its folder may not be changed.").arg(shown),
+            MsgIcon::Error);
+        return false;
+    }
+    return false;
+}
+
 bool CDocumentBase::OnSaveDocument(const QString& path) {
+    if (!CheckReplaceableOrReport(path)) return false;
     QString reason;
     std::string error;
+    std::optional<FileIdentity> identity;
     // The whole document goes to a temporary file that replaces the old one
     // only once it is complete, so a failure leaves the file on disk as it was.
-    const bool ok = kestrelle::AtomicReplaceFile(
-        NativePath(path),
+    const bool ok = ReplaceFile(
+        path,
         [this, &reason](kestrelle::CByteStream& out, std::string& writerError) {
             CArchive archive(out, CArchive::Mode::Store);
             if (Serialize(archive)) return true;
@@ -132,7 +162,7 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
             writerError = reason.isEmpty() ? std::string("The profile could not be written.") : reason.toStdString();
             return false;
         },
-        error);
+        error, &identity);
     if (!ok) {
         if (reason.isEmpty()) reason = QString::fromStdString(error);
         ShowMessageBox(
@@ -141,6 +171,7 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
             MsgIcon::Error);
         return false;
     }
+    m_savedIdentity = identity;
     SetModifiedFlag(false);
     return true;
 }
@@ -223,9 +254,32 @@ void CDocumentBase::UpdateFrameTitles() {
 
 bool CDocumentBase::DoFileSave() {
     if (m_pathName.isEmpty()) return DoSave(QString());
-    const QFileInfo info(m_pathName);
-    // A file we may not write: ask for another name, as a first save does.
-    if (info.exists() && !info.isWritable()) return DoSave(QString());
+    if (!CheckReplaceableOrReport(m_pathName)) return false;
+    // Another program (or the user in a file manager) may have written,
+    // replaced or removed the file since we last read or wrote it: ask
+    // before its version is lost.
+    if (m_diskIdentity) {
+        const std::optional<FileIdentity> now = IdentityOf(m_pathName);
+        if (now != m_diskIdentity) {
+            const QString shown = QDir::toNativeSeparators(m_pathName);
+            const QString question =
+                now ? StringOr(ids::kStrFileChanged,
+                               "\"%1\" was changed by another program since it was opened or last saved here. "
+                               "Do you want to overwrite those changes?")
+                          .arg(shown)
+                    : StringOr(ids::kStrFileVanished,
+                               "\"%1\" was moved or deleted by another program since it was opened or last "
+                               "saved here. Save it there again?")
+                          .arg(shown);
+            const QString first =
+                now ? StringOr(ids::kStrOverwriteButton, "&Overwrite") : StringOr(ids::kStrSaveAgainButton, "&Save");
+            switch (AskWithButtons(question, MsgIcon::Warning, first, StringOr(ids::kStrSaveAsButton, "Save &As..."))) {
+            case ids::kIdYes: break;
+            case ids::kIdNo: return DoSave(QString());
+            default: return false;
+            }
+        }
+    }
     return DoSave(m_pathName);
 }
 
@@ -245,6 +299,7 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
         if (target.isEmpty()) return false;
     }
     if (!OnSaveDocument(target)) return false;
+    if (replace || CleanAbsolute(target) == m_pathName) m_diskIdentity = m_savedIdentity;
     if (replace) SetPathName(target);
     return true;
 }

@@ -17,7 +17,10 @@
 // Built in: Save (57603), Save As (57604), Close (57602) as commands of the
 // document; the prompt to save changes; saving through an atomic replace so a
 // failed save never damages the file on disk (the user is told, the document
-// stays modified); the proposed file name of a first save.
+// stays modified); the proposed file name of a first save; the file's
+// identity at open and save, so that Save asks before it overwrites a file
+// another program changed (Overwrite, Save As, Cancel); no opening of
+// anything but a regular file, and no replacing of a read-only one.
 //
 // One rule for the end of a document: OnCloseDocument() closes its windows,
 // clears its contents, takes it off its template and deletes it later (a
@@ -26,10 +29,12 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/CommandRouting.h"
+#include "platform/SafeFiles.h"
 
 namespace kestrelle {
 class CByteStream;
@@ -69,7 +74,9 @@ public:
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path);
     // Writes through an atomic replace; on failure shows the reason with the
-    // file name and returns false, leaving the modified flag set.
+    // file name and returns false, leaving the modified flag set. A path that
+    // is not a regular file, or a file or folder that is read-only, is not
+    // replaced (the user is told).
     virtual bool OnSaveDocument(const QString& path);
     // Closes every window of the document and schedules its deletion.
     virtual void OnCloseDocument();
@@ -105,7 +112,9 @@ public:
     void UpdateFrameTitles();
 
     // ---- the file commands ----
-    // Save: Save As when the document has no path yet.
+    // Save: Save As when the document has no path yet. When the file on disk
+    // is no longer the one last opened or saved here (changed, replaced or
+    // gone), asks first: overwrite it, save under another name, or cancel.
     bool DoFileSave();
     // Save As when path is empty (the file dialog proposes ProposedFileName()),
     // otherwise save to path. replace: the document takes the new path.
@@ -114,13 +123,21 @@ public:
     // any of # % ; / \, followed by the template's extension (".KSF").
     QString ProposedFileName() const;
     bool IsClosing() const { return m_closing; }
+    // The identity of the file as this document last read or wrote it
+    // (nullopt: no file yet).
+    const std::optional<FileIdentity>& DiskIdentity() const { return m_diskIdentity; }
 
 signals:
     void titleChanged(const QString& title);
 
 private:
+    // Tells the user why path may not be replaced; false then.
+    bool CheckReplaceableOrReport(const QString& path);
+
     QString m_title;
     QString m_pathName;
+    std::optional<FileIdentity> m_diskIdentity;
+    std::optional<FileIdentity> m_savedIdentity;  // of the last OnSaveDocument
     bool m_modified = false;
     bool m_closing = false;
     CDocumentTemplate* m_template = nullptr;  // the template outlives its documents

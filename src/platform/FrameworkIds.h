@@ -35,6 +35,19 @@ inline constexpr int kStrOpenFailed = 61702;   // %1 file, %2 reason
 inline constexpr int kStrMaxChars = 61703;     // "Please enter no more than %1 characters."
 inline constexpr int kStrUntitled = 61704;     // "Untitled"
 inline constexpr int kStrAllFiles = 61705;     // "All Files (*)"
+// Save found the file changed (or gone) since it was opened or last saved: %1 file.
+inline constexpr int kStrFileChanged = 61706;
+inline constexpr int kStrFileVanished = 61707;
+// The named buttons of those questions.
+inline constexpr int kStrOverwriteButton = 61708;  // "&Overwrite"
+inline constexpr int kStrSaveAsButton = 61709;     // "Save &As..."
+inline constexpr int kStrSaveAgainButton = 61710;  // "&Save"
+// Save refused: %1 file; read-only file, read-only folder, not a regular file (%2 what it is).
+inline constexpr int kStrReadOnlyFile = 61711;
+inline constexpr int kStrReadOnlyFolder = 61712;
+inline constexpr int kStrSaveNotAFile = 61713;
+// Open refused: %1 path, %2 what it is ("a folder", "a named pipe"...).
+inline constexpr int kStrOpenNotAFile = 61714;
 
 // Message box results.
 inline constexpr int kIdOk = 1;

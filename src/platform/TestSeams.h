@@ -28,6 +28,7 @@ struct ShownMessage {
     QString text;
     MsgIcon icon;
     MsgButtons buttons;
+    QStringList buttonTexts;  // the named buttons of AskWithButtons, else empty
 };
 void QueueMessageBoxAnswer(int answer);
 std::vector<ShownMessage> TakeShownMessages();
@@ -61,6 +62,11 @@ QStringList TakeOpenedTargets();
 // Programs Go To would have started directly (GoToPathOrUrl); its addresses
 // and documents go to TakeOpenedTargets.
 QStringList TakeStartedPrograms();
+
+// ---- writes of the window program ----
+// The document's Save and the export write through a stream that takes n
+// bytes and then fails, as a full disk does; a negative n: no limit.
+void SetWriteLimit(long long bytes);
 
 // ---- the clock ----
 void SetNow(const QDateTime& now);  // an invalid value: the real clock

@@ -259,6 +259,16 @@ inline constexpr int IDS_FW_OPEN_FAILED =
 inline constexpr int IDS_FW_MAX_CHARS = platform::ids::kStrMaxChars;  // "Please enter no more than %1 characters."
 inline constexpr int IDS_FW_UNTITLED = platform::ids::kStrUntitled;   // "Untitled"
 inline constexpr int IDS_FW_ALL_FILES = platform::ids::kStrAllFiles;  // "All Files (*)"
+// Save and open of files that changed, vanished, may not be written or are no files.
+inline constexpr int IDS_FW_FILE_CHANGED = platform::ids::kStrFileChanged;    // "%1" file
+inline constexpr int IDS_FW_FILE_VANISHED = platform::ids::kStrFileVanished;  // "%1" file
+inline constexpr int IDS_FW_OVERWRITE_BUTTON = platform::ids::kStrOverwriteButton;
+inline constexpr int IDS_FW_SAVE_AS_BUTTON = platform::ids::kStrSaveAsButton;
+inline constexpr int IDS_FW_SAVE_AGAIN_BUTTON = platform::ids::kStrSaveAgainButton;
+inline constexpr int IDS_FW_READ_ONLY_FILE = platform::ids::kStrReadOnlyFile;      // "%1" file
+inline constexpr int IDS_FW_READ_ONLY_FOLDER = platform::ids::kStrReadOnlyFolder;  // "%1" file
+inline constexpr int IDS_FW_SAVE_NOT_A_FILE = platform::ids::kStrSaveNotAFile;     // "%1" path, "%2" kind
+inline constexpr int IDS_FW_OPEN_NOT_A_FILE = platform::ids::kStrOpenNotAFile;     // "%1" path, "%2" kind
 
 // The maker's web site (first line of string 32791; target of the About link).
 // The project's home address: a build setting (KESTRELLE_HOME_URL).

@@ -156,6 +156,28 @@ const StringEntry kStrings[] = {
     {IDS_FW_MAX_CHARS, "Please enter no more than %1 characters."},
     {IDS_FW_UNTITLED, "Untitled"},
     {IDS_FW_ALL_FILES, "All Files (*)"},
+    {IDS_FW_FILE_CHANGED,
+     "The profile \"%1\" was changed by another program since it was opened or last saved here. Do you want "
+     "to overwrite those changes?\n\nOverwrite replaces that file with this window's profile; the other "
+     "program's changes are lost.\nSave As keeps that file and saves this profile under another name.\n"
+     "Cancel saves nothing."},
+    {IDS_FW_FILE_VANISHED,
+     "The profile \"%1\" was moved or deleted by another program since it was opened or last saved "
+     "here.\n\nSave writes this window's profile there again.\nSave As saves it under another name.\n"
+     "Cancel saves nothing."},
+    {IDS_FW_OVERWRITE_BUTTON, "&Overwrite"},
+    {IDS_FW_SAVE_AS_BUTTON, "Save &As..."},
+    {IDS_FW_SAVE_AGAIN_BUTTON, "&Save"},
+    {IDS_FW_READ_ONLY_FILE,
+     "The profile \"%1\" is read-only, so it was not replaced.\n\nThe file on disk was left as it was, and "
+     "the profile still holds your unsaved changes. Use Save As to save them under another name."},
+    {IDS_FW_READ_ONLY_FOLDER,
+     "The profile \"%1\" was not saved: its folder may not be changed.\n\nThe file on disk was left as it "
+     "was, and the profile still holds your unsaved changes. Use Save As to save them in another folder."},
+    {IDS_FW_SAVE_NOT_A_FILE,
+     "Nothing was saved to \"%1\": it is %2, not a file.\n\nThe profile still holds your unsaved changes. "
+     "Use Save As to save them under another name."},
+    {IDS_FW_OPEN_NOT_A_FILE, "\"%1\" cannot be opened: it is %2, not a profile file."},
 };
 
 // ------------------------------------------------------------------ menus
