@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "store/PasswordItem.h"
@@ -41,26 +42,45 @@ namespace {
 constexpr char AsciiUpper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsAscii(std::string_view bytes) noexcept {
-    unsigned char seen = 0;
-    for (const char c : bytes) seen = static_cast<unsigned char>(seen | static_cast<unsigned char>(c));
-    return seen < 0x80;
+    // Eight bytes at a time: fields are short, and most are plain ASCII.
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes.data() + i, 8);
+        seen |= chunk;
+    }
+    for (; i < bytes.size(); ++i) seen |= static_cast<unsigned char>(bytes[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
 }
 
 // Whether the upper-case ASCII text occurs in the ASCII field, the field's
-// letters compared in upper case.
+// letters compared in upper case. Candidates for the first character are
+// found with memchr in both cases, each searched for again only once it is
+// passed, so the walk stays linear.
 bool ContainsIgnoringAsciiCase(std::string_view field, std::string_view upperText) noexcept {
     const std::size_t m = upperText.size();
+    if (m == 0) return true;
     if (m > field.size()) return false;
-    const char first = upperText[0];
-    const char firstLower = (first >= 'A' && first <= 'Z') ? static_cast<char>(first - 'A' + 'a') : first;
-    const std::size_t last = field.size() - m;
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (field[i] != first && field[i] != firstLower) continue;
+    const char upper = upperText[0];
+    const char lower = (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const char* p = field.data();
+    const char* const end = p + (field.size() - m + 1);  // one past the last place a match can start
+    const auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return hit != nullptr ? static_cast<const char*>(hit) : end;
+    };
+    const char* nextUpper = next(p, upper);
+    const char* nextLower = lower != upper ? next(p, lower) : end;
+    while (true) {
+        p = std::min(nextUpper, nextLower);
+        if (p == end) return false;
         std::size_t k = 1;
-        while (k < m && AsciiUpper(field[i + k]) == upperText[k]) ++k;
+        while (k < m && AsciiUpper(p[k]) == upperText[k]) ++k;
         if (k == m) return true;
+        if (p == nextUpper) nextUpper = next(p + 1, upper);
+        if (p == nextLower) nextLower = next(p + 1, lower);
     }
-    return false;
 }
 
 void Wipe(std::u32string& text) noexcept { std::fill(text.begin(), text.end(), U'\0'); }
@@ -85,7 +105,8 @@ TextFinder::~TextFinder() {
 bool TextFinder::FoundIn(std::string_view field) const {
     if (m_text.empty()) return true;
     // ASCII reads the same as UTF-8 and as Windows-1252, and its upper case
-    // stays ASCII: a field of plain ASCII needs no decoding.
+    // stays ASCII: a field of plain ASCII needs no decoding, and cannot hold
+    // a text with code points outside ASCII.
     if (!IsAscii(field)) return FoundInDecoded(field);
     if (!m_asciiOnly) return false;
     if (m_caseSensitive) return field.find(m_asciiText) != std::string_view::npos;
