@@ -76,11 +76,11 @@ void CKestrelleView::OnEditFindNext() {
     const int n = list->RowCount();
     if (n <= 0) return;
 
-    std::vector<const CPasswordItem*> rows;
-    rows.reserve(static_cast<std::size_t>(n));
-    for (int row = 0; row < n; ++row) rows.push_back(list->ItemOfRow(row));
+    // Straight over the rows' items: nothing on screen is touched until a row matches.
+    const std::vector<CPasswordItem*>& rows = list->RowItems();
     const int firstSelected = list->FirstSelected();
-    const int found = kestrelle::FindNextRow(rows, firstSelected, history->m_strLastText, history->Options());
+    const int found =
+        kestrelle::FindNextRow(rows.data(), rows.size(), firstSelected, history->m_strLastText, history->Options());
 
     CMainFrameBase* frame = CMainFrameBase::Instance();
     if (found < 0) {

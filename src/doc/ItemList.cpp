@@ -1,6 +1,7 @@
 #include "doc/ItemList.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -8,18 +9,13 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
-#include "doc/ItemCompare.h"
-#include "store/PasswordItem.h"
-#include "store/TextCodec.h"
+#include "doc/ItemRowModel.h"
 
 namespace kestrelle {
 
 namespace {
-constexpr int kItemCellType = QTableWidgetItem::UserType + 1;
-
 // Cells draw no focus frame of their own: the list frames the whole row.
 class RowFocusDelegate : public QStyledItemDelegate {
 public:
@@ -31,55 +27,10 @@ protected:
         option->state &= ~QStyle::State_HasFocus;
     }
 };
-
-// The compare rule of the sort that is running (sorts do not nest). With
-// the list's own rule the descriptions are first copied side by side, so
-// that the compares of a large sort do not each chase two items through
-// memory.
-struct SortRule {
-    CItemList::CompareFn compare = nullptr;
-    int param = 0;
-    bool byCopiedDescriptions = false;
-};
-SortRule g_sortRule;
-
-// The cell of column 0: it knows its item, so that the model's own sort,
-// which moves whole rows and the selection with them in one step, orders
-// rows by the list's compare rule.
-class CItemCell : public QTableWidgetItem {
-public:
-    CItemCell(const QString& text, CPasswordItem* item) : QTableWidgetItem(text, kItemCellType), m_item(item) {}
-    bool operator<(const QTableWidgetItem& other) const override {
-        if (g_sortRule.compare == nullptr || other.type() != kItemCellType) return QTableWidgetItem::operator<(other);
-        const auto& that = static_cast<const CItemCell&>(other);
-        if (g_sortRule.byCopiedDescriptions) {
-            // The same answers as CompareItemsForSort, from the copies.
-            if (m_key == nullptr || that.m_key == nullptr || g_sortRule.param == 0) return false;
-            const int result = CompareDescriptionText(m_key, that.m_key);
-            return (g_sortRule.param == 1 ? result : -result) < 0;
-        }
-        return g_sortRule.compare(m_item, that.m_item, g_sortRule.param) < 0;
-    }
-
-    CPasswordItem* Item() const { return m_item; }
-    // The copy of the description for the sort that is running; null for no item.
-    const char* m_key = nullptr;
-
-private:
-    CPasswordItem* m_item;
-};
-
-QString Display(const char* bytes) {
-    if (bytes == nullptr) return QString();
-    // Plain ASCII, the usual case, reads the same in every rule: no detour.
-    std::size_t n = 0;
-    while (bytes[n] != '\0' && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
-    if (bytes[n] == '\0') return QString::fromLatin1(bytes, static_cast<qsizetype>(n));
-    return QString::fromStdString(kestrelle::StoredTextToUtf8(bytes));
-}
 }  // namespace
 
-CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
+CItemList::CItemList(QWidget* parent) : QTableView(parent), m_model(new ItemRowModel(this)) {
+    setModel(m_model);
     setShowGrid(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -112,35 +63,36 @@ CItemList::CItemList(QWidget* parent) : QTableWidget(0, 2, parent) {
     connect(model(), &QAbstractItemModel::layoutChanged, this, forget);
 }
 
-void CItemList::RemoveAllRows() {
-    clearSelection();
-    setRowCount(0);
+void CItemList::SetColumnHeaders(const QStringList& texts) {
+    for (int column = 0; column < ItemRowModel::kColumnCount; ++column)
+        m_model->setHeaderData(column, Qt::Horizontal, column < texts.size() ? texts[column] : QString());
 }
 
-int CItemList::AppendRow(CPasswordItem* item, const char* text0, const char* text1) {
-    const int row = rowCount();
-    insertRow(row);
-    auto* cell0 = new CItemCell(Display(text0), item);
-    cell0->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    auto* cell1 = new QTableWidgetItem(Display(text1));
-    cell1->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    setItem(row, 0, cell0);
-    setItem(row, 1, cell1);
-    return row;
+QString CItemList::ColumnHeader(int column) const {
+    return m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-CPasswordItem* CItemList::ItemOfRow(int row) const {
-    const QTableWidgetItem* cell = (row >= 0 && row < rowCount()) ? item(row, 0) : nullptr;
-    return cell != nullptr && cell->type() == kItemCellType ? static_cast<const CItemCell*>(cell)->Item() : nullptr;
+void CItemList::RemoveAllRows() { m_model->Clear(); }
+
+void CItemList::SetRows(std::vector<CPasswordItem*> items) { m_model->SetItems(std::move(items)); }
+
+int CItemList::AppendRow(CPasswordItem* item) {
+    m_model->Append(item);
+    return m_model->Count() - 1;
 }
 
-QString CItemList::RowText(int row, int column) const {
-    const QTableWidgetItem* cell = (row >= 0 && row < rowCount()) ? item(row, column) : nullptr;
-    return cell ? cell->text() : QString();
-}
+int CItemList::RowCount() const { return m_model->Count(); }
+
+int CItemList::ColumnCount() const { return ItemRowModel::kColumnCount; }
+
+CPasswordItem* CItemList::ItemOfRow(int row) const { return m_model->ItemAt(row); }
+
+const std::vector<CPasswordItem*>& CItemList::RowItems() const { return m_model->Items(); }
+
+QString CItemList::RowText(int row, int column) const { return m_model->CellText(row, column); }
 
 bool CItemList::IsRowSelected(int row) const {
-    if (row < 0 || row >= rowCount()) return false;
+    if (row < 0 || row >= RowCount()) return false;
     if (const RowRuns* runs = SelectedRuns()) {
         const auto run = std::lower_bound(runs->begin(), runs->end(), row,
                                           [](const std::pair<int, int>& r, int value) { return r.second < value; });
@@ -153,13 +105,13 @@ const CItemList::RowRuns* CItemList::SelectedRuns() const {
     if (!m_runsKnown) {
         m_runs.clear();
         m_runsPartial = false;
-        const int lastColumn = columnCount() - 1;
+        const int lastColumn = ColumnCount() - 1;
         for (const QItemSelectionRange& range : selectionModel()->selection()) {
             if (range.left() != 0 || range.right() != lastColumn) {
                 m_runsPartial = true;
                 break;
             }
-            const int first = std::max(range.top(), 0), last = std::min(range.bottom(), rowCount() - 1);
+            const int first = std::max(range.top(), 0), last = std::min(range.bottom(), RowCount() - 1);
             if (first <= last) m_runs.emplace_back(first, last);
         }
         std::sort(m_runs.begin(), m_runs.end());
@@ -184,7 +136,7 @@ int CItemList::SelectedCount() const {
         return count;
     }
     int count = 0;
-    for (int row = 0; row < rowCount(); ++row) count += IsRowSelected(row) ? 1 : 0;
+    for (int row = 0; row < RowCount(); ++row) count += IsRowSelected(row) ? 1 : 0;
     return count;
 }
 
@@ -198,17 +150,17 @@ int CItemList::NextSelected(int row) const {
                                           [](const std::pair<int, int>& r, int value) { return r.second < value; });
         if (run == runs->end()) return -1;
         const int next = std::max(run->first, from);
-        return next < rowCount() ? next : -1;
+        return next < RowCount() ? next : -1;
     }
-    for (int r = from; r < rowCount(); ++r)
+    for (int r = from; r < RowCount(); ++r)
         if (IsRowSelected(r)) return r;
     return -1;
 }
 
-int CItemList::NextRow(int row) const { return (row + 1 < rowCount()) ? row + 1 : -1; }
+int CItemList::NextRow(int row) const { return (row + 1 < RowCount()) ? row + 1 : -1; }
 
 void CItemList::SetRowSelected(int row, bool selected) {
-    if (row < 0 || row >= rowCount()) return;
+    if (row < 0 || row >= RowCount()) return;
     const QModelIndex index = model()->index(row, 0);
     selectionModel()->select(
         index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
@@ -222,59 +174,71 @@ void CItemList::SetAllSelected(bool selected) {
 }
 
 void CItemList::EnsureRowVisible(int row) {
-    if (row >= 0 && row < rowCount()) scrollToItem(item(row, 0), QAbstractItemView::EnsureVisible);
+    if (row >= 0 && row < RowCount()) scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void CItemList::SortRows(CompareFn cmp, int param) {
-    // A stable sort by the model, ascending by cmp (param carries the
-    // direction); rows keep their cells and selection.
-    std::vector<char> descriptions;
-    std::vector<CItemCell*> cells;
-    const bool copy = cmp == &CompareItemsForSort;
-    if (copy) {
-        cells.reserve(static_cast<std::size_t>(rowCount()));
-        for (int r = 0; r < rowCount(); ++r) {
-            QTableWidgetItem* cell = item(r, 0);
-            if (cell == nullptr || cell->type() != kItemCellType) continue;
-            auto* itemCell = static_cast<CItemCell*>(cell);
-            if (itemCell->Item() == nullptr) continue;
-            const char* text = itemCell->Item()->m_szDescription;
-            descriptions.insert(descriptions.end(), text, text + std::strlen(text) + 1);
-            cells.push_back(itemCell);
-        }
-        // Keys point into the copy once it has stopped growing.
-        const char* key = descriptions.data();
-        for (CItemCell* cell : cells) {
-            cell->m_key = key;
-            key += std::strlen(key) + 1;
-        }
-    }
-    g_sortRule = {cmp, param, copy};
-    sortItems(0, Qt::AscendingOrder);
-    g_sortRule = {};
-    for (CItemCell* cell : cells) cell->m_key = nullptr;
+    m_model->SortRows(cmp, param);
     m_runsKnown = false;
 }
 
 int CItemList::FittedWidth(int column) {
     // Measuring a text shapes it, which on 100,000 rows takes longer than
-    // filling them; and a refill follows every change of the profile while
-    // most texts stay as they were. So widths are remembered per text (for
-    // the current font) from one call to the next, and the memory is started
-    // afresh once it holds twice as many texts as there are rows. The keys
-    // share their characters with the cells.
+    // filling them. Texts in plain ASCII (nearly all) are first estimated by
+    // adding up the advances of their characters, read from a table; only
+    // the widest by that estimate are then measured exactly, since kerning
+    // and ligatures move a text by a pixel or two at most, never past one
+    // that is clearly wider. Other texts are measured exactly, and their
+    // widths are remembered per text (for the current font) from one call to
+    // the next, as a refill follows every change of the profile while most
+    // texts stay as they were; that memory starts afresh once it holds twice
+    // as many texts as there are rows.
     const QFontMetrics metrics(font());
-    if (m_widthFont != font() || m_widths.size() > 2 * static_cast<qsizetype>(rowCount()) + 1024) {
+    if (m_widthFont != font() || m_widths.size() > 2 * static_cast<qsizetype>(RowCount()) + 1024) {
         m_widths.clear();
         m_widthFont = font();
+        m_asciiAdvancesKnown = false;
     }
-    int width = 0;
-    for (int r = 0; r < rowCount(); ++r) {
-        const QString text = RowText(r, column);
+    if (!m_asciiAdvancesKnown) {
+        const QFontMetricsF exact(font());
+        for (int c = 0; c < 0x80; ++c)
+            m_asciiAdvances[static_cast<std::size_t>(c)] = exact.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+        m_asciiAdvancesKnown = true;
+    }
+    const auto measure = [this, &metrics](const QString& text) {
         auto known = m_widths.constFind(text);
         if (known == m_widths.constEnd()) known = m_widths.insert(text, metrics.horizontalAdvance(text));
-        width = std::max(width, *known);
+        return *known;
+    };
+
+    struct Estimate {
+        qreal width;
+        int row;
+    };
+    std::vector<Estimate> ascii;
+    ascii.reserve(static_cast<std::size_t>(RowCount()));
+    int width = 0;
+    const std::vector<CPasswordItem*>& items = m_model->Items();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        const char* text = ItemRowModel::CellBytes(items[row], column);
+        if (text == nullptr) continue;
+        qreal estimate = 0;
+        unsigned char seen = 0;
+        for (const char* p = text; *p != '\0'; ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            seen = static_cast<unsigned char>(seen | byte);
+            estimate += m_asciiAdvances[byte & 0x7F];
+        }
+        if (seen < 0x80)
+            ascii.push_back({estimate, static_cast<int>(row)});
+        else
+            width = std::max(width, measure(RowText(static_cast<int>(row), column)));
     }
+    constexpr std::size_t kMeasuredExactly = 64;
+    const auto widest = ascii.begin() + static_cast<std::ptrdiff_t>(std::min(kMeasuredExactly, ascii.size()));
+    std::nth_element(ascii.begin(), widest, ascii.end(),
+                     [](const Estimate& a, const Estimate& b) { return a.width > b.width; });
+    for (auto it = ascii.begin(); it != widest; ++it) width = std::max(width, measure(RowText(it->row, column)));
     // Text width plus the cell's margins, as the header view measures them.
     return width + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
 }
@@ -284,7 +248,7 @@ int CItemList::HeaderWidth(int column) const { return horizontalHeader()->sectio
 int CItemList::ClientWidth() const { return viewport()->width(); }
 
 void CItemList::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     emit listDoubleClicked();
 }
 
@@ -309,13 +273,13 @@ void CItemList::keyPressEvent(QKeyEvent* event) {
     // puts it on its own), the first step down selects that first row, as in
     // a list where no row has the focus yet.
     const QModelIndex current = currentIndex();
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && rowCount() > 0 && !HasSelection() &&
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && RowCount() > 0 && !HasSelection() &&
         (!current.isValid() || current.row() == 0)) {
         setCurrentIndex(model()->index(0, 0));  // selects the row, as a step of the cursor does
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 QPoint CItemList::KeyboardMenuPoint() const {
@@ -329,12 +293,12 @@ QPoint CItemList::KeyboardMenuPoint() const {
 }
 
 void CItemList::paintEvent(QPaintEvent* event) {
-    QTableWidget::paintEvent(event);
+    QTableView::paintEvent(event);
     // The focus frame marks the whole row of the current item.
     const QModelIndex current = currentIndex();
     if (!hasFocus() || !current.isValid()) return;
     const QRect rect = visualRect(model()->index(current.row(), 0))
-                           .united(visualRect(model()->index(current.row(), columnCount() - 1)));
+                           .united(visualRect(model()->index(current.row(), ColumnCount() - 1)));
     QPainter painter(viewport());
     QStyleOptionFocusRect option;
     option.initFrom(this);

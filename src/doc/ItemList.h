@@ -6,9 +6,14 @@
 // number of rows may be selected; the control never reorders rows by itself:
 // only SortRows() does, with a compare function and a parameter, and the
 // selection moves with the rows. Grid lines and full-row selection.
+//
+// The rows live in an ItemRowModel (a vector of item pointers); cell texts
+// are decoded from the items when they are painted.
 #include <QFont>
 #include <QHash>
-#include <QTableWidget>
+#include <QStringList>
+#include <QTableView>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -16,19 +21,30 @@ class CPasswordItem;
 
 namespace kestrelle {
 
-class CItemList : public QTableWidget {
+class ItemRowModel;
+
+class CItemList : public QTableView {
     Q_OBJECT
 public:
     using CompareFn = int (*)(const CPasswordItem* a, const CPasswordItem* b, int param);
 
     explicit CItemList(QWidget* parent = nullptr);
 
+    // The header texts of the two columns.
+    void SetColumnHeaders(const QStringList& texts);
+    QString ColumnHeader(int column) const;
+
     // Rows.
     void RemoveAllRows();
-    // Appends a row showing the two texts (stored bytes) with item as its data.
-    int AppendRow(CPasswordItem* item, const char* text0, const char* text1);
-    int RowCount() const { return rowCount(); }
+    // Replaces every row at once: row i gets items[i]; no row stays selected.
+    void SetRows(std::vector<CPasswordItem*> items);
+    // Appends a row with item as its data (its description and program path
+    // or URL are the row's texts).
+    int AppendRow(CPasswordItem* item);
+    int RowCount() const;
     CPasswordItem* ItemOfRow(int row) const;
+    // The items of all rows in row order (row i at index i).
+    const std::vector<CPasswordItem*>& RowItems() const;
     QString RowText(int row, int column) const;
 
     // Selection, by row number.
@@ -50,6 +66,7 @@ public:
     // Column widths in pixels.
     int ColumnWidth(int column) const { return columnWidth(column); }
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+    int ColumnCount() const;
     // The width column 0 needs to show every row's text in full.
     int FittedWidth(int column);
     // The width of the header text of a column with its margins.
@@ -74,6 +91,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    ItemRowModel* m_model;
+
     // Where a context menu asked for by key opens: below the first selected
     // row, or at the top of the list.
     QPoint KeyboardMenuPoint() const;
@@ -86,6 +105,9 @@ private:
     // Widths of the texts measured by the last FittedWidth, for m_widthFont.
     QHash<QString, int> m_widths;
     QFont m_widthFont;
+    // The advance of every ASCII character in m_widthFont.
+    std::array<qreal, 0x80> m_asciiAdvances{};
+    bool m_asciiAdvancesKnown = false;
 
     mutable RowRuns m_runs;
     mutable bool m_runsKnown = false;

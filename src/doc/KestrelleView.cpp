@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "doc/ItemClipboard.h"
 #include "doc/ItemCompare.h"
@@ -40,7 +41,7 @@ CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new 
     setFocusProxy(m_list);
 
     if (const std::optional<QFont> font = DisplayFont()) m_list->setFont(*font);
-    m_list->setHorizontalHeaderLabels({LoadResString(IDS_ITEMS_COLUMN), QString()});
+    m_list->SetColumnHeaders({LoadResString(IDS_ITEMS_COLUMN), QString()});
     m_list->SetColumnWidth(0, kMinColumnWidth);
     m_list->SetColumnWidth(1, kMinColumnWidth);
 
@@ -86,11 +87,12 @@ void CKestrelleView::MapCommands() {
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
     const int selected = m_list->FirstSelected();
 
-    m_list->RemoveAllRows();
+    std::vector<CPasswordItem*> rows;
     if (CKestrelleDoc* document = GetDocument()) {
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
-            m_list->AppendRow(item, item->m_szDescription, item->m_szPathOrUrl);
+        rows.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext) rows.push_back(item);
     }
+    m_list->SetRows(std::move(rows));
 
     if (selected >= 0) m_list->SetRowSelected(selected, true);  // nothing when beyond the last row
     m_list->EnsureRowVisible(m_list->FirstSelected());

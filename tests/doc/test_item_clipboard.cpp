@@ -34,7 +34,7 @@ QStringList Chain(const CPasswordProfile& profile) {
 // The rows in the order given (as a sorted view shows them).
 void Fill(CItemList& list, const std::vector<CPasswordItem*>& rows) {
     list.RemoveAllRows();
-    for (CPasswordItem* item : rows) list.AppendRow(item, item ? item->m_szDescription : "", "");
+    for (CPasswordItem* item : rows) list.AppendRow(item);
 }
 
 void PutOnClipboard(const QByteArray& block) {

@@ -10,6 +10,7 @@
 #include "doc/ItemCompare.h"
 #include "doc/ItemList.h"
 #include "store/PasswordItem.h"
+#include "store/TextCodec.h"
 
 using kestrelle::CItemList;
 using kestrelle::CompareDescriptionText;
@@ -71,8 +72,8 @@ private slots:
         auto beta = MakeItem("beta", "https://b.example");
         auto alpha = MakeItem("Alpha", "/usr/bin/true");
         CItemList list;
-        list.AppendRow(beta.get(), beta->m_szDescription, beta->m_szPathOrUrl);
-        list.AppendRow(alpha.get(), alpha->m_szDescription, alpha->m_szPathOrUrl);
+        list.AppendRow(beta.get());
+        list.AppendRow(alpha.get());
         QCOMPARE(list.RowCount(), 2);
         QCOMPARE(list.ItemOfRow(0), beta.get());
         QCOMPARE(list.ItemOfRow(1), alpha.get());
@@ -86,7 +87,7 @@ private slots:
         // Not UTF-8: read as Windows-1252, as files from elsewhere are.
         auto item = MakeItem("Caf\xE9");
         CItemList list;
-        list.AppendRow(item.get(), item->m_szDescription, item->m_szPathOrUrl);
+        list.AppendRow(item.get());
         QCOMPARE(list.RowText(0, 0), QString::fromUtf8("Caf\xC3\xA9"));
     }
 
@@ -95,7 +96,7 @@ private slots:
         CItemList list;
         for (const char* text : {"a", "b", "c", "d", "e"}) {
             items.push_back(MakeItem(text));
-            list.AppendRow(items.back().get(), text, "");
+            list.AppendRow(items.back().get());
         }
         QCOMPARE(list.FirstSelected(), -1);
         list.SetRowSelected(4, true);
@@ -117,7 +118,7 @@ private slots:
         CItemList list;
         for (const char* text : {"beta", "Alpha", "gamma"}) {
             items.push_back(MakeItem(text));
-            list.AppendRow(items.back().get(), text, "");
+            list.AppendRow(items.back().get());
         }
         list.SetRowSelected(0, true);  // "beta"
         list.SortRows(&CompareItemsForSort, 1);
@@ -131,6 +132,72 @@ private slots:
         QCOMPARE(list.ItemOfRow(2), items[1].get());
     }
 
+    // The sort is stable: rows whose descriptions compare equal keep their
+    // order, in both directions; rows without an item stay put among equals.
+    // The cells the list paints come from the rows' items after the sort.
+    void sortIsStableAndCellsFollowTheItems() {
+        std::vector<std::unique_ptr<CPasswordItem>> items;
+        CItemList list;
+        const char* texts[] = {"b", "A", "B", "a", "\xE9t\xE9", "b", "c"};
+        for (const char* text : texts) {
+            items.push_back(MakeItem(text, text));
+            list.AppendRow(items.back().get());
+        }
+        const auto order = [&list, &items] {
+            std::vector<int> rows;
+            for (int row = 0; row < list.RowCount(); ++row)
+                for (std::size_t i = 0; i < items.size(); ++i)
+                    if (items[i].get() == list.ItemOfRow(row)) rows.push_back(static_cast<int>(i));
+            return rows;
+        };
+        list.SortRows(&CompareItemsForSort, 1);
+        QCOMPARE(order(), std::vector<int>({1, 3, 0, 2, 5, 6, 4}));
+        list.SortRows(&CompareItemsForSort, -1);
+        // Equal rows keep the order they had before this sort.
+        QCOMPARE(order(), std::vector<int>({4, 6, 0, 2, 5, 1, 3}));
+        for (int row = 0; row < list.RowCount(); ++row) {
+            const QString description =
+                QString::fromStdString(kestrelle::StoredTextToUtf8(list.ItemOfRow(row)->m_szDescription.c_str()));
+            QCOMPARE(list.model()->data(list.model()->index(row, 0)).toString(), description);
+            QCOMPARE(list.model()->data(list.model()->index(row, 1)).toString(), description);
+        }
+        QCOMPARE(list.model()->data(list.model()->index(0, 0)).toString(), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+
+        // A custom rule goes through the same stable sort.
+        list.SortRows(
+            [](const CPasswordItem* a, const CPasswordItem* b, int) {
+                return static_cast<int>(std::strlen(b->m_szDescription)) -
+                       static_cast<int>(std::strlen(a->m_szDescription));
+            },
+            0);
+        QCOMPARE(list.ItemOfRow(0), items[4].get());
+        QCOMPARE(order(), std::vector<int>({4, 6, 0, 2, 5, 1, 3}));
+    }
+
+    // Replacing every row at once: row i shows items[i], nothing stays
+    // selected, and a row without an item shows no text.
+    void setRowsReplacesEverything() {
+        std::vector<std::unique_ptr<CPasswordItem>> items;
+        CItemList list;
+        for (const char* text : {"one", "two", "three"}) {
+            items.push_back(MakeItem(text));
+            list.AppendRow(items.back().get());
+        }
+        list.SetAllSelected(true);
+        list.SetRows({items[2].get(), nullptr, items[0].get()});
+        QCOMPARE(list.RowCount(), 3);
+        QCOMPARE(list.SelectedCount(), 0);
+        QCOMPARE(list.FirstSelected(), -1);
+        QCOMPARE(Column0(list), QStringList({"three", "", "one"}));
+        QCOMPARE(list.ItemOfRow(1), nullptr);
+        QCOMPARE(list.RowItems().size(), std::size_t{3});
+        list.SetRowSelected(2, true);
+        QCOMPARE(list.FirstSelected(), 2);
+        list.RemoveAllRows();
+        QCOMPARE(list.RowCount(), 0);
+        QCOMPARE(list.FirstSelected(), -1);
+    }
+
     // Many rows with scattered selections: the answers read from the
     // selection's runs agree with asking the selection model row by row,
     // before and after a sort, and a cell selected alone selects no row.
@@ -140,7 +207,7 @@ private slots:
         for (int i = 0; i < 500; ++i) {
             const std::string text = "item " + std::to_string((i * 7919) % 500);
             items.push_back(MakeItem(text.c_str()));
-            list.AppendRow(items.back().get(), text.c_str(), "");
+            list.AppendRow(items.back().get());
         }
         std::set<CPasswordItem*> chosen;
         for (int row = 0; row < 500; ++row) {

@@ -10,8 +10,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DocFixture.h"
+#include "doc/ItemCompare.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
@@ -73,7 +76,7 @@ private slots:
         QCOMPARE(m_view->List()->RowCount(), 0);
         QCOMPARE(m_view->List()->ColumnWidth(0), 100);
         QCOMPARE(m_world->ItemsPaneText(), QString("0 Items"));
-        QCOMPARE(m_view->List()->horizontalHeaderItem(0)->text(), QString("Items"));
+        QCOMPARE(m_view->List()->ColumnHeader(0), QString("Items"));
     }
 
     void refillShowsChainOrderAndCounts() {
@@ -148,6 +151,68 @@ private slots:
         QCOMPARE(m_view->List()->RowCount(), 4);
         QVERIFY(SelectedRows(m_view).isEmpty());
         QCOMPARE(m_world->ItemsPaneText(), QString("4 Items"));
+    }
+
+    // Ten thousand rows: after a refill row i holds the i-th item of the
+    // chain and shows its texts; an A-Z sort orders the rows, each still
+    // showing its own item, and the selected items move with them; a refill
+    // then restores chain order and keeps only the first selected row number.
+    void manyRowsKeepTheRowContract() {
+        constexpr int kCount = 10000;
+        std::vector<std::string> descriptions, paths;
+        QStringList shown;
+        for (int i = 0; i < kCount; ++i) {
+            const std::string number = std::to_string((i * 7919) % kCount);
+            const bool accent = i % 3 == 0;  // stored in Windows-1252, shown decoded
+            descriptions.push_back("item " + number + (accent ? " caf\xE9" : ""));
+            shown << QString::fromUtf8("item " + number + (accent ? " caf\xC3\xA9" : ""));
+            paths.push_back("https://host" + std::to_string(i) + ".example");
+        }
+        std::vector<ItemTexts> texts;
+        for (int i = 0; i < kCount; ++i)
+            texts.push_back({descriptions[static_cast<std::size_t>(i)].c_str(), "", "",
+                             paths[static_cast<std::size_t>(i)].c_str(), ""});
+        AddItems(m_document, texts);
+
+        CItemList* list = m_view->List();
+        QCOMPARE(list->RowCount(), kCount);
+        QCOMPARE(m_world->ItemsPaneText(), QString("10000 Items"));
+        QHash<const CPasswordItem*, int> indexOf;
+        int row = 0;
+        for (const CPasswordItem* item = m_document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++row) {
+            QCOMPARE(list->ItemOfRow(row), item);
+            indexOf.insert(item, row);
+        }
+        QCOMPARE(row, kCount);
+        const auto rowsShowTheirItems = [&] {
+            for (int r = 0; r < list->RowCount(); ++r) {
+                const int i = indexOf.value(list->ItemOfRow(r), -1);
+                if (i < 0 || list->RowText(r, 0) != shown[i] ||
+                    list->RowText(r, 1) != QString::fromStdString(paths[static_cast<std::size_t>(i)]))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(rowsShowTheirItems());
+
+        for (const int selected : {9000, 20, 5000}) list->SetRowSelected(selected, true);
+        const QSet<CPasswordItem*> chosen = {list->ItemOfRow(20), list->ItemOfRow(5000), list->ItemOfRow(9000)};
+        QVERIFY(m_world->Frame()->OnCommand(ID_VIEW_SORT_AZ));
+        for (int r = 1; r < list->RowCount(); ++r)
+            QVERIFY(kestrelle::CompareItemsForSort(list->ItemOfRow(r - 1), list->ItemOfRow(r), 1) <= 0);
+        QVERIFY(rowsShowTheirItems());
+        QSet<CPasswordItem*> selectedItems;
+        for (const int r : SelectedRows(m_view)) selectedItems.insert(list->ItemOfRow(r));
+        QCOMPARE(selectedItems, chosen);
+
+        const int firstSelected = list->FirstSelected();
+        QVERIFY(firstSelected >= 0);
+        m_document->UpdateAllViews(nullptr);
+        QCOMPARE(SelectedRows(m_view), QList<int>{firstSelected});
+        row = 0;
+        for (const CPasswordItem* item = m_document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++row)
+            QCOMPARE(list->ItemOfRow(row), item);
+        QVERIFY(rowsShowTheirItems());
     }
 
     void commandAvailability() {

@@ -10,6 +10,7 @@
 #include "ItemTexts.h"
 #include "store/FindMatch.h"
 #include "store/PasswordItem.h"
+#include "store/TextCodec.h"
 
 using kestrelle::FindNextRow;
 using kestrelle::FindOptions;
@@ -124,6 +125,80 @@ TEST(TextContains, ComparesDecodedTextInUpperCaseUnlessCaseSensitive) {
         EXPECT_EQ(TextContains(c.field, c.text, c.caseSensitive), c.found) << c.field << " / " << c.text;
 }
 
+// Fields in plain ASCII are searched without decoding them; every pairing
+// of fields and texts below must give the answer of the plain rule (decode
+// both, upper-case both, look for one in the other). The texts include
+// letters outside ASCII whose upper case is ASCII (dotless i, long s), and
+// the Kelvin sign, whose lower case is ASCII but which is its own upper case.
+TEST(TextContains, ASCIIFieldsAnswerAsTheDecodedRule) {
+    const auto reference = [](std::string_view field, std::string_view text, bool caseSensitive) {
+        std::u32string haystack = kestrelle::DecodeStoredText(field);
+        std::u32string needle = kestrelle::DecodeStoredText(text);
+        if (!caseSensitive) {
+            for (char32_t& c : haystack) c = ToUpperCase(c);
+            for (char32_t& c : needle) c = ToUpperCase(c);
+        }
+        return haystack.find(needle) != std::u32string::npos;
+    };
+    const std::string fields[] = {"",
+                                  "a",
+                                  "Bank A",
+                                  "aaab",
+                                  "https://www.Example.org/login?x=1",
+                                  "Mississippi",
+                                  "kelvin KELVIN",
+                                  "[\\]^_`{|}~@",
+                                  "Tab\there",
+                                  "Caf\xC3\xA9 au lait",
+                                  "Caf\xE9",
+                                  "I am SISSI"};
+    const std::string texts[] = {"",
+                                 "a",
+                                 "A",
+                                 "aab",
+                                 "AAB",
+                                 "bank a",
+                                 "k a",
+                                 "EXAMPLE.O",
+                                 "ssi",
+                                 "SSIP",
+                                 "ppi",
+                                 "ippi",
+                                 "Mississippix",
+                                 "@",
+                                 "`",
+                                 "{",
+                                 "[",
+                                 "_",
+                                 "\t",
+                                 "b\th",
+                                 "\xC4\xB1",  // dotless i, upper case I
+                                 "m\xC4\xB1ss",
+                                 "\xC5\xBF",      // long s, upper case S
+                                 "\xE2\x84\xAA",  // Kelvin sign
+                                 "CAF\xC3\x89",
+                                 "caf\xE9",
+                                 "\xE9",
+                                 "au"};
+    for (const std::string& field : fields) {
+        for (const std::string& text : texts) {
+            for (const bool caseSensitive : {false, true}) {
+                EXPECT_EQ(TextContains(field, text, caseSensitive), reference(field, text, caseSensitive))
+                    << '"' << field << "\" / \"" << text << "\" case sensitive " << caseSensitive;
+                // A finder made once answers each field as a fresh one does.
+                const kestrelle::TextFinder finder(text, caseSensitive);
+                EXPECT_EQ(finder.FoundIn(field), reference(field, text, caseSensitive));
+            }
+        }
+    }
+    // A few answers written out, so the rule itself is pinned down too.
+    EXPECT_TRUE(TextContains("Mississippi", "m\xC4\xB1ss", false));
+    EXPECT_FALSE(TextContains("Mississippi", "m\xC4\xB1ss", true));
+    EXPECT_TRUE(TextContains("Mississippi", "\xC5\xBF", false));
+    EXPECT_FALSE(TextContains("kelvin", "\xE2\x84\xAA", false));
+    EXPECT_TRUE(TextContains("aaab", "AAB", false));
+}
+
 TEST(ItemMatches, LooksOnlyAtTheChosenFieldsAndNeverAtThePassword) {
     auto item = Item("Bank", "alice", "hunter2", "https://bank.example", "branch office");
     const FindOptions all;
@@ -165,4 +240,18 @@ TEST(FindNextRow, DoesNotWrapFromTheMiddle) {
     // Null rows are passed over.
     const std::vector<const CPasswordItem*> gappy = {nullptr, r1.get()};
     EXPECT_EQ(FindNextRow(gappy, -1, "match", FindOptions{}), 1);
+}
+
+TEST(FindNextRow, OverTheRowsOfAList) {
+    // The view passes its own row vector, items it may change.
+    auto a = Item("one", "", "", "", "note: Match"), b = Item("two"), c = Item("Match");
+    std::vector<CPasswordItem*> rows = {a.get(), b.get(), c.get()};
+    FindOptions options;
+    EXPECT_EQ(FindNextRow(rows.data(), rows.size(), -1, "match", options), 0);
+    EXPECT_EQ(FindNextRow(rows.data(), rows.size(), 0, "match", options), 2);
+    options.inAdditionalInfo = false;
+    EXPECT_EQ(FindNextRow(rows.data(), rows.size(), -1, "match", options), 2);
+    options.caseSensitive = true;
+    EXPECT_EQ(FindNextRow(rows.data(), rows.size(), -1, "match", options), -1);
+    EXPECT_EQ(FindNextRow(rows.data(), 0, -1, "Match", options), -1);
 }

@@ -84,7 +84,7 @@ private slots:
         CPasswordProfile profile;
         CPasswordItem* a = Add(profile, "Bank", "s3cret");
         CItemList list;
-        list.AppendRow(a, a->m_szDescription, "");
+        list.AppendRow(a);
         list.SetAllSelected(true);
         QVERIFY(CItemClipboard(&list).CopySelectedItems());
         const QByteArray block = Xclip({"-selection", "clipboard", "-t", "KestrelleData", "-o"});
