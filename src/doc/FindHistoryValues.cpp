@@ -28,7 +28,25 @@ bool HoldsSerializedValue(const QString& path) {
         if (c == '"') continue;
         if (c == '\\' && i + 1 < text.size()) {
             const char next = text[i + 1];
-            if (next == 'x' || next == 'X' || (next >= '0' && next <= '7')) return true;
+            // Numeric escapes are spelled out, so that one cannot hide the
+            // marker; the binary settings record is full of them.
+            if (next == 'x' || next == 'X' || (next >= '0' && next <= '7')) {
+                const bool hex = next == 'x' || next == 'X';
+                qsizetype j = hex ? i + 2 : i + 1;
+                unsigned value = 0;
+                for (int digits = 0; j < text.size() && digits < (hex ? 4 : 3); ++j, ++digits) {
+                    const char d = text[j];
+                    const int v = (d >= '0' && d <= '9')          ? d - '0'
+                                  : hex && (d >= 'a' && d <= 'f') ? d - 'a' + 10
+                                  : hex && (d >= 'A' && d <= 'F') ? d - 'A' + 10
+                                                                  : -1;
+                    if (v < 0 || (!hex && v > 7)) break;
+                    value = value * (hex ? 16u : 8u) + static_cast<unsigned>(v);
+                }
+                joined.append(static_cast<char>(value & 0xFF));
+                i = j - 1;
+                continue;
+            }
             if (next == '\n' || next == '\r') {
                 ++i;
                 if (next == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
