@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <deque>
+#include <optional>
 
 #include "platform/AppContext.h"
 #include "platform/FrameworkIds.h"
@@ -79,15 +80,20 @@ int DefaultAnswer(MsgButtons buttons) {
 }
 }  // namespace
 
-int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
+// In test mode: records the message and takes the next queued answer (or
+// the buttons' default). Nothing otherwise.
+static std::optional<int> TestAnswer(const QString& text, MsgIcon icon, MsgButtons buttons, const QStringList& labels) {
     SeamState& seams = Seams();
-    if (seams.testMode) {
-        seams.shownMessages.push_back({text, icon, buttons, {}});
-        if (seams.messageAnswers.empty()) return DefaultAnswer(buttons);
-        const int answer = seams.messageAnswers.front();
-        seams.messageAnswers.pop_front();
-        return answer;
-    }
+    if (!seams.testMode) return std::nullopt;
+    seams.shownMessages.push_back({text, icon, buttons, labels});
+    if (seams.messageAnswers.empty()) return DefaultAnswer(buttons);
+    const int answer = seams.messageAnswers.front();
+    seams.messageAnswers.pop_front();
+    return answer;
+}
+
+int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
+    if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {})) return *answer;
 
     QMessageBox box(DefaultParent(parent));
     box.setWindowTitle(AppTitle());
@@ -130,14 +136,8 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
 }
 
 int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText, QWidget* parent) {
-    SeamState& seams = Seams();
-    if (seams.testMode) {
-        seams.shownMessages.push_back({text, icon, MsgButtons::YesNoCancel, QStringList{yesText, noText}});
-        if (seams.messageAnswers.empty()) return DefaultAnswer(MsgButtons::YesNoCancel);
-        const int answer = seams.messageAnswers.front();
-        seams.messageAnswers.pop_front();
-        return answer;
-    }
+    if (const std::optional<int> answer = TestAnswer(text, icon, MsgButtons::YesNoCancel, {yesText, noText}))
+        return *answer;
 
     QMessageBox box(DefaultParent(parent));
     box.setWindowTitle(AppTitle());
