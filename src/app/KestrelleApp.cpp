@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include "app/AdminPassword.h"
 #include "app/ChildFrame.h"
@@ -24,7 +23,6 @@
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/SingleInstance.h"
-#include "platform/UserStore.h"
 #include "platform/View.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -192,8 +190,9 @@ void CKestrelleApp::ProcessShellCommand(int shellCommand, const QString& fileNam
 }
 
 void CKestrelleApp::OpenLastProfile() {
-    const std::unique_ptr<QSettings> store = OpenUserStore();
-    const QString last = store->value(QStringLiteral("Recent File List/File1")).toString();
+    // The recent-file list was read at start-up; its first entry is "File1".
+    const CRecentFileList* recent = RecentFileList();
+    const QString last = recent ? recent->Paths().value(0) : QString();
     if (!last.isEmpty()) OpenDocumentFile(last);
 }
 
