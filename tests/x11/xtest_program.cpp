@@ -177,6 +177,14 @@ private slots:
 
         const QString mainWindow = WaitForWindow(QStringLiteral("^Kestrelle"));
         QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
+
+        // A first start shows the tip of the day over the main window, and it
+        // takes the focus whenever it maps; Escape closes it as "&Close" does.
+        const QString tip = WaitForWindow(QStringLiteral("^Tip of the Day$"));
+        QVERIFY2(!tip.isEmpty(), "a first start did not show the tip of the day");
+        Focus(tip);
+        Keys(QStringLiteral("Escape"));
+        QVERIFY2(WaitForWindowGone(QStringLiteral("^Tip of the Day$")), "Escape did not close the tip of the day");
         Focus(mainWindow);
 
         // New: the two-page sheet, name first, then the password page.
