@@ -33,10 +33,11 @@ test: build build-asan
 package: build
 	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
 
-# The store, the command-line tool and their tests under ASan + UBSan.
+# The store, the command-line tool, the window layers up to the document and
+# their tests under ASan + UBSan (the X tests, which need the program, are left out).
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTRELLE_GUI=OFF -DKESTRELLE_SANITIZE=ON -DKESTRELLE_WERROR=$(WERROR)
+	  -DKESTRELLE_GUI=ON -DKESTRELLE_APP=OFF -DKESTRELLE_SANITIZE=ON -DKESTRELLE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # libFuzzer on every reader of outside input (fuzz/FuzzEntries.h). Each target

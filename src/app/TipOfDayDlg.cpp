@@ -173,7 +173,7 @@ void CTipOfDayDlg::PlaceBelowToolbar() {
 }
 
 bool CTipOfDayDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (m_followFrame && watched == m_mainFrame && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if (m_followFrame && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == m_mainFrame)
         PlaceBelowToolbar();
     return QDialog::eventFilter(watched, event);
 }

@@ -24,7 +24,9 @@ void CHyperLink::Click() {
 }
 
 bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_label && event->type() == QEvent::MouseButtonRelease) {
+    // The type first: a label being destroyed still sends events, and is no
+    // longer a QLabel then.
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_label) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint())) {
             Click();

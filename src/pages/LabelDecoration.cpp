@@ -18,7 +18,9 @@ void CLabelDecoration::Attach(QLabel* label) {
 }
 
 bool CLabelDecoration::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_label && (event->type() == QEvent::Show || event->type() == QEvent::Polish)) Apply();
+    // The type first: a label being destroyed still sends events, and is no
+    // longer a QLabel then.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Polish) && watched == m_label) Apply();
     return QObject::eventFilter(watched, event);
 }
 
