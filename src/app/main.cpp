@@ -4,6 +4,7 @@
 
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
+#include "platform/EndingSignals.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -14,12 +15,25 @@ int main(int argc, char* argv[]) {
     // the main window is closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // An interrupt or a logout ends the program between two commands, with
+    // the exit steps; declared before the application so that it still
+    // holds while the exit steps save.
+    kestrelle::platform::CEndingSignals endingSignals;
+    int endingSignal = 0;
+    QObject::connect(&endingSignals, &kestrelle::platform::CEndingSignals::endRequested, &application,
+                     [&endingSignal](int signalNumber) {
+                         if (endingSignal == 0) endingSignal = signalNumber;
+                         QApplication::exit(128 + signalNumber);  // also leaves any dialog's loop
+                     });
+
     // Destroyed on every return below, which empties the clipboard when asked
     // and saves the settings.
     CKestrelleApp app;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (!app.InitInstance(arguments)) return app.HandedOver() ? 0 : 1;
+    // A signal during start-up: exec() would forget the earlier exit().
+    if (endingSignal != 0) return 128 + endingSignal;
     QObject::connect(app.MainFrameWindow(), &CMainFrame::frameClosed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     // For the start-up benchmark: quit once the shown window has been drawn.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 #include <functional>
 
@@ -253,6 +254,20 @@ private slots:
         const QString shot = Screenshot(QStringLiteral("xtest_program.png"));
         QVERIFY2(!shot.isEmpty(), "no screenshot could be taken");
         qInfo("screenshot: %s", qPrintable(shot));
+    }
+
+    // A logout's SIGTERM ends the program as closing it does: the exit steps
+    // run (the settings are saved) instead of the process dying where it is.
+    void terminateRunsTheExitSteps() {
+        const QString store = m_home.path() + QStringLiteral("/config/Velmora/Kestrelle.conf");
+        QFile::remove(store);
+        m_program.terminate();
+        QVERIFY(m_program.waitForFinished(kWindowTimeoutMs));
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program.exitCode(), 128 + SIGTERM);
+        QFile saved(store);
+        QVERIFY2(saved.open(QIODevice::ReadOnly), "the settings were not saved on SIGTERM");
+        QVERIFY(saved.readAll().contains("[Settings]"));
     }
 
     void cleanupTestCase() {
