@@ -119,8 +119,7 @@ private slots:
         DocFixture world;
         CFindHistory history;
         Sweep([&] { return history.SaveLastText("old text"); },
-              [&] { return history.SaveLastText("a newer search text"); },
-              [] {});
+              [&] { return history.SaveLastText("a newer search text"); }, [] {});
         // A history entry added after the failures lands, next to the last text.
         QVERIFY(history.AddToHistory("found later"));
         CFindHistory reread;
