@@ -14,6 +14,7 @@ function(kestrelle_add_fuzz_entries name)
       ${PROJECT_SOURCE_DIR}/src/app/TipReader.cpp
       ${PROJECT_SOURCE_DIR}/src/platform/InstanceMessage.cpp
       ${PROJECT_SOURCE_DIR}/src/doc/FindHistoryValues.cpp
+      ${PROJECT_SOURCE_DIR}/src/platform/UserStore.cpp
       ${cli_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC kestrelle_store Qt6::Core)

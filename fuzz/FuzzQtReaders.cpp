@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "app/TipReader.h"
 #include "doc/FindHistoryValues.h"
 #include "platform/InstanceMessage.h"
+#include "platform/UserStore.h"
 
 namespace kestrelle::fuzz {
 namespace {
@@ -93,7 +93,21 @@ void ReadFindHistoryBytes(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> history;
     std::string last;
     {
-        QSettings store(path, QSettings::IniFormat);
+        platform::CUserStore store(path);
+        // Nothing of a refused file is read.
+        if (platform::HoldsSerializedValue(Bytes(data, size))) Check(store.allKeys().isEmpty());
+        // Without Qt's deserializer only texts, byte arrays, the geometry
+        // values and lists of them come out of the file.
+        for (const QString& key : store.allKeys()) {
+            const QVariant value = store.value(key);
+            const QVariantList items = value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList{value};
+            for (const QVariant& item : items) {
+                const int type = item.typeId();
+                Check(!item.isValid() || type == QMetaType::QString || type == QMetaType::QByteArray ||
+                      type == QMetaType::QStringList || type == QMetaType::QRect || type == QMetaType::QSize ||
+                      type == QMetaType::QPoint);
+            }
+        }
         store.beginGroup(QStringLiteral("Find"));
         ReadHistoryValues(store, history, last);
     }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -39,7 +38,7 @@ CAppSettings& CAppSettings::operator=(const SettingsRecord& record) {
 bool CAppSettings::LoadFromRegistry() {
     if (QCoreApplication::instance() == nullptr) return false;
     const auto store = kestrelle::platform::OpenUserStore();
-    if (store->status() == QSettings::AccessError) return false;
+    if (store->status() == kestrelle::platform::CUserStore::Status::AccessError) return false;
     store->beginGroup(kSection);
     const QVariant value = store->value(kValueName);
     store->endGroup();
@@ -54,6 +53,7 @@ bool CAppSettings::LoadFromRegistry() {
 
 bool CAppSettings::SaveToRegistry() {
     if (QCoreApplication::instance() == nullptr) return false;
+    bool saved = false;
     {
         const auto record = Serialize();
         const auto store = kestrelle::platform::OpenUserStore();
@@ -61,10 +61,12 @@ bool CAppSettings::SaveToRegistry() {
         store->setValue(kValueName, QByteArray(reinterpret_cast<const char*>(record.data()),
                                                static_cast<qsizetype>(record.size())));
         store->endGroup();
-        store->sync();  // a failure stays silent; the record in memory is unchanged
+        // On failure the file keeps the record it had; the one in memory is
+        // unchanged and the next save tries again.
+        saved = store->sync();
     }
     UpdateBootEntry();
-    return true;
+    return saved;
 }
 
 QString CAppSettings::BootEntryPath() {

@@ -1,6 +1,5 @@
 #include "app/PreferencesCommand.h"
 
-#include <QSettings>
 #include <QStringList>
 #include <cstring>
 #include <vector>

@@ -8,7 +8,6 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -38,8 +37,8 @@ constexpr QSize kBulbSize(40, 53);
 constexpr int kSettleMilliseconds = 1000;
 constexpr int kMaxCorrections = 3;
 
-std::unique_ptr<QSettings> OpenTipSection() {
-    std::unique_ptr<QSettings> store = platform::OpenUserStore();
+std::unique_ptr<platform::CUserStore> OpenTipSection() {
+    std::unique_ptr<platform::CUserStore> store = platform::OpenUserStore();
     store->beginGroup(kSection);
     return store;
 }
@@ -98,7 +97,7 @@ QPoint BelowToolbar(QWidget* mainFrame) {
 }  // namespace
 
 CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
-    std::unique_ptr<QSettings> store = OpenTipSection();
+    std::unique_ptr<platform::CUserStore> store = OpenTipSection();
     m_bShowAtStartup = store->value(kStartUp, 0).toInt() == 0;
     qint64 position = store->value(kFilePos, 0).toLongLong();
     m_strTipText = platform::LoadResString(IDS_TIP_FILE_MISSING);

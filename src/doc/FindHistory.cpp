@@ -2,7 +2,6 @@
 
 #include "doc/FindHistoryValues.h"
 
-#include <QSettings>
 #include <QUuid>
 #include <algorithm>
 
@@ -23,8 +22,8 @@ CFindHistory*& CurrentStorage() {
 bool HaveApplication() { return CApplicationBase::Instance() != nullptr; }
 
 // Opens the store on the "Find" section (the store makes it when missing).
-std::unique_ptr<QSettings> OpenSection() {
-    std::unique_ptr<QSettings> store = OpenUserStore();
+std::unique_ptr<CUserStore> OpenSection() {
+    std::unique_ptr<CUserStore> store = OpenUserStore();
     store->beginGroup(kSection);
     return store;
 }
@@ -46,8 +45,9 @@ kestrelle::FindOptions CFindHistory::Options() const {
 
 bool CFindHistory::LoadHistory() {
     if (!HaveApplication()) return false;
-    std::unique_ptr<QSettings> store = OpenSection();
-    if (store->status() != QSettings::NoError) return true;
+    // A store that could not be read, or was refused, has no values: the
+    // history starts empty.
+    const std::unique_ptr<CUserStore> store = OpenSection();
     kestrelle::ReadHistoryValues(*store, m_history, m_strLastText);
     return true;
 }
@@ -64,13 +64,15 @@ bool CFindHistory::AddToHistory(const std::string& text) {
 
 bool CFindHistory::SaveLastText(const std::string& text) {
     if (!HaveApplication()) return false;
-    OpenSection()->setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return true;
+    const std::unique_ptr<CUserStore> store = OpenSection();
+    store->setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return store->sync();
 }
 
 bool CFindHistory::SaveHistoryEntry(const std::string& text) {
     if (text.empty() || !HaveApplication()) return false;
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    OpenSection()->setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return true;
+    const std::unique_ptr<CUserStore> store = OpenSection();
+    store->setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return store->sync();
 }

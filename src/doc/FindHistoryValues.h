@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-class QSettings;
-
 namespace kestrelle {
+
+namespace platform {
+class CUserStore;
+}
 
 // Reads the values of the group section is positioned on: every non-empty
 // text in the store's (stable) order is appended to history, "Last" (any
 // case) also becomes lastText. A value whose name has 100 characters or
-// more, or whose text has 600 bytes or more, is skipped. Nothing is read
-// when the file holds a value in Qt's binary form, which the program never
-// writes (see the .cpp).
-void ReadHistoryValues(QSettings& section, std::vector<std::string>& history, std::string& lastText);
+// more, or whose text has 600 bytes or more, is skipped. (A store file
+// holding a value in Qt's binary form reads as empty: see CUserStore.)
+void ReadHistoryValues(const platform::CUserStore& section, std::vector<std::string>& history, std::string& lastText);
 
 }  // namespace kestrelle

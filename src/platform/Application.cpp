@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
-#include <QSettings>
 
 #include "platform/Dialogs.h"
 #include "platform/Document.h"

@@ -293,7 +293,7 @@ private slots:
         QVERIFY(!last.isEmpty() && !other.isEmpty());
         StoreSettings({.openLastProfile = true});
         {
-            std::unique_ptr<QSettings> store = OpenUserStore();
+            auto store = OpenUserStore();
             store->setValue("Recent File List/File1", last);
         }
         const auto openedName = [](CKestrelleApp& app) {
@@ -318,7 +318,7 @@ private slots:
         {
             // Also at a start by the system, into the tray.
             {
-                std::unique_ptr<QSettings> store = OpenUserStore();
+                auto store = OpenUserStore();
                 store->setValue("Recent File List/File1", last);
             }
             AnswerOpenPassword("pw");

@@ -69,7 +69,7 @@ std::unique_ptr<CTipReader> ReaderOver(const QByteArray& content, bool sequentia
 }
 
 QVariant TipValue(const QString& key) {
-    std::unique_ptr<QSettings> store = OpenUserStore();
+    auto store = OpenUserStore();
     return store->value(QStringLiteral("Tip/") + key);
 }
 

@@ -1,16 +1,15 @@
 // The per-user store when its writes fail: the settings value and the search
 // history, written while the process may not grow a file past n bytes (a
 // full disk, a size limit), for every n short of the whole file. No
-// temporary file is left, the values in memory are kept, and the next write
-// with room succeeds. The file on disk should stay as it was each time; Qt's
-// own write does not manage that for every n (marked below).
+// temporary file is left, the file on disk stays as it was byte for byte, the
+// caller is told, the values in memory are kept, and the next write with room
+// succeeds.
 #include <QtTest>
 
 #include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <csignal>
 #include <functional>
 
@@ -45,22 +44,26 @@ QStringList FolderEntries(const QString& file) {
 }
 
 // Writes the old state, learns the size of the new one, writes the old state
-// again, then sweeps: the new state written with every limit short of its size.
-void Sweep(const std::function<void()>& writeOld, const std::function<void()>& writeNew,
+// again, then sweeps: the new state written with every limit short of its
+// size. Each write returns whether it reports success.
+void Sweep(const std::function<bool()>& writeOld, const std::function<bool()>& writeNew,
            const std::function<void()>& checkMemory) {
-    writeOld();
+    QVERIFY(writeOld());
     const QString path = StoreFile();
     const QByteArray before = ReadAll(path);
-    writeNew();
+    QVERIFY(writeNew());
     const QByteArray after = ReadAll(path);
     QVERIFY(after != before);
-    writeOld();
+    QVERIFY(writeOld());
     QCOMPARE(ReadAll(path), before);
     const QStringList entries = FolderEntries(path);
 
     QList<qsizetype> damaged;
+    QList<qsizetype> untold;
     for (qsizetype n = 0; n < after.size(); ++n) {
-        WithFileSizeLimit(static_cast<rlim_t>(n), writeNew);
+        bool reported = true;
+        WithFileSizeLimit(static_cast<rlim_t>(n), [&] { reported = writeNew(); });
+        if (reported) untold << n;
         if (ReadAll(path) != before) {
             damaged << n;
             QFile file(path);  // the old file back for the next limit
@@ -70,19 +73,18 @@ void Sweep(const std::function<void()>& writeOld, const std::function<void()>& w
         QCOMPARE(FolderEntries(path), entries);
         checkMemory();
     }
-    // Known fault of Qt 6.4's QSettings: when the disk fills up during the
-    // final flush of its temporary file, the error goes unnoticed and the
-    // cut-short file is renamed over the whole one. Settings and search
-    // history written at that moment are lost (the program then starts with
-    // the defaults); fixing it needs the store written through our own
-    // atomic replace.
-    QEXPECT_FAIL("", "QSettings renames a cut-short file into place when its last flush fails", Continue);
+    // Qt 6.4's own write renames a cut-short file over the whole one when its
+    // last flush fails; the store's handle must not let that through.
     QVERIFY2(damaged.isEmpty(), qPrintable(QString("the store was cut short with limits %1 to %2 (of %3 bytes)")
                                                .arg(damaged.value(0))
                                                .arg(damaged.value(damaged.size() - 1))
                                                .arg(after.size())));
-    writeNew();
+    QVERIFY2(untold.isEmpty(), qPrintable(QString("a failed write reported success with limits %1 to %2")
+                                              .arg(untold.value(0))
+                                              .arg(untold.value(untold.size() - 1))));
+    QVERIFY(writeNew());
     QCOMPARE(ReadAll(path), after);
+    QCOMPARE(FolderEntries(path), entries);
 }
 }  // namespace
 
@@ -96,12 +98,12 @@ private slots:
             [&] {
                 settings.m_bOpenLastProfile = 0;
                 settings.m_wHotKeyShowHide = 0x0357;
-                QVERIFY(settings.SaveToRegistry());
+                return settings.SaveToRegistry();
             },
             [&] {
                 settings.m_bOpenLastProfile = 1;
                 settings.m_wHotKeyShowHide = 0x0641;
-                QVERIFY(settings.SaveToRegistry());
+                return settings.SaveToRegistry();
             },
             [&] {
                 QCOMPARE(settings.m_bOpenLastProfile, 1);
@@ -116,8 +118,8 @@ private slots:
     void searchHistory() {
         DocFixture world;
         CFindHistory history;
-        Sweep([&] { QVERIFY(history.SaveLastText("old text")); },
-              [&] { QVERIFY(history.SaveLastText("a newer search text")); }, [] {});
+        Sweep([&] { return history.SaveLastText("old text"); },
+              [&] { return history.SaveLastText("a newer search text"); }, [] {});
         // A history entry added after the failures lands, next to the last text.
         QVERIFY(history.AddToHistory("found later"));
         CFindHistory reread;

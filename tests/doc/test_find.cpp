@@ -30,13 +30,13 @@ using namespace kestrelle::res;
 namespace {
 
 void ClearFindSection() {
-    std::unique_ptr<QSettings> store = OpenUserStore();
+    auto store = OpenUserStore();
     store->remove(QStringLiteral("Find"));
 }
 
 // The values of the "Find" section: name -> text.
 QMap<QString, QString> FindSection() {
-    std::unique_ptr<QSettings> store = OpenUserStore();
+    auto store = OpenUserStore();
     store->beginGroup(QStringLiteral("Find"));
     QMap<QString, QString> values;
     for (const QString& key : store->childKeys()) values[key] = store->value(key).toString();
@@ -307,7 +307,7 @@ private slots:
 
     void valuesThatDoNotFitAreSkipped() {
         {
-            std::unique_ptr<QSettings> store = OpenUserStore();
+            auto store = OpenUserStore();
             store->beginGroup("Find");
             store->setValue("LAST", "upper-case name");
             store->setValue(QString(100, QChar('n')), "long name");

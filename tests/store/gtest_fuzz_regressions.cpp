@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "FuzzEntries.h"
 #include "doc/FindHistoryValues.h"
+#include "platform/UserStore.h"
 
 namespace fs = std::filesystem;
 
@@ -74,7 +74,7 @@ HistoryRead ReadStore(const QByteArray& text) {
     file.write(text);
     file.close();
     HistoryRead read;
-    QSettings store(path, QSettings::IniFormat);
+    kestrelle::platform::CUserStore store(path);
     store.beginGroup(QStringLiteral("Find"));
     kestrelle::ReadHistoryValues(store, read.history, read.last);
     return read;

@@ -1,0 +1,321 @@
+// The per-user store on odd files: a value in Qt's binary form, however it
+// is spelled, makes every reader see its defaults without Qt's deserializer
+// running; the program's own texts (starting with "@" included) are read as
+// written; two handles writing different values both land; reading creates
+// nothing; a file the user made read-only is not replaced.
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <atomic>
+#include <functional>
+
+#include "../doc/DocFixture.h"
+#include "app/AppSettings.h"
+#include "app/TipOfDayDlg.h"
+#include "doc/FindHistory.h"
+#include "platform/Application.h"
+#include "platform/Clipboard.h"
+#include "platform/UserStore.h"
+
+using kestrelle::platform::CUserStore;
+using kestrelle::platform::OpenUserStore;
+
+// A type whose reading from a data stream is counted: a store value that
+// names it reaches it only through Qt's deserializer.
+static std::atomic<int> g_probeReads{0};
+struct Probe {
+    qint32 payload = 0;
+};
+static QDataStream& operator<<(QDataStream& out, const Probe& probe) { return out << probe.payload; }
+static QDataStream& operator>>(QDataStream& in, Probe& probe) {
+    ++g_probeReads;
+    return in >> probe.payload;
+}
+Q_DECLARE_METATYPE(Probe)
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+// The value part of the line Qt writes for a Probe, e.g. "@Variant(\0\0\0\x7f...)".
+QByteArray SerializedProbeValue(const QString& folder) {
+    const QString path = folder + QStringLiteral("/probe.ini");
+    {
+        QSettings writer(path, QSettings::IniFormat);
+        writer.setValue(QStringLiteral("Probe"), QVariant::fromValue(Probe{7}));
+    }
+    const QByteArray text = ReadAll(path);
+    QFile::remove(path);
+    const qsizetype start = text.indexOf("Probe=") + 6;
+    return text.mid(start, text.indexOf('\n', start) - start);
+}
+
+struct ReadBack {
+    QByteArray record;
+    QStringList recent;
+    bool showTips = true;
+    int clipboardSeconds = 0;
+    std::vector<std::string> history;
+    std::string lastSearch;
+};
+
+// What each reader of the store makes of it.
+ReadBack ReadEveryReader() {
+    ReadBack read;
+    CAppSettings settings;
+    settings.LoadFromRegistry();
+    const auto record = settings.Serialize();
+    read.record = QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
+    // (settings writes its record back when it goes, after the other readers)
+    kestrelle::platform::CRecentFileList recent(4);
+    recent.ReadList();
+    read.recent = recent.Paths();
+    {
+        CTipOfDayDlg tip;
+        read.showTips = tip.m_bShowAtStartup;
+    }
+    read.clipboardSeconds = kestrelle::platform::ClipboardClearSeconds();
+    CFindHistory history;
+    history.LoadHistory();
+    read.history = history.m_history;
+    read.lastSearch = history.m_strLastText;
+    return read;
+}
+
+// Stores a value that differs from the default for every reader.
+void WriteOwnValues() {
+    CAppSettings settings;
+    settings.m_bOpenLastProfile = 1;
+    settings.m_wHotKeyShowHide = 0x0641;
+    QVERIFY(settings.SaveToRegistry());
+    auto store = OpenUserStore();
+    store->setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/bank.KSF"));
+    store->setValue(QStringLiteral("Tip/StartUp"), 1);
+    store->setValue(QStringLiteral("Settings/ClipboardSeconds"), 7);
+    store->setValue(QStringLiteral("Find/Last"), QStringLiteral("mail"));
+    QVERIFY(store->sync());
+}
+
+}  // namespace
+
+class TestUserStoreFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        qRegisterMetaType<Probe>("Probe");
+        DocFixture world;  // the defaults, in a store of their own (the record saves itself when it goes)
+        CAppSettings settings;
+        const auto record = settings.Serialize();
+        m_defaultRecord =
+            QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
+    }
+
+    void serializedValueReadsAsDefaults_data() {
+        QTest::addColumn<QByteArray>("spelling");  // how the probe's value is spelled; %1 is Qt's own
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("as Qt writes it") << QByteArray("%1") << true;
+        QTest::newRow("quoted") << QByteArray("\"%1\"") << true;
+        QTest::newRow("split by quotes") << QByteArray("\"@Var\"iant(%2") << true;
+        QTest::newRow("split by a line continuation") << QByteArray("@Var\\\niant(%2") << true;
+        QTest::newRow("hex and octal escapes") << QByteArray("\\x40\\126ariant(%2") << true;
+        QTest::newRow("a dropped escape before it") << QByteArray("\\q%1") << true;
+        QTest::newRow("second entry of a list") << QByteArray("a, %1") << true;
+        QTest::newRow("after blanks") << QByteArray(" \t %1") << true;
+        // Qt's writing of a text that starts with "@": a text, read as such.
+        QTest::newRow("escaped at sign") << QByteArray("@%1") << false;
+        QTest::newRow("inside a text") << QByteArray("x%1") << false;
+    }
+    void serializedValueReadsAsDefaults() {
+        QFETCH(QByteArray, spelling);
+        QFETCH(bool, refused);
+        DocFixture world;
+        WriteOwnValues();
+        const ReadBack own = ReadEveryReader();
+        QVERIFY(own.record != m_defaultRecord);
+        QCOMPARE(own.recent, QStringList{"/p/bank.KSF"});
+        QCOMPARE(own.showTips, false);
+        QCOMPARE(own.clipboardSeconds, 7);
+        QCOMPARE(own.lastSearch, std::string("mail"));
+
+        const QString path = OpenUserStore()->fileName();
+        const QByteArray qtValue = SerializedProbeValue(QFileInfo(path).absolutePath());
+        QVERIFY(qtValue.startsWith("@Variant("));
+        const QByteArray value =
+            QByteArray(spelling).replace("%1", qtValue).replace("%2", qtValue.mid(qstrlen("@Variant(")));
+        // In a section of its own: reading any section parses the whole file.
+        WriteAll(path, ReadAll(path) + "\n[Other]\nProbe=" + value + "\n");
+
+        // The fixture's line does reach Qt's deserializer when read plainly.
+        if (refused) {
+            g_probeReads = 0;
+            QSettings plain(path, QSettings::IniFormat);
+            plain.value(QStringLiteral("Other/Probe"));
+            QVERIFY(g_probeReads > 0);
+        }
+
+        g_probeReads = 0;
+        QCOMPARE(kestrelle::platform::HoldsSerializedValue(ReadAll(path)), refused);
+        QCOMPARE(OpenUserStore()->heldSerializedValue(), refused);
+        const ReadBack read = ReadEveryReader();
+        QCOMPARE(g_probeReads.load(), 0);
+        if (refused) {
+            QCOMPARE(read.record, m_defaultRecord);
+            QVERIFY(read.recent.isEmpty());
+            QCOMPARE(read.showTips, true);
+            QCOMPARE(read.clipboardSeconds, kestrelle::platform::kDefaultClipboardSeconds);
+            QVERIFY(read.history.empty());
+            QVERIFY(read.lastSearch.empty());
+        } else {
+            QCOMPARE(read.record, own.record);
+            QCOMPARE(read.recent, own.recent);
+            QCOMPARE(read.showTips, own.showTips);
+            QCOMPARE(read.clipboardSeconds, own.clipboardSeconds);
+            QCOMPARE(read.lastSearch, own.lastSearch);
+            QVERIFY(OpenUserStore()->value(QStringLiteral("Other/Probe")).toString().contains("Variant("));
+        }
+    }
+
+    // The next write starts from an empty store: the file is ours again.
+    void writeHealsARefusedFile() {
+        DocFixture world;
+        const QString path = OpenUserStore()->fileName();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray qtValue = SerializedProbeValue(QFileInfo(path).absolutePath());
+        WriteAll(path, "[Recent%20File%20List]\nFile1=/p/old.KSF\n[Other]\nProbe=" + qtValue + "\n");
+        CFindHistory history;
+        QVERIFY(history.SaveLastText("after"));
+        QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(path)));
+        auto store = OpenUserStore();
+        QCOMPARE(store->status(), CUserStore::Status::NoError);
+        QCOMPARE(store->allKeys(), QStringList{"Find/Last"});
+        QCOMPARE(store->value(QStringLiteral("Find/Last")).toString(), QStringLiteral("after"));
+    }
+
+    // Whatever the user searches for, the file stays readable and the text
+    // comes back as it was.
+    void ownTextsNeverLookSerialized() {
+        DocFixture world;
+        const QStringList texts = {"@Variant(x)",
+                                   "x@Variant(y)",
+                                   ", @Variant(",
+                                   "=@Variant(",
+                                   "a;@DateTime(b)",
+                                   "\"@Variant(\"",
+                                   QString::fromUtf8("\xc3\xa9@Variant(z)"),
+                                   " @Variant( ",
+                                   "\\@Variant(",
+                                   QStringLiteral("\t@Variant(") + QChar(0) + "1)"};
+        {
+            auto store = OpenUserStore();
+            for (qsizetype i = 0; i < texts.size(); ++i) store->setValue(QStringLiteral("Find/t%1").arg(i), texts[i]);
+            store->setValue(QStringLiteral("Recent File List/File1"), texts.join(u','));
+            QVERIFY(store->sync());
+        }
+        QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(OpenUserStore()->fileName())));
+        auto store = OpenUserStore();
+        QCOMPARE(store->status(), CUserStore::Status::NoError);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QCOMPARE(store->value(QStringLiteral("Find/t%1").arg(i)).toString(), texts[i]);
+        kestrelle::platform::CRecentFileList recent(1);
+        recent.ReadList();
+        QCOMPARE(recent.Paths(), QStringList{texts.join(u',')});
+    }
+
+    void twoHandlesBothLand() {
+        DocFixture world;
+        auto first = OpenUserStore();
+        auto second = OpenUserStore();
+        first->setValue(QStringLiteral("Find/One"), QStringLiteral("first"));
+        second->setValue(QStringLiteral("Find/Two"), QStringLiteral("second"));
+        second->remove(QStringLiteral("Find/Gone"));
+        QVERIFY(first->sync());
+        {
+            // A plain Qt writer in between is merged too.
+            QSettings plain(first->fileName(), QSettings::IniFormat);
+            plain.setValue(QStringLiteral("Tip/FilePos"), 12);
+        }
+        QVERIFY(second->sync());
+        // After its write a handle sees what the others wrote.
+        QCOMPARE(second->value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
+        auto reader = OpenUserStore();
+        QCOMPARE(reader->value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
+        QCOMPARE(reader->value(QStringLiteral("Find/Two")).toString(), QStringLiteral("second"));
+        QCOMPARE(reader->value(QStringLiteral("Tip/FilePos")).toInt(), 12);
+        const QStringList left =
+            QFileInfo(reader->fileName()).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left, QStringList{"Kestrelle.conf"});
+        QCOMPARE(QFileInfo(reader->fileName()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+    }
+
+    void readingCreatesNothing() {
+        DocFixture world;  // its start writes a store of its own: look at an empty one instead
+        QTemporaryDir config;
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const QString path = OpenUserStore()->fileName();
+        QVERIFY(path.startsWith(config.path()));
+        {
+            auto store = OpenUserStore();
+            store->beginGroup(QStringLiteral("Settings"));
+            QVERIFY(!store->value(QStringLiteral("Settings")).isValid());
+            QVERIFY(store->childKeys().isEmpty());
+            QVERIFY(store->sync());
+        }
+        {
+            CAppSettings settings;
+            QVERIFY(settings.LoadFromRegistry());
+            CFindHistory history;
+            QVERIFY(history.LoadHistory());
+            kestrelle::platform::CRecentFileList recent;
+            recent.ReadList();
+            QCOMPARE(kestrelle::platform::ClipboardClearSeconds(), kestrelle::platform::kDefaultClipboardSeconds);
+            const QStringList left =
+                QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            qputenv("XDG_CONFIG_HOME", saved);  // settings saves itself on leaving: into the fixture's store
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        }
+        qputenv("XDG_CONFIG_HOME", saved);
+    }
+
+    // A store file the user made read-only is left alone, and the caller is told.
+    void readOnlyFileIsNotReplaced() {
+        if (::geteuid() == 0) QSKIP("root may write any file");
+        DocFixture world;
+        CFindHistory history;
+        QVERIFY(history.SaveLastText("kept"));
+        const QString path = OpenUserStore()->fileName();
+        const QByteArray before = ReadAll(path);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        QVERIFY(!history.SaveLastText("refused"));
+        QCOMPARE(ReadAll(path), before);
+        auto store = OpenUserStore();
+        store->setValue(QStringLiteral("Find/Last"), QStringLiteral("refused"));
+        QVERIFY(!store->sync());
+        QCOMPARE(store->status(), CUserStore::Status::AccessError);
+        QCOMPARE(store->value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));  // kept in memory
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(store->sync());  // and written once it can be
+        QCOMPARE(OpenUserStore()->value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));
+    }
+
+private:
+    QByteArray m_defaultRecord;
+};
+
+QTEST_MAIN(TestUserStoreFiles)
+#include "test_user_store_files.moc"
