@@ -11,35 +11,24 @@ constexpr int kRounds = 20;
 // Written so that the compiler emits single rotate instructions.
 inline std::uint32_t Rotl(std::uint32_t x, std::uint32_t n) { return (x << (n & 31)) | (x >> ((32 - n) & 31)); }
 inline std::uint32_t Rotr(std::uint32_t x, std::uint32_t n) { return (x >> (n & 31)) | (x << ((32 - n) & 31)); }
-inline std::uint32_t F(std::uint32_t x) { return Rotl(x * (2 * x + 1), 5); }
-
-// Hides a value's origin from the optimiser, so that it cannot fold the
-// sum below back into 2 * (r + k) + 1; costs no instruction.
-inline void Opaque(std::uint32_t& x) { asm("" : "+r"(x)); }
+// f(x) = x(2x + 1), written as 2x^2 + x: the multiply starts as soon as x
+// is known, and the doubling and addition after it are one two-operand lea.
+// Written as x(2x + 1) the compiler makes 2x + 1 with a three-operand lea,
+// which takes two cycles on some processors (AMD's among them) and sits on
+// every round's chain of dependent operations.
+inline std::uint32_t F(std::uint32_t x) { return Rotl(x * x * 2 + x, 5); }
 
 // One encryption round on N blocks; the callers rotate the roles of the four
-// words instead of moving them. Each word is kept with its 2x + 1 beside it,
-// the other factor of f(x) = x(2x + 1): made as 2r + (2k + 1) from the
-// rotation's result r, it is ready as soon as x = r + k instead of one step
-// later, which takes a step off every round's chain of dependent operations.
+// words instead of moving them.
 template <int N>
-inline __attribute__((always_inline)) void EncryptRound(std::uint32_t* a, std::uint32_t* a2, const std::uint32_t* b,
-                                                        const std::uint32_t* b2, std::uint32_t* c, std::uint32_t* c2,
-                                                        const std::uint32_t* d, const std::uint32_t* d2,
-                                                        const std::uint32_t* k) {
-    std::uint32_t k0odd = 2 * k[0] + 1, k1odd = 2 * k[1] + 1;
-    Opaque(k0odd);
-    Opaque(k1odd);
+inline __attribute__((always_inline)) void EncryptRound(std::uint32_t* a, const std::uint32_t* b, std::uint32_t* c,
+                                                        const std::uint32_t* d, const std::uint32_t* k) {
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
-        const std::uint32_t t = Rotl(b[j] * b2[j], 5);
-        const std::uint32_t u = Rotl(d[j] * d2[j], 5);
-        const std::uint32_t r = Rotl(a[j] ^ t, u);
-        const std::uint32_t q = Rotl(c[j] ^ u, t);
-        a[j] = r + k[0];
-        a2[j] = 2 * r + k0odd;
-        c[j] = q + k[1];
-        c2[j] = 2 * q + k1odd;
+        const std::uint32_t t = F(b[j]);
+        const std::uint32_t u = F(d[j]);
+        a[j] = Rotl(a[j] ^ t, u) + k[0];
+        c[j] = Rotl(c[j] ^ u, t) + k[1];
     }
 }
 
@@ -83,26 +72,19 @@ template <int N>
 inline __attribute__((always_inline)) void EncryptGroup(const std::uint32_t* S, const std::uint8_t* in,
                                                         std::uint8_t* out) {
     std::uint32_t A[N], B[N], C[N], D[N];
-    std::uint32_t A2[N], B2[N], C2[N], D2[N];  // 2x + 1 of each word
     Load<N>(in, A, B, C, D);
-    std::uint32_t s0odd = 2 * S[0] + 1, s1odd = 2 * S[1] + 1;
-    Opaque(s0odd);
-    Opaque(s1odd);
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
-        B2[j] = 2 * B[j] + s0odd;
-        D2[j] = 2 * D[j] + s1odd;
         B[j] += S[0];
         D[j] += S[1];
-        A2[j] = C2[j] = 0;  // made by the first rounds before any use
     }
     // Four rounds bring the roles back to A, B, C, D; 20 rounds are five turns.
 #pragma GCC unroll 5
     for (int i = 1; i <= kRounds; i += 4) {
-        EncryptRound<N>(A, A2, B, B2, C, C2, D, D2, S + 2 * i);
-        EncryptRound<N>(B, B2, C, C2, D, D2, A, A2, S + 2 * i + 2);
-        EncryptRound<N>(C, C2, D, D2, A, A2, B, B2, S + 2 * i + 4);
-        EncryptRound<N>(D, D2, A, A2, B, B2, C, C2, S + 2 * i + 6);
+        EncryptRound<N>(A, B, C, D, S + 2 * i);
+        EncryptRound<N>(B, C, D, A, S + 2 * i + 2);
+        EncryptRound<N>(C, D, A, B, S + 2 * i + 4);
+        EncryptRound<N>(D, A, B, C, S + 2 * i + 6);
     }
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
