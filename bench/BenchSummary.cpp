@@ -26,16 +26,18 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
+            // The best of the repetitions: on a shared machine the others
+            // are slowed by other work, not by the code measured.
             const auto iterations = static_cast<double>(run.iterations);
-            m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / iterations;
+            KeepLeast(m_seconds, run.benchmark_name(), run.cpu_accumulated_time / iterations);
             // With manual time this is the time the benchmark measured itself.
-            m_manualSeconds[run.benchmark_name()] = run.real_accumulated_time / iterations;
+            KeepLeast(m_manualSeconds, run.benchmark_name(), run.real_accumulated_time / iterations);
         }
     }
 
     void PrintSummary() const {
         if (Comparisons().empty()) return;
-        std::printf("\n%-58s %9s  %s\n", "comparison (same run, CPU time)", "ratio", "");
+        std::printf("\n%-58s %9s  %s\n", "comparison (same run, best CPU time)", "ratio", "");
         for (const Comparison& c : Comparisons()) {
             const auto& oursTimes = c.oursBase == TimeBase::kManual ? m_manualSeconds : m_seconds;
             // Google Benchmark names a manually timed run NAME/manual_time.
@@ -55,6 +57,11 @@ public:
     }
 
 private:
+    static void KeepLeast(std::map<std::string, double>& times, const std::string& name, double seconds) {
+        const auto [at, added] = times.emplace(name, seconds);
+        if (!added && seconds < at->second) at->second = seconds;
+    }
+
     std::map<std::string, double> m_seconds;
     std::map<std::string, double> m_manualSeconds;
 };
