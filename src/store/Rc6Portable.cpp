@@ -125,8 +125,9 @@ inline __attribute__((always_inline)) void DecryptGroup(const std::uint32_t* S, 
 // in EncryptOne back into 2(r + k) + 1; costs no instruction.
 inline void Opaque(std::uint32_t& x) { asm("" : "+r"(x)); }
 
-// One block alone, where each round waits for the one before: every word
-// is kept with its 2x + 1, the other factor of f's product. Made as
+// One block alone, where each round waits for the one before: the two
+// words a round multiplies are kept with their 2x + 1, the other factor of
+// f's product (an asm barrier, not an instruction: any GCC or Clang target). Made as
 // 2r + (2k + 1) from the rotation's result r, it is ready together with
 // x = r + k, so the multiply x(2x + 1) starts a step earlier than from x.
 // (Side by side the blocks hide that step, and the extra work would cost.)
