@@ -11,6 +11,7 @@ struct Comparison {
     std::string label, ours, reference;
     RatioKind kind;
     std::string target;
+    TimeBase oursBase;
 };
 
 std::vector<Comparison>& Comparisons() {
@@ -25,17 +26,24 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
-            m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            // The best of the repetitions: on a shared machine the others
+            // are slowed by other work, not by the code measured.
+            const auto iterations = static_cast<double>(run.iterations);
+            KeepLeast(m_seconds, run.benchmark_name(), run.cpu_accumulated_time / iterations);
+            // With manual time this is the time the benchmark measured itself.
+            KeepLeast(m_manualSeconds, run.benchmark_name(), run.real_accumulated_time / iterations);
         }
     }
 
     void PrintSummary() const {
         if (Comparisons().empty()) return;
-        std::printf("\n%-58s %9s  %s\n", "comparison (same run, CPU time)", "ratio", "");
+        std::printf("\n%-58s %9s  %s\n", "comparison (same run, best CPU time)", "ratio", "");
         for (const Comparison& c : Comparisons()) {
-            const auto ours = m_seconds.find(c.ours);
+            const auto& oursTimes = c.oursBase == TimeBase::kManual ? m_manualSeconds : m_seconds;
+            // Google Benchmark names a manually timed run NAME/manual_time.
+            const auto ours = oursTimes.find(c.oursBase == TimeBase::kManual ? c.ours + "/manual_time" : c.ours);
             const auto reference = m_seconds.find(c.reference);
-            if (ours == m_seconds.end() || reference == m_seconds.end() || ours->second <= 0 ||
+            if (ours == oursTimes.end() || reference == m_seconds.end() || ours->second <= 0 ||
                 reference->second <= 0) {
                 continue;  // filtered out or not available on this machine
             }
@@ -49,14 +57,20 @@ public:
     }
 
 private:
+    static void KeepLeast(std::map<std::string, double>& times, const std::string& name, double seconds) {
+        const auto [at, added] = times.emplace(name, seconds);
+        if (!added && seconds < at->second) at->second = seconds;
+    }
+
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_manualSeconds;
 };
 
 }  // namespace
 
 void AddComparison(const std::string& label, const std::string& ours, const std::string& reference, RatioKind kind,
-                   const std::string& target) {
-    Comparisons().push_back({label, ours, reference, kind, target});
+                   const std::string& target, TimeBase oursBase) {
+    Comparisons().push_back({label, ours, reference, kind, target, oursBase});
 }
 
 int RunWithSummary(int argc, char** argv) {

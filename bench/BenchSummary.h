@@ -13,10 +13,16 @@ enum class RatioKind {
     kTime,   // our time / reference time: below 1 we are faster
 };
 
-// Compares two benchmarks by their names as printed (CPU time per iteration).
+// Which time of a benchmark a comparison reads.
+enum class TimeBase {
+    kCpu,     // the CPU time of the benchmark's thread
+    kManual,  // the time it set itself (UseManualTime), e.g. a child process's CPU time
+};
+
+// Compares two benchmarks by their names as printed (time per iteration).
 // target, if not empty, is printed beside the ratio.
 void AddComparison(const std::string& label, const std::string& ours, const std::string& reference, RatioKind kind,
-                   const std::string& target = {});
+                   const std::string& target = {}, TimeBase oursBase = TimeBase::kCpu);
 
 // Times encrypt or decrypt of buffer in place, and reports the bytes processed.
 template <class Cipher>

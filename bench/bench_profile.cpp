@@ -1,15 +1,22 @@
 // Save and Load of 1,000, 10,000 and 100,000 items with realistic field
 // sizes, in items per second and against the raw cipher over the same bytes;
-// and the memory a loaded 100,000-item profile holds.
+// the memory a loaded 100,000-item profile holds; and kestrelle-cli ls and
+// search of that profile, as processes, against reading the file and
+// decrypting it with Crypto++.
 #include <benchmark/benchmark.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/rc6.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +33,9 @@
 using kestrelle::bench::AddComparison;
 using kestrelle::bench::kBenchPassword;
 using kestrelle::bench::RatioKind;
+using kestrelle::bench::TimeBase;
+
+extern char** environ;
 
 namespace {
 
@@ -176,6 +186,70 @@ void ReadAndDecryptWithCryptoPp(benchmark::State& state, int items) {
     SetItemCounters(state, items, ProfileBytes(items).size());
 }
 
+// A file holding the master password and a newline, for --password-stdin.
+const std::string& PasswordFile() {
+    static std::string path;
+    if (path.empty()) {
+        char pattern[] = "/tmp/kestrelle-bench-XXXXXX";
+        const int fd = mkstemp(pattern);
+        const std::string line = std::string(kBenchPassword) + "\n";
+        if (fd >= 0 && write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) path = pattern;
+        if (fd >= 0) close(fd);
+        static struct Cleanup {
+            ~Cleanup() { unlink(path.c_str()); }
+        } cleanup;
+    }
+    return path;
+}
+
+// Runs kestrelle-cli COMMAND PROFILE [ARGS] --password-stdin as the user
+// would, its output going to /dev/null. The time is the child's CPU time
+// (user and system), which the other builds on the machine disturb least;
+// the wall-clock time is a counter beside it.
+void CliCommand(benchmark::State& state, const std::string& command, const std::vector<std::string>& extra,
+                int expectedStatus) {
+    const std::string program = std::string(KESTRELLE_BIN_DIR) + "/kestrelle-cli";
+    if (!std::filesystem::exists(program)) return state.SkipWithError("build the kestrelle-cli target first");
+    const std::string& profile = ProfileFile(100000);
+    std::vector<std::string> args = {program, command, profile};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("--password-stdin");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, PasswordFile().c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start kestrelle-cli");
+            break;
+        }
+        int status = 0;
+        struct rusage usage = {};
+        while (wait4(pid, &status, 0, &usage) < 0) {
+        }
+        const auto end = std::chrono::steady_clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
+            state.SkipWithError("kestrelle-cli ended with an unexpected status");
+            break;
+        }
+        auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
+        state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
+        wall += std::chrono::duration<double>(end - start).count();
+    }
+    posix_spawn_file_actions_destroy(&files);
+    state.counters["wall_ms"] = benchmark::Counter(
+        wall * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+
 // Heap bytes in use after a Load of 100,000 items, against the file's size.
 void LoadedMemory(benchmark::State& state, int items) {
     const auto& bytes = ProfileBytes(items);
@@ -225,6 +299,27 @@ void RegisterAll() {
     AddComparison("Load 100000 items from a file vs reading it and decrypting with Crypto++",
                   "profile/load-file/100000", "reference/read-and-decrypt-file/100000/crypto++", RatioKind::kTime,
                   "<= 2.0");
+    // kestrelle-cli against the same reference. search for a text in no item
+    // reads every field; the second finds about one item in 26.
+    const std::string reference = "reference/read-and-decrypt-file/100000/crypto++";
+    struct CliCase {
+        const char* name;
+        const char* command;
+        std::vector<std::string> extra;
+        int status;
+        const char* label;
+    };
+    static const CliCase cases[] = {
+        {"cli/ls/100000", "ls", {}, 0, "kestrelle-cli ls, 100000 items, vs reading+decrypting"},
+        {"cli/search-no-match/100000", "search", {"no such text"}, 1, "kestrelle-cli search (no match) vs the same"},
+        {"cli/search-some/100000", "search", {"qz"}, 0, "kestrelle-cli search (some match) vs the same"},
+    };
+    for (const CliCase& c : cases) {
+        benchmark::RegisterBenchmark(c.name, CliCommand, std::string(c.command), c.extra, c.status)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        AddComparison(c.label, c.name, reference, RatioKind::kTime, "<= 2.0", TimeBase::kManual);
+    }
     benchmark::RegisterBenchmark("memory/loaded-profile/100000", LoadedMemory, 100000)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

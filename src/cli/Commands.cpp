@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -131,18 +132,47 @@ void ReadNewMasterPassword(SecretInput& input, CPasswordProfile& profile) {
     profile.SetMasterPassword(password.CStr());
 }
 
+// Output is gathered into blocks of this size: one write per block instead
+// of one per line (a terminal would otherwise get a write per line).
+constexpr std::size_t kOutputBlock = 64 * 1024;
+
+// Appends a description as ls shows it. Printable ASCII, the usual case, is
+// shown as it is; anything else is decoded and its controls made visible.
+void AppendListedText(std::string_view stored, std::string& out) {
+    const bool printable = std::all_of(stored.begin(), stored.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F;
+    });
+    if (printable)
+        out.append(stored);
+    else
+        out.append(VisibleText(StoredTextToUtf8(stored)));
+}
+
 // One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items.
 // Returns the number of lines printed.
-int PrintItemLines(const CPasswordProfile& profile, const std::function<bool(const CPasswordItem&)>& wanted) {
+template <typename Wanted>
+int PrintItemLines(const CPasswordProfile& profile, const Wanted& wanted) {
+    std::string out;
+    out.reserve(kOutputBlock + 2 * kTextAreaSize);
     int index = 0;
     int printed = 0;
-    for (const CPasswordItem* item : ItemsOf(profile)) {
+    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) {
         ++index;
-        if (wanted(*item)) {
-            Print(std::to_string(index) + "\t" + VisibleText(DisplayText(item->m_szDescription)) + "\n");
-            ++printed;
+        if (!wanted(*item)) continue;
+        char number[16];
+        char* const end = std::to_chars(number, number + sizeof number, index).ptr;
+        out.append(number, end);
+        out.push_back('\t');
+        AppendListedText(StoredText(item->m_szDescription), out);
+        out.push_back('\n');
+        ++printed;
+        if (out.size() >= kOutputBlock) {
+            Print(out);
+            out.clear();
         }
     }
+    Print(out);
     return printed;
 }
 
@@ -552,8 +582,9 @@ int CmdSearch(const std::vector<std::string>& argv) {
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile);
+    const TextFinder finder(text, options.caseSensitive);
     const int found =
-        PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, text, options); });
+        PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, finder, options); });
     // As grep: scripts can test for a match without reading the output.
     return found > 0 ? kExitOk : kExitNoMatch;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cli/CliError.h"
+#include "cli/LoadHeap.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 
@@ -98,6 +99,7 @@ kestrelle::LoadReport LoadProfile(const std::string& path, const char* password,
     if (!StartsWithMagic(*stream)) throw NotAProfile(path);
     bool loaded = false;
     try {
+        PrepareHeapForLoad(stream->GetLength());
         loaded = profile.Load(*stream, password);
     } catch (const StreamError& e) {
         throw IoError(path + ": " + e.what());

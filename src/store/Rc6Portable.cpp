@@ -11,7 +11,12 @@ constexpr int kRounds = 20;
 // Written so that the compiler emits single rotate instructions.
 inline std::uint32_t Rotl(std::uint32_t x, std::uint32_t n) { return (x << (n & 31)) | (x >> ((32 - n) & 31)); }
 inline std::uint32_t Rotr(std::uint32_t x, std::uint32_t n) { return (x >> (n & 31)) | (x << ((32 - n) & 31)); }
-inline std::uint32_t F(std::uint32_t x) { return Rotl(x * (2 * x + 1), 5); }
+// f(x) = x(2x + 1), written as 2x^2 + x: the multiply starts as soon as x
+// is known, and the doubling and addition after it are one two-operand lea.
+// Written as x(2x + 1) the compiler makes 2x + 1 with a three-operand lea,
+// which takes two cycles on some processors (AMD's among them) and sits on
+// every round's chain of dependent operations.
+inline std::uint32_t F(std::uint32_t x) { return Rotl(x * x * 2 + x, 5); }
 
 // One encryption round on N blocks; the callers rotate the roles of the four
 // words instead of moving them.
@@ -116,13 +121,58 @@ inline __attribute__((always_inline)) void DecryptGroup(const std::uint32_t* S, 
     Store<N>(out, A, B, C, D);
 }
 
+// Hides a value's origin from the optimiser, so that it cannot fold the sum
+// in EncryptOne back into 2(r + k) + 1; costs no instruction.
+inline void Opaque(std::uint32_t& x) { asm("" : "+r"(x)); }
+
+// One block alone, where each round waits for the one before: the two
+// words a round multiplies are kept with their 2x + 1, the other factor of
+// f's product (an asm barrier, not an instruction: any GCC or Clang target). Made as
+// 2r + (2k + 1) from the rotation's result r, it is ready together with
+// x = r + k, so the multiply x(2x + 1) starts a step earlier than from x.
+// (Side by side the blocks hide that step, and the extra work would cost.)
+inline __attribute__((always_inline)) void EncryptOne(const std::uint32_t* S, const std::uint8_t* in,
+                                                      std::uint8_t* out) {
+    std::uint32_t a = LoadLe32(in), b = LoadLe32(in + 4), c = LoadLe32(in + 8), d = LoadLe32(in + 12);
+    std::uint32_t s0 = 2 * S[0] + 1, s1 = 2 * S[1] + 1;
+    Opaque(s0);
+    Opaque(s1);
+    // Only b and d are multiplied, and each round makes them anew.
+    std::uint32_t b2 = 2 * b + s0, d2 = 2 * d + s1;
+    b += S[0];
+    d += S[1];
+#pragma GCC unroll 20
+    for (int i = 1; i <= kRounds; ++i) {
+        std::uint32_t k0 = 2 * S[2 * i] + 1, k1 = 2 * S[2 * i + 1] + 1;
+        Opaque(k0);
+        Opaque(k1);
+        const std::uint32_t t = Rotl(b * b2, 5);
+        const std::uint32_t u = Rotl(d * d2, 5);
+        const std::uint32_t r = Rotl(a ^ t, u);
+        const std::uint32_t q = Rotl(c ^ u, t);
+        // (a, b, c, d) = (b, c', d, a')
+        a = b;
+        b = q + S[2 * i + 1];
+        b2 = 2 * q + k1;
+        c = d;
+        d = r + S[2 * i];
+        d2 = 2 * r + k0;
+    }
+    a += S[2 * kRounds + 2];
+    c += S[2 * kRounds + 3];
+    StoreLe32(out, a);
+    StoreLe32(out + 4, b);
+    StoreLe32(out + 8, c);
+    StoreLe32(out + 12, d);
+}
+
 // Blocks processed side by side by the interleaved path.
 constexpr std::size_t kGroup = 4;
 
 }  // namespace
 
 void EncryptPortable(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-    for (std::size_t b = 0; b < blocks; ++b) EncryptGroup<1>(S, in + 16 * b, out + 16 * b);
+    for (std::size_t b = 0; b < blocks; ++b) EncryptOne(S, in + 16 * b, out + 16 * b);
 }
 
 void DecryptPortable(const std::uint32_t* S, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {

@@ -446,6 +446,46 @@ TEST_F(CliTest, ListShowsIndexTabDescription) {
     EXPECT_EQ(r.err, "");
 }
 
+// A profile past 1 MiB whose listing spans many output blocks: the heap is
+// readied for the load, the lines come out whole and in order, plain and
+// escaped descriptions alike, and a listing that cannot be written fails.
+TEST_F(CliTest, ListAndSearchALargeProfileInOrder) {
+    std::vector<std::vector<std::string>> items;
+    std::string listing, found;
+    for (int i = 1; i <= 6000; ++i) {
+        std::string description = "item " + std::to_string(i) + " " + std::string(150, static_cast<char>('a' + i % 26));
+        std::string shown = description;
+        if (i % 1000 == 7) {
+            description += "\tCaf\xE9";  // a control and a Windows-1252 byte
+            shown += "\\tCaf\xC3\xA9";
+        }
+        listing += std::to_string(i) + "\t" + shown + "\n";
+        if (i % 26 == 25) found += std::to_string(i) + "\t" + shown + "\n";
+        items.push_back({description, "user", "secret", "https://example.org/" + std::to_string(i), ""});
+    }
+    SaveWithStore(profile, "pw", "Big", items);
+    ASSERT_GT(fs::file_size(profile), 1u << 20);
+
+    CliRun ls = Cli({"ls", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(ls.status, 0) << ls.err;
+    EXPECT_EQ(ls.err, "");
+    EXPECT_TRUE(ls.out == listing) << "the listing differs; it has " << ls.out.size() << " bytes";
+    // One finder for all items; case folded as always.
+    CliRun search = Cli({"search", profile, "ZZZZZZZZZZ", "--in", "description", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(search.status, 0) << search.err;
+    EXPECT_TRUE(search.out == found) << "the matches differ";
+    EXPECT_EQ(Cli({"search", profile, "no such text", "--password-stdin"}, "pw\n").status, 1);
+
+    const fs::path password = dir / "password";
+    WriteFile(password, "pw\n");
+    const std::string command = std::string(KESTRELLE_CLI) + " ls '" + profile + "' --password-stdin <'" +
+                                password.string() + "' >/dev/full 2>'" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_NE(ReadFile(dir / "err").find("cannot write to standard output"), std::string::npos);
+}
+
 TEST_F(CliTest, WrongPasswordOrNoProfileExitsWithOneNamingTheFile) {
     MakeProfile(kThreeItems);
     const fs::path text = dir / "notes.txt";
