@@ -144,11 +144,15 @@ bool ValueHoldsSerialized(QByteArrayView value) {
 }
 
 QByteArray ReadWhole(const QString& path, bool& ok) {
-    QFile file(path);
-    if (!file.exists()) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         ok = true;
         return {};
     }
+    // A pipe would block the start for good, a device or folder is no store.
+    ok = info.isFile();
+    if (!ok) return {};
+    QFile file(path);
     ok = file.open(QIODevice::ReadOnly);
     if (!ok) return {};
     QByteArray text = file.readAll();

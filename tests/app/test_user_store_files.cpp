@@ -292,6 +292,41 @@ private slots:
         qputenv("XDG_CONFIG_HOME", saved);
     }
 
+    // Where the store file should be, a pipe (which would block a reader for
+    // good) or a folder: read as defaults at once, never written over.
+    void storeThatIsNotAFile_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("named pipe") << true;
+        QTest::newRow("folder") << false;
+    }
+
+    void storeThatIsNotAFile() {
+        QFETCH(bool, pipe);
+        DocFixture world;
+        const QString path = OpenUserStore()->fileName();
+        QFile::remove(path);
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path));
+        {
+            auto store = OpenUserStore();
+            QCOMPARE(store->status(), CUserStore::Status::AccessError);
+            QVERIFY(store->allKeys().isEmpty());
+            store->setValue(QStringLiteral("Find/Last"), QStringLiteral("not written"));
+            QVERIFY(!store->sync());
+        }
+        CFindHistory history;
+        QVERIFY(history.LoadHistory());
+        QVERIFY(history.m_history.empty());
+        const QFileInfo after(path);
+        QVERIFY(pipe ? after.isFile() == false && after.exists() : after.isDir());
+        if (pipe)
+            QFile::remove(path);
+        else
+            QDir(path).removeRecursively();
+    }
+
     // A store file the user made read-only is left alone, and the caller is told.
     void readOnlyFileIsNotReplaced() {
         if (::geteuid() == 0) QSKIP("root may write any file");
