@@ -5,8 +5,10 @@
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "platform/EndingSignals.h"
+#include "store/CoreDumps.h"
 
 int main(int argc, char* argv[]) {
+    kestrelle::KeepSecretsOutOfCoreDumps();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Kestrelle"));

@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
+#include "store/CoreDumps.h"
 
 using namespace kestrelle::cli;
 
@@ -24,6 +25,7 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kestrelle::KeepSecretsOutOfCoreDumps();
     // A file-size limit then fails the write, which is reported, instead of
     // ending the tool in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);

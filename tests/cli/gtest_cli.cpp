@@ -337,6 +337,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     const std::string& Seen() const { return m_seen; }
+    pid_t Pid() const { return m_pid; }
 
 private:
     int m_master = -1;
@@ -382,6 +383,30 @@ TEST_F(CliTest, AsksAtTheTerminalWithoutEcho) {
         EXPECT_NE(passwd.Seen().find("differ"), std::string::npos) << passwd.Seen();
     }
     EXPECT_TRUE(Load(profile, "Secret1").loaded);
+}
+
+// While the tool holds a profile, a crash must not write it into a core file.
+TEST_F(CliTest, RunsWithoutCoreFiles) {
+    MakeProfile(kThreeItems);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &saved), 0);
+    rlimit allowed = saved;
+    allowed.rlim_cur = saved.rlim_max;  // inherited by the tool: it must lower it itself
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &allowed), 0);
+    TerminalSession ls({"ls", profile}, dir);
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &saved), 0);
+    ASSERT_TRUE(ls.WaitFor("Master password: ")) << ls.Seen();
+    std::ifstream limits("/proc/" + std::to_string(ls.Pid()) + "/limits");
+    std::string line, coreLine;
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0) coreLine = line;
+    std::istringstream fields(coreLine.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0") << coreLine;
+    EXPECT_EQ(hard, "0") << coreLine;
+    ls.Type("pw\n");
+    EXPECT_EQ(ls.Finish(), 0) << ls.Seen();
 }
 
 // ---- create and name ------------------------------------------------------

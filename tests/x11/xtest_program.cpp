@@ -259,6 +259,14 @@ private slots:
     // A logout's SIGTERM ends the program as closing it does: the exit steps
     // run (the settings are saved) instead of the process dying where it is.
     void terminateRunsTheExitSteps() {
+        // Holding open profiles, it asks for no core files.
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(m_program.processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QByteArray coreLine;
+        for (const QByteArray& line : limits.readAll().split('\n'))
+            if (line.startsWith("Max core file size")) coreLine = line;
+        QVERIFY2(coreLine.simplified().startsWith("Max core file size 0 0"), coreLine.constData());
+
         const QString store = m_home.path() + QStringLiteral("/config/Velmora/Kestrelle.conf");
         QFile::remove(store);
         m_program.terminate();
