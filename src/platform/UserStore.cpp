@@ -418,6 +418,9 @@ bool CUserStore::WriteChanges() {
         },
         error);
     if (!replaced) return false;
+    // The file holds the admin password's digest: for its owner only, also
+    // when an older version left it readable by others.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Qt keeps the files it parsed and trusts them while size and time (to
     // the millisecond) stay the same; a new text of the same size written
     // within that millisecond would read as the old one.

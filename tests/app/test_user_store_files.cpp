@@ -292,6 +292,26 @@ private slots:
         qputenv("XDG_CONFIG_HOME", saved);
     }
 
+    // A store file an older version left readable by others is its owner's
+    // alone after the next write.
+    void writeMakesTheFilePrivate() {
+        DocFixture world;
+        const QString path = OpenUserStore()->fileName();
+        {
+            auto store = OpenUserStore();
+            store->setValue(QStringLiteral("Find/Last"), QStringLiteral("one"));
+            QVERIFY(store->sync());
+        }
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        auto store = OpenUserStore();
+        store->setValue(QStringLiteral("Find/Last"), QStringLiteral("two"));
+        QVERIFY(store->sync());
+        QCOMPARE(QFileInfo(path).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
     // Where the store file should be, a pipe (which would block a reader for
     // good) or a folder: read as defaults at once, never written over.
     void storeThatIsNotAFile_data() {
