@@ -84,10 +84,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         // Never grab keys on whatever display the developer runs.
         qunsetenv("DISPLAY");
-        // The instance lock and socket of this test, not of a running program.
-        QVERIFY(QDir(m_dir.path()).mkdir("run"));
-        QFile::setPermissions(m_dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", m_dir.filePath("run").toUtf8());
+        QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
         testing::SetSharedDataFolder(m_dir.filePath("share"));
     }
     void init() {

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "AppTestSupport.h"
 #include "app/FileTypeRegistration.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
@@ -78,6 +79,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
         qputenv("XDG_DATA_DIRS", (Path("sys1") + ":" + Path("sys2")).toUtf8());
         qputenv("HOME", Path("home").toUtf8());
+        QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir->path()));
         m_where = FileTypeLocations::FromEnvironment();
         QCOMPARE(m_where.dataHome, Path("data"));
         QCOMPARE(m_where.dataDirs, QStringList({Path("sys1"), Path("sys2")}));

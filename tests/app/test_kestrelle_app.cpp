@@ -51,10 +51,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         qputenv("HOME", m_dir.path().toUtf8());
-        // The instance lock and socket of this test, not of a running program.
-        QVERIFY(QDir(m_dir.path()).mkdir("run"));
-        QFile::setPermissions(m_dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", m_dir.filePath("run").toUtf8());
+        QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
         testing::EnableTestMode(true);
     }
     void cleanup() {

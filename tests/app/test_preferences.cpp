@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "../doc/ProfileTestSupport.h"
+#include "AppTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "app/PreferencesCommand.h"
@@ -106,6 +107,7 @@ private slots:
         qunsetenv("DISPLAY");
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         qputenv("HOME", m_dir.path().toUtf8());
+        QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
         RegisterAll();
     }
     void init() {

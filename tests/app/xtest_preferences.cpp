@@ -11,6 +11,7 @@
 
 #include "../doc/ProfileTestSupport.h"
 #include "../x11/OtherXClient.h"
+#include "AppTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "pages/HotKeyEdit.h"
@@ -52,6 +53,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         qputenv("HOME", m_dir.path().toUtf8());
+        QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
         testing::EnableTestMode(true);
         QVERIFY(CHotKeyService::Instance().IsAvailable());
     }
