@@ -40,11 +40,6 @@ Q_DECLARE_METATYPE(Probe)
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteAll(const QString& path, const QByteArray& text) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -157,7 +152,7 @@ private slots:
         const QByteArray value =
             QByteArray(spelling).replace("%1", qtValue).replace("%2", qtValue.mid(qstrlen("@Variant(")));
         // In a section of its own: reading any section parses the whole file.
-        WriteAll(path, ReadAll(path) + "\n[Other]\nProbe=" + value + "\n");
+        WriteAll(path, ReadAll(path, {}) + "\n[Other]\nProbe=" + value + "\n");
 
         // The fixture's line does reach Qt's deserializer when read plainly.
         if (refused) {

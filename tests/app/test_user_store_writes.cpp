@@ -19,11 +19,6 @@
 #include "platform/UserStore.h"
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Runs write with the process's file size limited to limit bytes; writes
 // past it fail with EFBIG, as on a full disk (SIGXFSZ is ignored).
 void WithFileSizeLimit(rlim_t limit, const std::function<void()>& write) {

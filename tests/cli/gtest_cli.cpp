@@ -41,6 +41,18 @@ struct CliRun {
     std::string err;
 };
 
+// In a forked child: becomes the tool with args (exit status 127 when it
+// cannot be started).
+[[noreturn]] void ExecCli(const std::vector<std::string>& args) {
+    std::vector<std::string> copy = args;
+    std::string program = KESTRELLE_CLI;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 // Runs the tool with args, feeding input on standard input. The child gets
 // its own session, so it has no controlling terminal.
 // beforeExec runs in the child, e.g. to set a resource limit.
@@ -61,14 +73,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
         setenv("LC_ALL", "C", 1);
-        std::vector<char*> argv;
-        std::string program = KESTRELLE_CLI;
-        argv.push_back(program.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecCli(args);
     }
     close(in[0]);
     close(out[1]);
@@ -297,13 +302,7 @@ public:
         if (m_pid == 0) {
             setenv("HOME", home.c_str(), 1);
             setenv("LC_ALL", "C", 1);
-            std::vector<std::string> copy = args;
-            std::string program = KESTRELLE_CLI;
-            std::vector<char*> argv = {program.data()};
-            for (std::string& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
+            ExecCli(args);
         }
     }
     ~TerminalSession() {
@@ -897,13 +896,7 @@ pid_t StartCli(const std::vector<std::string>& args, const std::string& input, c
         dup2(null, 2);
         setenv("HOME", home.c_str(), 1);
         setenv("LC_ALL", "C", 1);
-        std::vector<std::string> copy = args;
-        std::string program = KESTRELLE_CLI;
-        std::vector<char*> argv = {program.data()};
-        for (std::string& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecCli(args);
     }
     close(in[0]);
     (void)!write(in[1], input.data(), input.size());

@@ -3,6 +3,8 @@
 // the modal seams in test mode, the user store in a temporary folder, an
 // application object with the profile document template and a main frame
 // with the program's menus, toolbar and status bar.
+#include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +16,13 @@
 
 class CKestrelleDoc;
 class CKestrelleView;
+
+// The bytes of a file; ifMissing when it cannot be read, so that a file
+// that vanished never compares equal to one that was left empty.
+inline QByteArray ReadAll(const QString& path, const QByteArray& ifMissing = QByteArrayLiteral("<missing>")) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : ifMissing;
+}
 
 class DocFixture {
 public:

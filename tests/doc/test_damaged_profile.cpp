@@ -12,11 +12,6 @@
 using namespace kestrelle::platform;
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList Descriptions(const CKestrelleDoc* document) {
     QStringList out;
     for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)

@@ -26,11 +26,6 @@ using namespace kestrelle::res;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Answers the export sheet (range 0 all / 1 selected, format 0 normal / 1
 // spreadsheet) and the save dialog; records what the page showed first.
 void AnswerExport(int range, int format, const QString& path, QList<bool>* shown = nullptr) {

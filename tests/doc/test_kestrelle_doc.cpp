@@ -25,11 +25,6 @@ using profile_tests::AnswerProfileName;
 using profile_tests::AnswerSetPassword;
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A stream that takes n bytes and then fails, as a full disk does.
 class FailingStream : public kestrelle::CByteStream {
 public:
