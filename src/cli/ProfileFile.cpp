@@ -1,6 +1,7 @@
 #include "cli/ProfileFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "cli/CliError.h"
 #include "cli/LoadHeap.h"
@@ -45,30 +47,76 @@ std::string ResolvedPath(const std::string& path) {
     return path;
 }
 
-void ReplaceWithProfile(const std::string& path, CPasswordProfile& profile) {
-    std::string error;
-    const bool ok = AtomicReplaceFile(
-        path,
-        [&profile](CByteStream& out, std::string& err) {
-            if (!profile.Save(out)) {
-                err = "an item could not be encrypted";
-                return false;
-            }
-            return true;
-        },
-        error);
-    if (!ok) throw IoError(path + ": cannot save (" + error + "); the file on disk is unchanged");
+// The interrupts AtomicWriteFile holds back during a write.
+sigset_t InterruptSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+    return set;
 }
 
-// Claims path for a new file: fails when anything is there already, so two
-// writers cannot both believe they made it.
-void ClaimNewPath(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) throw IoError(path + ": already exists; refusing to overwrite it");
-        throw IoError(path + ": cannot create: " + std::strerror(errno));
+std::string g_committedPath;
+
+// Holds the interrupts across one write. When the write fails they are let
+// through (nothing changed, so ending is honest); once the new file is in
+// place they stay held until the tool ends, which then says the interrupt
+// came too late instead of dying as if nothing had been saved.
+class CommitSignals {
+public:
+    CommitSignals() {
+        const sigset_t set = InterruptSignals();
+        pthread_sigmask(SIG_BLOCK, &set, &m_previous);
     }
-    close(fd);
+    ~CommitSignals() {
+        if (!m_committed) pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    CommitSignals(const CommitSignals&) = delete;
+    CommitSignals& operator=(const CommitSignals&) = delete;
+    void Committed(const std::string& path) {
+        m_committed = true;
+        g_committedPath = path;
+    }
+
+private:
+    sigset_t m_previous{};
+    bool m_committed = false;
+};
+
+// Writes through the atomic helper with the interrupts held; throws an
+// input/output error with what (and the error) when it fails, or an
+// "already exists" refusal for a new file.
+void WriteAtomically(const std::string& path, const std::string& target,
+                     const std::function<bool(CByteStream&, std::string&)>& writer,
+                     const kestrelle::AtomicWriteOptions& options, const std::string& failure) {
+    CommitSignals signals;
+    bool exists = false;
+    kestrelle::AtomicWriteOptions withExists = options;
+    withExists.alreadyExists = &exists;
+    std::string error;
+    if (!AtomicWriteFile(target, writer, error, withExists)) {
+        if (exists) throw IoError(path + ": already exists; refusing to overwrite it");
+        throw IoError(path + failure + error + ")" + (options.createOnly ? "" : "; the file on disk is unchanged"));
+    }
+    signals.Committed(path);
+}
+
+bool WriteProfile(CPasswordProfile& profile, CByteStream& out, std::string& err) {
+    if (profile.Save(out)) return true;
+    err = "an item could not be encrypted";
+    return false;
+}
+
+// Reads the header alone: true when it proves the password.
+bool HeaderAccepts(const std::string& path, CByteStream& stream, const char* password) {
+    CPasswordProfile probe;
+    bool accepted = false;
+    try {
+        accepted = probe.ReadHeader(stream, password);
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
+    probe.m_pCipher.reset();
+    return accepted;
 }
 
 }  // namespace
@@ -97,6 +145,10 @@ std::string ReadName(const std::string& path) {
 kestrelle::LoadReport LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile) {
     auto stream = OpenOrThrow(path);
     if (!StartsWithMagic(*stream)) throw NotAProfile(path);
+    // Memory is set aside for the items only once the header has proved the
+    // password: a wrong one must not cost the size of the file.
+    if (!HeaderAccepts(path, *stream, password))
+        throw ProfileError(path + ": wrong master password or damaged profile header");
     bool loaded = false;
     try {
         PrepareHeapForLoad(stream->GetLength());
@@ -111,15 +163,8 @@ kestrelle::LoadReport LoadProfile(const std::string& path, const char* password,
 void CheckPassword(const std::string& path, const char* password) {
     auto stream = OpenOrThrow(path);
     if (!StartsWithMagic(*stream)) throw NotAProfile(path);
-    CPasswordProfile probe;
-    bool accepted = false;
-    try {
-        accepted = probe.ReadHeader(*stream, password);
-    } catch (const StreamError& e) {
-        throw IoError(path + ": " + e.what());
-    }
-    probe.m_pCipher.reset();
-    if (!accepted) throw ProfileError(path + ": wrong master password or damaged profile header");
+    if (!HeaderAccepts(path, *stream, password))
+        throw ProfileError(path + ": wrong master password or damaged profile header");
 }
 
 void RefuseUnreplaceable(const std::string& path) {
@@ -134,43 +179,47 @@ void SaveProfile(const std::string& path, CPasswordProfile& profile) {
     // The file was a profile when it was read; make sure nothing else has
     // taken its place since (the password prompt may have waited long).
     if (!IsProfileFile(target)) throw ProfileError(path + ": is no longer a Kestrelle profile; not overwriting it");
-    ReplaceWithProfile(target, profile);
+    WriteAtomically(
+        path, target, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, {},
+        ": cannot save (");
 }
 
 void CreateProfile(const std::string& path, CPasswordProfile& profile) {
-    ClaimNewPath(path);
-    try {
-        ReplaceWithProfile(path, profile);
-    } catch (...) {
-        unlink(path.c_str());
-        throw;
-    }
+    kestrelle::AtomicWriteOptions options;
+    options.createOnly = true;
+    WriteAtomically(
+        path, path, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, options,
+        ": cannot create (");
 }
 
 void WriteNewFile(const std::string& path, std::string_view bytes, bool replace) {
-    bool claimed = false;
-    if (!replace || !PathExists(path)) {
-        ClaimNewPath(path);
-        claimed = true;
+    // Clear text: readable by its owner only, also when it replaces a file.
+    kestrelle::AtomicWriteOptions options;
+    options.ownerOnly = true;
+    options.createOnly = !replace;
+    WriteAtomically(
+        path, replace ? ResolvedPath(path) : path,
+        [bytes](CByteStream& out, std::string&) {
+            out.Write(bytes.data(), bytes.size());
+            return true;
+        },
+        options, ": cannot write (");
+}
+
+bool TakeLateInterrupt(std::string& path) {
+    if (g_committedPath.empty()) return false;
+    const sigset_t interrupts = InterruptSignals();
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    bool any = false;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) any = any || sigismember(&pending, s) == 1;
+    if (!any) return false;
+    // Taken from the queue, so that it cannot end the tool on its way out.
+    const struct timespec none {};
+    while (sigtimedwait(&interrupts, nullptr, &none) > 0) {
     }
-    std::string error;
-    bool ok = false;
-    try {
-        ok = AtomicReplaceFile(
-            ResolvedPath(path),
-            [bytes](CByteStream& out, std::string&) {
-                out.Write(bytes.data(), bytes.size());
-                return true;
-            },
-            error);
-    } catch (...) {
-        if (claimed) unlink(path.c_str());
-        throw;
-    }
-    if (!ok) {
-        if (claimed) unlink(path.c_str());
-        throw IoError(path + ": cannot write (" + error + ")");
-    }
+    path = g_committedPath;
+    return true;
 }
 
 }  // namespace kestrelle::cli

@@ -40,11 +40,18 @@ void RefuseUnreplaceable(const std::string& path);
 void SaveProfile(const std::string& path, CPasswordProfile& profile);
 
 // Writes a new profile file readable by its owner only; refuses when
-// anything exists at path.
+// anything exists at path. Nothing is left at path when it fails.
 void CreateProfile(const std::string& path, CPasswordProfile& profile);
 
-// Writes bytes to path atomically. Without replace, refuses when anything
-// exists at path; the new file is readable by its owner only.
+// Writes bytes to path atomically, readable by its owner only (also when it
+// replaces a file others could read). Without replace, refuses when anything
+// exists at path.
 void WriteNewFile(const std::string& path, std::string_view bytes, bool replace);
+
+// The writes above hold back the interrupts while they run and, once their
+// new file is in place, until the tool ends. True (with the path written)
+// when an interrupt came after that: it is taken away, and the tool says
+// that it came too late instead of ending as if nothing had been saved.
+bool TakeLateInterrupt(std::string& path);
 
 }  // namespace kestrelle::cli

@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
+#include "cli/ProfileFile.h"
 #include "store/CoreDumps.h"
 
 using namespace kestrelle::cli;
@@ -19,6 +20,15 @@ int Finish(int status) {
         std::fputs("kestrelle-cli: cannot write to standard output\n", stderr);
         return kExitIo;
     }
+    return status;
+}
+
+// A save that was already in place when the interrupt came is not undone by
+// ending with a signal: a retry would make the change twice.
+int FinishCommand(int status) {
+    status = Finish(status);
+    if (std::string path; TakeLateInterrupt(path))
+        std::fprintf(stderr, "kestrelle-cli: %s: saved; the interrupt came too late to cancel it\n", path.c_str());
     return status;
 }
 
@@ -42,7 +52,7 @@ int main(int argc, char** argv) {
     }
     const std::string& command = line.command;
     try {
-        return Finish(RunCommand(command, line.args));
+        return FinishCommand(RunCommand(command, line.args));
     } catch (const CliError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "kestrelle-cli: %s\n", e.what());

@@ -97,7 +97,8 @@ void CKestrelleView::OnFileExport() {
     const kestrelle::SecretText bytes = kestrelle::SecretText::Take(
         kestrelle::ExportDocument(layout, ProfileNameBytes(document->m_profile), date.toStdString(), total, items));
     std::string error;
-    const bool written = ReplaceFile(
+    // Clear text: owner-only, also over a file others could read.
+    const bool written = ReplaceClearTextFile(
         path,
         [&bytes](kestrelle::CByteStream& out, std::string&) {
             out.Write(bytes.View().data(), bytes.View().size());

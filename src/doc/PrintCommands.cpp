@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Resources.h"
+#include "platform/SafeFiles.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
 #include "store/TextCodec.h"
@@ -151,6 +152,12 @@ void CKestrelleView::OnPrint(QPainter& painter, int page, int pages, bool select
 }
 
 bool CKestrelleView::PrintTo(QPrinter& printer, bool selectionOnly) {
+    // A print to a file is clear text: the file is owner-only before the
+    // printer writes a byte to it, also when it replaces one.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        std::string error;
+        if (!PrepareClearTextFile(printer.outputFileName(), error)) return false;
+    }
     const int pages = OnBeginPrinting(printer, selectionOnly);
     QPainter painter;
     if (!painter.begin(&printer)) return false;

@@ -17,6 +17,7 @@
 #include "platform/View.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
+#include "store/ProfileLock.h"
 
 namespace kestrelle::platform {
 
@@ -25,6 +26,10 @@ QString StringOr(int id, const char* fallback) {
     const QString text = LoadResString(id);
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
+
+// Long enough for a tool's save that is just ending; the window then says
+// who holds the lock rather than freezing.
+constexpr std::chrono::milliseconds kSaveLockWait{1000};
 
 QString CleanAbsolute(const QString& path) {
     if (path.isEmpty()) return {};
@@ -146,8 +151,50 @@ bool CDocumentBase::CheckReplaceableOrReport(const QString& path) {
     return false;
 }
 
+bool CDocumentBase::LockForSave(const QString& path) {
+    try {
+        m_saveLock = std::make_unique<kestrelle::ProfileLock>(QFile::encodeName(path).toStdString(),
+                                                              kestrelle::LockMode::Exclusive, kSaveLockWait);
+        m_lockedPath = path;
+        return true;
+    } catch (const kestrelle::ProfileLockError& e) {
+        const QString shown = QDir::toNativeSeparators(path);
+        if (e.Busy()) {
+            const QString holder =
+                e.Holder().empty() ? QObject::tr("another program") : QString::fromLocal8Bit(e.Holder().c_str());
+            ShowMessageBox(StringOr(ids::kStrFileInUse,
+                                    "\"%1\" was not saved: it is being changed by another program (%2). "
+                                    "Try again when it is done.")
+                               .arg(shown, holder),
+                           MsgIcon::Error);
+        } else {
+            ShowMessageBox(
+                StringOr(ids::kStrSaveFailed, "Could not save \"%1\".\n\n%2\n\nThe file on disk was left unchanged.")
+                    .arg(shown, QString::fromLocal8Bit(e.what())),
+                MsgIcon::Error);
+        }
+        return false;
+    }
+}
+
+void CDocumentBase::UnlockAfterSave() {
+    m_saveLock.reset();
+    m_lockedPath.clear();
+}
+
 bool CDocumentBase::OnSaveDocument(const QString& path) {
     if (!CheckReplaceableOrReport(path)) return false;
+    // A save that did not come through DoFileSave's identity check (Save As,
+    // a first save) locks for the write alone.
+    const bool ownLock = !m_saveLock || m_lockedPath != path;
+    if (ownLock && (m_saveLock || !LockForSave(path))) return false;
+    struct Unlock {
+        CDocumentBase* document;
+        bool own;
+        ~Unlock() {
+            if (own) document->UnlockAfterSave();
+        }
+    } const unlock{this, ownLock};
     QString reason;
     std::string error;
     std::optional<FileIdentity> identity;
@@ -257,28 +304,38 @@ bool CDocumentBase::DoFileSave() {
     if (!CheckReplaceableOrReport(m_pathName)) return false;
     // Another program (or the user in a file manager) may have written,
     // replaced or removed the file since we last read or wrote it: ask
-    // before its version is lost.
-    if (m_diskIdentity) {
+    // before its version is lost. The lock is held from this check to the
+    // rename, so nothing lands unseen in between; it is let go while the
+    // user is asked, and what was asked about is checked again after.
+    if (!LockForSave(m_pathName)) return false;
+    struct Unlock {
+        CDocumentBase* document;
+        ~Unlock() { document->UnlockAfterSave(); }
+    } const unlock{this};
+    std::optional<FileIdentity> accepted = m_diskIdentity;
+    while (m_diskIdentity) {
         const std::optional<FileIdentity> now = IdentityOf(m_pathName);
-        if (now != m_diskIdentity) {
-            const QString shown = QDir::toNativeSeparators(m_pathName);
-            const QString question =
-                now ? StringOr(ids::kStrFileChanged,
-                               "\"%1\" was changed by another program since it was opened or last saved here. "
-                               "Do you want to overwrite those changes?")
-                          .arg(shown)
-                    : StringOr(ids::kStrFileVanished,
-                               "\"%1\" was moved or deleted by another program since it was opened or last "
-                               "saved here. Save it there again?")
-                          .arg(shown);
-            const QString first =
-                now ? StringOr(ids::kStrOverwriteButton, "&Overwrite") : StringOr(ids::kStrSaveAgainButton, "&Save");
-            switch (AskWithButtons(question, MsgIcon::Warning, first, StringOr(ids::kStrSaveAsButton, "Save &As..."))) {
-            case ids::kIdYes: break;
-            case ids::kIdNo: return DoSave(QString());
-            default: return false;
-            }
+        if (now == accepted) break;
+        UnlockAfterSave();
+        const QString shown = QDir::toNativeSeparators(m_pathName);
+        const QString question =
+            now ? StringOr(ids::kStrFileChanged,
+                           "\"%1\" was changed by another program since it was opened or last saved here. "
+                           "Do you want to overwrite those changes?")
+                      .arg(shown)
+                : StringOr(ids::kStrFileVanished,
+                           "\"%1\" was moved or deleted by another program since it was opened or last "
+                           "saved here. Save it there again?")
+                      .arg(shown);
+        const QString first =
+            now ? StringOr(ids::kStrOverwriteButton, "&Overwrite") : StringOr(ids::kStrSaveAgainButton, "&Save");
+        switch (AskWithButtons(question, MsgIcon::Warning, first, StringOr(ids::kStrSaveAsButton, "Save &As..."))) {
+        case ids::kIdYes: break;
+        case ids::kIdNo: return DoSave(QString());
+        default: return false;
         }
+        if (!LockForSave(m_pathName)) return false;
+        accepted = now;
     }
     return DoSave(m_pathName);
 }

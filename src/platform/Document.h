@@ -19,7 +19,9 @@
 // failed save never damages the file on disk (the user is told, the document
 // stays modified); the proposed file name of a first save; the file's
 // identity at open and save, so that Save asks before it overwrites a file
-// another program changed (Overwrite, Save As, Cancel); no opening of
+// another program changed (Overwrite, Save As, Cancel); the profile lock the
+// tool takes too, held from that identity check to the rename, so that no
+// write of another program can land in between and be lost; no opening of
 // anything but a regular file, and no replacing of a read-only one.
 //
 // One rule for the end of a document: OnCloseDocument() closes its windows,
@@ -29,6 +31,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +41,8 @@
 
 namespace kestrelle {
 class CByteStream;
-}
+class ProfileLock;
+}  // namespace kestrelle
 
 namespace kestrelle::platform {
 
@@ -133,11 +137,17 @@ signals:
 private:
     // Tells the user why path may not be replaced; false then.
     bool CheckReplaceableOrReport(const QString& path);
+    // Takes the exclusive lock of path for a save, or tells the user who
+    // holds it and returns false.
+    bool LockForSave(const QString& path);
+    void UnlockAfterSave();
 
     QString m_title;
     QString m_pathName;
     std::optional<FileIdentity> m_diskIdentity;
     std::optional<FileIdentity> m_savedIdentity;  // of the last OnSaveDocument
+    std::unique_ptr<kestrelle::ProfileLock> m_saveLock;
+    QString m_lockedPath;  // the path m_saveLock is held for
     bool m_modified = false;
     bool m_closing = false;
     CDocumentTemplate* m_template = nullptr;  // the template outlives its documents

@@ -48,6 +48,8 @@ inline constexpr int kStrReadOnlyFolder = 61712;
 inline constexpr int kStrSaveNotAFile = 61713;
 // Open refused: %1 path, %2 what it is ("a folder", "a named pipe"...).
 inline constexpr int kStrOpenNotAFile = 61714;
+// Save refused: another program holds the profile's lock; %1 file, %2 who holds it.
+inline constexpr int kStrFileInUse = 61730;
 
 // Message box results.
 inline constexpr int kIdOk = 1;

@@ -143,11 +143,13 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
     return IdentityOfStat(st);
 }
 
-bool ReplaceFile(const QString& path,
-                 const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer, std::string& error,
-                 std::optional<FileIdentity>* identity) {
+namespace {
+bool Replace(const QString& path, const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer,
+             std::string& error, std::optional<FileIdentity>* identity, bool ownerOnly) {
     std::optional<FileIdentity> written;
-    const bool ok = kestrelle::AtomicReplaceFile(
+    kestrelle::AtomicWriteOptions options;
+    options.ownerOnly = ownerOnly;
+    const bool ok = kestrelle::AtomicWriteFile(
         Native(path),
         [&](kestrelle::CByteStream& out, std::string& writerError) {
             const long long limit = seams::WriteLimit();
@@ -166,8 +168,45 @@ bool ReplaceFile(const QString& path,
                     written = IdentityOfDescriptor(file->Fd());
             return result;
         },
-        error);
+        error, options);
     if (ok && identity) *identity = written ? written : IdentityOf(path);
+    return ok;
+}
+}  // namespace
+
+bool ReplaceFile(const QString& path,
+                 const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer, std::string& error,
+                 std::optional<FileIdentity>* identity) {
+    return Replace(path, writer, error, identity, false);
+}
+
+bool ReplaceClearTextFile(const QString& path,
+                          const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer,
+                          std::string& error) {
+    return Replace(path, writer, error, nullptr, true);
+}
+
+bool PrepareClearTextFile(const QString& path, std::string& error) {
+    // O_NOFOLLOW is not used: the printer writes through a link too, so the
+    // file it reaches is the one made private. No O_TRUNC: the printer
+    // truncates when it opens the file, and a refused file stays as it was.
+    const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "Not a regular file";
+        ok = false;
+    } else if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+        error = std::string("Cannot make it readable by you only: ") + std::strerror(errno);
+        ok = false;
+    }
+    ::close(fd);
     return ok;
 }
 

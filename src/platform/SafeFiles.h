@@ -54,4 +54,16 @@ bool ReplaceFile(const QString& path,
                  const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer, std::string& error,
                  std::optional<FileIdentity>* identity = nullptr);
 
+// ReplaceFile for clear text (exports): the new file is readable by its
+// owner only, also when it replaces a file others could read.
+bool ReplaceClearTextFile(const QString& path,
+                          const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer,
+                          std::string& error);
+
+// Readies path for clear text that another part of the program writes by
+// name (a PDF print): makes the file when missing, owner-only either way, so
+// that what is written there is never readable by others. False with the
+// reason in error when that cannot be done (the file is then left alone).
+bool PrepareClearTextFile(const QString& path, std::string& error);
+
 }  // namespace kestrelle::platform

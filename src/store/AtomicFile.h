@@ -9,24 +9,46 @@
 
 namespace kestrelle {
 
-// Writes a new version of path: a temporary file in the same folder, filled by
-// writer, flushed, synced and renamed over path. A new file gets mode 0600; an
-// existing one keeps its mode. The writer returns false (or throws
-// StreamError) to abandon the write, optionally setting error. On any failure
-// path is untouched, the temporary file is gone, error holds a readable reason
-// and the result is false. Any other exception from the writer leaves path
-// untouched too (descriptor closed, temporary file removed) and propagates
+// How AtomicWriteFile treats the file at the path.
+struct AtomicWriteOptions {
+    // The new file is readable by its owner only, even when it replaces one
+    // that others could read (clear text). Otherwise a replaced file keeps
+    // its mode and a new one is owner-only.
+    bool ownerOnly = false;
+    // Only a new file is made: anything at the path (even a dangling link)
+    // is left alone and the write fails with alreadyExists set. Nothing ever
+    // stands at the path half-written, not even an empty file.
+    bool createOnly = false;
+    // Set when createOnly found something at the path.
+    bool* alreadyExists = nullptr;
+};
+
+// Writes a new version of path: an anonymous file in the same folder (where
+// the file system has them; else a temporary named ".<name>.kestrelle-tmp-
+// XXXXXX"), filled by writer, flushed, synced and renamed over path, so that
+// a process killed at any moment leaves the old or the new file whole and no
+// other file beside it. A new file gets mode 0600; an existing one keeps its
+// mode, and when root replaces it also its owner and group. The writer
+// returns false (or throws StreamError) to abandon the write, optionally
+// setting error. On any failure path is untouched, no temporary file is
+// left, error holds a readable reason and the result is false. Any other
+// exception from the writer leaves path untouched too and propagates
 // unchanged, so that the caller's own error (and its meaning) reaches it.
+//
+// Named temporaries of ours that a killed process left for the same path are
+// removed on the way (those a live writer still holds are not).
 //
 // Only a regular file the user may write is replaced (see ReplaceRefusal). A
 // symbolic link is followed: its target is replaced and the link stays. The
 // temporary name fits the folder's file-name limit whatever the name of path.
 // Interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and SIGXFSZ are held back in
 // the calling thread from the creation of the temporary file until it is
-// renamed or removed, so that they end the program only when the old or the
+// renamed or gone, so that they end the program only when the old or the
 // new file is whole and no temporary file is left.
 bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteStream& out, std::string& error)>& writer,
                        std::string& error);
+bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStream& out, std::string& error)>& writer,
+                     std::string& error, const AtomicWriteOptions& options);
 
 // Why AtomicReplaceFile would refuse to replace the file at path, or the
 // empty text when it would not: anything there that is not a regular file
@@ -34,11 +56,18 @@ bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteSt
 // write permission for the user. Nothing at path is no refusal.
 std::string ReplaceRefusal(const std::string& path);
 
+// Whether name is one of the temporary names AtomicWriteFile gives a
+// file while it is written next to the file named base.
+bool IsTemporaryNameFor(const std::string& name, const std::string& base);
+
 namespace testing {
 // Makes every later AtomicReplaceFile in this process fail its write once
 // the given number of bytes went to the temporary file (a disk that fills
 // up there); std::nullopt ends it.
 void FailAtomicWritesAfter(std::optional<std::uint64_t> bytes);
+// Makes later writes use named temporary files, as on a file system
+// without anonymous ones.
+void UseNamedTemporaries(bool named);
 }  // namespace testing
 
 }  // namespace kestrelle

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -30,6 +32,7 @@
 #include "store/ByteStream.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
+#include "store/ProfileLock.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +56,10 @@ struct CliRun {
     _exit(127);
 }
 
+// The private runtime folder (where the tool keeps its locks) of a test
+// folder: beside it, so that what is left in either shows.
+fs::path RuntimeOf(const fs::path& home) { return home.string() + ".run"; }
+
 // Runs the tool with args, feeding input on standard input. The child gets
 // its own session, so it has no controlling terminal.
 // beforeExec runs in the child, e.g. to set a resource limit.
@@ -71,7 +78,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", RuntimeOf(home).c_str(), 1);
         setenv("LC_ALL", "C", 1);
         ExecCli(args);
     }
@@ -191,8 +198,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         profile = (dir / "Home.KSF").string();
+        ASSERT_EQ(mkdir(RuntimeOf(dir).c_str(), 0700), 0);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        fs::remove_all(RuntimeOf(dir));
+    }
 
     CliRun Cli(const std::vector<std::string>& args, const std::string& input = "") { return RunCli(args, input, dir); }
 
@@ -840,10 +851,15 @@ TEST_F(CliTest, ExportReplacesOnlyWithForceAndNeverAProfile) {
     EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFile(out), "old");
 
+    // Clear text is for its owner only, also where it replaces a file others could read.
+    ASSERT_EQ(chmod(out.c_str(), 0644), 0);
     ASSERT_EQ(
         Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--force", "--password-stdin"}, "pw\n").status,
         0);
     EXPECT_EQ(ReadFile(out).rfind("Description:\tUser Name:", 0), 0u);
+    EXPECT_EQ(Mode(out), 0600u);
+    ASSERT_EQ(Cli({"export", profile, (dir / "new.txt").string(), "--password-stdin"}, "pw\n").status, 0);
+    EXPECT_EQ(Mode(dir / "new.txt"), 0600u);
 
     const std::string before = ReadFile(profile);
     const fs::path other = dir / "other.KSF";
@@ -883,7 +899,9 @@ namespace {
 
 // Starts the tool without waiting for it; standard input gets input, output
 // goes nowhere.
-pid_t StartCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home) {
+// Standard error goes to errors when given.
+pid_t StartCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home,
+               const fs::path& errors = "/dev/null") {
     int in[2];
     if (pipe(in) != 0) return -1;
     const pid_t pid = fork();
@@ -893,8 +911,10 @@ pid_t StartCli(const std::vector<std::string>& args, const std::string& input, c
         close(in[1]);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        dup2(null, 2);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
         setenv("HOME", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", RuntimeOf(home).c_str(), 1);
         setenv("LC_ALL", "C", 1);
         ExecCli(args);
     }
@@ -950,19 +970,20 @@ TEST_F(CliTest, ConcurrentAddsAllLand) {
     for (int w = 0; w < kWriters; ++w)
         for (int i = 0; i < kAdds; ++i)
             EXPECT_TRUE(descriptions.count("w" + std::to_string(w) + "-" + std::to_string(i))) << w << "-" << i;
-    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"}));
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty()) << "the last holder removes the lock file";
 }
 
-// A lock held elsewhere: the tool waits a bounded time, then names the holder
-// and leaves the file as it was.
+// A lock held elsewhere (here by this process, through the lock the window
+// program takes): the tool waits a bounded time, then names the holder and
+// leaves the file as it was.
 TEST_F(CliTest, BusyProfileNamesTheHolder) {
     MakeProfile(kThreeItems);
     const std::string before = ReadFile(profile);
-    const int fd = open((profile + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    const std::string id = std::to_string(getpid()) + "\n";
-    ASSERT_EQ(pwrite(fd, id.data(), id.size(), 0), static_cast<ssize_t>(id.size()));
+    ASSERT_EQ(setenv("XDG_RUNTIME_DIR", RuntimeOf(dir).c_str(), 1), 0);
+    std::optional<kestrelle::ProfileLock> held;
+    held.emplace(profile, kestrelle::LockMode::Exclusive, std::chrono::milliseconds(0));
+    EXPECT_EQ(EntriesOf(RuntimeOf(dir)).size(), 1u);
 
     CliRun add = Cli({"add", profile, "--password-stdin", "--description", "late"}, "pw\n");
     EXPECT_EQ(add.status, 3);
@@ -972,12 +993,83 @@ TEST_F(CliTest, BusyProfileNamesTheHolder) {
     EXPECT_EQ(ReadFile(profile), before);
 
     // Readers share: a shared holder keeps no reader out.
-    ASSERT_EQ(flock(fd, LOCK_SH), 0);
-    ASSERT_EQ(ftruncate(fd, 0), 0);
+    held.reset();
+    held.emplace(profile, kestrelle::LockMode::Shared, std::chrono::milliseconds(0));
     EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "pw\n").status, 0);
-    close(fd);
+    held.reset();
     EXPECT_EQ(Cli({"add", profile, "--password-stdin", "--description", "late"}, "pw\n").status, 0);
     EXPECT_EQ(Load(profile, "pw").items.size(), 4u);
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty());
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// No command leaves anything beside the profile or in the runtime folder,
+// neither when it works nor when it fails (a create whose save fails leaves
+// no profile either).
+TEST_F(CliTest, NothingIsLeftBesideTheProfile) {
+    const auto limitFileSize = [] {
+        struct rlimit r {
+            20, 20
+        };
+        setrlimit(RLIMIT_FSIZE, &r);
+        signal(SIGXFSZ, SIG_IGN);
+    };
+    CliRun failed = RunCli({"create", profile, "--password-stdin"}, "pw\n", dir, limitFileSize);
+    EXPECT_EQ(failed.status, 3) << failed.err;
+    EXPECT_NE(failed.err.find("File too large"), std::string::npos) << failed.err;
+    EXPECT_TRUE(EntriesOf(dir).empty());
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty());
+
+    const std::vector<std::vector<std::string>> runs = {
+        {"create", profile, "--password-stdin"},
+        {"create", profile, "--password-stdin"},  // refused: it exists
+        {"ls", profile, "--password-stdin"},
+        {"add", profile, "--password-stdin", "--description", "d"},
+        {"name", profile},
+        {"rename", profile, "Other", "--password-stdin"},
+        {"show", profile, "1", "--password-stdin"},
+    };
+    for (const auto& args : runs) {
+        Cli(args, "pw\n");
+        EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"})) << args[0];
+        EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty()) << args[0];
+    }
+    EXPECT_EQ(Load(profile, "pw").items.size(), 1u);
+}
+
+// A folder the user may not change: the message names that cause, for a
+// change and for a new profile, and nothing there changes. Permissions do
+// not bind root, so as root the tool runs as nobody.
+TEST_F(CliTest, ReadOnlyFolderNamesTheRealCause) {
+    MakeProfile(kThreeItems);
+    const fs::path folder = dir / "ro";
+    fs::create_directory(folder);
+    fs::copy_file(profile, folder / "Home.KSF");
+    const std::string before = ReadFile(profile);
+    ASSERT_EQ(chmod((folder / "Home.KSF").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const auto asUser = [] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    };
+    const struct {
+        std::vector<std::string> args;
+        const char* cause;
+    } cases[] = {
+        {{"add", (folder / "Home.KSF").string(), "--password-stdin", "--description", "x"}, "Permission denied"},
+        {{"create", (folder / "New.KSF").string(), "--password-stdin"}, "Permission denied"},
+        {{"export", (folder / "Home.KSF").string(), (folder / "out.txt").string(), "--password-stdin"},
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = RunCli(c.args, "pw\n", dir, asUser);
+        EXPECT_EQ(r.status, 3) << c.args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.cause), std::string::npos) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find("No such file"), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+    EXPECT_EQ(EntriesOf(folder), (std::set<std::string>{"Home.KSF"}));
+    EXPECT_EQ(ReadFile(folder / "Home.KSF"), before);
+    chmod(folder.c_str(), 0700);
 }
 
 // Only regular files are profiles; each odd case is refused at once (before
@@ -1040,7 +1132,7 @@ TEST_F(CliTest, LongNamesAndLinksSave) {
     ASSERT_EQ(Cli({"add", (dir / "link.KSF").string(), "--password-stdin", "--description", "via"}, "pw\n").status, 0);
     EXPECT_TRUE(fs::is_symlink(dir / "link.KSF"));
     EXPECT_EQ(Load(target, "pw").items.size(), 1u);
-    EXPECT_EQ(EntriesOf(dir / "real"), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"}));
+    EXPECT_EQ(EntriesOf(dir / "real"), (std::set<std::string>{"Home.KSF"}));
 }
 
 // A size limit makes the save fail with a message; the old file stays and no
@@ -1060,11 +1152,12 @@ TEST_F(CliTest, SizeLimitIsAReportedWriteError) {
     EXPECT_NE(add.err.find("File too large"), std::string::npos) << add.err;
     EXPECT_NE(add.err.find("the file on disk is unchanged"), std::string::npos) << add.err;
     EXPECT_EQ(ReadFile(profile), before);
-    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"}));
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
 }
 
 // Interrupted at any moment, a change leaves the old or the new profile and
-// never a temporary file.
+// never a temporary file; the status tells which: a change that was saved
+// ends with 0 (a retry would make it twice), one that was not by the signal.
 TEST_F(CliTest, InterruptsLeaveOldOrNewFile) {
     MakeProfile();
     std::vector<std::vector<std::string>> many;
@@ -1078,19 +1171,47 @@ TEST_F(CliTest, InterruptsLeaveOldOrNewFile) {
     std::mt19937 random(1234);
     std::uniform_int_distribution<long> when(0, runTime);
     std::size_t count = many.size() + 1;
+    const fs::path errors = RuntimeOf(dir).string() + ".err";
     for (int round = 0; round < 40; ++round) {
-        const pid_t pid = StartCli({"add", profile, "--password-stdin", "--description", "more"}, "pw\n", dir);
+        const pid_t pid = StartCli({"add", profile, "--password-stdin", "--description", "more"}, "pw\n", dir, errors);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
         kill(pid, round % 2 ? SIGTERM : SIGINT);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF", "Home.KSF.lock"})) << "round " << round;
+        ASSERT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"})) << "round " << round;
         const StoredProfile stored = Load(profile, "pw");
         ASSERT_TRUE(stored.loaded) << round;
         ASSERT_TRUE(stored.items.size() == count || stored.items.size() == count + 1) << round;
+        const bool saved = stored.items.size() == count + 1;
+        EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, saved) << "round " << round << ", status " << status;
+        if (ReadFile(errors).find("too late") != std::string::npos) {
+            EXPECT_TRUE(saved) << round;
+        }
         count = stored.items.size();
     }
+    fs::remove(errors);
+}
+
+// An interrupt that comes once the new file is in place: status 0 and a
+// word on standard error that it came too late. (Made certain here by an
+// interrupt that is pending from the start, held back as during a save.)
+TEST_F(CliTest, InterruptAfterTheSaveEndsWithZeroAndSaysSo) {
+    MakeProfile(kThreeItems);
+    for (int signal : {SIGINT, SIGTERM}) {
+        const auto pending = [signal] {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, signal);
+            sigprocmask(SIG_BLOCK, &set, nullptr);
+            raise(signal);
+        };
+        CliRun add = RunCli({"add", profile, "--password-stdin", "--description", "late"}, "pw\n", dir, pending);
+        EXPECT_EQ(add.status, 0) << add.err;
+        EXPECT_NE(add.err.find(profile + ": saved; the interrupt came too late to cancel it"), std::string::npos)
+            << add.err;
+    }
+    EXPECT_EQ(Load(profile, "pw").items.size(), 5u);
 }
 
 // A header may claim more items than the file holds: the tool says how many
