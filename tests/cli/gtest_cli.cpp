@@ -42,6 +42,7 @@ struct CliRun {
     int status = -1;
     std::string out;
     std::string err;
+    long peakKilobytes = 0;  // the most memory the run held resident
 };
 
 // In a forked child: becomes the tool with args (exit status 127 when it
@@ -123,7 +124,9 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         if (p.fd >= 0) close(p.fd);
     }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    struct rusage usage {};
+    wait4(pid, &wstatus, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return run;
 }
@@ -1193,6 +1196,48 @@ TEST_F(CliTest, InterruptsLeaveOldOrNewFile) {
     fs::remove(errors);
 }
 
+// An export killed (SIGKILL) at any moment, as a new file and over an old
+// one: the output is absent (or the old file) or whole, and nothing else,
+// clear text or empty, is left beside it.
+TEST_F(CliTest, KilledExportLeavesNothingHalfWritten) {
+    std::vector<std::vector<std::string>> many;
+    for (int i = 0; i < 3000; ++i) many.push_back({"item " + std::to_string(i), "user", "secret", "", ""});
+    SaveWithStore(profile, "pw", "Home", many);
+    const fs::path out = dir / "out.txt";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Cli({"export", profile, out.string(), "--password-stdin"}, "pw\n").status, 0);
+    const auto runTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    const std::string whole = ReadFile(out);
+    std::mt19937 random(99);
+    std::uniform_int_distribution<long> when(0, runTime);
+    for (int round = 0; round < 30; ++round) {
+        const bool replacing = round % 2 == 1;
+        fs::remove(out);
+        if (replacing) {
+            WriteFile(out, "old");
+            chmod(out.c_str(), 0644);
+        }
+        std::vector<std::string> args = {"export", profile, out.string(), "--password-stdin"};
+        if (replacing) args.push_back("--force");
+        const pid_t pid = StartCli(args, "pw\n", dir);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const std::set<std::string> entries = EntriesOf(dir);
+        if (!replacing && entries == std::set<std::string>{"Home.KSF"}) continue;
+        ASSERT_EQ(entries, (std::set<std::string>{"Home.KSF", "out.txt"})) << "round " << round;
+        const std::string now = ReadFile(out);
+        if (now == whole) {
+            EXPECT_EQ(Mode(out), 0600u) << round;
+        } else {
+            ASSERT_TRUE(replacing && now == "old") << "round " << round << ": " << now.size() << " bytes";
+        }
+    }
+}
+
 // An interrupt that comes once the new file is in place: status 0 and a
 // word on standard error that it came too late. (Made certain here by an
 // interrupt that is pending from the start, held back as during a save.)
@@ -1212,6 +1257,18 @@ TEST_F(CliTest, InterruptAfterTheSaveEndsWithZeroAndSaysSo) {
             << add.err;
     }
     EXPECT_EQ(Load(profile, "pw").items.size(), 5u);
+}
+
+// A wrong password costs no memory for the items: the header proves the
+// password before anything is set aside for a load (a large file once made
+// a wrong password take half a gigabyte).
+TEST_F(CliTest, WrongPasswordReservesNothingForTheItems) {
+    SaveWithStore(profile, "pw", "Home", {{"a", "", "", "", ""}});
+    ASSERT_EQ(truncate(profile.c_str(), 400L << 20), 0);  // a sparse tail: no disk needed
+    CliRun wrong = Cli({"ls", profile, "--password-stdin"}, "wrong\n");
+    EXPECT_EQ(wrong.status, 1) << wrong.err;
+    EXPECT_NE(wrong.err.find("wrong master password"), std::string::npos) << wrong.err;
+    EXPECT_LT(wrong.peakKilobytes, 200L * 1024) << "memory was set aside before the password was proved";
 }
 
 // A header may claim more items than the file holds: the tool says how many

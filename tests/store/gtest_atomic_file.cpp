@@ -3,19 +3,25 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "ProfileBuilder.h"
 #include "store/AtomicFile.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
@@ -310,6 +316,164 @@ TEST_F(AtomicFileTest, SizeLimitIsAnError) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Read(path), "old");
     EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::string ProfileBytes(int items) {
+    std::vector<testing_support::ItemSpec> specs(static_cast<std::size_t>(items));
+    for (int i = 0; i < items; ++i)
+        specs[static_cast<std::size_t>(i)].texts[0] = "item " + std::to_string(i) + std::string(100, 'd');
+    const testing_support::Bytes bytes = testing_support::ProfileFile("pw", "Big", specs);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Killed (SIGKILL: nothing can hold it back) at any moment of a save, in
+// both ways of making the temporary file: the old or the new file is there
+// whole, and nothing else but a temporary of ours, which the next save
+// removes. Anonymous temporaries leave nothing at all (but for a kill in the
+// instant between naming and renaming).
+TEST_F(AtomicFileTest, KillsLeaveTheOldOrNewFileAndNothingElse) {
+    const fs::path path = dir / "Big.KSF";
+    const std::string old = ProfileBytes(3000);
+    const std::string fresh = ProfileBytes(3001);
+    // Small writes make the write itself take a while, as a real save does.
+    const auto writer = [&fresh](CByteStream& out, std::string&) {
+        for (std::size_t at = 0; at < fresh.size(); at += 256)
+            out.Write(fresh.data() + at, std::min<std::size_t>(256, fresh.size() - at));
+        return true;
+    };
+    for (const bool named : {false, true}) {
+        WriteFile(path, old);
+        kestrelle::testing::UseNamedTemporaries(named);
+        std::string error;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(AtomicReplaceFile(path, writer, error)) << error;
+        const auto saveTime =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+        std::mt19937 random(named ? 7 : 11);
+        std::uniform_int_distribution<long> when(0, saveTime + 2000);
+        int leftovers = 0;
+        for (int round = 0; round < 24; ++round) {
+            WriteFile(path, old);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::string childError;
+                AtomicReplaceFile(path, writer, childError);
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
+            kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            const std::string now = Read(path);
+            ASSERT_TRUE(now == old || now == fresh) << "round " << round << ": " << now.size() << " bytes";
+            for (const std::string& name : Entries(dir)) {
+                if (name == "Big.KSF") continue;
+                EXPECT_TRUE(kestrelle::IsTemporaryNameFor(name, "Big.KSF")) << name;
+                ++leftovers;
+            }
+        }
+        if (!named) {
+            EXPECT_LE(leftovers, 1) << "anonymous temporaries outlived their writers";
+        }
+        ASSERT_TRUE(AtomicReplaceFile(path, writer, error)) << error;
+        EXPECT_EQ(Entries(dir), (std::set<std::string>{"Big.KSF"})) << (named ? "named" : "anonymous");
+    }
+    kestrelle::testing::UseNamedTemporaries(false);
+}
+
+// Only our own temporaries for the file saved go, and only when no live
+// writer holds them.
+TEST_F(AtomicFileTest, StaleTemporariesAreRecognisedAndRemoved) {
+    const fs::path path = dir / "x.KSF";
+    WriteFile(path, "old");
+    const char* const kept[] = {
+        ".x.KSF.kestrelle-tmp-Live12",      // locked below: a writer at work
+        ".x.KSF.kestrelle-tmp-ab!de",       // not our suffix
+        ".y.KSF.kestrelle-tmp-AbC123",      // another file's
+        "x.KSF.AbC123",                     // an older naming: not recognised
+        ".x.KSF.kestrelle-tmp-AbC123.keep"  // not ending in the suffix
+    };
+    for (const char* name : kept) WriteFile(dir / name, "other");
+    WriteFile(dir / ".x.KSF.kestrelle-tmp-AbC123", "stale");
+    WriteFile(dir / ".x.KSF.kestrelle-tmp-zz9Z00", "stale");
+    const int live = ::open((dir / kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    for (const bool named : {true, false}) {
+        kestrelle::testing::UseNamedTemporaries(named);
+        std::string error;
+        ASSERT_TRUE(AtomicReplaceFile(path, Writing("new"), error)) << error;
+    }
+    kestrelle::testing::UseNamedTemporaries(false);
+    ::close(live);
+    std::set<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert("x.KSF");
+    EXPECT_EQ(Entries(dir), expected);
+    EXPECT_EQ(Read(path), "new");
+}
+
+// Clear text is owner-only even over a file others could read; a new file
+// is made in one step or not at all, never over anything.
+TEST_F(AtomicFileTest, OwnerOnlyAndCreateOnly) {
+    const fs::path text = dir / "export.txt";
+    WriteFile(text, "old");
+    ASSERT_EQ(::chmod(text.c_str(), 0644), 0);
+    kestrelle::AtomicWriteOptions ownerOnly;
+    ownerOnly.ownerOnly = true;
+    std::string error;
+    for (const bool named : {false, true}) {
+        kestrelle::testing::UseNamedTemporaries(named);
+        ASSERT_EQ(::chmod(text.c_str(), 0644), 0);
+        ASSERT_TRUE(kestrelle::AtomicWriteFile(text, Writing("clear"), error, ownerOnly)) << error;
+        struct stat st {};
+        ASSERT_EQ(::stat(text.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << named;
+
+        bool exists = false;
+        kestrelle::AtomicWriteOptions create;
+        create.createOnly = true;
+        create.alreadyExists = &exists;
+        fs::create_symlink(dir / "nowhere", dir / "dangling");
+        for (const char* taken : {"export.txt", "dangling"}) {
+            EXPECT_FALSE(kestrelle::AtomicWriteFile(dir / taken, Writing("x"), error, create)) << taken;
+            EXPECT_TRUE(exists) << taken;
+        }
+        EXPECT_EQ(Read(text), "clear");
+        EXPECT_FALSE(fs::exists(dir / "nowhere"));
+        ASSERT_TRUE(kestrelle::AtomicWriteFile(dir / "new.KSF", Writing("made"), error, create)) << error;
+        EXPECT_FALSE(exists);
+        EXPECT_EQ(Read(dir / "new.KSF"), "made");
+        ASSERT_EQ(::stat((dir / "new.KSF").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(Entries(dir), (std::set<std::string>{"export.txt", "dangling", "new.KSF"}));
+        fs::remove(dir / "new.KSF");
+        fs::remove(dir / "dangling");
+    }
+    kestrelle::testing::UseNamedTemporaries(false);
+}
+
+// Root saving a file of someone else's leaves it theirs, with its mode.
+TEST_F(AtomicFileTest, RootKeepsTheOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: only root can save a file of someone else's";
+    const fs::path path = dir / "theirs.KSF";
+    WriteFile(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::string error;
+    ASSERT_TRUE(AtomicReplaceFile(path, Writing("new"), error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Read(path), "new");
 }
 
 }  // namespace
