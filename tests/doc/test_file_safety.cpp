@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <random>
+#include <thread>
 
 #include "DocFixture.h"
 #include "ProfileTestSupport.h"
@@ -22,7 +26,11 @@
 #include "platform/SafeFiles.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "store/AtomicFile.h"
 #include "store/ByteStream.h"
+#include "store/PasswordItem.h"
+#include "store/PasswordProfile.h"
+#include "store/ProfileLock.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -50,6 +58,40 @@ QByteArray OutsideVersion(DocFixture& world, const QString& scratch) {
     other->OnCloseDocument();
     profile_tests::Settle();
     return ReadAll(scratch);
+}
+
+// What the tool's add does: its lock, a load, one item more, an atomic save.
+// False when it was refused (the lock stayed busy, the load failed).
+bool ToolAdd(const QString& path, const std::string& description) {
+    const std::string native = QFile::encodeName(path).toStdString();
+    try {
+        const kestrelle::ProfileLock lock(native, kestrelle::LockMode::Exclusive, std::chrono::milliseconds(5000));
+        std::string error;
+        auto stream = kestrelle::CFileStream::OpenForReading(native, error);
+        if (!stream) return false;
+        CPasswordProfile profile;
+        if (!profile.Load(*stream, "pw")) return false;
+        stream.reset();
+        auto* item = new CPasswordItem(&profile);
+        item->SetText(0, description.data(), description.size());
+        if (!profile.InsertItem(item, nullptr)) return false;
+        return kestrelle::AtomicReplaceFile(
+            native, [&profile](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error);
+    } catch (const kestrelle::ProfileLockError&) {
+        return false;
+    }
+}
+
+// The descriptions of the items in a profile file, read with the store.
+QStringList Descriptions(const QString& path) {
+    std::string error;
+    auto stream = kestrelle::CFileStream::OpenForReading(QFile::encodeName(path).toStdString(), error);
+    CPasswordProfile profile;
+    if (!stream || !profile.Load(*stream, "pw")) return {"<unreadable>"};
+    QStringList texts;
+    for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext)
+        texts << QString::fromStdString(item->Text(0));
+    return texts;
 }
 
 void AnswerExport(const QString& path) {
@@ -153,6 +195,75 @@ private slots:
             testing::QueueMessageBoxAnswer(ids::kIdCancel);
             QVERIFY(!document->DoFileSave());
             QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
+        }
+    }
+
+    // The tool holds the profile's lock: Save says who holds it and saves
+    // nothing; once it is free, Save works.
+    void aSaveWhileTheToolWritesSavesNothing() {
+        DocFixture world;
+        const QString path = world.PathOf("busy.KSF");
+        CKestrelleDoc* document = world.NewProfile("Busy", "pw");
+        QVERIFY(world.SaveAs(document, path));
+        AddItem(document, "mine");
+        const QByteArray before = ReadAll(path);
+        testing::TakeShownMessages();
+        {
+            const kestrelle::ProfileLock tool(QFile::encodeName(path).toStdString(), kestrelle::LockMode::Exclusive,
+                                              std::chrono::milliseconds(0));
+            QVERIFY(!document->DoFileSave());
+            const auto shown = testing::TakeShownMessages();
+            QCOMPARE(shown.size(), size_t(1));
+            QVERIFY2(shown[0].text.contains(path), qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.contains("being changed by another program (process " + QString::number(::getpid())),
+                     qPrintable(shown[0].text));
+            QCOMPARE(ReadAll(path), before);
+            QVERIFY(document->IsModified());
+        }
+        QVERIFY(document->DoFileSave());
+        QCOMPARE(testing::TakeShownMessages().size(), size_t(0));
+        QVERIFY(Descriptions(path).contains("mine"));
+    }
+
+    // A tool write racing the window's save, started at any moment of it:
+    // the window holds the tool's lock from its identity check to its
+    // rename, so the tool's item is always kept (it waited, or it came first
+    // and the window asked, cancelled here) and the window's item is there
+    // exactly when its save said so. Never is one write lost under the other.
+    void aToolWriteRacingASaveIsNeverLost() {
+        DocFixture world;
+        const QString path = world.PathOf("race.KSF");
+        CKestrelleDoc* first = world.NewProfile("Race", "pw");
+        AddItems(first, std::vector<ItemTexts>(2000, ItemTexts{"item", "user", "secret", "https://x.example", "n"}));
+        const auto started = std::chrono::steady_clock::now();
+        QVERIFY(world.SaveAs(first, path));
+        const auto saveTime =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+        first->OnCloseDocument();
+        profile_tests::Settle();
+        std::mt19937 random(5);
+        std::uniform_int_distribution<long> when(0, saveTime);
+        for (int round = 0; round < 12; ++round) {
+            CKestrelleDoc* document = world.OpenProfile(path, "pw");
+            QVERIFY(document);
+            const QString windowItem = QString("window %1").arg(round);
+            const QString toolItem = QString("tool %1").arg(round);
+            AddItem(document, windowItem.toUtf8().constData());
+            testing::TakeShownMessages();
+            std::atomic<bool> toolSaved{false};
+            const long delay = when(random);
+            std::thread tool([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                toolSaved = ToolAdd(path, toolItem.toStdString());
+            });
+            const bool windowSaved = document->DoFileSave();  // asked: Cancel, the default
+            tool.join();
+            const QStringList items = Descriptions(path);
+            QVERIFY2(toolSaved, qPrintable(QString("round %1: the tool was refused").arg(round)));
+            QVERIFY2(items.contains(toolItem), qPrintable(QString("round %1: the tool's item was lost").arg(round)));
+            QCOMPARE(items.contains(windowItem), windowSaved);
+            document->OnCloseDocument();
+            profile_tests::Settle();
         }
     }
 
@@ -376,6 +487,25 @@ private slots:
         QVERIFY(world.Frame()->OnCommand(ID_FILE_EXPORT));
         QCOMPARE(testing::TakeShownMessages().size(), size_t(0));
         QCOMPARE(ReadAll(path), whole);
+    }
+
+    // An export is clear text: owner-only, also over a file others could read.
+    void exportsAreForTheirOwnerOnly() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Export", "pw");
+        AddItems(document, {{"Bank", "alice", "s3cret"}});
+        const QString existing = world.PathOf("shared.txt");
+        WriteAll(existing, "an older export\n");
+        QVERIFY(QFile::setPermissions(existing, QFile::Permissions(0x6644)));
+        for (const QString& path : {existing, world.PathOf("new.txt")}) {
+            AnswerExport(path);
+            QVERIFY(world.Frame()->OnCommand(ID_FILE_EXPORT));
+            QCOMPARE(testing::TakeShownMessages().size(), size_t(0));
+            QVERIFY(ReadAll(path).contains("s3cret"));
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+        }
     }
 
     // An export never replaces a read-only file or a pipe (and never blocks on one).

@@ -3,6 +3,7 @@
 // back with pdftotext (header, date line, cards, page count, selection).
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
@@ -211,6 +212,27 @@ private slots:
         QVERIFY(Run(ID_FILE_PRINT_DIRECT));
         QVERIFY(testing::TakePrintDialogCaptions().isEmpty());
         QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-2/2, Page 1/1."));
+    }
+
+    // A PDF is clear text: owner-only, new or over a file others could read.
+    void aPdfIsForItsOwnerOnly() {
+        AddCard(m_document, "Bank A", "alice", "s3cret");
+        m_document->UpdateAllViews(nullptr);
+        for (const bool existed : {true, false}) {
+            QFile::remove(m_pdf);
+            if (existed) {
+                QFile old(m_pdf);
+                QVERIFY(old.open(QIODevice::WriteOnly));
+                old.write("an older print");
+                old.close();
+                QVERIFY(old.setPermissions(QFile::Permissions(0x6644)));
+            }
+            QVERIFY(Run(ID_FILE_PRINT_DIRECT));
+            QVERIFY(PdfPages(m_pdf).join("").contains("s3cret"));
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(m_pdf).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+        }
     }
 };
 
