@@ -95,7 +95,7 @@ const std::map<std::string, const char*>& Table() {
          "                    [--password-stdin]\n"
          "\n"
          "Writes all items of FILE in clear text, passwords included, to OUT (readable\n"
-         "by its owner only when new). Lines end in CR LF.\n"
+         "by its owner only, also when it replaces a file). Lines end in CR LF.\n"
          "\n"
          "  --layout normal       a readable document with the profile name and date\n"
          "                        (default)\n"
