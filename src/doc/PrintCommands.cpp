@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <cstring>
@@ -153,8 +154,10 @@ void CKestrelleView::OnPrint(QPainter& painter, int page, int pages, bool select
 
 bool CKestrelleView::PrintTo(QPrinter& printer, bool selectionOnly) {
     // A print to a file is clear text: the file is owner-only before the
-    // printer writes a byte to it, also when it replaces one.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    // printer writes a byte to it, also when it replaces one. (A preview
+    // paints through an engine of its own and writes no file.)
+    const QPaintEngine* engine = printer.paintEngine();
+    if (!printer.outputFileName().isEmpty() && engine && engine->type() == QPaintEngine::Pdf) {
         std::string error;
         if (!PrepareClearTextFile(printer.outputFileName(), error)) return false;
     }
