@@ -83,7 +83,7 @@ private:
 };
 
 // Writes through the atomic helper with the interrupts held; throws an
-// input/output error with what (and the error) when it fails, or an
+// input/output error ("<path><failure><error>)") when it fails, or an
 // "already exists" refusal for a new file.
 void WriteAtomically(const std::string& path, const std::string& target,
                      const std::function<bool(CByteStream&, std::string&)>& writer,
