@@ -187,14 +187,13 @@ void CKestrelleDoc::OnSetMasterPassword() {
     sheet.AddPage(&page);
     for (;;) {
         if (sheet.DoModal() != ids::kIdOk) return;
+        // The old password may be typed as UTF-8 for a profile made with its
+        // Windows-1252 bytes: the check tries both.
+        if (!m_profile.CheckMasterPassword(page.m_strOldPassword.CStr())) {
+            ShowMessageBox(IDS_WRONG_OLD_PASSWORD, MsgIcon::Error);
+            return;
+        }
         if (AcceptEmptyPassword(page.m_strNewPassword)) break;
-    }
-
-    // The old password may be typed as UTF-8 for a profile made with its
-    // Windows-1252 bytes: the check tries both.
-    if (!m_profile.CheckMasterPassword(page.m_strOldPassword.CStr())) {
-        ShowMessageBox(IDS_WRONG_OLD_PASSWORD, MsgIcon::Error);
-        return;
     }
     // Takes effect in the file at the next save, which seals everything anew.
     m_profile.SetMasterPassword(page.m_strNewPassword.CStr());
