@@ -166,18 +166,19 @@ void CheckProfileName(const std::string& name) {
 
 // An empty master password is taken only when asked for: a script whose
 // variable is unset would otherwise leave the profile open to anyone.
-void RefuseEmptyMasterPassword(const ParsedArgs& args, const SecretText& password) {
+void RefuseEmptyMasterPassword(const ParsedArgs& args, const std::string& path, const SecretText& password) {
     if (password.Empty() && !args.Has(kAllowEmptyPassword.name))
-        throw ProfileError(
-            "No master password: anyone who gets this file can read it. Nothing was changed "
-            "(give --allow-empty-password to allow an empty master password).");
+        throw ProfileError(path +
+                           ": No master password: anyone who gets this file can read it. Refused; give "
+                           "--allow-empty-password to allow an empty master password.");
 }
 
 // Reads a new master password (typed twice at a terminal) and gives it to the profile.
-void ReadNewMasterPassword(const ParsedArgs& args, SecretInput& input, CPasswordProfile& profile) {
+void ReadNewMasterPassword(const ParsedArgs& args, const std::string& path, SecretInput& input,
+                           CPasswordProfile& profile) {
     SecretText password;
     input.ReadNew("new master password", kMaxMasterPasswordLength, password);
-    RefuseEmptyMasterPassword(args, password);
+    RefuseEmptyMasterPassword(args, path, password);
     profile.SetMasterPassword(password.CStr());
 }
 
@@ -390,7 +391,7 @@ int CmdCreate(const std::vector<std::string>& argv) {
     SecretInput input(args.Has("--password-stdin"));
     input.RequireSource();
     CPasswordProfile profile;
-    ReadNewMasterPassword(args, input, profile);
+    ReadNewMasterPassword(args, path, input, profile);
     SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
     const ProfileLock lock(path, LockMode::Exclusive);
     CreateProfile(path, profile);
@@ -679,7 +680,7 @@ int CmdPasswd(const std::vector<std::string>& argv) {
     if (!input.FromStdin()) CheckPassword(path, password.CStr());  // before the new one is typed twice
     SecretText newPassword;
     input.ReadNew("new master password", kMaxMasterPasswordLength, newPassword);
-    RefuseEmptyMasterPassword(args, newPassword);
+    RefuseEmptyMasterPassword(args, path, newPassword);
 
     const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;

@@ -642,7 +642,8 @@ TEST_F(CliTest, WhatFollowsTheDeclaredRecordsIsKeptOrNamed) {
 TEST_F(CliTest, EmptyMasterPasswordNeedsToBeAskedFor) {
     CliRun create = Cli({"create", profile, "--password-stdin"}, "\n");
     EXPECT_EQ(create.status, 1);
-    EXPECT_NE(create.err.find("No master password: anyone who gets this file can read it."), std::string::npos)
+    EXPECT_NE(create.err.find(profile + ": No master password: anyone who gets this file can read it."),
+              std::string::npos)
         << create.err;
     EXPECT_NE(create.err.find("--allow-empty-password"), std::string::npos);
     EXPECT_FALSE(fs::exists(profile));
