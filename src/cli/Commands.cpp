@@ -124,7 +124,8 @@ void LoadAndReport(const std::string& path, const SecretText& password, CPasswor
     }
     if (report.trailingBytes > 0) {
         std::string note =
-            path + ": the header declares " + std::to_string(profile.m_nItemCount) + " items, but " +
+            path + ": the header declares " + std::to_string(profile.m_nItemCount) +
+            (profile.m_nItemCount == 1 ? " item, but " : " items, but ") +
             Counted(report.trailingBytes, "more byte follows", "more bytes follow") + ": " +
             Counted(static_cast<std::uint64_t>(report.trailingRecords), "whole item record", "whole item records") +
             (report.trailingRecords > 0 ? " (read and kept)" : "");

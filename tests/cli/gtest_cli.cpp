@@ -609,7 +609,7 @@ TEST_F(CliTest, WhatFollowsTheDeclaredRecordsIsKeptOrNamed) {
     CliRun ls = Cli({"ls", profile, "--password-stdin"}, "kestrel\n");
     EXPECT_EQ(ls.status, 0);
     EXPECT_EQ(ls.out, "1\tFirst\n2\tSecond\n3\tThird\n");
-    EXPECT_NE(ls.err.find(profile + ": the header declares 1 items, but 136 more bytes follow: 2 whole item records "
+    EXPECT_NE(ls.err.find(profile + ": the header declares 1 item, but 136 more bytes follow: 2 whole item records "
                                     "(read and kept)"),
               std::string::npos)
         << ls.err;
