@@ -35,6 +35,9 @@ constexpr std::size_t kMaxNameLength = 200;
 constexpr std::size_t kMaxMasterPasswordLength = 400;
 
 const OptionSpec kPasswordStdin{"--password-stdin", false};
+// Saves even what would leave records or bytes of the file out.
+const OptionSpec kForce{"--force", false};
+const OptionSpec kAllowEmptyPassword{"--allow-empty-password", false};
 
 const std::vector<OptionSpec> kFieldOptions = {
     {"--description", true}, {"--user-name", true},     {"--path-or-url", true},
@@ -85,30 +88,67 @@ std::vector<CPasswordItem*> ItemsOf(const CPasswordProfile& profile) {
 // taken only after every question is answered.
 void AskMasterPassword(const std::string& path, SecretInput& input, SecretText& password, bool forChange,
                        const std::string& passwordWhat = "master password") {
-    if (!IsProfileFile(path)) throw ProfileError(path + ": not a Kestrelle profile");
+    CheckIsProfile(path);
     if (forChange) RefuseUnreplaceable(path);
     input.RequireSource();
     input.ReadExisting(passwordWhat, password);
 }
 
+std::string Counted(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // Loads the profile (the caller holds its lock) and says on standard error
-// what was lost on the way: damaged records, a file that ends early.
-// Changing commands say what their save will leave out.
-void LoadAndReport(const std::string& path, const SecretText& password, CPasswordProfile& profile, bool willSave) {
+// what was found on the way: damaged records, a file that ends early,
+// anything after the records the header declares. A changing command
+// (willSave) whose save would leave any of it out stops here with status 1,
+// unless the user gave --force.
+void LoadAndReport(const std::string& path, const SecretText& password, CPasswordProfile& profile, bool willSave,
+                   bool force = false) {
     const LoadReport report = LoadProfile(path, password.CStr(), profile);
+    const bool saving = willSave && (force || !report.SaveLeavesOut());
     const int skipped = report.recordsSkipped;
     if (skipped > 0) {
         std::string note = path + ": " + std::to_string(skipped) +
                            (skipped == 1 ? " damaged item record skipped" : " damaged item records skipped");
-        if (willSave) note += "; saving leaves it out of the file";
+        if (saving) note += "; saving leaves it out of the file";
         Warn(note);
     }
     if (report.endedEarly) {
         std::string note = path + ": the file ends after " + std::to_string(report.recordsRead) + " of " +
                            std::to_string(profile.m_nItemCount) + " declared items";
-        if (willSave) note += "; saving keeps only the items read";
+        if (report.cutShortBytes > 0)
+            note += ", inside an item record (" + Counted(report.cutShortBytes, "byte", "bytes") + ")";
+        if (saving) note += "; saving keeps only the items read";
         Warn(note);
     }
+    if (report.trailingBytes > 0) {
+        std::string note =
+            path + ": the header declares " + std::to_string(profile.m_nItemCount) +
+            (profile.m_nItemCount == 1 ? " item, but " : " items, but ") +
+            Counted(report.trailingBytes, "more byte follows", "more bytes follow") + ": " +
+            Counted(static_cast<std::uint64_t>(report.trailingRecords), "whole item record", "whole item records") +
+            (report.trailingRecords > 0 ? " (read and kept)" : "");
+        if (report.TrailingBytesLeftOut() > 0)
+            note += " and " + Counted(report.TrailingBytesLeftOut(), "byte", "bytes") + " that are no item record";
+        if (saving && report.TrailingBytesLeftOut() > 0) note += "; saving leaves those bytes out";
+        Warn(note);
+    }
+    if (!willSave || saving) return;
+
+    std::vector<std::string> parts;
+    if (skipped > 0)
+        parts.push_back(Counted(static_cast<std::uint64_t>(skipped), "damaged item record", "damaged item records"));
+    if (report.cutShortBytes > 0)
+        parts.push_back("an item record cut short (" + Counted(report.cutShortBytes, "byte", "bytes") + ")");
+    if (report.TrailingBytesLeftOut() > 0)
+        parts.push_back(Counted(report.TrailingBytesLeftOut(), "byte", "bytes") +
+                        " after the declared items that are no item record");
+    std::string list;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    throw ProfileError(path + ": saving would leave out " + list +
+                       "; nothing was changed (give --force to save without them)");
 }
 
 // The commands that only read: password first, then the shared lock for the
@@ -125,10 +165,21 @@ void CheckProfileName(const std::string& name) {
     if (name.size() > kMaxNameLength) throw UsageError("the profile name is longer than 200 bytes");
 }
 
+// An empty master password is taken only when asked for: a script whose
+// variable is unset would otherwise leave the profile open to anyone.
+void RefuseEmptyMasterPassword(const ParsedArgs& args, const std::string& path, const SecretText& password) {
+    if (password.Empty() && !args.Has(kAllowEmptyPassword.name))
+        throw ProfileError(path +
+                           ": No master password: anyone who gets this file can read it. Refused; give "
+                           "--allow-empty-password to allow an empty master password.");
+}
+
 // Reads a new master password (typed twice at a terminal) and gives it to the profile.
-void ReadNewMasterPassword(SecretInput& input, CPasswordProfile& profile) {
+void ReadNewMasterPassword(const ParsedArgs& args, const std::string& path, SecretInput& input,
+                           CPasswordProfile& profile) {
     SecretText password;
     input.ReadNew("new master password", kMaxMasterPasswordLength, password);
+    RefuseEmptyMasterPassword(args, path, password);
     profile.SetMasterPassword(password.CStr());
 }
 
@@ -331,7 +382,7 @@ std::string DefaultProfileName(const std::string& path) {
 }
 
 int CmdCreate(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--name", true}, kPasswordStdin});
+    ParsedArgs args(argv, {{"--name", true}, kPasswordStdin, kAllowEmptyPassword});
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     const std::string name = args.Value("--name").value_or(DefaultProfileName(path));
@@ -341,7 +392,7 @@ int CmdCreate(const std::vector<std::string>& argv) {
     SecretInput input(args.Has("--password-stdin"));
     input.RequireSource();
     CPasswordProfile profile;
-    ReadNewMasterPassword(input, profile);
+    ReadNewMasterPassword(args, path, input, profile);
     SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
     const ProfileLock lock(path, LockMode::Exclusive);
     CreateProfile(path, profile);
@@ -459,7 +510,7 @@ int CmdShow(const std::vector<std::string>& argv) {
 }
 
 int CmdAdd(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin}}));
+    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}));
     ExpectPositionals(args, 1, 1, "FILE");
     if (!args.Has("--description")) throw UsageError("missing --description");
     CheckPasswordOptions(args);
@@ -485,7 +536,7 @@ int CmdAdd(const std::vector<std::string>& argv) {
     }
 
     const ProfileLock lock(path, LockMode::Exclusive);
-    LoadAndReport(path, password, profile, true);
+    LoadAndReport(path, password, profile, true, args.Has(kForce.name));
     if (!profile.InsertItem(item.get(), nullptr)) throw IoError(path + ": the item could not be added");
     item.release();  // the profile frees its items
     SaveProfile(path, profile);
@@ -493,7 +544,7 @@ int CmdAdd(const std::vector<std::string>& argv) {
 }
 
 int CmdEdit(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin}}));
+    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}));
     ExpectPositionals(args, 2, 2, "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
     const int index = ParseIndex(args.Positionals()[1]);
@@ -513,7 +564,7 @@ int CmdEdit(const std::vector<std::string>& argv) {
 
     const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    LoadAndReport(path, password, profile, true);
+    LoadAndReport(path, password, profile, true, args.Has(kForce.name));
     CPasswordItem* item = ItemAt(profile, index, path);
     ApplyFields(args, *item);
     if (newSecret) {
@@ -525,7 +576,7 @@ int CmdEdit(const std::vector<std::string>& argv) {
 }
 
 int CmdRemove(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin});
+    ParsedArgs args(argv, {kPasswordStdin, kForce});
     ExpectPositionals(args, 2, static_cast<std::size_t>(-1), "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
     std::set<int> indexes;
@@ -536,7 +587,7 @@ int CmdRemove(const std::vector<std::string>& argv) {
     AskMasterPassword(path, input, password, true);
     const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    LoadAndReport(path, password, profile, true);
+    LoadAndReport(path, password, profile, true, args.Has(kForce.name));
     // Every index is checked before anything is removed.
     std::vector<CPasswordItem*> doomed;
     for (int index : indexes) doomed.push_back(ItemAt(profile, index, path));
@@ -621,7 +672,7 @@ int CmdExport(const std::vector<std::string>& argv) {
 }
 
 int CmdPasswd(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin});
+    ParsedArgs args(argv, {kPasswordStdin, kForce, kAllowEmptyPassword});
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     SecretInput input(args.Has("--password-stdin"));
@@ -630,17 +681,18 @@ int CmdPasswd(const std::vector<std::string>& argv) {
     if (!input.FromStdin()) CheckPassword(path, password.CStr());  // before the new one is typed twice
     SecretText newPassword;
     input.ReadNew("new master password", kMaxMasterPasswordLength, newPassword);
+    RefuseEmptyMasterPassword(args, path, newPassword);
 
     const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    LoadAndReport(path, password, profile, true);
+    LoadAndReport(path, password, profile, true, args.Has(kForce.name));
     profile.SetMasterPassword(newPassword.CStr());
     SaveProfile(path, profile);
     return kExitOk;
 }
 
 int CmdRename(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin});
+    ParsedArgs args(argv, {kPasswordStdin, kForce});
     ExpectPositionals(args, 2, 2, "FILE and NAME");
     const std::string& path = args.Positionals()[0];
     const std::string& name = args.Positionals()[1];
@@ -650,7 +702,7 @@ int CmdRename(const std::vector<std::string>& argv) {
     AskMasterPassword(path, input, password, true);
     const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
-    LoadAndReport(path, password, profile, true);
+    LoadAndReport(path, password, profile, true, args.Has(kForce.name));
     SetText(profile.m_szName, name, kMaxNameLength, "the profile name");
     SaveProfile(path, profile);
     return kExitOk;

@@ -19,6 +19,16 @@ namespace {
 
 #define KESTRELLE_PASSWORD_STDIN "  --password-stdin read the master password from the first line of standard input\n"
 
+#define KESTRELLE_FORCE                                                                \
+    "  --force          save even when the file holds damaged item records or bytes\n" \
+    "                   that are no item record, which the save leaves out (without\n" \
+    "                   it such a change stops with status 1 and changes nothing)\n"
+
+#define KESTRELLE_ALLOW_EMPTY                                                       \
+    "  --allow-empty-password\n"                                                    \
+    "                   accept an empty new master password (anyone who gets the\n" \
+    "                   file can read it); without it an empty one is refused\n"
+
 #define KESTRELLE_FIELD_OPTIONS                                                        \
     "  --description D  the description\n"                                             \
     "  --user-name U    the user name\n"                                               \
@@ -36,14 +46,15 @@ const std::map<std::string, const char*>& Table() {
          "Prints the name of the profile FILE. No password is asked: the name is\n"
          "stored unencrypted.\n"},
         {"create",
-         "Usage: kestrelle-cli create FILE [--name NAME] [--password-stdin]\n"
+         "Usage: kestrelle-cli create FILE [--name NAME] [--allow-empty-password]\n"
+         "                    [--password-stdin]\n"
          "\n"
          "Makes a new, empty profile FILE, readable by its owner only. The new master\n"
          "password is asked twice at the terminal, or read from the first line of\n"
          "standard input. An existing FILE is never overwritten.\n"
          "\n"
          "  --name NAME      the profile name (default: FILE's name without folder and\n"
-         "                   extension); at most 200 bytes\n" KESTRELLE_PASSWORD_STDIN},
+         "                   extension); at most 200 bytes\n" KESTRELLE_ALLOW_EMPTY KESTRELLE_PASSWORD_STDIN},
         {"ls",
          "Usage: kestrelle-cli ls FILE [--password-stdin]\n"
          "\n"
@@ -60,25 +71,25 @@ const std::map<std::string, const char*>& Table() {
         {"add",
          "Usage: kestrelle-cli add FILE --description D [--user-name U] [--path-or-url P]\n"
          "                    [--info I] [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
-         "                    [--password-stdin]\n"
+         "                    [--force] [--password-stdin]\n"
          "\n"
          "Adds an item at the end of FILE. Its password comes from standard input\n"
          "(--secret-stdin), from the generator (--generate), or is asked twice at the\n"
          "terminal; otherwise it is empty. Every text is at most 598 bytes.\n"
-         "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
+         "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
         {"edit",
          "Usage: kestrelle-cli edit FILE INDEX [--description D] [--user-name U]\n"
          "                    [--path-or-url P] [--info I]\n"
          "                    [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
-         "                    [--password-stdin]\n"
+         "                    [--force] [--password-stdin]\n"
          "\n"
          "Changes the given fields of item INDEX; the others stay as they are.\n"
-         "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
+         "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
         {"rm",
-         "Usage: kestrelle-cli rm FILE INDEX... [--password-stdin]\n"
+         "Usage: kestrelle-cli rm FILE INDEX... [--force] [--password-stdin]\n"
          "\n"
          "Removes the items with the given indexes (as ls shows them) from FILE.\n"
-         "\n" KESTRELLE_PASSWORD_STDIN},
+         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
         {"search",
          "Usage: kestrelle-cli search FILE TEXT [--in FIELDS] [--case-sensitive]\n"
          "                    [--password-stdin]\n"
@@ -103,17 +114,18 @@ const std::map<std::string, const char*>& Table() {
          "  --force               replace OUT if it exists (a profile file is never\n"
          "                        replaced)\n" KESTRELLE_PASSWORD_STDIN},
         {"passwd",
-         "Usage: kestrelle-cli passwd FILE [--password-stdin]\n"
+         "Usage: kestrelle-cli passwd FILE [--allow-empty-password] [--force]\n"
+         "                    [--password-stdin]\n"
          "\n"
          "Changes the master password of FILE. The old password is asked once, the\n"
          "new one twice; with --password-stdin they are lines 1 and 2 of standard\n"
-         "input.\n"
-         "\n" KESTRELLE_PASSWORD_STDIN},
+         "input. A new master password that is not ASCII is stored as UTF-8.\n"
+         "\n" KESTRELLE_ALLOW_EMPTY KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
         {"rename",
-         "Usage: kestrelle-cli rename FILE NAME [--password-stdin]\n"
+         "Usage: kestrelle-cli rename FILE NAME [--force] [--password-stdin]\n"
          "\n"
          "Changes the profile name of FILE to NAME (at most 200 bytes).\n"
-         "\n" KESTRELLE_PASSWORD_STDIN},
+         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
         {"generate",
          "Usage: kestrelle-cli generate [GENERATOR OPTIONS]\n"
          "\n"
@@ -150,9 +162,10 @@ const char* ToolHelp() {
            "\n"
            "'kestrelle-cli COMMAND --help' shows the options of a command.\n"
            "\n"
-           "Exit status: 0 success; 1 the file is no profile, the password is wrong or\n"
-           "the header is damaged, or search found nothing; 2 usage error; 3 input or\n"
-           "output error.\n";
+           "Exit status: 0 success; 1 the file is no profile, the password is wrong,\n"
+           "a change would leave damaged or unreadable parts of the file out (see\n"
+           "--force), an empty new master password was refused, or search found\n"
+           "nothing; 2 usage error; 3 input or output error.\n";
 }
 
 const char* CommandHelp(const std::string& command) {

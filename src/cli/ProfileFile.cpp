@@ -38,7 +38,14 @@ bool StartsWithMagic(CByteStream& stream) {
     return std::memcmp(magic, kProfileMagic, sizeof magic) == 0;
 }
 
-CliError NotAProfile(const std::string& path) { return ProfileError(path + ": not a Kestrelle profile"); }
+// Refuses a file that cannot be a profile, saying what it is (the window
+// program says the same).
+void RefuseNonProfile(const std::string& path, CByteStream& stream) {
+    const ShapeReport shape = CPasswordProfile::ExamineFile(stream);
+    if (shape.shape != FileShape::Profile) throw ProfileError(NotAProfileText(path, shape));
+}
+
+CliError WrongPassword(const std::string& path) { return ProfileError(path + ": " + kWrongMasterPasswordText); }
 
 // Saving over a symbolic link replaces the file it points to, not the link.
 std::string ResolvedPath(const std::string& path) {
@@ -133,22 +140,33 @@ bool IsProfileFile(const std::string& path) {
 
 std::string ReadName(const std::string& path) {
     auto stream = OpenOrThrow(path);
-    if (!StartsWithMagic(*stream)) throw NotAProfile(path);
-    // The name length sits right after the magic; a name the store would not
-    // accept means this is no profile.
-    std::int32_t length = 0;
-    if (stream->Read(&length, sizeof length) != sizeof length || length > static_cast<std::int32_t>(kMaxTextLength))
-        throw NotAProfile(path);
-    return CPasswordProfile::ReadProfileName(*stream);
+    try {
+        RefuseNonProfile(path, *stream);
+        return CPasswordProfile::ReadProfileName(*stream);
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
+}
+
+void CheckIsProfile(const std::string& path) {
+    auto stream = OpenOrThrow(path);
+    try {
+        RefuseNonProfile(path, *stream);
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
 }
 
 kestrelle::LoadReport LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile) {
     auto stream = OpenOrThrow(path);
-    if (!StartsWithMagic(*stream)) throw NotAProfile(path);
+    try {
+        RefuseNonProfile(path, *stream);
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
     // Memory is set aside for the items only once the header has proved the
     // password: a wrong one must not cost the size of the file.
-    if (!HeaderAccepts(path, *stream, password))
-        throw ProfileError(path + ": wrong master password or damaged profile header");
+    if (!HeaderAccepts(path, *stream, password)) throw WrongPassword(path);
     bool loaded = false;
     try {
         PrepareHeapForLoad(stream->GetLength());
@@ -156,15 +174,18 @@ kestrelle::LoadReport LoadProfile(const std::string& path, const char* password,
     } catch (const StreamError& e) {
         throw IoError(path + ": " + e.what());
     }
-    if (!loaded) throw ProfileError(path + ": wrong master password or damaged profile header");
+    if (!loaded) throw WrongPassword(path);
     return profile.GetLoadReport();
 }
 
 void CheckPassword(const std::string& path, const char* password) {
     auto stream = OpenOrThrow(path);
-    if (!StartsWithMagic(*stream)) throw NotAProfile(path);
-    if (!HeaderAccepts(path, *stream, password))
-        throw ProfileError(path + ": wrong master password or damaged profile header");
+    try {
+        RefuseNonProfile(path, *stream);
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
+    if (!HeaderAccepts(path, *stream, password)) throw WrongPassword(path);
 }
 
 void RefuseUnreplaceable(const std::string& path) {

@@ -19,8 +19,13 @@ bool PathExists(const std::string& path);
 // profile (status 1) or cannot be read (status 3).
 std::string ReadName(const std::string& path);
 
+// Throws a profile error (status 1) saying what the file is when it cannot
+// be a profile (before any password is asked), an input/output error (3)
+// when it cannot be read.
+void CheckIsProfile(const std::string& path);
+
 // Loads a profile. Throws a profile error (status 1) naming the file when it
-// is no profile or the password is wrong or the header damaged, an
+// is no profile or the password is wrong (or the sealed header damaged), an
 // input/output error (3) when it cannot be read. Returns what the load found
 // among the item records (damaged ones skipped, a file ending early).
 kestrelle::LoadReport LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile);

@@ -1,6 +1,7 @@
 #include "doc/KestrelleDoc.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ void CKestrelleDoc::SetTitle(const QString& title) {
     CDocumentBase::SetTitle(shown);
 }
 
+bool CKestrelleDoc::AcceptEmptyPassword(const kestrelle::SecretText& password) {
+    if (!password.Empty()) return true;
+    return ShowMessageBox(IDS_EMPTY_MASTER_PASSWORD, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) == ids::kIdYes;
+}
+
 bool CKestrelleDoc::OnNewDocument() {
     if (!CDocumentBase::OnNewDocument()) return false;
 
@@ -50,10 +56,15 @@ bool CKestrelleDoc::OnNewDocument() {
     CPropertySheet sheet(IDS_CREATE_NEW_PROFILE, kestrelle::platform::MainWindow());
     sheet.AddPage(&namePage);
     sheet.AddPage(&passwordPage);
-    if (sheet.DoModal() != ids::kIdOk) return false;
+    for (;;) {
+        if (sheet.DoModal() != ids::kIdOk) return false;
+        // A password page never shown leaves the new password empty: that,
+        // too, is asked about, and No shows the password page again.
+        if (AcceptEmptyPassword(passwordPage.m_strNewPassword)) break;
+        sheet.SetActivePage(1);
+    }
 
     m_profile.SetName(namePage.m_strName.empty() ? defaultTitle.toStdString() : namePage.m_strName);
-    // A password page never shown leaves the new password empty.
     m_profile.SetMasterPassword(passwordPage.m_strNewPassword.CStr());
     SetModifiedFlag(true);
     SetTitle(ProfileNameText());
@@ -80,42 +91,73 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
         CKestrellePWDP passwordPage;
         passwordPage.m_strPrompt = LoadResString(IDS_MASTER_PASSWORD_PROMPT);
         try {
+            // A file that cannot be a profile is refused before any password
+            // is asked, in the words the tool uses.
+            const kestrelle::ShapeReport shape = CPasswordProfile::ExamineFile(*file);
+            if (shape.shape != kestrelle::FileShape::Profile) {
+                const std::string shown = QDir::toNativeSeparators(path).toStdString();
+                ShowMessageBox(QString::fromStdString(kestrelle::NotAProfileText(shown, shape)), MsgIcon::Error);
+                return false;
+            }
             passwordPage.m_strProfileName = CPasswordProfile::ReadProfileName(*file);
         } catch (const kestrelle::StreamError&) {
             return false;
         }
 
+        // A wrong password is said, and the page comes back with the text
+        // selected until the password proves the header or the user cancels.
         CPropertySheet sheet(IDS_OPEN_PROFILE, kestrelle::platform::MainWindow());
         sheet.AddPage(&passwordPage);
-        if (sheet.DoModal() != ids::kIdOk) return false;
-
-        // A wrong password (or a file that is no profile) opens nothing, silently.
-        try {
-            if (!m_profile.ReadHeader(*file, passwordPage.m_strPassword.CStr())) return false;
-        } catch (const kestrelle::StreamError&) {
-            return false;
+        for (;;) {
+            if (sheet.DoModal() != ids::kIdOk) return false;
+            try {
+                if (m_profile.ReadHeader(*file, passwordPage.m_strPassword.CStr())) break;
+            } catch (const kestrelle::StreamError&) {
+                return false;
+            }
+            ShowMessageBox(IDS_WRONG_MASTER_PASSWORD, MsgIcon::Error);
+            if (auto* edit = passwordPage.ItemAs<QLineEdit>(IDC_PWD_PASSWORD)) {
+                edit->setFocus(Qt::OtherFocusReason);
+                edit->selectAll();
+            }
         }
     }
     // The base reads the whole file again through Serialize, under the digest
     // the header just proved.
     if (!CDocumentBase::OnOpenDocument(path)) return false;
     // Said once the profile is open; the file stays as it is until a save.
-    if (m_nSkippedItems > 0)
-        ShowMessageBox(LoadResString(IDS_DAMAGED_ITEMS_SKIPPED).arg(m_nSkippedItems), MsgIcon::Warning);
+    ReportLoad();
     return true;
+}
+
+void CKestrelleDoc::ReportLoad() const {
+    const kestrelle::LoadReport& report = m_loadReport;
+    QStringList found;
+    if (report.recordsSkipped > 0) found << LoadResString(IDS_DAMAGED_ITEMS_SKIPPED).arg(report.recordsSkipped);
+    if (report.cutShortBytes > 0)
+        found << LoadResString(IDS_RECORD_CUT_SHORT).arg(static_cast<qulonglong>(report.cutShortBytes));
+    if (report.trailingRecords > 0)
+        found << LoadResString(IDS_TRAILING_RECORDS_KEPT)
+                     .arg(static_cast<qlonglong>(report.trailingRecords))
+                     .arg(m_profile.m_nItemCount);
+    if (report.TrailingBytesLeftOut() > 0)
+        found << LoadResString(IDS_TRAILING_BYTES).arg(static_cast<qulonglong>(report.TrailingBytesLeftOut()));
+    if (found.isEmpty()) return;
+    found << LoadResString(report.SaveLeavesOut() ? IDS_LOAD_SAVE_LEAVES_OUT : IDS_LOAD_FILE_UNCHANGED);
+    ShowMessageBox(found.join(QStringLiteral("\n\n")), MsgIcon::Warning);
 }
 
 bool CKestrelleDoc::Serialize(CArchive& archive) {
     if (archive.IsLoading()) {
         // Damaged item records are skipped by Load; only a header that no
         // longer opens fails, so a half-read profile is never shown as whole.
-        m_nSkippedItems = 0;
+        m_loadReport = {};
+        m_leaveOutAgreed = false;
         if (!m_profile.Load(archive.Stream(), nullptr)) {
             archive.SetError(QObject::tr("The file is not a profile, or it was changed while being opened."));
             return false;
         }
-        const int present = m_profile.GetItemCount();
-        if (m_profile.m_nItemCount > present) m_nSkippedItems = m_profile.m_nItemCount - present;
+        m_loadReport = m_profile.GetLoadReport();
         return true;
     }
     if (!m_profile.Save(archive.Stream())) {
@@ -125,17 +167,33 @@ bool CKestrelleDoc::Serialize(CArchive& archive) {
     return true;
 }
 
+bool CKestrelleDoc::OnSaveDocument(const QString& path) {
+    if (m_loadReport.SaveLeavesOut() && !m_leaveOutAgreed) {
+        const QString question =
+            LoadResString(IDS_SAVE_LEAVES_OUT)
+                .arg(m_loadReport.recordsSkipped)
+                .arg(static_cast<qulonglong>(m_loadReport.cutShortBytes + m_loadReport.TrailingBytesLeftOut()));
+        if (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) != ids::kIdYes) return false;
+        m_leaveOutAgreed = true;
+    }
+    return CDocumentBase::OnSaveDocument(path);
+}
+
 void CKestrelleDoc::OnSetMasterPassword() {
     CKestrelleSetPWDP page;
     page.m_bHideOldPassword = false;
     page.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
     CPropertySheet sheet(IDS_SET_MASTER_PASSWORD, kestrelle::platform::MainWindow());
     sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk) return;
-
-    if (!m_profile.CheckMasterPassword(page.m_strOldPassword.CStr())) {
-        ShowMessageBox(IDS_WRONG_OLD_PASSWORD, MsgIcon::Error);
-        return;
+    for (;;) {
+        if (sheet.DoModal() != ids::kIdOk) return;
+        // The old password may be typed as UTF-8 for a profile made with its
+        // Windows-1252 bytes: the check tries both.
+        if (!m_profile.CheckMasterPassword(page.m_strOldPassword.CStr())) {
+            ShowMessageBox(IDS_WRONG_OLD_PASSWORD, MsgIcon::Error);
+            return;
+        }
+        if (AcceptEmptyPassword(page.m_strNewPassword)) break;
     }
     // Takes effect in the file at the next save, which seals everything anew.
     m_profile.SetMasterPassword(page.m_strNewPassword.CStr());

@@ -13,6 +13,7 @@
 
 #include "platform/Document.h"
 #include "store/PasswordProfile.h"
+#include "store/SecretText.h"
 
 class CKestrelleDoc : public kestrelle::platform::CDocumentBase {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
+    // Asks first when the save would leave out what the open could not read
+    // (once agreed, not again for this document); No saves nothing.
+    bool OnSaveDocument(const QString& path) override;
     bool Serialize(kestrelle::platform::CArchive& archive) override;
     void SetTitle(const QString& title) override;
 
@@ -32,7 +36,16 @@ public:
     void OnSetProfileName();
 
     CPasswordProfile m_profile;
-    // Item records the last load could not read (damaged, or missing from
-    // the end of the file); saving leaves them out.
-    int m_nSkippedItems = 0;
+    // What the open found among the item records (damaged ones, a cut file,
+    // anything after the declared records).
+    kestrelle::LoadReport m_loadReport;
+
+private:
+    // Says what the open found, when there was anything to say.
+    void ReportLoad() const;
+    // True when the user wants the empty new password (asked first).
+    static bool AcceptEmptyPassword(const kestrelle::SecretText& password);
+
+    // The user agreed to a save that leaves unreadable parts out.
+    bool m_leaveOutAgreed = false;
 };

@@ -74,6 +74,7 @@ int DefaultAnswer(MsgButtons buttons) {
     case MsgButtons::Ok: return ids::kIdOk;
     case MsgButtons::OkCancel: return ids::kIdCancel;
     case MsgButtons::YesNo: return ids::kIdNo;
+    case MsgButtons::YesNoDefaultNo: return ids::kIdNo;
     case MsgButtons::YesNoCancel: return ids::kIdCancel;
     }
     return ids::kIdCancel;
@@ -123,6 +124,11 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
+        break;
+    case MsgButtons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
         break;
     }
     const int pressed = box.exec();

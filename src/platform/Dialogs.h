@@ -15,7 +15,8 @@ class QWidget;
 namespace kestrelle::platform {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question whose Yes gives something up; Enter and Escape answer No.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 
 // A message box with the program's title as caption (string 57344), parented
 // to the active window. Returns ids::kIdOk, kIdCancel, kIdYes or kIdNo.

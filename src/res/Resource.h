@@ -236,6 +236,20 @@ inline constexpr int IDS_WRONG_OLD_PASSWORD = 3818;
 inline constexpr int IDS_WRONG_ADMIN_PASSWORD = 3819;
 // Beyond the program's original strings: "%1" = the number of item records skipped.
 inline constexpr int IDS_DAMAGED_ITEMS_SKIPPED = 3830;
+// What else an open found: "%1" bytes of a record cut short; "%1" records
+// after the "%2" the header declares; "%1" bytes after the records that are
+// no record; the closing note when a save would leave something out, or not.
+inline constexpr int IDS_RECORD_CUT_SHORT = 3831;
+inline constexpr int IDS_TRAILING_RECORDS_KEPT = 3832;
+inline constexpr int IDS_TRAILING_BYTES = 3833;
+inline constexpr int IDS_LOAD_SAVE_LEAVES_OUT = 3834;
+inline constexpr int IDS_LOAD_FILE_UNCHANGED = 3835;
+// A save that leaves out "%1" damaged records and "%2" unreadable bytes: Yes saves.
+inline constexpr int IDS_SAVE_LEAVES_OUT = 3836;
+// An empty new master password: Yes takes it, No (the default) goes back.
+inline constexpr int IDS_EMPTY_MASTER_PASSWORD = 3837;
+// Open: the master password did not prove the header (the same words as the tool).
+inline constexpr int IDS_WRONG_MASTER_PASSWORD = 3838;
 // Find Next found nothing ("%1" = the search text, shortened): from the top,
 // or from below the selected row.
 inline constexpr int IDS_FIND_NOT_FOUND = 3840;

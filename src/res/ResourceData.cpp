@@ -89,9 +89,23 @@ const StringEntry kStrings[] = {
     {IDS_PRINT_FAILED, "The items could not be printed: the printer could not be opened."},
     {IDS_EXPORT_FAILED, "The items could not be exported to %1.\n\n%2"},
     {IDS_DAMAGED_ITEMS_SKIPPED,
-     "%1 item record(s) of this profile are damaged and could not be read, so they are not shown.\n\n"
-     "The file has not been changed. If you save the profile, the damaged records will be left out of "
-     "the file for good."},
+     "%1 item record(s) of this profile are damaged and could not be read, so they are not shown."},
+    {IDS_RECORD_CUT_SHORT, "The file ends inside an item record (%1 bytes), which could not be read."},
+    {IDS_TRAILING_RECORDS_KEPT,
+     "%1 item record(s) follow the %2 that the profile's header declares. They were read and are shown, "
+     "and saving keeps them."},
+    {IDS_TRAILING_BYTES, "%1 bytes after the item records are no item record and could not be read."},
+    {IDS_LOAD_SAVE_LEAVES_OUT,
+     "The file has not been changed. If you save the profile, what could not be read will be left out "
+     "of the file for good; you will be asked first."},
+    {IDS_LOAD_FILE_UNCHANGED, "The file has not been changed."},
+    {IDS_SAVE_LEAVES_OUT,
+     "Saving this profile leaves out what could not be read when it was opened: %1 damaged item "
+     "record(s) and %2 unreadable bytes. They will be gone from the file for good.\n\nSave anyway?"},
+    {IDS_EMPTY_MASTER_PASSWORD,
+     "No master password: anyone who gets this file can read it.\n\nKeep the profile without a master "
+     "password?"},
+    {IDS_WRONG_MASTER_PASSWORD, "The master password is wrong."},
 
     // application title, idle message, status-bar indicators
     {IDS_APP_TITLE, "Kestrelle"},

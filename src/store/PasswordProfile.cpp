@@ -8,10 +8,14 @@
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
 #include "store/FileCodec.h"
+#include "store/SecretText.h"
 #include "store/SecureMemory.h"
+#include "store/TextCodec.h"
 
 using kestrelle::CByteStream;
+using kestrelle::FileShape;
 using kestrelle::LoadLe32;
+using kestrelle::ShapeReport;
 using kestrelle::StoreLe32;
 using namespace kestrelle::codec;
 
@@ -48,6 +52,16 @@ public:
         m_begin = m_end = 0;
     }
     std::size_t Read(void* buffer, std::size_t n) override {
+        const std::size_t got = ReadBuffered(buffer, n);
+        m_consumed += got;
+        return got;
+    }
+    void Write(const void* buffer, std::size_t n) override { m_stream.Write(buffer, n); }
+    // Bytes delivered since the reader was made.
+    std::uint64_t Consumed() const { return m_consumed; }
+
+private:
+    std::size_t ReadBuffered(void* buffer, std::size_t n) {
         auto* out = static_cast<std::uint8_t*>(buffer);
         std::size_t done = 0;
         while (done < n) {
@@ -64,12 +78,11 @@ public:
         }
         return done;
     }
-    void Write(const void* buffer, std::size_t n) override { m_stream.Write(buffer, n); }
 
-private:
     CByteStream& m_stream;
     std::unique_ptr<std::uint8_t[]> m_buffer;
     std::size_t m_begin = 0, m_end = 0;
+    std::uint64_t m_consumed = 0;
 };
 
 // Collects writes and passes them on in large pieces; Flush before the
@@ -106,6 +119,45 @@ private:
     std::unique_ptr<std::uint8_t[]> m_buffer;
     std::size_t m_used = 0;
 };
+
+// Reads the unencrypted start of a profile file: the mark, the name (into
+// name when its length is above 0; skipped when name is null) and the length
+// of the sealed header block, after which the stream stands at that block.
+ShapeReport ReadPlainHead(CByteStream& stream, char* name, std::uint32_t& headerLength) {
+    ShapeReport report;
+    report.fileLength = stream.GetLength();
+    const auto is = [&report](FileShape shape, std::int64_t value = 0) {
+        report.shape = shape;
+        report.value = value;
+        return report;
+    };
+    if (report.fileLength == 0) return is(FileShape::Empty);
+    if (report.fileLength < sizeof(kProfileMagic)) return is(FileShape::TooShort);
+    stream.SeekToBegin();
+    char magic[sizeof(kProfileMagic)] = {};
+    if (stream.Read(magic, sizeof(magic)) != sizeof(magic)) return is(FileShape::TooShort);
+    if (std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) return is(FileShape::NoMark);
+
+    std::uint32_t word = 0;
+    if (ReadWord(stream, word) < 4) return is(FileShape::CutInHeader);
+    // Signed, as the format's home platform reads it: a length of 0 or less
+    // reads no name.
+    const auto nameLength = static_cast<std::int32_t>(word);
+    if (nameLength > static_cast<std::int32_t>(kMaxTextLength)) return is(FileShape::ImpossibleNameLength, nameLength);
+    if (nameLength > 0) {
+        if (name != nullptr) {
+            std::memset(name, 0, kTextAreaSize);
+            stream.Read(name, static_cast<std::size_t>(nameLength));
+        } else if (!SkipBytes(stream, static_cast<std::uint64_t>(nameLength))) {
+            return is(FileShape::CutInHeader);
+        }
+    }
+    if (ReadWord(stream, headerLength) < 4) return is(FileShape::CutInHeader);
+    // Only whole cipher blocks can be opened.
+    if (headerLength < kHeaderMinLength || headerLength > kHeaderMaxLength || headerLength % 16 != 0)
+        return is(FileShape::ImpossibleHeaderLength, headerLength);
+    return report;
+}
 
 // Pad bytes come from the secure source, fetched a few kilobytes at a time:
 // one system call per item would cost more than the cipher.
@@ -210,11 +262,16 @@ void CPasswordProfile::RemoveAllItems() {
 void CPasswordProfile::SetMasterPassword(const char* text) { DigestText(text, m_digest); }
 
 bool CPasswordProfile::CheckMasterPassword(const char* text) const {
-    std::uint8_t digest[kestrelle::kDigestSize];
-    DigestText(text, digest);
-    const bool same = std::memcmp(digest, m_digest, sizeof(digest)) == 0;
-    kestrelle::SecureZero(digest, sizeof(digest));
-    return same;
+    const auto matches = [this](const char* candidate) {
+        std::uint8_t digest[kestrelle::kDigestSize];
+        DigestText(candidate, digest);
+        const bool same = std::memcmp(digest, m_digest, sizeof(digest)) == 0;
+        kestrelle::SecureZero(digest, sizeof(digest));
+        return same;
+    };
+    if (matches(text)) return true;
+    kestrelle::SecretText legacy;
+    return text != nullptr && kestrelle::Utf8ToWindows1252(text, legacy) && matches(legacy.CStr());
 }
 
 void CPasswordProfile::SetName(const std::string& name) { SetItemText(m_szName, name.data(), name.size()); }
@@ -292,7 +349,25 @@ void CPasswordProfile::ResetHeaderFields() {
     m_nItemCount = 0;
 }
 
+ShapeReport CPasswordProfile::ExamineFile(CByteStream& stream) {
+    std::uint32_t headerLength = 0;
+    ShapeReport report = ReadPlainHead(stream, nullptr, headerLength);
+    if (report.shape == FileShape::Profile && !SkipBytes(stream, headerLength)) report.shape = FileShape::CutInHeader;
+    return report;
+}
+
 bool CPasswordProfile::ReadHeader(CByteStream& stream, const char* password) {
+    FileShape shape = FileShape::Profile;
+    if (ReadHeaderWith(stream, password, shape)) return true;
+    if (password == nullptr || shape != FileShape::Profile) return false;
+    // Profiles made on the format's home platform digest the Windows-1252
+    // bytes of the master password; the same text typed here arrives as UTF-8.
+    kestrelle::SecretText legacy;
+    if (!kestrelle::Utf8ToWindows1252(password, legacy)) return false;
+    return ReadHeaderWith(stream, legacy.CStr(), shape);
+}
+
+bool CPasswordProfile::ReadHeaderWith(CByteStream& stream, const char* password, FileShape& shape) {
     if (password != nullptr) DigestText(password, m_digest);
     CreateCipher();
 
@@ -302,31 +377,19 @@ bool CPasswordProfile::ReadHeader(CByteStream& stream, const char* password) {
         return false;
     };
 
-    if (stream.GetLength() < sizeof(kProfileMagic)) return fail();
-    stream.SeekToBegin();
-    char magic[sizeof(kProfileMagic)] = {};
-    if (stream.Read(magic, sizeof(magic)) != sizeof(magic) || std::memcmp(magic, kProfileMagic, sizeof(magic)) != 0) {
-        return fail();
-    }
-
-    std::uint32_t word = 0;
-    if (ReadWord(stream, word) < 4) return fail();
-    const auto nameLength = static_cast<std::int32_t>(word);
-    if (nameLength > static_cast<std::int32_t>(kMaxTextLength)) {
+    std::uint32_t headerLength = 0;
+    shape = ReadPlainHead(stream, m_szName, headerLength).shape;
+    if (shape == FileShape::ImpossibleNameLength) {
         // Refused before anything was taken from the file: the profile stays as it was.
         DestroyCipher();
         return false;
     }
-    if (nameLength > 0) {
-        std::memset(m_szName, 0, sizeof(m_szName));
-        stream.Read(m_szName, static_cast<std::size_t>(nameLength));
-    }
-
-    std::uint32_t headerLength = 0;
-    if (ReadWord(stream, headerLength) < 4) return fail();
-    if (headerLength < kHeaderMinLength || headerLength > kHeaderMaxLength) return fail();
+    if (shape != FileShape::Profile) return fail();
     SecretBuffer block(headerLength);
-    if (stream.Read(block.data(), headerLength) != headerLength) return fail();
+    if (stream.Read(block.data(), headerLength) != headerLength) {
+        shape = FileShape::CutInHeader;
+        return fail();
+    }
     if (OpenBlock(block.data(), headerLength) != headerLength) return fail();
 
     const std::uint8_t* p = block.data();
@@ -354,11 +417,13 @@ bool CPasswordProfile::Load(CByteStream& stream, const char* password) {
     CReadAhead records(stream);
     bool endOfStream = false;
     for (std::int32_t i = 0; i < m_nItemCount; ++i) {
+        const std::uint64_t start = records.Consumed();
         auto item = std::make_unique<CPasswordItem>(this);
         const bool read = item->ReadItem(records, endOfStream);
         if (endOfStream) {
             m_loadReport.endedEarly = true;
-            break;
+            m_loadReport.cutShortBytes = records.Consumed() - start;
+            return true;
         }
         ++m_loadReport.recordsRead;
         if (read && InsertItem(item.get(), nullptr)) {
@@ -367,6 +432,24 @@ bool CPasswordProfile::Load(CByteStream& stream, const char* password) {
             ++m_loadReport.recordsSkipped;
         }
     }
+
+    // Whatever follows the declared records is read to the end in the same
+    // small steps (no length from the file decides an allocation): records
+    // that read whole are kept after the others, the rest is only counted.
+    const std::uint64_t tailStart = records.Consumed();
+    auto item = std::make_unique<CPasswordItem>(this);
+    for (;;) {
+        const std::uint64_t start = records.Consumed();
+        const bool read = item->ReadItem(records, endOfStream);
+        if (endOfStream) break;
+        if (read && InsertItem(item.get(), nullptr)) {
+            item.release();
+            item = std::make_unique<CPasswordItem>(this);
+            ++m_loadReport.trailingRecords;
+            m_loadReport.trailingRecordBytes += records.Consumed() - start;
+        }
+    }
+    m_loadReport.trailingBytes = records.Consumed() - tailStart;
     return true;
 }
 
@@ -410,3 +493,29 @@ bool CPasswordProfile::Save(CByteStream& stream) {
     records.Flush();
     return true;
 }
+
+namespace kestrelle {
+
+const char* const kWrongMasterPasswordText = "The master password is wrong.";
+
+std::string NotAProfileText(const std::string& shownPath, const ShapeReport& report) {
+    std::string what;
+    switch (report.shape) {
+    case FileShape::Profile: return {};
+    case FileShape::Empty: what = "it is empty"; break;
+    case FileShape::TooShort: what = "it is too short (" + std::to_string(report.fileLength) + " bytes)"; break;
+    case FileShape::NoMark: what = "it does not start with the profile mark KSTL01"; break;
+    case FileShape::ImpossibleNameLength:
+        what = "its profile name length (" + std::to_string(report.value) + " bytes) cannot be";
+        break;
+    case FileShape::CutInHeader:
+        what = "it ends inside the profile header (" + std::to_string(report.fileLength) + " bytes)";
+        break;
+    case FileShape::ImpossibleHeaderLength:
+        what = "its header block length (" + std::to_string(report.value) + " bytes) cannot be";
+        break;
+    }
+    return "\"" + shownPath + "\" is not a Kestrelle profile: " + what + ".";
+}
+
+}  // namespace kestrelle

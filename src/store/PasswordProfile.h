@@ -12,14 +12,52 @@
 namespace kestrelle {
 class CByteStream;
 
-// What the last Load found among the item records: how many it read whole,
-// how many of those were damaged and left out, and whether the file ended
-// before the count its header declares.
+// What the last Load found among the item records: how many of the declared
+// records it read whole, how many of those were damaged and left out, and
+// whether the file ended before the count its header declares. Whatever
+// follows the declared records is read to the end of the file: its whole,
+// readable records are loaded after the declared ones (so a save keeps
+// them), the rest is counted in bytes. Nothing is taken from the file
+// without being counted here.
 struct LoadReport {
     std::int32_t recordsRead = 0;
     std::int32_t recordsSkipped = 0;
     bool endedEarly = false;
+    // Bytes of a declared record cut short by the end of the file.
+    std::uint64_t cutShortBytes = 0;
+    // Everything after the declared records, and the whole records in it
+    // that read correctly (loaded) with their bytes.
+    std::uint64_t trailingBytes = 0;
+    std::int64_t trailingRecords = 0;
+    std::uint64_t trailingRecordBytes = 0;
+
+    // Bytes after the declared records that are no readable record.
+    std::uint64_t TrailingBytesLeftOut() const { return trailingBytes - trailingRecordBytes; }
+    // A save of what was loaded would leave something of the file out.
+    bool SaveLeavesOut() const { return recordsSkipped > 0 || cutShortBytes > 0 || TrailingBytesLeftOut() > 0; }
 };
+
+// What the unencrypted start of a file says, before any password is tried.
+enum class FileShape {
+    Profile,                 // mark, name and a sealed header block of a possible length
+    Empty,                   // no bytes at all
+    TooShort,                // shorter than the mark
+    NoMark,                  // does not start with the profile mark
+    ImpossibleNameLength,    // a name longer than any profile name
+    CutInHeader,             // ends before its header block does
+    ImpossibleHeaderLength,  // a header block no profile has
+};
+struct ShapeReport {
+    FileShape shape = FileShape::Profile;
+    std::uint64_t fileLength = 0;
+    std::int64_t value = 0;  // the impossible length, where there is one
+};
+
+// The sentences both programs show, in the same words.
+// "The master password is wrong."
+extern const char* const kWrongMasterPasswordText;
+// "<file>" is not a Kestrelle profile: <what it is>.  (empty for a profile)
+std::string NotAProfileText(const std::string& shownPath, const ShapeReport& report);
 }  // namespace kestrelle
 
 constexpr char kProfileMagic[6] = {'K', 'S', 'T', 'L', '0', '1'};
@@ -43,10 +81,21 @@ public:
     void RemoveAllItems();
 
     void SetMasterPassword(const char* text);
+    // True when text is the master password, as typed (UTF-8) or in the
+    // Windows-1252 bytes a profile from the format's home platform was made with.
     bool CheckMasterPassword(const char* text) const;
 
     // Profile file.
     static std::string ReadProfileName(kestrelle::CByteStream& stream);
+    // Reads the unencrypted start of a file: whether it can be a profile at
+    // all, so that a file that is none is refused before a password is asked.
+    static kestrelle::ShapeReport ExamineFile(kestrelle::CByteStream& stream);
+    // Proves the header with password (null: the digest already held). A
+    // password that is not ASCII is tried as typed and, when that does not
+    // prove the header, in Windows-1252; the digest that proved it is kept,
+    // so a save keeps the key. A file that ExamineFile calls a profile and
+    // that does not open has a wrong password (or a damaged sealed header,
+    // which no reader can tell apart).
     bool ReadHeader(kestrelle::CByteStream& stream, const char* password);
     bool Load(kestrelle::CByteStream& stream, const char* password);
     bool WriteHeader(kestrelle::CByteStream& stream);
@@ -74,6 +123,7 @@ private:
     void DestroyCipher();
     bool CreateCipher();
     void ResetHeaderFields();
+    bool ReadHeaderWith(kestrelle::CByteStream& stream, const char* password, kestrelle::FileShape& shape);
 
     // Kept by the chain operations, which are the only ones to change links.
     CPasswordItem* m_pLastItem = nullptr;

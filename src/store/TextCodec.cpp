@@ -88,6 +88,41 @@ char32_t Windows1252ToCodePoint(unsigned char byte) noexcept {
     return byte;
 }
 
+namespace {
+// The Windows-1252 byte of a code point; false when it has none. The inverse
+// of Windows1252ToCodePoint, the five undefined bytes included.
+bool CodePointToWindows1252(char32_t cp, unsigned char& byte) noexcept {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        byte = static_cast<unsigned char>(cp);
+        return true;
+    }
+    for (unsigned i = 0; i < 32; ++i) {
+        if (kHighControls[i] == cp) {
+            byte = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool Utf8ToWindows1252(std::string_view utf8, SecretText& out) {
+    out.Clear();
+    bool ascii = true;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        unsigned char byte;
+        if (!NextUtf8(utf8, i, cp) || !CodePointToWindows1252(cp, byte)) {
+            out.Clear();
+            return false;
+        }
+        ascii = ascii && cp < 0x80;
+        out.PushBack(static_cast<char>(byte));
+    }
+    if (ascii) out.Clear();
+    return !ascii;
+}
+
 std::string StoredTextToUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
     std::string out;

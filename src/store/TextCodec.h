@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/SecretText.h"
+
 namespace kestrelle {
 
 bool IsValidUtf8(std::string_view bytes) noexcept;
@@ -16,5 +18,10 @@ std::u32string DecodeStoredText(std::string_view bytes);
 
 // Windows-1252 byte to Unicode code point (undefined bytes map to the C1 control).
 char32_t Windows1252ToCodePoint(unsigned char byte) noexcept;
+
+// The same text as Windows-1252 bytes, for a UTF-8 text that is not plain
+// ASCII and whose every character has a Windows-1252 byte; false (out left
+// empty) otherwise. out is a SecretText: the text may be a password.
+bool Utf8ToWindows1252(std::string_view utf8, SecretText& out);
 
 }  // namespace kestrelle

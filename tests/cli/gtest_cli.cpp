@@ -435,8 +435,10 @@ TEST_F(CliTest, CreateMakesAPrivateEmptyProfile) {
     EXPECT_FALSE(Load(profile, "other").loaded);
 
     const std::string named = (dir / "w.KSF").string();
-    ASSERT_EQ(Cli({"create", named, "--name", "Work \xC3\xA9", "--password-stdin"}, "\n").status, 0);
-    EXPECT_TRUE(Load(named, "").loaded);  // an empty line is an empty password
+    ASSERT_EQ(
+        Cli({"create", named, "--name", "Work \xC3\xA9", "--allow-empty-password", "--password-stdin"}, "\n").status,
+        0);
+    EXPECT_TRUE(Load(named, "").loaded);  // an empty line is an empty password, when allowed
     CliRun name = Cli({"name", named});
     EXPECT_EQ(name.status, 0);
     EXPECT_EQ(name.out, "Work \xC3\xA9\n");
@@ -576,6 +578,130 @@ TEST_F(CliTest, DamagedItemRecordsAreSkippedAndCounted) {
     CliRun show = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
     EXPECT_EQ(show.status, 0);
     EXPECT_NE(show.err.find("1 damaged item record skipped"), std::string::npos) << show.err;
+}
+
+// A change whose save would drop what could not be read stops with status 1
+// and changes nothing; --force saves without it. Reading commands only say.
+TEST_F(CliTest, ChangesThatWouldDropRecordsNeedForce) {
+    MakeProfile(kThreeItems);
+    std::string bytes = ReadFile(profile);
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 46 + 4, 4);
+    bytes[46 + 4 + 4 + length + 4 + 3] ^= 0x7F;  // the second record no longer reads
+    WriteFile(profile, bytes);
+
+    const std::vector<std::vector<std::string>> changes = {
+        {"add", profile, "--description", "new", "--password-stdin"},
+        {"edit", profile, "1", "--user-name", "x", "--password-stdin"},
+        {"rm", profile, "1", "--password-stdin"},
+        {"rename", profile, "Other", "--password-stdin"},
+        {"passwd", profile, "--password-stdin"},
+    };
+    for (const auto& args : changes) {
+        CliRun r = Cli(args, "pw\nnext\n");
+        EXPECT_EQ(r.status, 1) << args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find(profile + ": saving would leave out 1 damaged item record; nothing was changed "
+                                       "(give --force to save without them)"),
+                  std::string::npos)
+            << args[0] << "\n"
+            << r.err;
+        EXPECT_EQ(ReadFile(profile), bytes) << args[0];
+    }
+    CliRun forced = Cli({"rename", profile, "Other", "--force", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("1 damaged item record skipped; saving leaves it out of the file"), std::string::npos)
+        << forced.err;
+    CliRun after = Cli({"ls", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(after.out, "1\tBank A\n2\tBank B\n");
+    EXPECT_EQ(after.err, "");
+}
+
+// Records past the header's count are listed and kept by a save; bytes that
+// are no record are named, and a change needs --force to drop them.
+TEST_F(CliTest, WhatFollowsTheDeclaredRecordsIsKeptOrNamed) {
+    fs::copy_file(KESTRELLE_FIXTURES "/profiles/trailing-records.KSF", profile);
+    CliRun ls = Cli({"ls", profile, "--password-stdin"}, "kestrel\n");
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.out, "1\tFirst\n2\tSecond\n3\tThird\n");
+    EXPECT_NE(ls.err.find(profile + ": the header declares 1 item, but 136 more bytes follow: 2 whole item records "
+                                    "(read and kept)"),
+              std::string::npos)
+        << ls.err;
+    CliRun add = Cli({"add", profile, "--description", "Fourth", "--password-stdin"}, "kestrel\n");
+    EXPECT_EQ(add.status, 0) << add.err;
+    EXPECT_GT(fs::file_size(profile), 258u);  // nothing was dropped
+    CliRun all = Cli({"ls", profile, "--password-stdin"}, "kestrel\n");
+    EXPECT_EQ(all.out, "1\tFirst\n2\tSecond\n3\tThird\n4\tFourth\n");
+    EXPECT_EQ(all.err, "");
+
+    // A tail that is no record: named in bytes, kept unless --force.
+    std::string bytes = ReadFile(profile) + std::string(1000, '\xFF');
+    WriteFile(profile, bytes);
+    CliRun tail = Cli({"ls", profile, "--password-stdin"}, "kestrel\n");
+    EXPECT_EQ(tail.status, 0);
+    EXPECT_NE(tail.err.find("1000 more bytes follow: 0 whole item records and 1000 bytes that are no item record"),
+              std::string::npos)
+        << tail.err;
+    CliRun refused = Cli({"rm", profile, "4", "--password-stdin"}, "kestrel\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("saving would leave out 1000 bytes after the declared items that are no item record"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFile(profile), bytes);
+    EXPECT_EQ(Cli({"rm", profile, "4", "--force", "--password-stdin"}, "kestrel\n").status, 0);
+    EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "kestrel\n").err, "");
+}
+
+// An empty new master password is refused unless asked for.
+TEST_F(CliTest, EmptyMasterPasswordNeedsToBeAskedFor) {
+    CliRun create = Cli({"create", profile, "--password-stdin"}, "\n");
+    EXPECT_EQ(create.status, 1);
+    EXPECT_NE(create.err.find(profile + ": No master password: anyone who gets this file can read it."),
+              std::string::npos)
+        << create.err;
+    EXPECT_NE(create.err.find("--allow-empty-password"), std::string::npos);
+    EXPECT_FALSE(fs::exists(profile));
+
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    CliRun passwd = Cli({"passwd", profile, "--password-stdin"}, "pw\n\n");
+    EXPECT_EQ(passwd.status, 1);
+    EXPECT_NE(passwd.err.find("No master password"), std::string::npos) << passwd.err;
+    EXPECT_EQ(ReadFile(profile), before);
+    EXPECT_EQ(Cli({"passwd", profile, "--allow-empty-password", "--password-stdin"}, "pw\n\n").status, 0);
+    EXPECT_TRUE(Load(profile, "").loaded);
+}
+
+// A profile from the format's home platform, made with "café" in
+// Windows-1252, opens with "café" typed as UTF-8 or in its own bytes, and a
+// change keeps its key.
+TEST_F(CliTest, MasterPasswordFromTheHomePlatformOpens) {
+    fs::copy_file(KESTRELLE_FIXTURES "/profiles/cafe-1252.KSF", profile);
+    for (const std::string typed : {"caf\xC3\xA9", "caf\xE9"}) {
+        CliRun ls = Cli({"ls", profile, "--password-stdin"}, typed + "\n");
+        EXPECT_EQ(ls.status, 0) << ls.err;
+        EXPECT_EQ(ls.out, "1\tMail\n");
+    }
+    ASSERT_EQ(Cli({"add", profile, "--description", "More", "--password-stdin"}, "caf\xC3\xA9\n").status, 0);
+    EXPECT_TRUE(Load(profile, "caf\xE9").loaded);  // the same key as before
+    CliRun passwd = Cli({"passwd", profile, "--password-stdin"}, "caf\xC3\xA9\nnew\n");
+    EXPECT_EQ(passwd.status, 0) << passwd.err;
+    CliRun wrong = Cli({"ls", profile, "--password-stdin"}, "cafe\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err, "kestrelle-cli: " + profile + ": The master password is wrong.\n");
+}
+
+// A file that is no profile is named with what it is, before any password.
+TEST_F(CliTest, NoProfileSaysWhatTheFileIs) {
+    const fs::path text = dir / "notes.txt";
+    WriteFile(text, "just some notes");
+    CliRun r = Cli({"ls", text.string(), "--password-stdin"}, "");  // no password given: never asked
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kestrelle-cli: \"" + text.string() +
+                         "\" is not a Kestrelle profile: it does not start with the profile mark KSTL01.\n");
+    WriteFile(text, "");
+    EXPECT_NE(Cli({"rm", text.string(), "1"}, "").err.find("is not a Kestrelle profile: it is empty."),
+              std::string::npos);
 }
 
 TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {

@@ -1,15 +1,20 @@
-// Opening a profile whose item records are partly damaged: the user is told
-// how many were left out and that saving drops them; the file stays as it
-// is until then.
+// Opening a profile whose item records are partly damaged, or that holds
+// more than its header declares: the user is told what was found, naming how
+// many; records past the declared count are kept; a save that would leave
+// anything out asks first (No saves nothing), and asks once per document.
 #include <QtTest>
 
 #include <QFile>
 
 #include "DocFixture.h"
 #include "doc/KestrelleDoc.h"
+#include "platform/FrameworkIds.h"
+#include "platform/Resources.h"
 #include "platform/TestSeams.h"
+#include "res/Resource.h"
 
 using namespace kestrelle::platform;
+using namespace kestrelle::res;
 
 namespace {
 QStringList Descriptions(const CKestrelleDoc* document) {
@@ -18,40 +23,114 @@ QStringList Descriptions(const CKestrelleDoc* document) {
         out << QString::fromUtf8(item->m_szDescription.c_str());
     return out;
 }
+
+QString CopyFixture(DocFixture& world, const char* name, const QByteArray& appended = {}) {
+    const QString path = world.PathOf(QString::fromLatin1(name));
+    QFile::remove(path);
+    const QByteArray bytes = ReadAll(QStringLiteral(KESTRELLE_FIXTURES "/profiles/") + name) + appended;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
 }  // namespace
 
 class TestDamagedProfile : public QObject {
     Q_OBJECT
 private slots:
-    void damagedRecordsAreReportedAndKeptUntilASave() {
+    void damagedRecordsAreReportedAndKeptUntilASaveIsAgreed() {
         DocFixture world;
-        const QString path = world.PathOf("damaged.KSF");
-        QVERIFY(QFile::copy(KESTRELLE_FIXTURES "/profiles/damaged-item.KSF", path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QString path = CopyFixture(world, "damaged-item.KSF");
+        QVERIFY(!path.isEmpty());
         const QByteArray original = ReadAll(path);
         testing::TakeShownMessages();
 
         CKestrelleDoc* document = world.OpenProfile(path, "kestrel");
         QVERIFY(document);
         QCOMPARE(Descriptions(document), QStringList({"First", "Third"}));
-        const auto shown = testing::TakeShownMessages();
+        auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
         QCOMPARE(shown[0].icon, MsgIcon::Warning);
-        QVERIFY2(shown[0].text.startsWith("1 item record(s)"), qPrintable(shown[0].text));
-        QVERIFY(shown[0].text.contains("damaged"));
-        QVERIFY(shown[0].text.contains("save"));
+        QVERIFY2(shown[0].text.startsWith(LoadResString(IDS_DAMAGED_ITEMS_SKIPPED).arg(1)), qPrintable(shown[0].text));
+        QVERIFY(shown[0].text.endsWith(LoadResString(IDS_LOAD_SAVE_LEAVES_OUT)));
         QVERIFY(!document->IsModified());
         QCOMPARE(ReadAll(path), original);
 
-        // Saving writes what was read: the damaged record is gone, and a
-        // second open says nothing.
+        // The question's default (No) saves nothing.
+        AddItem(document, "Fourth");
+        QVERIFY(!document->DoFileSave());
+        shown = testing::TakeShownMessages();
+        QCOMPARE(int(shown.size()), 1);
+        QCOMPARE(shown[0].text, LoadResString(IDS_SAVE_LEAVES_OUT).arg(1).arg(0));
+        QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+        QCOMPARE(ReadAll(path), original);
+        QVERIFY(document->IsModified());
+
+        // Yes saves without the damaged record; later saves do not ask again.
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(document->DoFileSave());
         QVERIFY(ReadAll(path) != original);
+        QCOMPARE(int(testing::TakeShownMessages().size()), 1);
+        AddItem(document, "Fifth");
+        QVERIFY(document->DoFileSave());
+        QVERIFY(testing::TakeShownMessages().empty());
+
         world.CloseAll();
         CKestrelleDoc* again = world.OpenProfile(path, "kestrel");
         QVERIFY(again);
-        QCOMPARE(Descriptions(again), QStringList({"First", "Third"}));
+        QCOMPARE(Descriptions(again), QStringList({"First", "Third", "Fourth", "Fifth"}));
         QVERIFY(testing::TakeShownMessages().empty());
+    }
+
+    // The header declares one item, the file holds three: all three are
+    // shown, the user is told, and a save keeps them without asking.
+    void recordsPastTheDeclaredCountAreKept() {
+        DocFixture world;
+        const QString path = CopyFixture(world, "trailing-records.KSF");
+        testing::TakeShownMessages();
+        CKestrelleDoc* document = world.OpenProfile(path, "kestrel");
+        QVERIFY(document);
+        QCOMPARE(Descriptions(document), QStringList({"First", "Second", "Third"}));
+        auto shown = testing::TakeShownMessages();
+        QCOMPARE(int(shown.size()), 1);
+        QCOMPARE(shown[0].text, LoadResString(IDS_TRAILING_RECORDS_KEPT).arg(2).arg(1) + "\n\n" +
+                                    LoadResString(IDS_LOAD_FILE_UNCHANGED));
+
+        AddItem(document, "Fourth");
+        QVERIFY(document->DoFileSave());
+        QVERIFY(testing::TakeShownMessages().empty());
+        QVERIFY(ReadAll(path).size() > 258);
+        world.CloseAll();
+        CKestrelleDoc* again = world.OpenProfile(path, "kestrel");
+        QVERIFY(again);
+        QCOMPARE(Descriptions(again), QStringList({"First", "Second", "Third", "Fourth"}));
+        QVERIFY(testing::TakeShownMessages().empty());
+    }
+
+    // Bytes after the records that are no record are named in bytes, and the
+    // save asks before it leaves them out.
+    void aTailThatIsNoRecordIsNamedAndAskedAbout() {
+        DocFixture world;
+        const QString path = CopyFixture(world, "two-items.KSF", QByteArray(300, '\xff'));
+        const QByteArray original = ReadAll(path);
+        testing::TakeShownMessages();
+        CKestrelleDoc* document = world.OpenProfile(path, "kestrel");
+        QVERIFY(document);
+        QCOMPARE(document->m_profile.GetItemCount(), 2);
+        auto shown = testing::TakeShownMessages();
+        QCOMPARE(int(shown.size()), 1);
+        QCOMPARE(shown[0].text,
+                 LoadResString(IDS_TRAILING_BYTES).arg(300) + "\n\n" + LoadResString(IDS_LOAD_SAVE_LEAVES_OUT));
+
+        QVERIFY(!document->DoFileSave());
+        shown = testing::TakeShownMessages();
+        QCOMPARE(int(shown.size()), 1);
+        QCOMPARE(shown[0].text, LoadResString(IDS_SAVE_LEAVES_OUT).arg(0).arg(300));
+        QCOMPARE(ReadAll(path), original);
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        QVERIFY(document->DoFileSave());
+        QCOMPARE(ReadAll(path).size(), original.size() - 300);
     }
 
     void aWholeProfileSaysNothing() {

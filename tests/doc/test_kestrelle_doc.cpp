@@ -49,18 +49,21 @@ private slots:
     void newProfileDefaultsAndEmptyPassword() {
         DocFixture world;
         QString shownName;
-        // OK straight away: the password page was never shown.
+        // OK straight away: the password page was never shown; the empty
+        // password is taken once the user says Yes to the warning.
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QCOMPARE(sheet.PageCount(), 2);
             shownName = sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->text();
             sheet.PressOK();
         });
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
         world.App()->OnFileNew();
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Create New Profile"});
         QCOMPARE(shownName, QString("Profile1"));
         QCOMPARE(world.Documents().size(), size_t(1));
         CKestrelleDoc* first = world.Documents().front();
         QCOMPARE(QByteArray(first->m_profile.m_szName), QByteArray("Profile1"));
+        QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
         QVERIFY(first->m_profile.CheckMasterPassword(""));
         QVERIFY(first->IsModified());
         QCOMPARE(first->GetTitle(), QString("Profile1 *"));
@@ -150,8 +153,9 @@ private slots:
         }
     }
 
-    // Only the master password opens the profile: anything else, or Cancel on
-    // the password page, opens nothing and says nothing.
+    // Only the master password opens the profile: anything else is said to
+    // be wrong and the page comes back (cancelled here, as no answer waits);
+    // Cancel on the password page opens nothing and says nothing.
     void onlyTheMasterPasswordOpens_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("refused");
@@ -162,37 +166,175 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QStringList, refused);
         DocFixture world;
+        if (password.isEmpty()) testing::QueueMessageBoxAnswer(ids::kIdYes);
         CKestrelleDoc* document = world.NewProfile("Work", password);
+        QVERIFY(document);
         const QString path = world.PathOf("work.KSF");
         QVERIFY(world.SaveAs(document, path));
         world.CloseAll();
+        testing::TakeShownMessages();
 
         for (const QString& attempt : refused) {
             QCOMPARE(world.OpenProfile(path, attempt), nullptr);
             QVERIFY(world.Documents().empty());
-            QVERIFY(testing::TakeShownMessages().empty());
+            const auto shown = testing::TakeShownMessages();
+            QCOMPARE(shown.size(), size_t(1));
+            QCOMPARE(shown[0].text, QString("The master password is wrong."));
+            QCOMPARE(shown[0].icon, MsgIcon::Error);
         }
         testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
         QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
+        QVERIFY(testing::TakeShownMessages().empty());
         QVERIFY(world.OpenProfile(path, password));
     }
 
+    // After a wrong password the same page comes back with the text
+    // selected, and the right one then opens the profile.
+    void wrongPasswordShowsThePageAgain() {
+        DocFixture world;
+        CKestrelleDoc* document = world.NewProfile("Work", "right");
+        const QString path = world.PathOf("work.KSF");
+        QVERIFY(world.SaveAs(document, path));
+        world.CloseAll();
+        testing::TakeShownMessages();
+        testing::TakeShownSheetCaptions();
+
+        profile_tests::AnswerOpenPassword("typo");
+        QString selected;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            auto* edit = sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD);
+            selected = edit->selectedText();
+            edit->setText("right");
+            sheet.PressOK();
+        });
+        QVERIFY(world.App()->OpenDocumentFile(path));
+        QCOMPARE(selected, QString("typo"));
+        QCOMPARE(testing::TakeShownSheetCaptions(), QStringList({"Open Profile", "Open Profile"}));
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, LoadResString(IDS_WRONG_MASTER_PASSWORD));
+        // The same words as the tool's.
+        QCOMPARE(LoadResString(IDS_WRONG_MASTER_PASSWORD), QString::fromUtf8(kestrelle::kWrongMasterPasswordText));
+    }
+
+    // A file that cannot be a profile is refused before any password is
+    // asked, with a message naming the file and what it is.
+    void fileThatIsNoProfile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("text") << QByteArray("just some notes, not a profile at all")
+                              << QString("it does not start with the profile mark KSTL01");
+        QTest::newRow("empty") << QByteArray() << QString("it is empty");
+        QTest::newRow("short") << QByteArray("KSTL") << QString("it is too short (4 bytes)");
+        QTest::newRow("name length") << QByteArray("KSTL01\xff\x7f\x00\x00", 10)
+                                     << QString("its profile name length (32767 bytes) cannot be");
+    }
     void fileThatIsNoProfile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, what);
         DocFixture world;
         const QString path = world.PathOf("notes.KSF");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("just some notes, not a profile at all");
+        file.write(content);
         file.close();
-        QString shownName = "unset";
-        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            shownName = sheet.Page(0)->ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
+        testing::TakeShownSheetCaptions();
+        QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
+        QVERIFY(testing::TakeShownSheetCaptions().isEmpty());  // no password asked
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, "\"" + path + "\" is not a Kestrelle profile: " + what + ".");
+        QCOMPARE(shown[0].icon, MsgIcon::Error);
+        QCOMPARE(ReadAll(path), content);
+    }
+
+    // An empty new master password is asked about; the default goes back to
+    // the password page with what was typed, Yes takes it.
+    void emptyMasterPasswordAsksFirst() {
+        DocFixture world;
+        int activePage = -1;
+        QString nameShown;
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) {
+            sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText("Open");
             sheet.PressOK();
         });
-        QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
-        QCOMPARE(shownName, QString());  // the page still asks, with no name
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            activePage = sheet.ActiveIndex();
+            nameShown = sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->text();
+            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText("pw");
+            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("pw");
+            sheet.PressOK();
+        });
+        world.App()->OnFileNew();  // no answer queued: the warning's default
+        QCOMPARE(activePage, 1);
+        QCOMPARE(nameShown, QString("Open"));
+        auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, LoadResString(IDS_EMPTY_MASTER_PASSWORD));
+        QVERIFY(shown[0].text.startsWith("No master password: anyone who gets this file can read it."));
+        QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+        QCOMPARE(world.Documents().size(), size_t(1));
+        CKestrelleDoc* document = world.Documents().front();
+        QVERIFY(document->m_profile.CheckMasterPassword("pw"));
+
+        // Setting an empty one: the default shows the sheet again (cancelled
+        // here: nothing changes); Yes takes it.
+        const QString path = world.PathOf("open.KSF");
+        QVERIFY(world.SaveAs(document, path));
+        AnswerSetPassword("pw", "");
+        QString oldShown;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            oldShown = sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_OLD)->text();
+            sheet.PressCancel();
+        });
+        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        QCOMPARE(oldShown, QString("pw"));
+        QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
+        QVERIFY(!document->IsModified());
+        QVERIFY(document->m_profile.CheckMasterPassword("pw"));
+
+        AnswerSetPassword("pw", "");
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        QVERIFY(document->IsModified());
+        QVERIFY(document->m_profile.CheckMasterPassword(""));
+    }
+
+    // "café": a profile made here (UTF-8) and one from the format's home
+    // platform (Windows-1252) both open with the text typed; the latter
+    // keeps its key through a save, and its old password is accepted when
+    // the master password is changed.
+    void masterPasswordInEitherEncoding() {
+        DocFixture world;
+        const QString cafe = QString::fromUtf8("caf\xC3\xA9");
+        CKestrelleDoc* here = world.NewProfile("Here", cafe);
+        const QString herePath = world.PathOf("here.KSF");
+        QVERIFY(world.SaveAs(here, herePath));
+        world.CloseAll();
+        QVERIFY(world.OpenProfile(herePath, cafe));
+        world.CloseAll();
+
+        const QString homePath = world.PathOf("home.KSF");
+        QVERIFY(QFile::copy(KESTRELLE_FIXTURES "/profiles/cafe-1252.KSF", homePath));
+        QFile::setPermissions(homePath, QFile::ReadOwner | QFile::WriteOwner);
+        CKestrelleDoc* home = world.OpenProfile(homePath, cafe);
+        QVERIFY(home);
+        QCOMPARE(home->m_profile.GetItemCount(), 1);
+        AddItem(home, "More");
+        QVERIFY(home->DoFileSave());
+        CPasswordProfile check;
+        {
+            QFile saved(homePath);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            const QByteArray bytes = saved.readAll();
+            kestrelle::CMemoryStream stream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            QVERIFY(check.Load(stream, "caf\xE9"));  // still the home platform's key
+            QCOMPARE(check.GetItemCount(), 2);
+        }
+        AnswerSetPassword(cafe, "new");
+        home->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
         QVERIFY(testing::TakeShownMessages().empty());
-        QCOMPARE(ReadAll(path), QByteArray("just some notes, not a profile at all"));
+        QVERIFY(home->m_profile.CheckMasterPassword("new"));
     }
 
     void setMasterPassword() {

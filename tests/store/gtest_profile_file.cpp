@@ -442,19 +442,22 @@ TEST(ProfileFile, CutFilesKeepWhatIsWhole) {
     }
 }
 
-// A header may claim any count; the report gives what was really there, and a
-// later load of a whole file starts from a clean report.
+// A header may claim any count; the report gives what was really there, the
+// records after the declared ones are kept, and a later load of a whole file
+// starts from a clean report.
 TEST(ProfileFile, ReportTellsRecordsReadFromRecordsDeclared) {
     const Key key = PasswordKey("pw");
+    const std::size_t recordSize = ItemRecord(key, ItemBlock(Spec("item"))).size();
     struct Case {
         std::int32_t declared;
         int records;
         std::int32_t read;
         bool endedEarly;
+        int trailing;
     };
     const Case cases[] = {
-        {2147483647, 3, 3, true}, {5, 3, 3, true},  {3, 3, 3, false},
-        {2, 3, 2, false},         {0, 3, 0, false}, {-7, 1, 0, false},
+        {2147483647, 3, 3, true, 0}, {5, 3, 3, true, 0},   {3, 3, 3, false, 0},         {2, 3, 2, false, 1},
+        {0, 3, 0, false, 3},         {-7, 1, 0, false, 1}, {INT32_MIN, 2, 0, false, 2}, {-1, 3, 0, false, 3},
     };
     CPasswordProfile profile;  // reused: each load starts its own report
     for (const Case& c : cases) {
@@ -465,8 +468,202 @@ TEST(ProfileFile, ReportTellsRecordsReadFromRecordsDeclared) {
         EXPECT_EQ(report.recordsRead, c.read) << c.declared;
         EXPECT_EQ(report.recordsSkipped, 0) << c.declared;
         EXPECT_EQ(report.endedEarly, c.endedEarly) << c.declared;
-        EXPECT_EQ(profile.GetItemCount(), c.read) << c.declared;
+        EXPECT_EQ(report.cutShortBytes, 0u) << c.declared;
+        EXPECT_EQ(report.trailingRecords, c.trailing) << c.declared;
+        EXPECT_EQ(report.trailingBytes, c.trailing * recordSize) << c.declared;
+        EXPECT_EQ(report.TrailingBytesLeftOut(), 0u) << c.declared;
+        EXPECT_FALSE(report.SaveLeavesOut()) << c.declared;
+        EXPECT_EQ(profile.GetItemCount(), c.records) << c.declared;
     }
+}
+
+// Records past the header's count are read back whole and kept, a tail that
+// is no record is counted to its last byte, and the next save keeps every
+// record with the real count.
+TEST(ProfileFile, NothingAfterTheDeclaredRecordsGoesUnnoticed) {
+    const Key key = PasswordKey("pw");
+    const Bytes second = ItemRecord(key, ItemBlock(Spec("second")));
+    Bytes damaged;  // a whole record that does not read
+    PutWord(damaged, 32);
+    damaged.resize(36, 0x44);
+    const struct {
+        const char* what;
+        Bytes tail;
+        std::vector<std::string> items;
+        std::int64_t trailingRecords;
+        std::uint64_t leftOut;
+    } cases[] = {
+        {"two whole records",
+         [&] {
+             Bytes t = second;
+             Append(t, ItemRecord(key, ItemBlock(Spec("third"))));
+             return t;
+         }(),
+         {"first", "second", "third"},
+         2,
+         0},
+        {"three stray bytes", Bytes{1, 2, 3}, {"first"}, 0, 3},
+        {"a record, then a damaged one, then a record",
+         [&] {
+             Bytes t = second;
+             Append(t, damaged);
+             Append(t, ItemRecord(key, ItemBlock(Spec("fourth"))));
+             return t;
+         }(),
+         {"first", "second", "fourth"},
+         2,
+         36},
+        {"a record cut short", Bytes(second.begin(), second.end() - 5), {"first"}, 0, second.size() - 5},
+    };
+    for (const auto& c : cases) {
+        Bytes file = Head(1);
+        Append(file, ItemRecord(key, ItemBlock(Spec("first"))));
+        Append(file, c.tail);
+        CPasswordProfile profile;
+        ASSERT_TRUE(LoadBytes(profile, file, "pw")) << c.what;
+        EXPECT_EQ(Descriptions(profile), c.items) << c.what;
+        const kestrelle::LoadReport& report = profile.GetLoadReport();
+        EXPECT_EQ(report.recordsRead, 1) << c.what;
+        EXPECT_EQ(report.trailingBytes, c.tail.size()) << c.what;
+        EXPECT_EQ(report.trailingRecords, c.trailingRecords) << c.what;
+        EXPECT_EQ(report.TrailingBytesLeftOut(), c.leftOut) << c.what;
+        EXPECT_EQ(report.SaveLeavesOut(), c.leftOut > 0) << c.what;
+
+        CPasswordProfile reloaded;
+        ASSERT_TRUE(LoadBytes(reloaded, SaveToBytes(profile), "pw")) << c.what;
+        EXPECT_EQ(Descriptions(reloaded), c.items) << c.what;
+        EXPECT_EQ(reloaded.m_nItemCount, static_cast<std::int32_t>(c.items.size())) << c.what;
+        EXPECT_EQ(reloaded.GetLoadReport().trailingBytes, 0u) << c.what;
+    }
+}
+
+// A stream of a real file head followed by a long tail that exists only as a
+// count: the load must get through it without holding it.
+class LongTailStream : public kestrelle::CByteStream {
+public:
+    LongTailStream(Bytes head, std::uint64_t tailLength, std::uint8_t fill)
+        : m_head(std::move(head)), m_tail(tailLength), m_fill(fill) {}
+    std::uint64_t GetLength() override { return m_head.size() + m_tail; }
+    void SeekToBegin() override { m_pos = 0; }
+    std::size_t Read(void* buffer, std::size_t n) override {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        std::size_t done = 0;
+        for (; done < n && m_pos < m_head.size(); ++done) out[done] = m_head[m_pos++];
+        const std::uint64_t left = GetLength() - m_pos;
+        const std::size_t more = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, left));
+        std::memset(out + done, m_fill, more);
+        m_pos += more;
+        return done + more;
+    }
+    void Write(const void*, std::size_t) override { throw kestrelle::StreamError("read only"); }
+
+private:
+    Bytes m_head;
+    std::uint64_t m_tail;
+    std::uint8_t m_fill;
+    std::uint64_t m_pos = 0;
+};
+
+TEST(ProfileFile, AHundredMegabyteTailIsCountedToTheEnd) {
+    const Key key = PasswordKey("pw");
+    constexpr std::uint64_t kTail = 100ull * 1000 * 1000;
+    Bytes head = Head(1);
+    Append(head, ItemRecord(key, ItemBlock(Spec("only"))));
+    {
+        // 0xFF: one impossible record length that claims more than is left.
+        LongTailStream stream(head, kTail, 0xFF);
+        CPasswordProfile profile;
+        ASSERT_TRUE(profile.Load(stream, "pw"));
+        EXPECT_EQ(Descriptions(profile), std::vector<std::string>{"only"});
+        EXPECT_EQ(profile.GetLoadReport().trailingBytes, kTail);
+        EXPECT_EQ(profile.GetLoadReport().trailingRecords, 0);
+        EXPECT_TRUE(profile.GetLoadReport().SaveLeavesOut());
+    }
+    // Zeros read as one short record every four bytes: counted as well.
+    LongTailStream zeros(head, 1000 * 1000 + 2, 0x00);
+    CPasswordProfile profile;
+    ASSERT_TRUE(profile.Load(zeros, "pw"));
+    EXPECT_EQ(profile.GetLoadReport().trailingBytes, 1000u * 1000 + 2);
+    EXPECT_EQ(profile.GetLoadReport().TrailingBytesLeftOut(), 1000u * 1000 + 2);
+}
+
+// What a file is, told before any password: only the last case is a profile.
+TEST(ProfileFile, ExamineTellsWhatAFileIs) {
+    const Bytes good = ProfileFile("pw", "Home", {});
+    Bytes longName = {'K', 'S', 'T', 'L', '0', '1'};
+    PutWord(longName, 5000);
+    Bytes oddHeader = {'K', 'S', 'T', 'L', '0', '1'};
+    PutWord(oddHeader, 0);
+    PutWord(oddHeader, 24);
+    oddHeader.resize(oddHeader.size() + 24, 0);
+    using kestrelle::FileShape;
+    const struct {
+        Bytes file;
+        FileShape shape;
+        const char* says;
+    } cases[] = {
+        {Bytes(), FileShape::Empty, "it is empty"},
+        {Bytes{'K', 'S', 'T'}, FileShape::TooShort, "it is too short (3 bytes)"},
+        {Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, FileShape::NoMark,
+         "it does not start with the profile mark KSTL01"},
+        {longName, FileShape::ImpossibleNameLength, "its profile name length (5000 bytes) cannot be"},
+        {Bytes(good.begin(), good.begin() + 30), FileShape::CutInHeader,
+         "it ends inside the profile header (30 bytes)"},
+        {oddHeader, FileShape::ImpossibleHeaderLength, "its header block length (24 bytes) cannot be"},
+        {good, FileShape::Profile, ""},
+    };
+    for (const auto& c : cases) {
+        CMemoryStream stream(c.file);
+        const kestrelle::ShapeReport report = CPasswordProfile::ExamineFile(stream);
+        EXPECT_EQ(report.shape, c.shape) << c.says;
+        const std::string text = kestrelle::NotAProfileText("/tmp/x.KSF", report);
+        if (c.shape == FileShape::Profile)
+            EXPECT_EQ(text, "");
+        else
+            EXPECT_EQ(text, std::string("\"/tmp/x.KSF\" is not a Kestrelle profile: ") + c.says + ".");
+        // Whatever the shape, a password never opens what is no profile.
+        CPasswordProfile profile;
+        EXPECT_EQ(LoadBytes(profile, c.file, "pw"), c.shape == FileShape::Profile) << c.says;
+    }
+}
+
+// Profiles from the format's home platform digest the Windows-1252 bytes of
+// the master password; the same text typed as UTF-8 opens them, and their
+// key stays as it was through a save.
+TEST(ProfileFile, MasterPasswordInEitherEncoding) {
+    const std::string utf8 = "caf\xC3\xA9";  // "café" as typed here
+    const std::string cp1252 = "caf\xE9";    // "café" on the home platform
+    const Bytes homeFile = ProfileFile(cp1252, "Home", {Spec("a")});
+    const Bytes hereFile = ProfileFile(utf8, "Here", {Spec("b")});
+    const struct {
+        const Bytes* file;
+        std::string typed;
+        bool opens;
+    } cases[] = {
+        {&homeFile, utf8, true},    {&homeFile, cp1252, true},
+        {&hereFile, utf8, true},    {&hereFile, cp1252, false},  // bytes that are no UTF-8 are taken as they are
+        {&homeFile, "cafe", false}, {&homeFile, "caf\xC3\xA9!", false},
+    };
+    for (const auto& c : cases) {
+        CPasswordProfile profile;
+        EXPECT_EQ(LoadBytes(profile, *c.file, c.typed.c_str()), c.opens) << c.typed;
+    }
+
+    CPasswordProfile home;
+    ASSERT_TRUE(LoadBytes(home, homeFile, utf8.c_str()));
+    const Key homeKey = PasswordKey(cp1252);
+    EXPECT_EQ(0, std::memcmp(home.m_digest, homeKey.data(), homeKey.size()));
+    EXPECT_TRUE(home.CheckMasterPassword(utf8.c_str()));
+    EXPECT_TRUE(home.CheckMasterPassword(cp1252.c_str()));
+    EXPECT_FALSE(home.CheckMasterPassword("cafe"));
+    const Bytes saved = SaveToBytes(home);
+    CPasswordProfile again;
+    EXPECT_TRUE(LoadBytes(again, saved, cp1252.c_str()));  // still opens on the home platform
+
+    // A character Windows-1252 cannot write is tried as UTF-8 only.
+    const std::string romanian = "\xC8\x99tefan";  // "ștefan"
+    CPasswordProfile other;
+    EXPECT_TRUE(LoadBytes(other, ProfileFile(romanian, "R", {}), romanian.c_str()));
 }
 
 TEST(ProfileFile, OlderFormatAndOddSettingsLength) {
@@ -535,12 +732,14 @@ TEST(ProfileFile, HostileLengthsAndCountsEndQuickly) {
     EXPECT_TRUE(LoadBytes(lots, many, "pw"));
     EXPECT_EQ(Descriptions(lots), std::vector<std::string>{"only"});
 
-    // A negative count reads no items.
+    // A negative count declares no items; the record after the header is
+    // still read and kept.
     Bytes negative = Head(-3);
-    Append(negative, ItemRecord(key, ItemBlock(Spec("ignored"))));
+    Append(negative, ItemRecord(key, ItemBlock(Spec("after"))));
     CPasswordProfile none;
     EXPECT_TRUE(LoadBytes(none, negative, "pw"));
-    EXPECT_EQ(none.GetItemCount(), 0);
+    EXPECT_EQ(Descriptions(none), std::vector<std::string>{"after"});
+    EXPECT_EQ(none.GetLoadReport().trailingRecords, 1);
 }
 
 TEST(ProfileFile, SealAndOpenRules) {
@@ -606,6 +805,19 @@ TEST(ProfileFixtures, FilesMadeByAnotherWriterOpen) {
     CPasswordProfile none;
     EXPECT_TRUE(LoadBytes(none, empty, ""));
     EXPECT_FALSE(LoadBytes(none, empty, "kestrel"));
+
+    CPasswordProfile trailing;
+    ASSERT_TRUE(LoadBytes(trailing, ReadFixture("trailing-records.KSF"), "kestrel"));
+    EXPECT_EQ(trailing.m_nItemCount, 1);
+    EXPECT_EQ(Descriptions(trailing), (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(trailing.GetLoadReport().trailingRecords, 2);
+    EXPECT_FALSE(trailing.GetLoadReport().SaveLeavesOut());
+
+    for (const char* typed : {"caf\xC3\xA9", "caf\xE9"}) {
+        CPasswordProfile cafe;
+        ASSERT_TRUE(LoadBytes(cafe, ReadFixture("cafe-1252.KSF"), typed));
+        EXPECT_EQ(Descriptions(cafe), std::vector<std::string>{"Mail"});
+    }
 }
 
 }  // namespace

@@ -33,3 +33,30 @@ TEST(TextCodec, DecodesToCodePoints) {
     // One bad byte makes the whole text Windows-1252, not just that byte.
     EXPECT_EQ(kestrelle::DecodeStoredText("\xC3\xA9\x80"), U"\u00C3\u00A9\u20AC");
 }
+
+namespace {
+// Windows-1252 bytes of a UTF-8 text: only for text that is not ASCII and
+// that Windows-1252 can write in full.
+TEST(TextCodec, Utf8ToWindows1252) {
+    const struct {
+        std::string utf8;
+        bool converts;
+        std::string bytes;
+    } cases[] = {
+        {"caf\xC3\xA9", true, "caf\xE9"},
+        {"\xE2\x82\xAC" "5 \xC3\x9F", true, "\x80" "5 \xDF"},  // euro sign, sharp s
+        {"\xC2\x81", true, "\x81"},                            // an undefined byte comes back as itself
+        {"plain", false, ""},                                  // ASCII is the same bytes already
+        {"", false, ""},
+        {"\xC8\x99tefan", false, ""},  // s with comma below: not in Windows-1252
+        {"\xC2\x80", false, ""},       // U+0080 has no byte (0x80 is the euro sign)
+        {"caf\xE9", false, ""},        // not UTF-8 at all
+    };
+    for (const auto& c : cases) {
+        kestrelle::SecretText out;
+        out.Assign("left over");
+        EXPECT_EQ(kestrelle::Utf8ToWindows1252(c.utf8, out), c.converts) << c.utf8;
+        EXPECT_EQ(std::string(out.View()), c.bytes) << c.utf8;
+    }
+}
+}  // namespace
