@@ -79,6 +79,24 @@ void Wipe(QByteArray& bytes) {
     bytes.clear();
 }
 
+// Empties the text boxes of a page that is going, wiping what they held
+// where this code can reach it: a line edit's text is its own once the box
+// holds another (setText also drops the undo history). What Qt frees
+// itself is cleared by the programs' heap wiping.
+void WipeTextControls(QWidget* window) {
+    if (!window) return;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        const QSignalBlocker quiet(edit);
+        QString text = edit->text();
+        edit->setText(QString());
+        Wipe(text);
+    }
+    for (QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>()) {
+        const QSignalBlocker quiet(edit);
+        edit->clear();
+    }
+}
+
 // Stops typing once the UTF-8 form of the text would exceed the limit.
 class CByteLimitValidator : public QValidator {
 public:
@@ -340,6 +358,7 @@ CPropertyPage::CPropertyPage(int dialogId) : m_dialogId(dialogId) {}
 
 CPropertyPage::~CPropertyPage() {
     if (m_sheet) m_sheet->RemovePage(this);
+    WipeTextControls(m_window.data());
     delete m_window.data();
 }
 
@@ -414,6 +433,7 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int firs
 CPropertySheet::~CPropertySheet() {
     for (CPropertyPage* page : m_pages) {
         page->m_sheet = nullptr;
+        WipeTextControls(page->m_window.data());
         delete page->m_window.data();
     }
 }
