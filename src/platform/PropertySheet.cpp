@@ -164,8 +164,10 @@ void LimitPlainTextEdit(QPlainTextEdit* edit, int maxBytes) {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
         const int limit = edit->property("kestrelleMaxBytes").toInt();
         QString text = edit->toPlainText();
-        if (text.toUtf8().size() <= limit) return;
-        while (!text.isEmpty() && text.toUtf8().size() > limit) text.chop(1);
+        // Each line break is stored as two bytes (CR LF).
+        const auto storedSize = [](const QString& t) { return t.toUtf8().size() + t.count(QLatin1Char('\n')); };
+        if (storedSize(text) <= limit) return;
+        while (!text.isEmpty() && storedSize(text) > limit) text.chop(1);
         const QSignalBlocker block(edit);
         edit->setPlainText(text);
         edit->moveCursor(QTextCursor::End);
@@ -219,21 +221,27 @@ void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
     const bool secret = edit && edit->echoMode() != QLineEdit::Normal;
     if (!dx.m_bSaveAndValidate) {
         const QString shown = QString::fromStdString(kestrelle::StoredTextToUtf8(bytes));
+        WriteControlText(control, shown);
         if (!secret) {
             control->setProperty(kOriginalBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-            control->setProperty(kOriginalText, shown);
+            // As the control gives it back (a multi-line edit turns CR LF
+            // into LF), so that an untouched text compares equal.
+            control->setProperty(kOriginalText, ReadControlText(control));
         }
-        WriteControlText(control, shown);
         return;
     }
     const QString text = ReadControlText(control);
-    // An untouched text keeps its stored bytes, whatever their encoding.
+    // An untouched text keeps its stored bytes, whatever their encoding and
+    // line ends.
     const QVariant original = control->property(kOriginalText);
     if (original.isValid() && original.toString() == text) {
         const QByteArray stored = control->property(kOriginalBytes).toByteArray();
         bytes.assign(stored.constData(), static_cast<size_t>(stored.size()));
     } else {
-        const QByteArray utf8 = text.toUtf8();
+        QByteArray utf8 = text.toUtf8();
+        // Line breaks typed in a multi-line edit are stored as CR LF, as on
+        // the format's home platform.
+        if (qobject_cast<QPlainTextEdit*>(control)) utf8.replace("\n", "\r\n");
         bytes.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
     }
 }

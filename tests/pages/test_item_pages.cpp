@@ -503,7 +503,8 @@ private slots:
         QVERIFY(openAfterInfoEnter);
         QCOMPARE(info, QString("a\nb"));
         QCOMPARE(result, ids::kIdOk);
-        QCOMPARE(page.m_strAdditionalInfo, std::string("a\nb"));
+        // A typed line break is stored as CR LF, as on the format's home platform.
+        QCOMPARE(page.m_strAdditionalInfo, std::string("a\r\nb"));
     }
 
     void tabOrder() {
