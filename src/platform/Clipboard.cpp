@@ -1,5 +1,9 @@
 #include "platform/Clipboard.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -38,6 +42,31 @@ LastPut& Last() {
     return last;
 }
 
+// xcb copies each request that fits into its 16 KB output buffer, which
+// lives as long as the connection: the last content served to another
+// program (a password, an item block) stays there until later requests
+// happen to cover it. One do-nothing request as large as that buffer,
+// sent from its start, overwrites all of it.
+void OverwriteXcbOutputBuffer() {
+    if (QCoreApplication::closingDown() || !qGuiApp) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection)) return;
+    constexpr std::size_t kOutputBuffer = 16384;  // xcb's XCB_QUEUE_BUFFER_SIZE
+    static const char zeros[kOutputBuffer - 4] = {};
+    std::uint8_t header[4] = {127, 0, 0, 0};  // NoOperation; xcb fills in the length
+    iovec parts[4];
+    parts[2] = {header, sizeof header};
+    parts[3] = {const_cast<char*>(zeros), sizeof zeros};
+    xcb_protocol_request_t request{};
+    request.count = 2;
+    request.opcode = 127;
+    request.isvoid = 1;
+    xcb_flush(connection);  // the buffer starts empty
+    xcb_send_request(connection, 0, parts + 2, &request);
+    xcb_flush(connection);
+}
+
 bool StillOurs(const LastPut& put) {
     const LastPut& last = Last();
     return put.data != nullptr && last.data == put.data && last.serial == put.serial && CopySerial() == put.serial;
@@ -57,6 +86,7 @@ CSecretMimeData::CSecretMimeData() { SetBytes(QStringLiteral("x-kde-passwordMana
 
 CSecretMimeData::~CSecretMimeData() {
     for (auto& [format, bytes] : m_formats) kestrelle::SecureZero(bytes.data(), bytes.size());
+    OverwriteXcbOutputBuffer();
 }
 
 void CSecretMimeData::SetBytes(const QString& format, std::string_view bytes) {
