@@ -164,10 +164,8 @@ void LimitPlainTextEdit(QPlainTextEdit* edit, int maxBytes) {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
         const int limit = edit->property("kestrelleMaxBytes").toInt();
         QString text = edit->toPlainText();
-        // Each line break is stored as two bytes (CR LF).
-        const auto storedSize = [](const QString& t) { return t.toUtf8().size() + t.count(QLatin1Char('\n')); };
-        if (storedSize(text) <= limit) return;
-        while (!text.isEmpty() && storedSize(text) > limit) text.chop(1);
+        if (text.toUtf8().size() <= limit) return;
+        while (!text.isEmpty() && text.toUtf8().size() > limit) text.chop(1);
         const QSignalBlocker block(edit);
         edit->setPlainText(text);
         edit->moveCursor(QTextCursor::End);
