@@ -1,9 +1,9 @@
 // No secret left behind: a profile is made, saved, closed and opened again,
-// its password and its items are copied to the clipboard, its first item is
-// edited and OKed, the profile is saved and closed and another owner takes
-// the clipboard. Then the process's whole memory is read and no marker
-// text of the profile (item texts, master password) may be anywhere in it,
-// in any encoding (MemoryScan.h).
+// its password and its items are copied to the clipboard, the items pasted,
+// its first item edited and OKed, the profile is saved and closed and
+// another owner takes the clipboard. Then the process's whole memory is read
+// and no marker text of the profile (item texts, master password) may be
+// anywhere in it, in any encoding (MemoryScan.h).
 #include <QtTest>
 
 #include <QApplication>
@@ -105,6 +105,8 @@ private slots:
             QVERIFY(world.Frame()->OnCommand(ID_EDIT_SELECT_ALL));
             QVERIFY(world.Frame()->OnCommand(ID_EDIT_COPY));
             QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("KestrelleData")));
+            QVERIFY(world.Frame()->OnCommand(ID_EDIT_PASTE));
+            QCOMPARE(view->List()->RowCount(), 4);
             view->List()->SetAllSelected(false);
             for (int row = 0; row < 2; ++row)
                 if (std::strcmp(view->List()->ItemOfRow(row)->m_szDescription, "plain") != 0)
