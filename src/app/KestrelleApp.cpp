@@ -64,10 +64,11 @@ CKestrelleApp::~CKestrelleApp() {
         m_instanceServer.reset();
         m_mainFrame.reset();
     }
-    // Every end of the process, early ones included: whatever the clipboard
-    // holds, and whoever put it there, is gone when the user asked for it.
+    // A run that was the instance (early ends included) takes what it put on
+    // the clipboard with it when the user asked for it; a start that only
+    // handed its path over, and another program's content, are left alone.
     // The settings are saved when m_settings goes, after this.
-    if (m_settings.m_bClearClipboardOnExit != 0) EmptyClipboard();
+    if (m_ranAsInstance && m_settings.m_bClearClipboardOnExit != 0) EmptyClipboard();
 }
 
 CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
@@ -137,6 +138,8 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
             m_instanceServer->Listen(*m_instanceLock);
         }
     }
+    // Not handed over: this run is an instance of its own.
+    m_ranAsInstance = true;
 
     if (commandLine.m_bBoot) {
         m_mainFrame->MinimizeToTray();

@@ -83,4 +83,6 @@ private:
     // The one tips window; it deletes itself when closed.
     QPointer<CTipOfDayDlg> m_tipDialog;
     bool m_handedOver = false;
+    // Past the hand-over: only such a run may empty the clipboard at exit.
+    bool m_ranAsInstance = false;
 };

@@ -40,11 +40,11 @@ bool CItemClipboard::CopySelectedItems() {
     const kestrelle::ItemBlock block = kestrelle::BuildItemBlock(items);
     if (block.empty()) return false;
 
-    auto data = std::make_unique<QMimeData>();
-    data->setData(Format(),
-                  QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
-    kestrelle::platform::MarkAsSecret(*data);
-    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+    // Served from a buffer that is wiped when the clipboard lets go of it,
+    // and taken off like a copied password: item images are all secrets.
+    auto data = std::make_unique<kestrelle::platform::CSecretMimeData>();
+    data->SetBytes(Format(), std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+    kestrelle::platform::PutSecretOnClipboard(std::move(data), true);
     return true;
 }
 
@@ -58,7 +58,12 @@ bool CItemClipboard::ReadFromClipboard() {
     std::string reason;
     const bool ok = kestrelle::ParseItemBlock(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                               static_cast<size_t>(bytes.size()), m_images, reason);
-    kestrelle::SecureZero(bytes.data(), static_cast<size_t>(bytes.size()));
+    // Only a buffer this copy alone holds is wiped here (data() on a shared
+    // one would wipe a fresh copy and leave the real one); the clipboard's own
+    // buffer is wiped when it lets go of it.
+    if (bytes.isDetached())
+        kestrelle::SecureZero(const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    bytes.clear();
     if (!ok) {
         m_reason = QString::fromStdString(reason);
         return false;

@@ -32,8 +32,10 @@ public:
 
     // Puts the selected rows' items, in row order, on the clipboard as the
     // only content besides the hint that keeps clipboard managers from
-    // recording it. false (clipboard untouched) without a list, without a
-    // selected row, or when a selected row has no item.
+    // recording it. Like a copied password, the block is taken off after
+    // "Settings/ClipboardSeconds" if the clipboard still holds it. false
+    // (clipboard untouched) without a list, without a selected row, or when
+    // a selected row has no item.
     bool CopySelectedItems();
 
     // Takes a private copy of the clipboard's block and checks it. false

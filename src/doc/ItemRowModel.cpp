@@ -6,6 +6,7 @@
 
 #include "doc/ItemCompare.h"
 #include "store/PasswordItem.h"
+#include "store/SecureMemory.h"
 #include "store/TextCodec.h"
 
 namespace kestrelle {
@@ -16,7 +17,10 @@ QString DisplayText(const char* bytes) {
     std::size_t n = 0;
     while (bytes[n] != '\0' && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
     if (bytes[n] == '\0') return QString::fromLatin1(bytes, static_cast<qsizetype>(n));
-    return QString::fromStdString(StoredTextToUtf8(bytes));
+    std::string utf8 = StoredTextToUtf8(bytes);
+    QString shown = QString::fromStdString(utf8);
+    SecureClear(utf8);  // the row's text lives on only in what Qt holds
+    return shown;
 }
 
 ItemRowModel::ItemRowModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "res/Resource.h"
+#include "store/SecureMemory.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -20,6 +21,11 @@ void CopyItemText(std::string& to, const char* area) { to.assign(area, ::strnlen
 }  // namespace
 
 CKestrelleAddP::CKestrelleAddP() : CPropertyPage(IDD_ADD_ITEM) {}
+
+CKestrelleAddP::~CKestrelleAddP() {
+    for (std::string* text : {&m_strDescription, &m_strPathOrUrl, &m_strUserName, &m_strAdditionalInfo})
+        kestrelle::SecureClear(*text);
+}
 
 void CKestrelleAddP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);

@@ -15,6 +15,8 @@ class QPushButton;
 class CKestrelleAddP : public kestrelle::platform::CPropertyPage {
 public:
     CKestrelleAddP();
+    // The item's texts do not outlive the page.
+    ~CKestrelleAddP() override;
 
     CPasswordItem* m_pItem = nullptr;  // not owned
     GeneratorSettings m_genSettings;

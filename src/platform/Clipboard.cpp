@@ -1,12 +1,13 @@
 #include "platform/Clipboard.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMimeData>
-#include <QPointer>
 #include <QTimer>
-#include <memory>
 #include <string>
 
 #include "platform/UserStore.h"
@@ -30,27 +31,85 @@ quint64& CopySerial() {
     return serial;
 }
 
-const QMimeData*& LastSecretData() {
-    static const QMimeData* data = nullptr;
-    return data;
+// What this program put there last, and the change count right after it:
+// the clipboard still holds it while neither has moved on.
+struct LastPut {
+    const QMimeData* data = nullptr;
+    quint64 serial = 0;
+};
+LastPut& Last() {
+    static LastPut last;
+    return last;
 }
 
-const QMimeData* PutSecret(const kestrelle::SecretText& text) {
+// xcb copies each request that fits into its 16 KB output buffer, which
+// lives as long as the connection: the last content served to another
+// program (a password, an item block) stays there until later requests
+// happen to cover it. One do-nothing request as large as that buffer,
+// sent from its start, overwrites all of it.
+void OverwriteXcbOutputBuffer() {
+    if (QCoreApplication::closingDown() || !qGuiApp) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection)) return;
+    constexpr std::size_t kOutputBuffer = 16384;  // xcb's XCB_QUEUE_BUFFER_SIZE
+    static const char zeros[kOutputBuffer - 4] = {};
+    std::uint8_t header[4] = {127, 0, 0, 0};  // NoOperation; xcb fills in the length
+    iovec parts[4];
+    parts[2] = {header, sizeof header};
+    parts[3] = {const_cast<char*>(zeros), sizeof zeros};
+    xcb_protocol_request_t request{};
+    request.count = 2;
+    request.opcode = 127;
+    request.isvoid = 1;
+    xcb_flush(connection);  // the buffer starts empty
+    xcb_send_request(connection, 0, parts + 2, &request);
+    xcb_flush(connection);
+}
+
+bool StillOurs(const LastPut& put) {
+    const LastPut& last = Last();
+    return put.data != nullptr && last.data == put.data && last.serial == put.serial && CopySerial() == put.serial;
+}
+
+void PutText(const kestrelle::SecretText& text, bool clearLater) {
+    auto data = std::make_unique<CSecretMimeData>();
     std::string utf8 = kestrelle::StoredTextToUtf8(text.View());
-    QString shown = QString::fromStdString(utf8);
+    data->SetUtf8Text(utf8);
     kestrelle::SecureClear(utf8);
-    auto data = std::make_unique<QMimeData>();
-    data->setText(shown);
-    kestrelle::SecureZero(shown.data(), static_cast<size_t>(shown.size()) * sizeof(QChar));
-    MarkAsSecret(*data);
-    const QMimeData* put = data.get();
-    CopySerial();  // watching from before the change
-    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
-    LastSecretData() = put;
-    return put;
+    PutSecretOnClipboard(std::move(data), clearLater);
 }
 
 }  // namespace
+
+CSecretMimeData::CSecretMimeData() { SetBytes(QStringLiteral("x-kde-passwordManagerHint"), "secret"); }
+
+CSecretMimeData::~CSecretMimeData() {
+    for (auto& [format, bytes] : m_formats) kestrelle::SecureZero(bytes.data(), bytes.size());
+    OverwriteXcbOutputBuffer();
+}
+
+void CSecretMimeData::SetBytes(const QString& format, std::string_view bytes) {
+    Bytes& slot = m_formats[format];
+    kestrelle::SecureZero(slot.data(), slot.size());
+    slot.assign(bytes.begin(), bytes.end());
+}
+
+QStringList CSecretMimeData::formats() const {
+    QStringList list;
+    for (const auto& entry : m_formats) list << entry.first;
+    return list;
+}
+
+bool CSecretMimeData::hasFormat(const QString& format) const { return m_formats.count(format) != 0; }
+
+QVariant CSecretMimeData::retrieveData(const QString& format, QMetaType type) const {
+    const auto found = m_formats.find(format);
+    if (found == m_formats.end()) return QVariant();
+    const Bytes& bytes = found->second;
+    if (type.id() == QMetaType::QString) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 void MarkAsSecret(QMimeData& data) {
     data.setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
@@ -63,27 +122,36 @@ int ClipboardClearSeconds() {
     return ok && seconds >= 0 ? seconds : kDefaultClipboardSeconds;
 }
 
-void CopyUserNameToClipboard(const kestrelle::SecretText& text) { PutSecret(text); }
-
-void CopyPasswordToClipboard(const kestrelle::SecretText& text) {
-    const QMimeData* put = PutSecret(text);
+void PutSecretOnClipboard(std::unique_ptr<CSecretMimeData> data, bool clearLater) {
+    CopySerial();  // watching from before the change
+    const QMimeData* put = data.get();
+    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+    Last() = {put, CopySerial()};
+    if (!clearLater) return;
     const int seconds = ClipboardClearSeconds();
     if (seconds <= 0) return;
-    const quint64 serial = CopySerial();
-    QTimer::singleShot(std::chrono::seconds(seconds), QCoreApplication::instance(), [serial, put] {
+    const LastPut mine = Last();
+    QTimer::singleShot(std::chrono::seconds(seconds), QCoreApplication::instance(), [mine] {
         // Only what this copy put there, and only while it is still there:
         // a later copy or another program's content stays.
-        if (serial != CopySerial() || LastSecretData() != put) return;
+        if (!StillOurs(mine)) return;
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->mimeData(QClipboard::Clipboard) != put) return;
+        if (clipboard->mimeData(QClipboard::Clipboard) != mine.data) return;
         clipboard->clear(QClipboard::Clipboard);
-        LastSecretData() = nullptr;
+        Last() = {};
     });
 }
 
+void CopyUserNameToClipboard(const kestrelle::SecretText& text) { PutText(text, false); }
+
+void CopyPasswordToClipboard(const kestrelle::SecretText& text) { PutText(text, true); }
+
 void EmptyClipboard() {
-    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-    LastSecretData() = nullptr;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Asking whether the content is ours never asks the owner for it.
+    if (!clipboard->ownsClipboard() && !StillOurs(Last())) return;
+    clipboard->clear(QClipboard::Clipboard);
+    Last() = {};
 }
 
 }  // namespace kestrelle::platform

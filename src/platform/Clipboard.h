@@ -5,15 +5,48 @@
 // the delay of the per-user value "Settings/ClipboardSeconds" (30 seconds
 // when unset, 0 for never), but only while the clipboard still holds what
 // this program put there.
+//
+// What this program puts there is served from buffers it owns
+// (CSecretMimeData) and wipes when the clipboard lets go of them.
+#include <QMimeData>
 #include <QString>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "store/SecretText.h"
-
-class QMimeData;
 
 namespace kestrelle::platform {
 
 inline constexpr int kDefaultClipboardSeconds = 30;
+
+// Clipboard content whose bytes live in wiped buffers of its own: every
+// reader gets a copy made at the moment it asks, and the bytes are cleared
+// when the clipboard deletes the object (replaced, cleared, taken by another
+// program). Carries the secret hint from the start.
+class CSecretMimeData : public QMimeData {
+public:
+    CSecretMimeData();
+    ~CSecretMimeData() override;
+    CSecretMimeData(const CSecretMimeData&) = delete;
+    CSecretMimeData& operator=(const CSecretMimeData&) = delete;
+
+    // Replaces the bytes of a format (a copy is taken; the caller wipes its own).
+    void SetBytes(const QString& format, std::string_view bytes);
+    // The text as "text/plain" in UTF-8.
+    void SetUtf8Text(std::string_view utf8) { SetBytes(QStringLiteral("text/plain"), utf8); }
+
+    QStringList formats() const override;
+    bool hasFormat(const QString& format) const override;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override;
+
+private:
+    using Bytes = std::vector<char, kestrelle::WipingAllocator<char>>;
+    std::map<QString, Bytes> m_formats;
+};
 
 // Adds the hint that the data is a secret.
 void MarkAsSecret(QMimeData& data);
@@ -22,13 +55,19 @@ void MarkAsSecret(QMimeData& data);
 // Negative or unreadable values give the default.
 int ClipboardClearSeconds();
 
+// Replaces the clipboard's whole content with data. With clearLater, it is
+// taken off again after ClipboardClearSeconds(), if nothing changed the
+// clipboard since.
+void PutSecretOnClipboard(std::unique_ptr<CSecretMimeData> data, bool clearLater);
+
 // Replaces the clipboard's whole content with the text (its bytes shown as
 // UTF-8, or Windows-1252 when not valid UTF-8) marked as a secret.
 void CopyUserNameToClipboard(const kestrelle::SecretText& text);
 // The same, and clears it again after ClipboardClearSeconds().
 void CopyPasswordToClipboard(const kestrelle::SecretText& text);
 
-// Empties the clipboard (the exit path, when the settings ask for it).
+// Empties the clipboard if it holds what this program put there (the exit
+// path, when the settings ask for it); another program's content stays.
 void EmptyClipboard();
 
 }  // namespace kestrelle::platform

@@ -79,6 +79,24 @@ void Wipe(QByteArray& bytes) {
     bytes.clear();
 }
 
+// Empties the text boxes of a page that is going, wiping what they held
+// where this code can reach it: a line edit's text is its own once the box
+// holds another (setText also drops the undo history). What Qt frees
+// itself is cleared by the programs' heap wiping.
+void WipeTextControls(QWidget* window) {
+    if (!window) return;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        const QSignalBlocker quiet(edit);
+        QString text = edit->text();
+        edit->setText(QString());
+        Wipe(text);
+    }
+    for (QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>()) {
+        const QSignalBlocker quiet(edit);
+        edit->clear();
+    }
+}
+
 // Stops typing once the UTF-8 form of the text would exceed the limit.
 class CByteLimitValidator : public QValidator {
 public:
@@ -201,21 +219,27 @@ void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
     const bool secret = edit && edit->echoMode() != QLineEdit::Normal;
     if (!dx.m_bSaveAndValidate) {
         const QString shown = QString::fromStdString(kestrelle::StoredTextToUtf8(bytes));
+        WriteControlText(control, shown);
         if (!secret) {
             control->setProperty(kOriginalBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-            control->setProperty(kOriginalText, shown);
+            // As the control gives it back (a multi-line edit turns CR LF
+            // into LF), so that an untouched text compares equal.
+            control->setProperty(kOriginalText, ReadControlText(control));
         }
-        WriteControlText(control, shown);
         return;
     }
     const QString text = ReadControlText(control);
-    // An untouched text keeps its stored bytes, whatever their encoding.
+    // An untouched text keeps its stored bytes, whatever their encoding and
+    // line ends.
     const QVariant original = control->property(kOriginalText);
     if (original.isValid() && original.toString() == text) {
         const QByteArray stored = control->property(kOriginalBytes).toByteArray();
         bytes.assign(stored.constData(), static_cast<size_t>(stored.size()));
     } else {
-        const QByteArray utf8 = text.toUtf8();
+        QByteArray utf8 = text.toUtf8();
+        // Line breaks typed in a multi-line edit are stored as CR LF, as on
+        // the format's home platform.
+        if (qobject_cast<QPlainTextEdit*>(control)) utf8.replace("\n", "\r\n");
         bytes.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
     }
 }
@@ -340,6 +364,7 @@ CPropertyPage::CPropertyPage(int dialogId) : m_dialogId(dialogId) {}
 
 CPropertyPage::~CPropertyPage() {
     if (m_sheet) m_sheet->RemovePage(this);
+    WipeTextControls(m_window.data());
     delete m_window.data();
 }
 
@@ -414,6 +439,7 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int firs
 CPropertySheet::~CPropertySheet() {
     for (CPropertyPage* page : m_pages) {
         page->m_sheet = nullptr;
+        WipeTextControls(page->m_window.data());
         delete page->m_window.data();
     }
 }

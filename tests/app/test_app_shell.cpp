@@ -21,6 +21,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/PrintCommands.h"
+#include "platform/Clipboard.h"
 #include "platform/DataFiles.h"
 #include "platform/PropertySheet.h"
 #include "platform/SingleInstance.h"
@@ -100,8 +101,9 @@ private slots:
         Settle();
     }
 
-    // Each early end of start-up still empties the clipboard (when asked) and
-    // saves the settings: a field changed in memory is found in the store.
+    // Each early end of start-up still empties the clipboard of what this
+    // program put there (when asked) and saves the settings: a field changed
+    // in memory is found in the store.
     void earlyEndsEmptyTheClipboardAndSaveTheSettings_data() {
         QTest::addColumn<QString>("answer");  // what the admin password sheet gets
         QTest::addColumn<bool>("started");
@@ -115,7 +117,7 @@ private slots:
         QFETCH(bool, started);
         QFETCH(QString, message);
         StoreSettings({.adminProtect = true, .adminPassword = "admin", .clearClipboardOnExit = true});
-        QGuiApplication::clipboard()->setText("left by another program");
+        CopyUserNameToClipboard(kestrelle::SecretText("copied by this program"));
         {
             if (answer == "cancel")
                 CancelSheet();
@@ -133,12 +135,23 @@ private slots:
                 QCOMPARE(shown[0].icon, MsgIcon::Error);
             }
             app.Settings().m_bGoToOnCopyPassword = 1;
-            QCOMPARE(ClipboardText(), QString("left by another program"));
+            QCOMPARE(ClipboardText(), QString("copied by this program"));
         }
         QCOMPARE(ClipboardText(), QString());
         CKestrelleApp reader;
         QVERIFY(reader.Settings().LoadFromRegistry());
         QCOMPARE(reader.Settings().m_bGoToOnCopyPassword, 1);
+    }
+
+    // With the option, another program's content stays all the same.
+    void anotherProgramsClipboardStays() {
+        StoreSettings({.clearClipboardOnExit = true});
+        QGuiApplication::clipboard()->setText("left by another program");
+        {
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+        }
+        QCOMPARE(ClipboardText(), QString("left by another program"));
     }
 
     void withoutTheOptionTheClipboardStays() {
@@ -326,8 +339,9 @@ private slots:
         }
     }
 
-    // A second start hands its request to the one running and ends (still
-    // emptying the clipboard when asked); a second start by the system ends
+    // A second start hands its request to the one running and ends, leaving
+    // the clipboard alone even when the option asks to empty it (it is the
+    // running program's business); a second start by the system ends
     // without a word.
     void aSecondStartHandsOverAndEnds() {
         StoreSettings({.clearClipboardOnExit = true});
@@ -350,7 +364,7 @@ private slots:
         });
         receiver->start();
 
-        QGuiApplication::clipboard()->setText("copied before");
+        CopyUserNameToClipboard(kestrelle::SecretText("copied before"));
         const QString before = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         {
@@ -365,7 +379,7 @@ private slots:
         QVERIFY(received.has_value());
         QCOMPARE(received->shellCommand, 1);
         QCOMPARE(received->fileName, m_dir.filePath("relative.KSF"));
-        QCOMPARE(ClipboardText(), QString());
+        QCOMPARE(ClipboardText(), QString("copied before"));
 
         CKestrelleApp boot;
         QVERIFY(!boot.InitInstance({"/boot"}));

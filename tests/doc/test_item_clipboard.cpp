@@ -9,6 +9,7 @@
 
 #include "doc/ItemClipboard.h"
 #include "doc/ItemList.h"
+#include "platform/UserStore.h"
 #include "store/ItemBlock.h"
 #include "store/PasswordProfile.h"
 
@@ -55,7 +56,14 @@ QByteArray BlockOf(std::initializer_list<const char*> descriptions) {
 
 class TestItemClipboard : public QObject {
     Q_OBJECT
+    QTemporaryDir m_home;
+
 private slots:
+    void initTestCase() {
+        // The clipboard delay is read from a user store of this test's own.
+        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        qputenv("HOME", m_home.path().toUtf8());
+    }
     void init() { QApplication::clipboard()->clear(); }
 
     void copyPutsTheSelectedRowsInRowOrder() {
@@ -193,6 +201,29 @@ private slots:
         QVERIFY2(clip.Reason().contains(reasonPart), qPrintable(clip.Reason()));
         QCOMPARE(Chain(profile), QStringList{"a"});
         QCOMPARE(clip.PastedCount(), 0);
+    }
+
+    // Item images on the clipboard are secrets: they leave after the delay
+    // of a copied password, but only while the clipboard still holds them.
+    void copiedItemsLeaveAfterTheDelay() {
+        kestrelle::platform::OpenUserStore()->setValue("Settings/ClipboardSeconds", 1);
+        CPasswordProfile profile;
+        CItemList list;
+        Fill(list, {Add(profile, "a", "secret a")});
+        list.SetAllSelected(true);
+        QVERIFY(CItemClipboard(&list).CopySelectedItems());
+        QVERIFY(CItemClipboard::ClipboardHasItems());
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+        QTRY_VERIFY_WITH_TIMEOUT(!CItemClipboard::ClipboardHasItems(), 5000);
+
+        // Replaced since: the later content stays past the block's time.
+        QVERIFY(CItemClipboard(&list).CopySelectedItems());
+        QApplication::clipboard()->setText("copied by the user since");
+        bool due = false;
+        QTimer::singleShot(1200, [&due] { due = true; });  // after the block's clear
+        QTRY_VERIFY_WITH_TIMEOUT(due, 5000);
+        QCOMPARE(QApplication::clipboard()->text(), QString("copied by the user since"));
+        kestrelle::platform::OpenUserStore()->remove("Settings/ClipboardSeconds");
     }
 
     void nothingToPaste() {

@@ -146,6 +146,62 @@ private slots:
         QVERIFY(m_document->GetTitle().endsWith(" *"));
     }
 
+    // Edit, OK, save and open again: a text the user did not touch keeps its
+    // stored bytes (a note from the home platform: Windows-1252, CR LF, which
+    // the editor shows with LF); a changed note is stored as UTF-8 with CR LF.
+    void editOkSaveKeepsUntouchedBytes_data() {
+        QTest::addColumn<QByteArray>("storedNote");
+        QTest::addColumn<QString>("typedNote");  // null: untouched
+        QTest::addColumn<QByteArray>("savedNote");
+        const QByteArray homeNote(
+            "Stra\xdf"
+            "e 1\r\nZeile 2");
+        QTest::newRow("untouched Windows-1252 CR LF") << homeNote << QString() << homeNote;
+        QTest::newRow("untouched UTF-8 LF")
+            << QByteArray("caf\xc3\xa9\nline") << QString() << QByteArray("caf\xc3\xa9\nline");
+        QTest::newRow("untouched lone CR") << QByteArray("a\rb") << QString() << QByteArray("a\rb");
+        QTest::newRow("changed") << homeNote
+                                 << QString::fromUtf8(
+                                        "Stra\xc3\x9f"
+                                        "e 2\nZeile 2\n")
+                                 << QByteArray(
+                                        "Stra\xc3\x9f"
+                                        "e 2\r\nZeile 2\r\n");
+    }
+    void editOkSaveKeepsUntouchedBytes() {
+        QFETCH(QByteArray, storedNote);
+        QFETCH(QString, typedNote);
+        QFETCH(QByteArray, savedNote);
+        const QByteArray description(
+            "Gr\xfc\xdf"
+            "e");  // Windows-1252, never touched
+        AddItems(m_document, {{description.constData(), "user", "pw", "", storedNote.constData()}});
+        const QString path = m_world->PathOf("Bytes.KSF");
+        QVERIFY(m_world->SaveAs(m_document, path));
+        m_world->CloseAll();
+        CKestrelleDoc* opened = m_world->OpenProfile(path, "pw");
+        QVERIFY(opened);
+        m_view = m_world->ActiveView();
+        Select(m_view, {4});
+        testing::QueueSheetAnswer([typedNote](CPropertySheet& sheet) {
+            if (!typedNote.isNull())
+                sheet.Page(0)->ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO)->setPlainText(typedNote);
+            sheet.PressOK();
+        });
+        QVERIFY(Run(ID_ITEM_MODIFY));
+        QVERIFY(opened->IsModified());
+        QVERIFY(opened->DoFileSave());
+        m_world->CloseAll();
+
+        CKestrelleDoc* again = m_world->OpenProfile(path, "pw");
+        QVERIFY(again);
+        const CPasswordItem* item = again->m_profile.m_pFirstItem;
+        for (int i = 0; i < 4; ++i) item = item->m_pNext;
+        QCOMPARE(QByteArray(item->m_szAdditionalInfo.c_str()), savedNote);
+        QCOMPARE(QByteArray(item->m_szDescription.c_str()), description);
+        QCOMPARE(QByteArray(item->m_szUserName.c_str()), QByteArray("user"));
+    }
+
     void deleteAsksThenRemovesTheSelectedItems() {
         Select(m_view, {0, 2});
         testing::QueueMessageBoxAnswer(ids::kIdNo);

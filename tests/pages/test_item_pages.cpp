@@ -482,6 +482,27 @@ private slots:
         QCOMPARE(page.m_strAdditionalInfo.size(), size_t(598));
     }
 
+    // Typed line breaks take two stored bytes each: a note that fits the
+    // box but not the file is refused with the limit, never cut.
+    void aNoteLongerWithItsLineBreaksIsRefused() {
+        CKestrelleAddP page;
+        bool firstOk = true;
+        RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+            Edit(page, IDC_ADD_DESCRIPTION)->setText("d");
+            Edit(page, IDC_ADD_PASSWORD)->setText("p");
+            auto* info = page.ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO);
+            info->setPlainText(QString("ab\n").repeated(199));  // 597 bytes shown, 796 stored
+            firstOk = sheet.PressOK();
+            info->setPlainText(QString("ab\n").repeated(149));  // 596 stored
+            QVERIFY(sheet.PressOK());
+        });
+        QVERIFY(!firstOk);
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, QString("Please enter no more than 598 characters."));
+        QCOMPARE(page.m_strAdditionalInfo, QString("ab\r\n").repeated(149).toStdString());
+    }
+
     void enterStartsALineOnlyInTheAdditionalInformation() {
         CKestrelleAddP page;
         QString info;
@@ -503,7 +524,8 @@ private slots:
         QVERIFY(openAfterInfoEnter);
         QCOMPARE(info, QString("a\nb"));
         QCOMPARE(result, ids::kIdOk);
-        QCOMPARE(page.m_strAdditionalInfo, std::string("a\nb"));
+        // A typed line break is stored as CR LF, as on the format's home platform.
+        QCOMPARE(page.m_strAdditionalInfo, std::string("a\r\nb"));
     }
 
     void tabOrder() {

@@ -98,14 +98,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ClipboardText(), QString(), 5000);
     }
 
-    void emptyClipboardTakesEverything() {
-        auto* data = new QMimeData;
-        data->setData("KestrelleData", QByteArray(8, '\0'));
-        data->setText("text");
-        QApplication::clipboard()->setMimeData(data);
+    // The exit step takes what this program put there, whole, and leaves
+    // what another put there since.
+    void emptyClipboardTakesOnlyOurs() {
+        SetDelay(0);
+        auto data = std::make_unique<CSecretMimeData>();
+        data->SetBytes("KestrelleData", std::string_view("\0\1\2\3", 4));
+        data->SetUtf8Text("text");
+        PutSecretOnClipboard(std::move(data), false);
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("KestrelleData"), QByteArray("\0\1\2\3", 4));
         EmptyClipboard();
         const QMimeData* now = QApplication::clipboard()->mimeData();
         QVERIFY(!now || now->formats().isEmpty());
+
+        CopyUserNameToClipboard(SecretText("ours"));
+        auto* theirs = new QMimeData;
+        theirs->setText("another program's");
+        QApplication::clipboard()->setMimeData(theirs);
+        EmptyClipboard();
+        QCOMPARE(ClipboardText(), QString("another program's"));
     }
 };
 

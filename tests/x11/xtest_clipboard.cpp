@@ -1,7 +1,8 @@
 // The clipboard seen by other programs on a real X server: a password put
 // there is plain text that xclip reads back, items travel under the target
 // "KestrelleData" both ways, and a block from another program that lies
-// about its count inserts nothing.
+// about its count inserts nothing. Once another program took the clipboard,
+// nothing served to xclip stays in this process's memory.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -11,7 +12,9 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <cstring>
+#include <memory>
 
+#include "MemoryScan.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemList.h"
 #include "platform/Clipboard.h"
@@ -113,6 +116,52 @@ private slots:
         QVERIFY(!refused.PasteItems(&target, nullptr));
         QVERIFY(refused.Reason().contains("5 items"));
         QCOMPARE(target.GetItemCount(), 2);
+    }
+
+    // A password and an item block read by xclip pass through Qt's and
+    // xcb's buffers; after xclip has taken the clipboard none of their
+    // texts is anywhere in this process.
+    void servedSecretsLeaveNoTrace() {
+        using namespace memory_scan;
+        const std::vector<Marker> markers{MakeMarker("copied password"), MakeMarker("description"),
+                                          MakeMarker("user name"), MakeMarker("item password"), MakeMarker("notes")};
+        std::vector<Needle> needles;
+        for (const Marker& m : markers)
+            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        {
+            std::string password = Utf8Of(markers[0]);
+            kestrelle::platform::CopyPasswordToClipboard(kestrelle::SecretText(password));
+            kestrelle::SecureClear(password);
+            QByteArray read = Xclip({"-selection", "clipboard", "-o"});
+            QCOMPARE(read.size(), qsizetype(16));  // two 2-byte letters and 12 random ones
+            kestrelle::SecureZero(read.data(), static_cast<size_t>(read.size()));
+
+            auto profile = std::make_unique<CPasswordProfile>();
+            auto* item = new CPasswordItem(profile.get());
+            for (int i = 0; i < 4; ++i) {
+                std::string text = Utf8Of(markers[static_cast<size_t>(i + 1)]);
+                item->SetText(i == 3 ? 4 : i, text.data(), text.size());
+                kestrelle::SecureClear(text);
+            }
+            profile->InsertItem(item, nullptr);
+            auto list = std::make_unique<CItemList>();
+            list->AppendRow(item);
+            list->SetAllSelected(true);
+            QVERIFY(CItemClipboard(list.get()).CopySelectedItems());
+            QByteArray block = Xclip({"-selection", "clipboard", "-t", "KestrelleData", "-o"});
+            QCOMPARE(block.size(), qsizetype(4 + 3020));
+            kestrelle::SecureZero(block.data(), static_cast<size_t>(block.size()));
+            list.reset();
+            profile.reset();
+
+            QVERIFY(OfferWithXclip(QByteArray("another program's block")));
+            QTRY_VERIFY(!QApplication::clipboard()->ownsClipboard());
+        }
+        QCoreApplication::processEvents();
+        MemoryScan scan(needles);
+        const QStringList found = scan.Run();
+        QVERIFY(scan.Mappings() > 10);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
     }
 };
 

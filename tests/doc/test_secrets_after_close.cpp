@@ -1,0 +1,139 @@
+// No secret left behind: a profile is made, saved, closed and opened again,
+// its password and its items are copied to the clipboard, the items pasted,
+// its first item edited and OKed, the profile is saved and closed and
+// another owner takes the clipboard. Then the process's whole memory is read
+// and no marker text of the profile (item texts, master password) may be
+// anywhere in it, in any encoding (MemoryScan.h).
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DocFixture.h"
+#include "MemoryScan.h"
+#include "ProfileTestSupport.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/FrameworkIds.h"
+#include "platform/PropertySheet.h"
+#include "platform/TestSeams.h"
+#include "platform/UserStore.h"
+#include "res/Resource.h"
+#include "store/SecureMemory.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+
+using namespace memory_scan;
+
+class TestSecretsAfterClose : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The scanner itself: a marker that is alive is found in every
+    // encoding, and one that was wiped is not.
+    void scanFindsALiveMarkerInEveryEncoding() {
+        const Marker marker = MakeMarker("probe");
+        const std::vector<Needle> needles = NeedlesOf(marker);
+        QString text = QStringOf(marker);  // UTF-16
+        std::string utf8 = Utf8Of(marker);
+        std::u32string utf32;
+        std::string latin1;
+        for (char32_t masked : marker.maskedPoints) {
+            utf32.push_back(masked ^ kMask);
+            latin1.push_back(static_cast<char>(masked ^ kMask));
+        }
+        const QStringList found = MemoryScan(needles).Run();
+        for (const Needle& needle : needles)
+            QVERIFY2(found.filter(QString::fromStdString(needle.what)).size() > 0, needle.what.c_str());
+        Wipe(text);
+        kestrelle::SecureClear(utf8);
+        kestrelle::SecureZero(utf32.data(), utf32.size() * sizeof(char32_t));
+        kestrelle::SecureClear(latin1);
+        const QStringList after = MemoryScan(needles).Run();
+        QVERIFY2(after.isEmpty(), qPrintable(after.join('\n')));
+    }
+
+    void nothingOfAClosedProfileStaysInMemory() {
+        const std::vector<Marker> markers{MakeMarker("description"), MakeMarker("user name"),
+                                          MakeMarker("password"),    MakeMarker("path or URL"),
+                                          MakeMarker("notes"),       MakeMarker("master password")};
+        std::vector<Needle> needles;
+        for (const Marker& m : markers)
+            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        {
+            DocFixture world;
+            OpenUserStore()->setValue("Settings/ClipboardSeconds", 0);
+            const QString path = world.PathOf(QStringLiteral("Secrets.KSF"));
+
+            // Made, filled and saved, then closed.
+            QString master = QStringOf(markers[5]);
+            CKestrelleDoc* made = world.NewProfile(QStringLiteral("Secrets"), master);
+            QVERIFY(made);
+            std::string texts[5];
+            for (int i = 0; i < 5; ++i) texts[i] = Utf8Of(markers[static_cast<size_t>(i)]);
+            std::string notes = texts[4] + "\r\nsecond line";
+            AddItems(made, {{texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), notes.c_str()},
+                            {"plain", "someone", "pw"}});
+            for (std::string& t : texts) kestrelle::SecureClear(t);
+            kestrelle::SecureClear(notes);
+            QVERIFY(world.SaveAs(made, path));
+            world.CloseAll();
+            QVERIFY(world.Documents().empty());
+
+            // Opened again and used: the password and the items copied, the
+            // first item edited and OKed, saved and closed.
+            CKestrelleDoc* document = world.OpenProfile(path, master);
+            Wipe(master);
+            QVERIFY(document);
+            CKestrelleView* view = world.ActiveView();
+            QVERIFY(view);
+            QCOMPARE(view->List()->RowCount(), 2);
+            for (int row = 0; row < 2; ++row) {
+                view->List()->SetAllSelected(false);
+                view->List()->SetRowSelected(row, true);
+                if (std::strcmp(view->List()->ItemOfRow(row)->m_szDescription, "plain") != 0) break;
+            }
+            QVERIFY(world.Frame()->OnCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+            QVERIFY(QApplication::clipboard()->mimeData()->hasText());
+            QVERIFY(world.Frame()->OnCommand(ID_ITEM_USERNAME_TO_CLIPBOARD));
+            QVERIFY(world.Frame()->OnCommand(ID_EDIT_SELECT_ALL));
+            QVERIFY(world.Frame()->OnCommand(ID_EDIT_COPY));
+            QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("KestrelleData")));
+            QVERIFY(world.Frame()->OnCommand(ID_EDIT_PASTE));
+            QCOMPARE(view->List()->RowCount(), 4);
+            view->List()->SetAllSelected(false);
+            for (int row = 0; row < 2; ++row)
+                if (std::strcmp(view->List()->ItemOfRow(row)->m_szDescription, "plain") != 0)
+                    view->List()->SetRowSelected(row, true);
+            bool edited = false;
+            testing::QueueSheetAnswer([&edited](CPropertySheet& sheet) {
+                edited = !sheet.Page(0)->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION)->text().isEmpty();
+                sheet.PressOK();
+            });
+            QVERIFY(world.Frame()->OnCommand(ID_ITEM_MODIFY));
+            QVERIFY(edited);
+            QVERIFY(document->DoFileSave());
+            world.CloseAll();
+            QVERIFY(world.Documents().empty());
+
+            // Another program's content replaces ours.
+            QApplication::clipboard()->setText(QStringLiteral("someone else's text"));
+            profile_tests::Settle();
+
+            // The program runs on (its main window open) while it is read.
+            MemoryScan scan(needles);
+            const QStringList found = scan.Run();
+            QVERIFY(scan.Mappings() > 10);
+            QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
+        }
+    }
+};
+
+QTEST_MAIN(TestSecretsAfterClose)
+#include "test_secrets_after_close.moc"
