@@ -1393,7 +1393,7 @@ TEST_F(CliTest, WrongPasswordReservesNothingForTheItems) {
     ASSERT_EQ(truncate(profile.c_str(), 400L << 20), 0);  // a sparse tail: no disk needed
     CliRun wrong = Cli({"ls", profile, "--password-stdin"}, "wrong\n");
     EXPECT_EQ(wrong.status, 1) << wrong.err;
-    EXPECT_NE(wrong.err.find("wrong master password"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("The master password is wrong."), std::string::npos) << wrong.err;
     EXPECT_LT(wrong.peakKilobytes, 200L * 1024) << "memory was set aside before the password was proved";
 }
 
