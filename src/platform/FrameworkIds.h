@@ -48,6 +48,10 @@ inline constexpr int kStrReadOnlyFolder = 61712;
 inline constexpr int kStrSaveNotAFile = 61713;
 // Open refused: %1 path, %2 what it is ("a folder", "a named pipe"...).
 inline constexpr int kStrOpenNotAFile = 61714;
+// A paste that does not fit a field's byte limit, said in the status bar:
+// %1 the limit; refused whole (one-line field), or cut (multi-line field).
+inline constexpr int kStrPasteRefused = 61715;
+inline constexpr int kStrPasteCut = 61716;
 
 // Message box results.
 inline constexpr int kIdOk = 1;
