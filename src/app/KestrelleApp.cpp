@@ -158,7 +158,10 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     }
 
     ProcessShellCommand(shellCommand, commandLine.m_strFileName);
-    m_settings.RegisterHotKeys();
+    // A hotkey another program holds would never fire: said once, quietly.
+    std::vector<int> heldHotKeys;
+    m_settings.RegisterHotKeys(&heldHotKeys);
+    if (!heldHotKeys.empty()) m_mainFrame->SetMessageText(kestrelle::HeldHotKeysText(m_settings, heldHotKeys));
     if (shellCommand == CKestrelleCommandLineInfo::FileNothing && m_settings.m_bOpenLastProfile != 0) OpenLastProfile();
     if (m_mainFrame->isVisible() && !commandLine.m_bRunEmbedded && !commandLine.m_bRunAutomated) ShowTipAtStartup();
     return true;
@@ -224,7 +227,7 @@ void CKestrelleApp::OnTipOfTheDay() {
 }
 
 void CKestrelleApp::OnHelp() {
-    // A missing manual is left to the browser to report.
+    // A failure (a missing manual, no browser) is reported by the opener.
     OpenPathOrUrl(SharedDataPath(QStringLiteral("help/index.html")));
 }
 

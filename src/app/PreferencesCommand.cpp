@@ -11,6 +11,7 @@
 #include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
+#include "platform/HotKeys.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/UserStore.h"
@@ -45,6 +46,14 @@ void CopyIn(const CAppSettings& settings, CKestrelleConfigP& page) {
     DecodeHotKey(settings.m_wHotKeyCopyPassword, page.m_wKeyCopyPassword, page.m_wModCopyPassword);
     DecodeHotKey(settings.m_wHotKeyCopyUserName, page.m_wKeyCopyUserName, page.m_wModCopyUserName);
     page.m_nClipboardSeconds = platform::ClipboardClearSeconds();
+    // The page says which hotkeys do not work now.
+    std::vector<int> idle;
+    platform::CHotKeyService& service = platform::CHotKeyService::Instance();
+    if (service.IsAvailable()) {
+        for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE})
+            if (StoredWord(settings, id) != 0 && !service.IsRegistered(platform::MainWindow(), id)) idle.push_back(id);
+    }
+    page.m_strHotKeyNote = HeldHotKeysText(settings, idle);
 }
 
 void CopyOut(const CKestrelleConfigP& page, CAppSettings& settings) {
@@ -71,16 +80,19 @@ void StoreClipboardSeconds(int seconds) {
 // One warning for every hotkey that could not be grabbed.
 void ReportHeldHotKeys(const CAppSettings& settings, const std::vector<int>& failedIds) {
     if (failedIds.empty()) return;
-    QStringList combinations;
-    for (int id : failedIds) combinations << StoredHotKeyText(StoredWord(settings, id));
-    const QString text =
-        failedIds.size() == 1
-            ? platform::LoadResString(res::IDS_HOTKEY_HELD).arg(combinations.front())
-            : platform::LoadResString(res::IDS_HOTKEYS_HELD).arg(combinations.join(QStringLiteral(", ")));
-    platform::ShowMessageBox(text, platform::MsgIcon::Warning);
+    platform::ShowMessageBox(HeldHotKeysText(settings, failedIds), platform::MsgIcon::Warning);
 }
 
 }  // namespace
+
+QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& failedIds) {
+    if (failedIds.empty()) return {};
+    QStringList combinations;
+    for (int id : failedIds) combinations << StoredHotKeyText(StoredWord(settings, id));
+    return failedIds.size() == 1
+               ? platform::LoadResString(res::IDS_HOTKEY_HELD).arg(combinations.front())
+               : platform::LoadResString(res::IDS_HOTKEYS_HELD).arg(combinations.join(QStringLiteral(", ")));
+}
 
 QString StoredHotKeyText(std::uint16_t word) {
     std::uint16_t key = 0, flags = 0;

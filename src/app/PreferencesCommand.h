@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CAppSettings;
 
@@ -17,5 +18,8 @@ bool RunPreferences(CAppSettings& settings, const std::function<void()>& applyFo
 
 // A stored hotkey word in words ("Ctrl + Alt + P"; "None" for 0).
 QString StoredHotKeyText(std::uint16_t word);
+
+// The sentence naming the hotkeys (ids) another program holds; empty for none.
+QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& failedIds);
 
 }  // namespace kestrelle

@@ -279,7 +279,43 @@ void CItemList::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Home or End on the row that is already current still leaves that row
+    // alone selected, as it would after moving there.
+    const bool homeOrEnd = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (homeOrEnd && (event->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier)) == Qt::NoModifier &&
+        RowCount() > 0) {
+        const int target = event->key() == Qt::Key_Home ? 0 : RowCount() - 1;
+        if (current.isValid() && current.row() == target) {
+            selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            scrollTo(current);
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex CItemList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // A table's Home and End go to the first and last column of the row;
+    // in a list of rows they go to the first and last row.
+    if ((action == MoveHome || action == MoveEnd) && RowCount() > 0) {
+        const int column = std::max(currentIndex().column(), 0);
+        return model()->index(action == MoveHome ? 0 : RowCount() - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags CItemList::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+    // Ctrl+Home and Ctrl+End select the row they move to: a current row
+    // left unselected, or a selection left behind off screen, would make the
+    // next Ctrl+P copy an item the user does not see.
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 QPoint CItemList::KeyboardMenuPoint() const {

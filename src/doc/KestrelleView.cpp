@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -53,7 +54,13 @@ CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new 
     MapCommands();
 }
 
-CKestrelleView::~CKestrelleView() = default;
+CKestrelleView::~CKestrelleView() {
+    // The last profile window is gone: no count is left to show.
+    CMainFrameBase* frame = CMainFrameBase::Instance();
+    if (!frame || !frame->MdiArea() || !frame->MdiArea()->subWindowList().isEmpty()) return;
+    const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
+    if (pane >= 0) frame->SetPaneText(pane, QString());
+}
 
 CKestrelleDoc* CKestrelleView::GetDocument() const { return qobject_cast<CKestrelleDoc*>(CViewBase::GetDocument()); }
 

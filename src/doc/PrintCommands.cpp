@@ -186,9 +186,8 @@ void CKestrelleView::OnFilePrintDirect() {
 }
 
 void CKestrelleView::OnFilePrintPreview() {
-    QPrinter& printer = kestrelle::doc::SharedPrinter();
-    bool selectionOnly = false;
-    if (!RunPrintDialog(printer, true, selectionOnly, window(), QStringLiteral("Print Preview"))) return;
+    // The preview opens at once with every item, as the direct print takes
+    // them; its own Print button asks with the print dialog then.
     ShowPrintPreview(
-        printer, [this, selectionOnly](QPrinter* target) { PrintTo(*target, selectionOnly); }, window());
+        kestrelle::doc::SharedPrinter(), [this](QPrinter* target) { PrintTo(*target, false); }, window());
 }

@@ -61,6 +61,21 @@ QString HotKeyText(std::uint16_t key, std::uint16_t hotKeyFlags) {
     return words.join(QStringLiteral(" + "));
 }
 
+QString SystemKeptReason(std::uint16_t key, std::uint16_t hotKeyFlags) {
+    constexpr std::uint16_t kBackspace = 0x08, kDelete = 0x2E, kF1 = 0x70, kF12 = 0x7B;
+    if (hotKeyFlags != (kHotKeyFlagControl | kHotKeyFlagAlt)) return {};
+    QString what;
+    if (key >= kF1 && key <= kF12)
+        what = Tr("it switches to a text console");
+    else if (key == kBackspace)
+        what = Tr("it stops the X server");
+    else if (key == kDelete)
+        what = Tr("the desktop answers it (log out, restart)");
+    else
+        return {};
+    return Tr("%1 is kept by the system: %2. Choose another combination.").arg(HotKeyText(key, hotKeyFlags), what);
+}
+
 CHotKeyEdit::CHotKeyEdit(QWidget* parent)
     : QLineEdit(parent),
       m_help(Tr("Press the keys of the hotkey. A key pressed alone gets Ctrl + Alt.\n"
@@ -119,8 +134,15 @@ void CHotKeyEdit::keyPressEvent(QKeyEvent* event) {
         m_key = 0;
         m_flags = 0;
     } else {
+        if (flags == 0) flags = m_plainKeyFlags;
+        const QString kept = SystemKeptReason(virtualKey, flags);
+        if (!kept.isEmpty()) {
+            ShowValue();
+            emit refused(kept);
+            return;
+        }
         m_key = virtualKey;
-        m_flags = flags != 0 ? flags : m_plainKeyFlags;
+        m_flags = flags;
     }
     ShowValue();
     emit valueChanged(Value());

@@ -7,7 +7,9 @@
 //
 // Typing: a key pressed with Shift, Ctrl or Alt gives that combination; a
 // key pressed alone takes the flags of SetPlainKeyFlags (none by default).
-// Backspace or Delete pressed alone clears the field. Modifier keys on their
+// Backspace or Delete pressed alone clears the field. A combination the
+// system keeps (SystemKeptReason) is refused: the field keeps its value and
+// says why through refused(). Modifier keys on their
 // own only show what is held. Tab, Escape and Enter pressed alone keep their
 // dialog meaning (next field, Cancel, OK), and a key held with the Super key
 // is not taken: no stored combination can carry it.
@@ -19,6 +21,12 @@ namespace kestrelle {
 
 // A key and hotkey flags in words: "Ctrl + Shift + Alt + F5"; "None" for key 0.
 QString HotKeyText(std::uint16_t key, std::uint16_t hotKeyFlags);
+
+// Why the system keeps a combination for itself, so that a hotkey on it would
+// never fire (Ctrl + Alt + F1 to F12 switch to a text console, Ctrl + Alt +
+// Backspace stops the X server, Ctrl + Alt + Delete is the desktop's); empty
+// for any other combination.
+QString SystemKeptReason(std::uint16_t key, std::uint16_t hotKeyFlags);
 
 class CHotKeyEdit : public QLineEdit {
     Q_OBJECT
@@ -38,6 +46,8 @@ public:
 signals:
     // After every change the user makes (typed or cleared).
     void valueChanged(std::uint16_t value);
+    // A typed combination was refused, for this reason.
+    void refused(const QString& reason);
 
 protected:
     bool event(QEvent* event) override;

@@ -20,7 +20,7 @@ QString CHyperLink::EffectiveTarget() const {
 
 void CHyperLink::Click() {
     const QString target = EffectiveTarget();
-    if (!target.isEmpty()) kestrelle::platform::OpenPathOrUrl(target);  // a failure is not reported
+    if (!target.isEmpty()) kestrelle::platform::OpenPathOrUrl(target);  // reports its own failures
 }
 
 bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {

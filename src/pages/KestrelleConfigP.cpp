@@ -1,6 +1,7 @@
 #include "pages/KestrelleConfigP.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <cstring>
@@ -83,12 +84,18 @@ bool CKestrelleConfigP::OnInitDialog() {
         {m_hotKeyCopyPassword, m_wKeyCopyPassword, m_wModCopyPassword},
         {m_hotKeyCopyUserName, m_wKeyCopyUserName, m_wModCopyUserName},
     };
+    m_labelHotKeyNote = ItemAs<QLabel>(IDC_CONFIG_HOTKEY_NOTE);
+    if (m_labelHotKeyNote) m_labelHotKeyNote->setText(m_strHotKeyNote);
     for (const auto& hotKey : hotKeys) {
         if (!hotKey.control) continue;
         // A key typed alone becomes Ctrl + Alt plus that key.
         hotKey.control->SetPlainKeyFlags(kestrelle::kHotKeyFlagControl | kestrelle::kHotKeyFlagAlt);
         if (hotKey.key != 0)
             hotKey.control->SetValue(static_cast<std::uint16_t>((hotKey.key & 0xFF) | (hotKey.flags << 8)));
+        if (QLabel* note = m_labelHotKeyNote) {
+            QObject::connect(hotKey.control, &CHotKeyEdit::refused, note, &QLabel::setText);
+            QObject::connect(hotKey.control, &CHotKeyEdit::valueChanged, note, [note] { note->clear(); });
+        }
     }
 
     if (auto* protect = ItemAs<QCheckBox>(IDC_CONFIG_ADMIN_PROTECT))

@@ -13,6 +13,7 @@
 #include "store/Digest.h"
 #include "store/SettingsRecord.h"
 
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -41,6 +42,9 @@ public:
     std::uint16_t m_wKeyCopyUserName = 0, m_wModCopyUserName = 0;
     // Seconds before a copied password is cleared; 0: never.
     int m_nClipboardSeconds = kestrelle::platform::kDefaultClipboardSeconds;
+    // Shown under the hotkeys when the page opens (a hotkey that could not
+    // be registered); a refused combination replaces it, a change clears it.
+    QString m_strHotKeyNote;
 
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyUserName;
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyPassword;
@@ -64,4 +68,5 @@ private:
     void ReadHotKeys();
 
     QPointer<QSpinBox> m_spinClipboardSeconds;
+    QPointer<QLabel> m_labelHotKeyNote;
 };

@@ -47,6 +47,11 @@ bool CKestrelleFindP::OnInitDialog() {
     if (m_comboFind) {
         // Enter confirms the sheet; it never adds to the list.
         m_comboFind->setInsertPolicy(QComboBox::NoInsert);
+        // The box keeps exactly what was typed: a completer would finish a
+        // text from the list and, matching without regard to case, have
+        // Enter replace "Bank" by a listed "BANK" (or "ștefan" by "ȘTEFAN").
+        // Without one, Enter only picks a list entry equal to the text.
+        m_comboFind->setCompleter(nullptr);
         // The list is sorted as a sorted list box sorts: letter case aside,
         // then by the texts themselves so equal-looking entries keep one order.
         QStringList entries;

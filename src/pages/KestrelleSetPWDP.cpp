@@ -1,5 +1,8 @@
 #include "pages/KestrelleSetPWDP.h"
 
+#include <QLabel>
+
+#include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "res/Resource.h"
 
@@ -25,8 +28,20 @@ bool CKestrelleSetPWDP::OnInitDialog() {
         note->setWordWrap(true);
         m_noteLabel.Attach(note);
     }
-    if (auto* description = ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION)) description->setWordWrap(true);
+    auto* description = ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION);
+    if (description) description->setWordWrap(true);
     const bool result = CPropertyPage::OnInitDialog();
+    // A description longer than the template's line (the admin password's)
+    // gets the height it needs; what lies below moves down with it.
+    if (description && Window()) {
+        const int grow = description->heightForWidth(description->width()) - description->height();
+        if (grow > 0) {
+            const int below = description->geometry().bottom();
+            for (QWidget* control : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (control != description && control->y() > below) control->move(control->x(), control->y() + grow);
+            description->resize(description->width(), description->height() + grow);
+        }
+    }
     if (m_bHideOldPassword) {
         for (int id : {IDC_SETPWD_OLD, IDC_SETPWD_OLD_LABEL})
             if (QWidget* control = GetDlgItem(id)) control->hide();

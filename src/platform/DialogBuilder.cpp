@@ -161,7 +161,9 @@ CDialogWidget::CDialogWidget(const DialogTemplate& dialog, QWidget* parent) : QW
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: {
             auto* button = new QPushButton(text, this);
-            button->setAutoDefault(false);
+            // Enter on a focused button presses that button, as everywhere on
+            // the desktop; the sheet's OK answers Enter anywhere else.
+            button->setAutoDefault(true);
             widget = button;
             break;
         }

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 #include <deque>
 #include <optional>
@@ -41,6 +42,7 @@ struct SeamState {
     int previews = 0;
     QStringList openedTargets;
     QStringList startedPrograms;
+    QString opener;  // empty: addresses and documents are recorded, not opened
     QDateTime now;
     long long writeLimit = -1;
     std::deque<testing::SheetAnswer> sheetAnswers;
@@ -279,22 +281,105 @@ void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& p
     GiveFocusBack(dialog.parentWidget());
 }
 
+namespace {
+QString CouldNotOpen(const QString& shown, const QString& reason) {
+    return QStringLiteral("\"%1\" could not be opened: %2.").arg(shown, reason);
+}
+
+// The reason behind an opener's failure status, as xdg-open defines them.
+QString OpenerStatusReason(const QString& opener, int status) {
+    QString reason;
+    switch (status) {
+    case 1: reason = QStringLiteral("the desktop's opener did not understand it"); break;
+    case 2: reason = QStringLiteral("the file does not exist"); break;
+    case 3: reason = QStringLiteral("no program on this desktop is set to open it"); break;
+    case 4: reason = QStringLiteral("the program that opens it failed"); break;
+    default: reason = QStringLiteral("the desktop's opener failed"); break;
+    }
+    return QStringLiteral("%1 (%2 ended with status %3)").arg(reason, opener).arg(status);
+}
+
+// Hands url to the desktop's opener (xdg-open; in tests the opener seam).
+// The opener runs on by itself: when it cannot start or ends with a failure
+// status, a message naming shown and the reason appears then. false, with
+// the reason in *message, when it is not there at all.
+bool LaunchOpener(const QUrl& url, const QString& shown, QString* message) {
+    const SeamState& seams = Seams();
+    const QString opener = seams.testMode ? seams.opener : QStringLiteral("xdg-open");
+    const QString name = QFileInfo(opener).fileName();
+    const QString program = QFileInfo(opener).isAbsolute() ? opener : QStandardPaths::findExecutable(opener);
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        if (message)
+            *message = CouldNotOpen(
+                shown,
+                QStringLiteral("%1, which opens addresses and files on this desktop, is not installed").arg(name));
+        return false;
+    }
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    // One argument, never split: a local file as its path, else the address.
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, shown, name](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;  // the end is reported by finished
+        process->deleteLater();
+        ShowMessageBox(
+            CouldNotOpen(shown, QStringLiteral("%1 could not be started (%2)").arg(name, process->errorString())),
+            MsgIcon::Warning);
+    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, shown, name](int status, QProcess::ExitStatus how) {
+                         process->deleteLater();
+                         if (how == QProcess::CrashExit)
+                             ShowMessageBox(CouldNotOpen(shown, QStringLiteral("%1 stopped unexpectedly").arg(name)),
+                                            MsgIcon::Warning);
+                         else if (status != 0)
+                             ShowMessageBox(CouldNotOpen(shown, OpenerStatusReason(name, status)), MsgIcon::Warning);
+                     });
+    process->start(QIODevice::ReadOnly);
+    return true;
+}
+
+// Starts a program as it is: no shell, no splitting into arguments.
+bool StartProgram(const QString& program, const QString& shown, QString* message) {
+    QProcess process;
+    process.setProgram(program);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (process.startDetached()) return true;
+    if (message)
+        *message =
+            CouldNotOpen(shown, QStringLiteral("the program could not be started (%1)").arg(process.errorString()));
+    return false;
+}
+}  // namespace
+
 bool OpenPathOrUrl(const QString& target) {
     SeamState& seams = Seams();
-    if (seams.testMode) {
+    const QFileInfo info(target);
+    const bool program = info.isAbsolute() && info.isFile() && info.isExecutable();
+    if (seams.testMode && (seams.opener.isEmpty() || program || target.isEmpty())) {
         seams.openedTargets.append(target);
         return !target.isEmpty();
     }
     if (target.isEmpty()) return false;
-    const QFileInfo info(target);
-    if (info.isAbsolute() && info.exists()) {
-        // A program is started as it is: no shell, no splitting into arguments.
-        if (info.isFile() && info.isExecutable()) return QProcess::startDetached(info.absoluteFilePath(), {});
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    QString message;
+    bool started = false;
+    if (info.isAbsolute()) {
+        if (!info.exists())
+            message = CouldNotOpen(target, QStringLiteral("the file does not exist"));
+        else if (program)
+            started = StartProgram(info.absoluteFilePath(), target, &message);
+        else
+            started = LaunchOpener(QUrl::fromLocalFile(info.absoluteFilePath()), target, &message);
+    } else {
+        const QUrl url = QUrl::fromUserInput(target);
+        if (url.isValid())
+            started = LaunchOpener(url, target, &message);
+        else
+            message = CouldNotOpen(target, QStringLiteral("it is not a valid address"));
     }
-    const QUrl url = QUrl::fromUserInput(target);
-    if (!url.isValid()) return false;
-    return QDesktopServices::openUrl(url);
+    if (!started) ShowMessageBox(message, MsgIcon::Warning);
+    return started;
 }
 
 namespace {
@@ -364,28 +449,24 @@ OpenTarget ResolveOpenTarget(const QString& text) {
 bool GoToPathOrUrl(const QString& text, QString* message) {
     const OpenTarget target = ResolveOpenTarget(text);
     SeamState& seams = Seams();
-    bool started = false;
     switch (target.kind) {
     case OpenTarget::Kind::None:
         if (message) *message = target.message;
         return false;
     case OpenTarget::Kind::DefaultHandler:
-        if (seams.testMode) {
+        if (seams.testMode && seams.opener.isEmpty()) {
             seams.openedTargets.append(target.url.toString());
             return true;
         }
-        started = QDesktopServices::openUrl(target.url);
-        break;
+        return LaunchOpener(target.url, text, message);
     case OpenTarget::Kind::Program:
         if (seams.testMode) {
             seams.startedPrograms.append(target.program);
             return true;
         }
-        started = QProcess::startDetached(target.program, {});
-        break;
+        return StartProgram(target.program, text, message);
     }
-    if (!started && message) *message = QStringLiteral("\"%1\" could not be opened.").arg(text);
-    return started;
+    return false;
 }
 
 QDateTime Now() {
@@ -445,6 +526,8 @@ int TakePrintPreviewCount() { return std::exchange(Seams().previews, 0); }
 QStringList TakeOpenedTargets() { return std::exchange(Seams().openedTargets, {}); }
 
 QStringList TakeStartedPrograms() { return std::exchange(Seams().startedPrograms, {}); }
+
+void SetOpener(const QString& program) { Seams().opener = program; }
 
 void SetNow(const QDateTime& now) { Seams().now = now; }
 

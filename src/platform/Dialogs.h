@@ -59,7 +59,9 @@ void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& p
 
 // Opens a URL or document with the desktop's default handler, or starts an
 // executable program path directly (never through a shell, never split into
-// arguments). Returns false when nothing could be started.
+// arguments). Every failure is reported in a message box naming the target
+// and the reason: at once (and false) when nothing could be started, later
+// when the desktop's opener ends with a failure status.
 bool OpenPathOrUrl(const QString& target);
 
 // What Go To does with an item's program path or URL. The text is one path
@@ -82,7 +84,8 @@ struct OpenTarget {
 OpenTarget ResolveOpenTarget(const QString& text);
 // Opens or starts text as ResolveOpenTarget decides (in tests: recorded, see
 // TestSeams.h). false, with the reason in *message when given, when there
-// was nothing to open or it could not be started.
+// was nothing to open or it could not be started; a failure status of the
+// desktop's opener, known only later, is reported in a message box then.
 bool GoToPathOrUrl(const QString& text, QString* message = nullptr);
 
 // The current local time (fixed in tests).

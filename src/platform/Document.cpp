@@ -239,6 +239,7 @@ void CDocumentBase::OnCloseDocument() {
         m_template = nullptr;
     }
     if (auto* main = CMainFrameBase::Instance()) main->UpdateMenuBar();
+    UpdateAllFrameTitles();  // a twin's file name may go from its title
     deleteLater();
 }
 
@@ -246,15 +247,13 @@ bool CDocumentBase::Serialize(CArchive&) { return true; }
 
 void CDocumentBase::SetTitle(const QString& title) {
     m_title = title;
-    UpdateFrameTitles();
-    if (auto* main = CMainFrameBase::Instance()) main->UpdateFrameTitle();
+    UpdateAllFrameTitles();
     emit titleChanged(m_title);
 }
 
 bool CDocumentBase::SaveModified() {
     if (!IsModified()) return true;
-    QString name = m_pathName.isEmpty() ? m_title : QFileInfo(m_pathName).fileName();
-    if (name.endsWith(QLatin1String(" *"))) name.chop(2);  // the modified mark of a title
+    const QString name = DistinctName();
     const QString question = StringOr(ids::kStrSaveChanges, "Save changes to %1?").arg(name);
     switch (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoCancel)) {
     case ids::kIdYes: return DoFileSave();
@@ -293,6 +292,39 @@ std::vector<CChildFrameBase*> CDocumentBase::Frames() const {
     for (CViewBase* view : Views())
         if (CChildFrameBase* frame = view->GetParentFrame()) frames.push_back(frame);
     return frames;
+}
+
+namespace {
+QString WithoutModifiedMark(QString title) {
+    if (title.endsWith(QLatin1String(" *"))) title.chop(2);
+    return title;
+}
+}  // namespace
+
+QString CDocumentBase::DistinctName() const {
+    const QString name = WithoutModifiedMark(m_title);
+    if (m_pathName.isEmpty()) return name;
+    const QString file = QFileInfo(m_pathName).fileName();
+    if (name.isEmpty()) return file;
+    if (name == file) return name;
+    if (const CApplicationBase* app = CApplicationBase::Instance()) {
+        for (const CDocumentBase* other : app->Documents()) {
+            if (other != this && !other->IsClosing() && WithoutModifiedMark(other->GetTitle()) == name)
+                return QStringLiteral("%1 (%2)").arg(name, file);
+        }
+    }
+    return name;
+}
+
+QString CDocumentBase::ShownTitle() const {
+    return m_title.endsWith(QLatin1String(" *")) ? DistinctName() + QStringLiteral(" *") : DistinctName();
+}
+
+void CDocumentBase::UpdateAllFrameTitles() {
+    if (const CApplicationBase* app = CApplicationBase::Instance()) {
+        for (CDocumentBase* document : app->Documents()) document->UpdateFrameTitles();
+    }
+    if (auto* main = CMainFrameBase::Instance()) main->UpdateFrameTitle();
 }
 
 void CDocumentBase::UpdateFrameTitles() {
@@ -456,6 +488,7 @@ CChildFrameBase* CDocumentTemplate::CreateNewFrame(CDocumentBase* document) {
 void CDocumentTemplate::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase* document, bool activate) {
     if (CViewBase* view = frame->GetActiveView()) view->OnInitialUpdate();
     document->UpdateFrameTitles();
+    CDocumentBase::UpdateAllFrameTitles();  // a twin of the same name now needs its file name
     if (auto* main = CMainFrameBase::Instance(); main && frame->mdiArea()) {
         QMdiArea* area = main->MdiArea();
         QMdiSubWindow* active = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();

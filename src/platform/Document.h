@@ -90,7 +90,7 @@ public:
     virtual bool IsModified() const { return m_modified; }
     // Also tells the main frame, whose commands (Save...) follow the flag.
     virtual void SetModifiedFlag(bool modified = true);
-    // Asks "Save changes to <title>?" when modified: Yes saves (false when the
+    // Asks "Save changes to <DistinctName>?" when modified: Yes saves (false when the
     // save fails or is cancelled), No drops the changes, Cancel returns false.
     virtual bool SaveModified();
 
@@ -114,6 +114,13 @@ public:
     std::vector<CChildFrameBase*> Frames() const;
     // Retitles every frame (after a title change).
     void UpdateFrameTitles();
+    // The same for every open document: one's title can change another's.
+    static void UpdateAllFrameTitles();
+    // The title without the modified mark and, when another open document
+    // goes by the same title, the file's name in brackets after it.
+    QString DistinctName() const;
+    // DistinctName with the modified mark the title carries, for the titles.
+    QString ShownTitle() const;
 
     // ---- the file commands ----
     // Save: Save As when the document has no path yet. When the file on disk

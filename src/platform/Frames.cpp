@@ -133,7 +133,7 @@ void CChildFrameBase::SetView(CViewBase* view) {
 void CChildFrameBase::OnUpdateFrameTitle() {
     CDocumentBase* document = GetActiveDocument();
     if (!document) return;
-    QString title = document->GetTitle();
+    QString title = document->ShownTitle();
     const std::vector<CChildFrameBase*> frames = document->Frames();
     if (frames.size() > 1) {
         for (size_t i = 0; i < frames.size(); ++i)
@@ -373,7 +373,7 @@ void CMainFrameBase::UpdateFrameTitle() {
         if (child->isMaximized())
             title += QStringLiteral(" - [%1]").arg(child->windowTitle());
         else if (CDocumentBase* document = child->GetActiveDocument())
-            title += QStringLiteral(" - %1").arg(document->GetTitle());
+            title += QStringLiteral(" - %1").arg(document->ShownTitle());
     }
     if (windowTitle() != title) setWindowTitle(title);
 }

@@ -50,6 +50,10 @@ inline constexpr int kStrSaveNotAFile = 61713;
 inline constexpr int kStrOpenNotAFile = 61714;
 // Save refused: another program holds the profile's lock; %1 file, %2 who holds it.
 inline constexpr int kStrFileInUse = 61730;
+// A paste that does not fit a field's byte limit, said in the status bar:
+// %1 the limit; refused whole (one-line field), or cut (multi-line field).
+inline constexpr int kStrPasteRefused = 61715;
+inline constexpr int kStrPasteCut = 61716;
 
 // Message box results.
 inline constexpr int kIdOk = 1;

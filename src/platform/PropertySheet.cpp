@@ -24,6 +24,7 @@
 #include "platform/AppContext.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Frames.h"
 #include "platform/FrameworkIds.h"
 #include "platform/Resources.h"
 #include "platform/SeamsInternal.h"
@@ -97,23 +98,44 @@ void WipeTextControls(QWidget* window) {
     }
 }
 
+// A paste that does not fit would otherwise go unnoticed: the status bar says so.
+void SayPasteDoesNotFit(int stringId, const char* fallback, int maxBytes) {
+    QString text = LoadResString(stringId);
+    if (text.isEmpty()) text = QString::fromLatin1(fallback);
+    if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(text.arg(maxBytes));
+}
+
 // Stops typing once the UTF-8 form of the text would exceed the limit.
 class CByteLimitValidator : public QValidator {
 public:
-    CByteLimitValidator(int maxBytes, bool digitsOnly, QObject* parent)
-        : QValidator(parent), m_maxBytes(maxBytes), m_digitsOnly(digitsOnly) {}
+    CByteLimitValidator(int maxBytes, bool digitsOnly, QLineEdit* parent)
+        : QValidator(parent),
+          m_maxBytes(maxBytes),
+          m_digitsOnly(digitsOnly),
+          m_lastAcceptedSize(parent->text().size()) {}
     State validate(QString& input, int&) const override {
-        if (m_maxBytes >= 0 && Utf8Length(input) > m_maxBytes) return Invalid;
+        if (m_maxBytes >= 0 && Utf8Length(input) > m_maxBytes) {
+            // More than one character at once is a paste (or a drop): it is
+            // refused whole, which the field alone would not show. (The edit
+            // holds the new text already: the last accepted length tells.)
+            if (input.size() - m_lastAcceptedSize > 1)
+                SayPasteDoesNotFit(ids::kStrPasteRefused,
+                                   "Nothing was pasted: the text does not fit in this field (at most %1 bytes).",
+                                   m_maxBytes);
+            return Invalid;
+        }
         if (m_digitsOnly) {
             for (QChar c : input)
                 if (!c.isDigit()) return Invalid;
         }
+        m_lastAcceptedSize = input.size();  // the length only: the field may hold a password
         return Acceptable;
     }
 
 private:
     int m_maxBytes;
     bool m_digitsOnly;
+    mutable qsizetype m_lastAcceptedSize;
 };
 
 QString MaxCharsMessage(int maxChars) {
@@ -169,6 +191,7 @@ void LimitPlainTextEdit(QPlainTextEdit* edit, int maxBytes) {
         const QSignalBlocker block(edit);
         edit->setPlainText(text);
         edit->moveCursor(QTextCursor::End);
+        SayPasteDoesNotFit(ids::kStrPasteCut, "The text was cut to fit in this field (at most %1 bytes).", limit);
     });
 }
 

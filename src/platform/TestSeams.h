@@ -62,6 +62,11 @@ QStringList TakeOpenedTargets();
 // Programs Go To would have started directly (GoToPathOrUrl); its addresses
 // and documents go to TakeOpenedTargets.
 QStringList TakeStartedPrograms();
+// Hands addresses and documents to program (with the target as its one
+// argument) for real instead of recording them, as the desktop's opener
+// would be, so that its failures are seen as the user sees them. Programs
+// are still only recorded. Empty: recorded again.
+void SetOpener(const QString& program);
 
 // ---- writes of the window program ----
 // The document's Save and the export write through a stream that takes n

@@ -51,8 +51,8 @@ inline constexpr int kPageHeightDlu = 188;
 inline constexpr const char* kPageFontFace = "Verdana";
 inline constexpr int kPageFontPoints = 8;
 // The Settings page is taller than the others: it holds the clipboard delay
-// below its six options.
-inline constexpr int kSettingsPageHeightDlu = 204;
+// below its six options and a note under the hotkeys.
+inline constexpr int kSettingsPageHeightDlu = 230;
 
 // ---- controls ----
 inline constexpr int IDC_STATIC = -1;
@@ -117,6 +117,7 @@ inline constexpr int IDC_CONFIG_HOTKEY_COPY_PASSWORD = 1042;     // hotkey contr
 inline constexpr int IDC_CONFIG_HOTKEY_COPY_USER_NAME = 1043;    // hotkey control
 inline constexpr int IDC_CONFIG_RUN_AT_BOOT = 1044;              // check box
 inline constexpr int IDC_CONFIG_CLIPBOARD_SECONDS = 1050;        // spin box: seconds before a copied password goes
+inline constexpr int IDC_CONFIG_HOTKEY_NOTE = 1051;              // label under the hotkeys: why one is refused or idle
 
 // dialog 100, CKestrelleAboutP
 inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink, right-aligned, notify
@@ -283,6 +284,8 @@ inline constexpr int IDS_FW_READ_ONLY_FILE = platform::ids::kStrReadOnlyFile;   
 inline constexpr int IDS_FW_READ_ONLY_FOLDER = platform::ids::kStrReadOnlyFolder;  // "%1" file
 inline constexpr int IDS_FW_SAVE_NOT_A_FILE = platform::ids::kStrSaveNotAFile;     // "%1" path, "%2" kind
 inline constexpr int IDS_FW_OPEN_NOT_A_FILE = platform::ids::kStrOpenNotAFile;     // "%1" path, "%2" kind
+inline constexpr int IDS_FW_PASTE_REFUSED = platform::ids::kStrPasteRefused;  // "%1" bytes
+inline constexpr int IDS_FW_PASTE_CUT = platform::ids::kStrPasteCut;          // "%1" bytes
 
 // The maker's web site (first line of string 32791; target of the About link).
 // The project's home address: a build setting (KESTRELLE_HOME_URL).

@@ -192,6 +192,8 @@ const StringEntry kStrings[] = {
      "Nothing was saved to \"%1\": it is %2, not a file.\n\nThe profile still holds your unsaved changes. "
      "Use Save As to save them under another name."},
     {IDS_FW_OPEN_NOT_A_FILE, "\"%1\" cannot be opened: it is %2, not a profile file."},
+    {IDS_FW_PASTE_REFUSED, "Nothing was pasted: the text does not fit in this field (at most %1 bytes)."},
+    {IDS_FW_PASTE_CUT, "The text was cut to fit in this field (at most %1 bytes)."},
 };
 
 // ------------------------------------------------------------------ menus
@@ -348,6 +350,7 @@ const std::vector<AcceleratorTemplate>& Accelerators() {
         {"F3", ID_EDIT_FIND_NEXT},
         {"Ctrl+P", ID_ITEM_PASSWORD_TO_CLIPBOARD},
         {"Ctrl+I", ID_ITEM_USERNAME_TO_CLIPBOARD},
+        {"Ctrl+G", ID_ITEM_GOTO},
         {"Ins", ID_ITEM_ADD},
         {"Del", ID_ITEM_DELETE},
         {"Return", ID_ITEM_MODIFY},
@@ -611,7 +614,7 @@ const DialogTemplate& MaintenanceDialog() {
         {
             {IDC_STATIC, ControlKind::GroupBox, "File Type", 5, 6, 202, 56, 0},
             {IDC_STATIC, ControlKind::Static,
-             "Register file type: profiles will then be able to be opened by double-clicking in Windows Explorer.", 11,
+             "Register file type: profiles will then be able to be opened by double-clicking in the file manager.", 11,
              17, 189, 17, 0},
             {IDC_MAINT_REGISTER, ControlKind::PushButton, "&Register", 93, 41, 49, 14, TabStop | Group},
             {IDC_MAINT_UNREGISTER, ControlKind::PushButton, "&Unregister", 150, 41, 49, 14, TabStop | Group},
@@ -674,18 +677,19 @@ const DialogTemplate& SettingsDialog() {
              TabStop | Group | Disabled},
             {IDC_STATIC, ControlKind::Static, "Cl&ear a copied password after:", 5, 98, 132, 8, 0},
             {IDC_CONFIG_CLIPBOARD_SECONDS, ControlKind::Custom, "", 140, 96, 67, 12, TabStop | Group},
-            {IDC_STATIC, ControlKind::GroupBox, "Global hotkeys", 5, 114, 202, 40, 0},
+            {IDC_STATIC, ControlKind::GroupBox, "Global hotkeys", 5, 114, 202, 66, 0},
             {IDC_STATIC, ControlKind::Static, "Show/Hide window", 11, 123, 66, 8, 0},
             {IDC_STATIC, ControlKind::Static, "Copy Password", 80, 123, 59, 8, 0},
             {IDC_STATIC, ControlKind::Static, "Copy User name", 142, 123, 62, 8, 0},
             {IDC_CONFIG_HOTKEY_SHOW_HIDE, ControlKind::HotKey, "", 12, 136, 60, 12, TabStop | Group},
             {IDC_CONFIG_HOTKEY_COPY_PASSWORD, ControlKind::HotKey, "", 76, 136, 60, 12, TabStop | Group},
             {IDC_CONFIG_HOTKEY_COPY_USER_NAME, ControlKind::HotKey, "", 140, 136, 60, 12, TabStop | Group},
-            {IDC_STATIC, ControlKind::GroupBox, "Display && Print Font", 5, 156, 202, 42, 0},
+            {IDC_CONFIG_HOTKEY_NOTE, ControlKind::Static, "", 11, 151, 190, 25, 0},
+            {IDC_STATIC, ControlKind::GroupBox, "Display && Print Font", 5, 182, 202, 42, 0},
             {IDC_STATIC, ControlKind::Static,
-             "Click \"Set Font\" button to change display font. The font also will be used when printing.", 11, 168,
+             "Click \"Set Font\" button to change display font. The font also will be used when printing.", 11, 194,
              137, 25, 0},
-            {IDC_CONFIG_SET_FONT, ControlKind::PushButton, "Set &Font", 150, 178, 49, 14, TabStop | Group},
+            {IDC_CONFIG_SET_FONT, ControlKind::PushButton, "Set &Font", 150, 204, 49, 14, TabStop | Group},
         }};
     return dialog;
 }

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "../TestTools.h"
 #include "AppTestSupport.h"
 #include "app/FileTypeRegistration.h"
 #include "app/KestrelleApp.h"
@@ -264,9 +265,10 @@ private slots:
     }
 
     void desktopToolsSeeOurTypeAndEntry() {
-        if (!HasTool("xdg-mime") || !HasTool("gio")) QSKIP("xdg-mime or gio is not installed");
-        if (!HasTool("update-mime-database") || !HasTool("update-desktop-database"))
-            QSKIP("the database tools are not installed");
+        KESTRELLE_REQUIRE_TOOL("xdg-mime");
+        KESTRELLE_REQUIRE_TOOL("gio");
+        KESTRELLE_REQUIRE_TOOL("update-mime-database");
+        KESTRELLE_REQUIRE_TOOL("update-desktop-database");
         // The system's own data too, so that a real type could be found.
         qputenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
         m_where = FileTypeLocations::FromEnvironment();

@@ -67,7 +67,13 @@ void AnswerAdminPassword(const QString& password, bool ok) {
         QVERIFY(page);
         QVERIFY(page->m_bHideOldPassword);
         QVERIFY(page->GetDlgItem(IDC_SETPWD_OLD)->isHidden());
-        QCOMPARE(page->ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION)->text(), LoadResString(IDS_ADMIN_PASSWORD_DESCRIPTION));
+        auto* description = page->ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION);
+        QCOMPARE(description->text(), LoadResString(IDS_ADMIN_PASSWORD_DESCRIPTION));
+        // The whole text shows, above the note, and the boxes stay on the page.
+        QVERIFY(description->heightForWidth(description->width()) <= description->height() + 1);
+        QVERIFY(description->geometry().bottom() < page->GetDlgItem(IDC_SETPWD_NOTE)->geometry().top());
+        QWidget* last = page->GetDlgItem(IDC_SETPWD_REENTER);
+        QVERIFY(last->geometry().bottom() < last->parentWidget()->height());
         page->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(password);
         page->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(password);
         if (ok)
@@ -160,7 +166,21 @@ private slots:
             QVERIFY(Box(sheet, IDC_CONFIG_ADMIN_PROTECT)->isChecked());
             QVERIFY(Button(sheet, IDC_CONFIG_SET_PASSWORD)->isEnabled());
             for (int id : kOptionIds) Box(sheet, id)->click();  // each switched over
-            QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_SHOW_HIDE), Qt::Key_F5);
+            // F5 alone would be Ctrl+Alt+F5, which the system keeps: refused,
+            // with the reason under the boxes; G is taken and clears it.
+            CHotKeyEdit* showHide = HotKey(sheet, IDC_CONFIG_HOTKEY_SHOW_HIDE);
+            auto* note = ConfigPage(sheet).ItemAs<QLabel>(IDC_CONFIG_HOTKEY_NOTE);
+            QVERIFY(note && note->text().isEmpty());
+            QTest::keyClick(showHide, Qt::Key_F5);
+            QCOMPARE(showHide->text(), QString("Ctrl + Alt + W"));
+            QCOMPARE(note->text(), QString("Ctrl + Alt + F5 is kept by the system: it switches to a text console. "
+                                           "Choose another combination."));
+            // The longest note fits its place.
+            note->setText(LoadResString(IDS_HOTKEYS_HELD)
+                              .arg("Ctrl + Shift + Alt + F12, Ctrl + Shift + Alt + F11, Ctrl + Shift + Alt + F10"));
+            QVERIFY2(note->heightForWidth(note->width()) <= note->height() + 1, qPrintable(note->text()));
+            QTest::keyClick(showHide, Qt::Key_G);
+            QVERIFY(note->text().isEmpty());
             QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_PASSWORD), Qt::Key_Backspace);
             QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_USER_NAME), Qt::Key_F1,
                             Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -180,7 +200,7 @@ private slots:
         QCOMPARE(settings.m_bGoToOnCopyPassword, 1);
         QCOMPARE(settings.m_bClearClipboardOnExit, 1);
         QCOMPARE(settings.m_bAdminProtect, 0);
-        QCOMPARE(settings.m_wHotKeyShowHide, std::uint16_t(0x0374));      // F5 typed alone
+        QCOMPARE(settings.m_wHotKeyShowHide, std::uint16_t(0x0347));      // G typed alone
         QCOMPARE(settings.m_wHotKeyCopyPassword, std::uint16_t(0x0350));  // cleared: kept
         QCOMPARE(settings.m_wHotKeyCopyUserName, std::uint16_t(0x0770));
         QVERIFY(DigestIs(settings.m_adminDigest,
@@ -261,7 +281,7 @@ private slots:
             testing::QueueFontAnswer(true, serif);
             Button(sheet, IDC_CONFIG_SET_FONT)->click();
             QCOMPARE(ConfigPage(sheet).m_lfDisplay.lfHeight, -21);
-            QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_SHOW_HIDE), Qt::Key_F5);
+            QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_SHOW_HIDE), Qt::Key_G);
             Delay(sheet)->setValue(99);
             sheet.PressCancel();
         }));

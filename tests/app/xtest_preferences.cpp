@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +83,16 @@ private slots:
         QVERIFY(service.IsRegistered(frame, HOTKEY_COPY_USER_NAME));
         QVERIFY(service.IsRegistered(frame, HOTKEY_SHOW_HIDE));
 
+        // Preferences opened again says, under the boxes, which one does not work.
+        QString note;
+        testing::QueueSheetAnswer([&note](CPropertySheet& sheet) {
+            note = sheet.Page(0)->ItemAs<QLabel>(IDC_CONFIG_HOTKEY_NOTE)->text();
+            sheet.PressCancel();
+        });
+        QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
+        QCOMPARE(note, LoadResString(IDS_HOTKEY_HELD).arg("Ctrl + Alt + K"));
+        QVERIFY(testing::TakeShownMessages().empty());
+
         // Two held: one message naming both, in id order.
         AnswerHotKeys({{IDC_CONFIG_HOTKEY_SHOW_HIDE, Qt::Key_J}});
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
@@ -90,12 +101,31 @@ private slots:
         QCOMPARE(shown[0].text, LoadResString(IDS_HOTKEYS_HELD).arg("Ctrl + Alt + K, Ctrl + Alt + J"));
 
         // Free combinations: no message, every hotkey grabbed.
-        AnswerHotKeys({{IDC_CONFIG_HOTKEY_SHOW_HIDE, Qt::Key_F7}, {IDC_CONFIG_HOTKEY_COPY_PASSWORD, Qt::Key_F8}});
+        AnswerHotKeys({{IDC_CONFIG_HOTKEY_SHOW_HIDE, Qt::Key_Y}, {IDC_CONFIG_HOTKEY_COPY_PASSWORD, Qt::Key_U}});
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
         QVERIFY(testing::TakeShownMessages().empty());
         for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE})
             QVERIFY(service.IsRegistered(frame, id));
-        QCOMPARE(app.Settings().m_wHotKeyShowHide, std::uint16_t(0x0376));
+        QCOMPARE(app.Settings().m_wHotKeyShowHide, std::uint16_t(0x0359));
+    }
+
+    // A hotkey another program holds at start-up is named once, in the
+    // status bar, without a message box in the way.
+    void heldAtStartUpIsSaidInTheStatusBar() {
+        // The default hotkeys, not those the test above stored.
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("fresh-config").toUtf8());
+        OtherClient other;
+        QVERIFY(other.Ok());
+        QVERIFY(other.Grab(XK_p, kXCtrlAlt));  // Copy Password's default
+
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+        QCOMPARE(frame->PaneText(0), LoadResString(IDS_HOTKEY_HELD).arg("Ctrl + Alt + P"));
+        QVERIFY(testing::TakeShownMessages().empty());
+        CHotKeyService& service = CHotKeyService::Instance();
+        QVERIFY(!service.IsRegistered(frame, HOTKEY_COPY_PASSWORD));
+        QVERIFY(service.IsRegistered(frame, HOTKEY_SHOW_HIDE));
     }
 };
 

@@ -150,6 +150,51 @@ private slots:
         QCOMPARE(Message(), QStringLiteral("Find: \"absent\" was not found."));
     }
 
+    // What is typed into the box and confirmed with Enter is searched and
+    // stored exactly, also when the history has the same text in another
+    // case: case variants are different entries.
+    void theBoxKeepsExactlyWhatWasTyped_data() {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("caseSensitive");
+        QTest::addColumn<int>("row");
+        QTest::newRow("Bank with BANK listed") << "BANK"
+                                               << "Bank" << 1 << 1;
+        QTest::newRow("accented, lower case") << "ȘTEFAN"
+                                              << "ștefan" << 1 << 3;
+        QTest::newRow("without case") << "BANK"
+                                      << "Bank" << 0 << 0;
+        QTest::newRow("a listed text's beginning") << "Bank account"
+                                                   << "Bank" << 1 << 1;
+    }
+    void theBoxKeepsExactlyWhatWasTyped() {
+        QFETCH(QString, listed);
+        QFETCH(QString, typed);
+        QFETCH(int, caseSensitive);
+        QFETCH(int, row);
+        AddItems(m_document, {{"BANK"}, {"Bank"}, {"ȘTEFAN"}, {"ștefan"}});
+        m_history->m_history = {listed.toStdString()};
+        QString shownAtEnter;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            CPropertyPage* page = sheet.Page(0);
+            auto* combo = page->ItemAs<QComboBox>(IDC_FIND_TEXT);
+            page->ItemAs<QCheckBox>(IDC_FIND_CASE_SENSITIVE)->setChecked(caseSensitive);
+            QLineEdit* edit = combo->lineEdit();
+            edit->setFocus();
+            edit->clear();
+            for (const QChar c : typed) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
+            shownAtEnter = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);  // presses OK
+        });
+        QVERIFY(Run(ID_EDIT_FIND));
+        QCOMPARE(testing::PendingSheetAnswers(), 0);
+        QCOMPARE(shownAtEnter, typed);
+        QCOMPARE(QString::fromStdString(m_history->m_strLastText), typed);
+        QCOMPARE(m_history->m_history, (std::vector<std::string>{listed.toStdString(), typed.toStdString()}));
+        QCOMPARE(SelectedRows(m_view), QList<int>{row});
+        QCOMPARE(FindSection().value("Last"), typed);
+    }
+
     void aMatchLeavesOnlyItsRowSelected() {
         AddItems(m_document, {{"a"}, {"x"}, {"target"}, {"y"}});
         m_view->List()->SetRowSelected(1, true);

@@ -174,6 +174,65 @@ private slots:
         QCOMPARE(order(), std::vector<int>({4, 6, 0, 2, 5, 1, 3}));
     }
 
+    // The keys that move through the list move the current row and the
+    // selection together and keep that row in view; a row left current but
+    // unselected, or selected off screen, is what Ctrl+P would then copy.
+    void movingKeysSelectTheRowTheyReach_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("selectedBefore");  // rows startRow.. selected before the key
+        QTest::addColumn<int>("expectedRow");     // -1: somewhere between, not the start
+        QTest::addColumn<int>("expectedSelected");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << 50 << 1 << 0 << 1;
+        QTest::newRow("End") << int(Qt::Key_End) << none << 50 << 1 << 99 << 1;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << 50 << 1 << 0 << 1;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << 50 << 1 << 99 << 1;
+        QTest::newRow("Ctrl+End from the top") << int(Qt::Key_End) << ctrl << 0 << 1 << 99 << 1;
+        QTest::newRow("Home on the first row of a wider selection") << int(Qt::Key_Home) << none << 0 << 6 << 0 << 1;
+        QTest::newRow("End on the last row") << int(Qt::Key_End) << none << 99 << 1 << 99 << 1;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << 50 << 1 << -1 << 1;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << 50 << 1 << -1 << 1;
+        QTest::newRow("Shift+End extends") << int(Qt::Key_End) << shift << 50 << 1 << 99 << 50;
+        QTest::newRow("Shift+Home extends") << int(Qt::Key_Home) << shift << 50 << 1 << 0 << 51;
+    }
+    void movingKeysSelectTheRowTheyReach() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, startRow);
+        QFETCH(int, selectedBefore);
+        QFETCH(int, expectedRow);
+        QFETCH(int, expectedSelected);
+        std::vector<std::unique_ptr<CPasswordItem>> items;
+        CItemList list;
+        for (int i = 0; i < 100; ++i) {
+            items.push_back(MakeItem(("item " + std::to_string(i)).c_str()));
+            list.AppendRow(items.back().get());
+        }
+        list.resize(300, 200);  // about ten rows in view
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setFocus();
+        list.selectionModel()->setCurrentIndex(list.model()->index(startRow, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        for (int row = startRow + 1; row < startRow + selectedBefore; ++row) list.SetRowSelected(row, true);
+        list.scrollTo(list.currentIndex());
+
+        QTest::keyClick(&list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const int current = list.currentIndex().row();
+        if (expectedRow >= 0) {
+            QCOMPARE(current, expectedRow);
+        } else {
+            QVERIFY2(current != startRow && current >= 0, qPrintable(QString::number(current)));
+            QVERIFY(key == Qt::Key_PageDown ? current > startRow : current < startRow);
+        }
+        QCOMPARE(list.SelectedCount(), expectedSelected);
+        QVERIFY(list.IsRowSelected(current));
+        QVERIFY2(list.viewport()->rect().contains(list.visualRect(list.currentIndex())),
+                 "the current row is out of view");
+    }
+
     // Replacing every row at once: row i shows items[i], nothing stays
     // selected, and a row without an item shows no text.
     void setRowsReplacesEverything() {

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/CommandActions.h"
+#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
@@ -77,6 +80,86 @@ private slots:
         QCOMPARE(m_view->List()->ColumnWidth(0), 100);
         QCOMPARE(m_world->ItemsPaneText(), QString("0 Items"));
         QCOMPARE(m_view->List()->ColumnHeader(0), QString("Items"));
+    }
+
+    // The count pane is blank once the last profile window has closed, and
+    // not while another is still open.
+    void countPaneIsBlankWithoutAProfile() {
+        AddItem(m_document, "one");
+        CKestrelleDoc* second = m_world->NewProfile("Second", "pw");
+        QVERIFY(second);
+        QCOMPARE(m_world->ItemsPaneText(), QString("0 Items"));
+        second->OnCloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_world->ItemsPaneText().isEmpty());
+        m_world->CloseAll();
+        QVERIFY2(m_world->ItemsPaneText().trimmed().isEmpty(), qPrintable(m_world->ItemsPaneText()));
+    }
+
+    // Two open profiles of the same name: each window's title (and so the
+    // Window menu) adds its file name; once one is closed the other goes by
+    // its name alone. The question on closing names the profile.
+    void twinProfilesShowTheirFileNames() {
+        QVERIFY(m_world->SaveAs(m_document, m_world->PathOf("first.KSF")));
+        CKestrelleDoc* twin = m_world->NewProfile("Items", "pw");
+        QVERIFY(twin);
+        QVERIFY(m_world->SaveAs(twin, m_world->PathOf("second.KSF")));
+        const auto titleOf = [](CKestrelleDoc* document) { return document->Frames().front()->windowTitle(); };
+        QCOMPARE(titleOf(m_document), QString("Items (first.KSF)"));
+        QCOMPARE(titleOf(twin), QString("Items (second.KSF)"));
+
+        AddItem(twin, "changed");
+        twin->SetModifiedFlag(true);
+        QCOMPARE(titleOf(twin), QString("Items (second.KSF) *"));
+        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        QVERIFY(twin->SaveModified());
+        const auto asked = testing::TakeShownMessages();
+        QCOMPARE(asked.size(), size_t(1));
+        QCOMPARE(asked[0].text, QString("Save changes to Items (second.KSF)?"));
+
+        twin->OnCloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(titleOf(m_document), QString("Items"));
+        m_document->SetModifiedFlag(true);
+        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        QVERIFY(m_document->SaveModified());
+        QCOMPARE(testing::TakeShownMessages().at(0).text, QString("Save changes to Items?"));
+    }
+
+    // A paste too long for a field of the item editor is said in the status
+    // bar: a one-line field refuses it whole, the multi-line one cuts it.
+    void pasteThatDoesNotFitSaysSo() {
+        QString kept, refusedMessage, fittingMessage, cutMessage;
+        qsizetype infoBytes = 0;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            CPropertyPage* page = sheet.Page(0);
+            auto* description = page->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION);
+            description->setText("keep");
+            QApplication::clipboard()->setText(QString(600, 'x'));
+            description->paste();
+            kept = description->text();
+            refusedMessage = m_world->Frame()->PaneText(0);
+            m_world->Frame()->SetMessageText(QString());
+            QApplication::clipboard()->setText(QString(590, 'y'));
+            description->selectAll();
+            description->paste();
+            fittingMessage = m_world->Frame()->PaneText(0);
+            auto* info = page->ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO);
+            QApplication::clipboard()->setText(QString(700, 'z'));
+            info->paste();
+            infoBytes = info->toPlainText().toUtf8().size();
+            cutMessage = m_world->Frame()->PaneText(0);
+            sheet.PressCancel();
+        });
+        QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_ADD));
+        QCOMPARE(testing::PendingSheetAnswers(), 0);
+        QCOMPARE(kept, QString("keep"));
+        QCOMPARE(refusedMessage,
+                 QString("Nothing was pasted: the text does not fit in this field (at most 598 bytes)."));
+        QVERIFY2(!fittingMessage.contains("fit"), qPrintable(fittingMessage));
+        QVERIFY(infoBytes > 0 && infoBytes < 700);
+        QCOMPARE(cutMessage, QString("The text was cut to fit in this field (at most %1 bytes).").arg(infoBytes));
+        QApplication::clipboard()->clear();
     }
 
     void refillShowsChainOrderAndCounts() {

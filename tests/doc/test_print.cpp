@@ -185,23 +185,23 @@ private slots:
                  qPrintable(pages[0]));
     }
 
-    void previewAsksForTheRangeFirstAndCancelStopsEverything() {
-        AddCard(m_document, "Only");
+    // Print Preview opens the preview at once, with every item (no dialog
+    // before it); Cancel in the print dialog still prints nothing.
+    void previewOpensAtOnceWithEveryItem() {
+        AddCard(m_document, "First");
+        AddCard(m_document, "Second");
         m_document->UpdateAllViews(nullptr);
-        testing::QueuePrintAnswer(false);
+        m_view->List()->SetRowSelected(1, true);
         QVERIFY(Run(ID_FILE_PRINT_PREVIEW));
-        QCOMPARE(testing::TakePrintDialogCaptions(), QStringList{"Print Preview"});
-        QCOMPARE(testing::TakePrintPreviewCount(), 0);
+        QVERIFY(testing::TakePrintDialogCaptions().isEmpty());
+        QCOMPARE(testing::TakePrintPreviewCount(), 1);
+        QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-2/2, Page 1/1."));
+        QVERIFY(SelectedRows(m_view).isEmpty());
+
+        QVERIFY(QFile::remove(m_pdf));
         testing::QueuePrintAnswer(false);
         QVERIFY(Run(ID_FILE_PRINT));
         QVERIFY(!QFile::exists(m_pdf));
-
-        m_view->List()->SetRowSelected(0, true);
-        testing::QueuePrintAnswer(true, false);
-        QVERIFY(Run(ID_FILE_PRINT_PREVIEW));
-        QCOMPARE(testing::TakePrintPreviewCount(), 1);
-        QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-1/1, Page 1/1."));
-        QVERIFY(SelectedRows(m_view).isEmpty());
     }
 
     void theDirectPrintTakesAllItemsWithoutADialog() {

@@ -1,24 +1,36 @@
 // A profile window on a real X server: keys as the server delivers them
 // (Shift+F10 and the Menu key open the context menu at the selected row,
-// Ctrl+F4 closes the active profile window), and the clipboard between
-// programs (a copied password read by xclip; items cut here and pasted into
-// the real program, which saves them).
+// Ctrl+F4 closes the active profile window, Ctrl+End then Ctrl+P copies the
+// last row's password, Enter on a focused button presses it, the find box
+// keeps what was typed), the clipboard between programs (a copied password
+// read by xclip; items cut here and pasted into the real program, which saves
+// them), and a real xdg-open that fails, reported with its reason.
 #include <QtTest>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "../TestTools.h"
 #include "DocFixture.h"
+#include "doc/FindHistory.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "platform/PropertySheet.h"
+#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
@@ -49,6 +61,20 @@ QByteArray RunServing(const QString& program, const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
+// Types text through the X server into the focused window.
+bool Type(const QString& text) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+// Brings a sheet shown by a test answer to the front, with the keyboard.
+bool Activate(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 QStringList Descriptions(const QString& path, const char* password) {
     std::string error;
     auto stream = kestrelle::CFileStream::OpenForReading(QFile::encodeName(path).toStdString(), error);
@@ -71,9 +97,7 @@ private:
     std::unique_ptr<DocFixture> m_world;
 
 private slots:
-    void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
-    }
+    void initTestCase() { KESTRELLE_REQUIRE_TOOL("xdotool"); }
 
     void init() {
         m_world = std::make_unique<DocFixture>();
@@ -130,6 +154,138 @@ private slots:
         QCOMPARE(m_world->Documents().front()->ProfileNameText(), QStringLiteral("First"));
     }
 
+    // Ctrl+End goes to the last row and selects it (in view), so that the
+    // next Ctrl+P copies the password of the row the user sees.
+    void ctrlEndThenCtrlPCopiesTheLastRowsPassword() {
+        CKestrelleDoc* document = m_world->NewProfile("Long", "pw");
+        QVERIFY(document);
+        std::vector<std::string> names, passwords;
+        for (int i = 0; i < 60; ++i) {
+            names.push_back("Item " + std::to_string(i));
+            passwords.push_back("pass-" + std::to_string(i));
+        }
+        std::vector<ItemTexts> items;
+        for (int i = 0; i < 60; ++i) items.push_back({names[i].c_str(), "", passwords[i].c_str()});
+        AddItems(document, items);
+        OpenUserStore()->setValue("Settings/ClipboardSeconds", 0);
+        CItemList* list = m_world->ActiveView()->List();
+        list->SetRowSelected(0, true);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+
+        QVERIFY(Press(QStringLiteral("ctrl+End")));
+        QTRY_COMPARE(list->currentIndex().row(), 59);
+        QCOMPARE(SelectedRows(m_world->ActiveView()), QList<int>{59});
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+        QVERIFY(Press(QStringLiteral("ctrl+p")));
+        QTRY_COMPARE(RunServing("xclip", {"-o", "-selection", "clipboard"}), QByteArray("pass-59"));
+
+        QVERIFY(Press(QStringLiteral("Home")));
+        QTRY_COMPARE(SelectedRows(m_world->ActiveView()), QList<int>{0});
+        QVERIFY(Press(QStringLiteral("ctrl+p")));
+        QTRY_COMPARE(RunServing("xclip", {"-o", "-selection", "clipboard"}), QByteArray("pass-0"));
+    }
+
+    // "BANK" is in the history; "Bank" typed with Case sensitive on and
+    // confirmed with Enter is what is searched and stored.
+    void findBoxKeepsWhatWasTyped() {
+        CKestrelleDoc* document = m_world->NewProfile("Find", "pw");
+        QVERIFY(document);
+        AddItems(document, {{"BANK"}, {"Bank"}});
+        CFindHistory history;
+        history.m_history = {"BANK"};
+        history.m_strLastText = "BANK";
+        CFindHistory::Attach(&history);
+        QString atEnter;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            QVERIFY(Activate(sheet));
+            CPropertyPage* page = sheet.Page(0);
+            page->ItemAs<QCheckBox>(IDC_FIND_CASE_SENSITIVE)->setChecked(true);
+            QLineEdit* edit = page->ItemAs<QComboBox>(IDC_FIND_TEXT)->lineEdit();
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            edit->clear();
+            QVERIFY(Type(QStringLiteral("Bank")));
+            QTRY_COMPARE(edit->text().size(), 4);
+            atEnter = edit->text();
+            QVERIFY(Press(QStringLiteral("Return")));
+            QTRY_VERIFY(!sheet.isVisible());
+        });
+        QVERIFY(m_world->Frame()->OnCommand(ID_EDIT_FIND));
+        CFindHistory::Attach(nullptr);
+        QCOMPARE(atEnter, QString("Bank"));
+        QCOMPARE(history.m_strLastText, std::string("Bank"));
+        QCOMPARE(history.m_history, (std::vector<std::string>{"BANK", "Bank"}));
+        QCOMPARE(SelectedRows(m_world->ActiveView()), QList<int>{1});
+    }
+
+    // In Add Item, Enter on the focused "Generate Password" opens the
+    // generator; the sheet stays open.
+    void enterOnGeneratePasswordOpensTheGenerator() {
+        QVERIFY(m_world->NewProfile("Buttons", "pw"));
+        bool generatorShown = false, sheetStayed = false;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            QVERIFY(Activate(sheet));
+            auto* generate = sheet.Page(0)->ItemAs<QPushButton>(IDC_ADD_GENERATE);
+            QVERIFY(generate);
+            generate->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(generate->hasFocus());
+            testing::QueueSheetAnswer([&](CPropertySheet& generator) {
+                generatorShown = generator.windowTitle() == QStringLiteral("Generate A Password");
+                generator.PressCancel();
+            });
+            QVERIFY(Press(QStringLiteral("Return")));
+            QTRY_VERIFY(generatorShown);
+            sheetStayed = sheet.isVisible();
+            sheet.PressCancel();
+        });
+        QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_ADD));
+        QVERIFY(generatorShown);
+        QVERIFY(sheetStayed);
+        QVERIFY(testing::TakeShownMessages().empty());  // OK never ran: no question about the empty password
+    }
+
+    // Go To hands the address to the real xdg-open, which finds no program
+    // for it here and ends with status 3: the message names the address and
+    // the reason.
+    void goToReportsAFailingXdgOpen() {
+        KESTRELLE_REQUIRE_TOOL("xdg-open");
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QStringList cleared = {"XDG_CURRENT_DESKTOP",      "DESKTOP_SESSION",         "KDE_FULL_SESSION",
+                                     "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DBUS_SESSION_BUS_ADDRESS"};
+        QHash<QString, QByteArray> saved;
+        for (const QString& name : cleared + QStringList{"XDG_DATA_HOME", "XDG_DATA_DIRS", "BROWSER"})
+            saved.insert(name, qgetenv(name.toLatin1().constData()));
+        for (const QString& name : cleared) qunsetenv(name.toLatin1().constData());
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+        qputenv("BROWSER", "false");
+        testing::SetOpener(QStringLiteral("xdg-open"));
+
+        CKestrelleDoc* document = m_world->NewProfile("Web", "pw");
+        QVERIFY(document);
+        AddItems(document, {{"Site", "", "", "https://no-handler.example/"}});
+        m_world->ActiveView()->List()->SetRowSelected(0, true);
+        QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_GOTO));
+        std::vector<testing::ShownMessage> shown;
+        const auto collect = [&shown] {
+            for (auto& message : testing::TakeShownMessages()) shown.push_back(message);
+            return !shown.empty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(collect(), 20000);
+        testing::SetOpener(QString());
+        for (auto it = saved.begin(); it != saved.end(); ++it) {
+            if (it.value().isNull())
+                qunsetenv(it.key().toLatin1().constData());
+            else
+                qputenv(it.key().toLatin1().constData(), it.value());
+        }
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, QString("\"https://no-handler.example/\" could not be opened: no program on this "
+                                        "desktop is set to open it (xdg-open ended with status 3)."));
+    }
+
     void passwordReadByAnotherProgram() {
         CKestrelleDoc* document = m_world->NewProfile("Clip", "pw");
         QVERIFY(document);
@@ -146,7 +302,7 @@ private slots:
 
     void itemsCutHereArePastedIntoTheRunningProgram() {
         const QString program = QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle");
-        if (!QFileInfo(program).isExecutable()) QSKIP("the kestrelle program is not built");
+        KESTRELLE_REQUIRE(QFileInfo(program).isExecutable(), "the kestrelle program is not built");
         QTemporaryDir home;
         const QString target = home.filePath("Target.KSF");
         {

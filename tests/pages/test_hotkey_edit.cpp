@@ -24,8 +24,7 @@ private slots:
         QTest::addColumn<int>("stored");  // EncodeHotKey of the value; -1: refused
 
         const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
-        QTest::newRow("F5 alone gets Ctrl+Alt")
-            << int(Qt::Key_F5) << none << 0 << 0x0674 << "Ctrl + Alt + F5" << 0x0374;
+        QTest::newRow("G alone gets Ctrl+Alt") << int(Qt::Key_G) << none << 0 << 0x0647 << "Ctrl + Alt + G" << 0x0347;
         QTest::newRow("Shift+A") << int(Qt::Key_A) << shift << 0 << 0x0141 << "Shift + A" << 0x0441;
         QTest::newRow("Ctrl+Alt+P") << int(Qt::Key_P) << (ctrl | alt) << 0 << 0x0650 << "Ctrl + Alt + P" << 0x0350;
         QTest::newRow("Shift+Ctrl+Alt+F1")
@@ -34,8 +33,8 @@ private slots:
         QTest::newRow("Shift+1 as typed") << int(Qt::Key_Exclam) << shift << 0 << 0x0131 << "Shift + 1" << 0x0431;
         QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 0 << 0x0665 << "Ctrl + Alt + Num 5"
                                   << 0x0365;
-        QTest::newRow("Ctrl+Alt+Delete is a combination")
-            << int(Qt::Key_Delete) << (ctrl | alt) << 0 << 0x062E << "Ctrl + Alt + Del" << 0x032E;
+        QTest::newRow("Ctrl+Shift+Alt+Delete is a combination")
+            << int(Qt::Key_Delete) << (ctrl | shift | alt) << 0 << 0x072E << "Ctrl + Shift + Alt + Del" << 0x072E;
         QTest::newRow("Backspace alone clears") << int(Qt::Key_Backspace) << none << 0x0650 << 0 << "None" << -1;
         QTest::newRow("Delete alone clears") << int(Qt::Key_Delete) << none << 0x0650 << 0 << "None" << -1;
         QTest::newRow("Ctrl alone is ignored")
@@ -71,6 +70,51 @@ private slots:
         std::uint16_t word = 0xBEEF;
         QCOMPARE(EncodeHotKey(edit.Key(), edit.Flags(), word), stored >= 0);
         QCOMPARE(int(word), stored >= 0 ? stored : 0xBEEF);
+    }
+
+    // Combinations the system keeps never reach the field: it keeps its
+    // value and says why; the same keys with Shift as well are free.
+    void systemCombinationsAreRefused_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("reason");  // empty: taken
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        const QString console = "it switches to a text console";
+        QTest::newRow("F5 alone, so Ctrl+Alt+F5") << int(Qt::Key_F5) << none << "Ctrl + Alt + F5 ... " + console;
+        QTest::newRow("Ctrl+Alt+F1") << int(Qt::Key_F1) << ctrlAlt << "Ctrl + Alt + F1 ... " + console;
+        QTest::newRow("Ctrl+Alt+F12") << int(Qt::Key_F12) << ctrlAlt << "Ctrl + Alt + F12 ... " + console;
+        QTest::newRow("Ctrl+Alt+Backspace")
+            << int(Qt::Key_Backspace) << ctrlAlt << "Ctrl + Alt + Backspace ... it stops the X server";
+        QTest::newRow("Ctrl+Alt+Delete") << int(Qt::Key_Delete) << ctrlAlt
+                                         << "Ctrl + Alt + Del ... the desktop answers it (log out, restart)";
+        QTest::newRow("Ctrl+Alt+F13") << int(Qt::Key_F13) << ctrlAlt << "";
+        QTest::newRow("Shift+Ctrl+Alt+F5") << int(Qt::Key_F5) << (ctrlAlt | shift) << "";
+        QTest::newRow("Shift+F5") << int(Qt::Key_F5) << shift << "";
+    }
+    void systemCombinationsAreRefused() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, reason);
+        CHotKeyEdit edit;
+        edit.SetPlainKeyFlags(kestrelle::kHotKeyFlagControl | kestrelle::kHotKeyFlagAlt);
+        edit.SetValue(0x0650);
+        QSignalSpy refused(&edit, &CHotKeyEdit::refused);
+        QSignalSpy changed(&edit, &CHotKeyEdit::valueChanged);
+        QTest::keyPress(&edit, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        if (reason.isEmpty()) {
+            QCOMPARE(refused.size(), 0);
+            QCOMPARE(changed.size(), 1);
+            QVERIFY(edit.Value() != 0x0650);
+            QVERIFY(kestrelle::SystemKeptReason(edit.Key(), edit.Flags()).isEmpty());
+            return;
+        }
+        QCOMPARE(int(edit.Value()), 0x0650);
+        QCOMPARE(edit.text(), QString("Ctrl + Alt + P"));
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(refused.size(), 1);
+        const QString said = refused.at(0).at(0).toString();
+        const QStringList parts = reason.split(" ... ");
+        QCOMPARE(said, parts[0] + " is kept by the system: " + parts[1] + ". Choose another combination.");
     }
 
     // Without the page's rule a plain key stays plain (and is refused when

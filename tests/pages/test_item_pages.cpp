@@ -528,6 +528,31 @@ private slots:
         QCOMPARE(page.m_strAdditionalInfo, std::string("a\r\nb"));
     }
 
+    // Enter on a focused push button presses that button (here the
+    // generator opens and the sheet stays); once the focus has left it, Enter
+    // is the sheet's OK again.
+    void enterPressesTheFocusedButton() {
+        CKestrelleAddP page;
+        QStringList shownAfterEnter;
+        bool openAfterButtonEnter = false;
+        const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+            Edit(page, IDC_ADD_DESCRIPTION)->setText("d");
+            Edit(page, IDC_ADD_PASSWORD)->setText("p");
+            testing::QueueSheetAnswer([](CPropertySheet& generator) { generator.PressCancel(); });
+            auto* generate = page.ItemAs<QPushButton>(IDC_ADD_GENERATE);
+            generate->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(generate, Qt::Key_Return);
+            openAfterButtonEnter = sheet.isVisible();
+            shownAfterEnter = testing::TakeShownSheetCaptions();
+            QLineEdit* user = Edit(page, IDC_ADD_USER_NAME);
+            user->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(user, Qt::Key_Return);  // presses OK
+        });
+        QVERIFY(openAfterButtonEnter);
+        QCOMPARE(shownAfterEnter, QStringList({"Add Item", "Generate A Password"}));
+        QCOMPARE(result, ids::kIdOk);
+    }
+
     void tabOrder() {
         CKestrelleAddP editor;
         QList<int> editorOrder;

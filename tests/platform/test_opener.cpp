@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/Dialogs.h"
@@ -94,7 +95,77 @@ private slots:
         QVERIFY(testing::TakeStartedPrograms().isEmpty());
     }
 
+    // A failing opener is reported with the address or file and the reason:
+    // at once when it is missing, or when it ends with a failure status. The
+    // opener gets the target as its one argument (a file as its path).
+    void failingOpenerIsReported_data() {
+        QTest::addColumn<QString>("opener");  // a script's exit status, or a missing program
+        QTest::addColumn<bool>("goTo");       // Go To, else the opener of Help and Web Site
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");  // empty: no message at all
+        const QString pdf = m_dir.filePath("report.pdf");
+        QTest::newRow("no handler") << "3" << true << "https://example.org/a?b=1&c=2"
+                                    << "no program on this desktop is set to open it (opener-3 ended with status 3)";
+        QTest::newRow("handler failed") << "4" << true << pdf
+                                        << "the program that opens it failed (opener-4 ended with status 4)";
+        QTest::newRow("other status") << "9" << false << "https://example.org/"
+                                      << "the desktop's opener failed (opener-9 ended with status 9)";
+        QTest::newRow("opened") << "0" << true << "mailto:ann@example.org"
+                                << "";
+        QTest::newRow("help file opened") << "0" << false << pdf << "";
+        QTest::newRow("opener missing") << "/no/such/opener" << true << "https://example.org/"
+                                        << "opener, which opens addresses and files on this desktop, is not installed";
+        QTest::newRow("opener missing for help")
+            << "/no/such/opener" << false << pdf
+            << "opener, which opens addresses and files on this desktop, is not installed";
+        QTest::newRow("help file missing")
+            << "0" << false << m_dir.filePath("help/index.html") << "the file does not exist";
+    }
+    void failingOpenerIsReported() {
+        QFETCH(QString, opener);
+        QFETCH(bool, goTo);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QString program = opener;
+        if (!opener.startsWith('/')) {
+            program = MakeFile(
+                m_dir.filePath("opener-" + opener),
+                "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.args\"\nexit " + opener.toLatin1() + "\n", true);
+            QFile::remove(program + ".args");
+        }
+        testing::SetOpener(program);
+
+        QString immediate;
+        const bool started = goTo ? GoToPathOrUrl(target, &immediate) : OpenPathOrUrl(target);
+        std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
+        if (started) {
+            // The opener reports when it ends: wait for it to be gone.
+            QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+            QCOMPARE(ReadArgs(program),
+                     QStringList({"1", target.startsWith('/') ? target : QUrl(target).toString(QUrl::FullyEncoded)}));
+            shown = testing::TakeShownMessages();
+        } else if (goTo) {
+            QVERIFY(shown.empty());  // Go To's caller shows it
+            shown.push_back({immediate, MsgIcon::Warning, MsgButtons::Ok, {}});
+        }
+        if (reason.isEmpty()) {
+            QVERIFY(started);
+            QCOMPARE(shown.size(), size_t{0});
+            return;
+        }
+        QCOMPARE(shown.size(), size_t{1});
+        QCOMPARE(shown[0].text, QStringLiteral("\"%1\" could not be opened: %2.").arg(target, reason));
+        QCOMPARE(shown[0].icon, MsgIcon::Warning);
+        QVERIFY(testing::TakeOpenedTargets().isEmpty());
+    }
+
 private:
+    static QStringList ReadArgs(const QString& opener) {
+        QFile file(opener + ".args");
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
     QTemporaryDir m_dir;
 };
 

@@ -287,8 +287,8 @@ private slots:
         for (int menuId : MenuIds()) check(platform::FindMenuTemplate(menuId)->items, QString::number(menuId));
     }
 
-    // The key text shown in a menu must be a key that really runs the command;
-    // the one documented exception is Go To, whose Ctrl+G has no accelerator.
+    // The key text shown in a menu must be a key that really runs the command
+    // (Go To's Ctrl+G too).
     void menuKeyTextsMatchTheAcceleratorTable() {
         std::map<int, QList<QKeySequence>> keysOf;
         for (const auto& accelerator : *platform::FindAccelerators(IDR_ACCELERATORS))
@@ -303,10 +303,6 @@ private slots:
                 const QString keyText = text.section(QLatin1Char('\t'), 1);
                 const QKeySequence key = MenuKey(keyText);
                 QVERIFY2(key.count() == 1, qPrintable(text));
-                if (item.command == ID_ITEM_GOTO) {
-                    QVERIFY(!keysOf.count(ID_ITEM_GOTO));
-                    return;
-                }
                 QVERIFY2(
                     keysOf[item.command].contains(key),
                     qPrintable(QString("menu shows %1 but the key does not run %2").arg(keyText).arg(item.command)));
@@ -553,7 +549,8 @@ private slots:
         const std::pair<int, QStringList> formats[] = {
             {IDS_ITEM_COUNT, {"%d"}},           {IDS_RESULT_LENGTH, {"%d"}},        {IDS_FW_SAVE_CHANGES, {"%1"}},
             {IDS_FW_SAVE_FAILED, {"%1", "%2"}}, {IDS_FW_OPEN_FAILED, {"%1", "%2"}}, {IDS_FW_MAX_CHARS, {"%1"}},
-            {IDS_HOTKEY_HELD, {"%1"}},          {IDS_HOTKEYS_HELD, {"%1"}},
+            {IDS_HOTKEY_HELD, {"%1"}},          {IDS_HOTKEYS_HELD, {"%1"}},         {IDS_FW_PASTE_REFUSED, {"%1"}},
+            {IDS_FW_PASTE_CUT, {"%1"}},
         };
         for (const auto& [id, holders] : formats) {
             const QString text = platform::LoadResString(id);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "../TestTools.h"
 #include "app/AppSettings.h"
 #include "platform/AppContext.h"
 #include "platform/HotKeys.h"
@@ -36,9 +37,7 @@ private slots:
         QVERIFY(home.isValid());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         qputenv("HOME", home.path().toUtf8());
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            QSKIP("xdotool is not installed");
-        }
+        KESTRELLE_REQUIRE_TOOL("xdotool");
         QVERIFY(kestrelle::platform::CHotKeyService::Instance().IsAvailable());
     }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "MemoryScan.h"
+#include "../TestTools.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemList.h"
 #include "platform/Clipboard.h"
@@ -69,9 +70,7 @@ CPasswordItem* Add(CPasswordProfile& profile, const char* description, const cha
 class XTestClipboard : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        if (QStandardPaths::findExecutable("xclip").isEmpty()) QSKIP("xclip is not installed");
-    }
+    void initTestCase() { KESTRELLE_REQUIRE_TOOL("xclip"); }
     void cleanup() { QApplication::clipboard()->clear(); }
 
     void passwordIsReadByAnotherProgram() {

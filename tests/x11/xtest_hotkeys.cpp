@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "../TestTools.h"
 #include "OtherXClient.h"
 #include "platform/HotKeys.h"
 
@@ -50,9 +51,7 @@ class HotKeysTest : public QObject {
 
 private slots:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            QSKIP("xdotool is not installed");
-        }
+        KESTRELLE_REQUIRE_TOOL("xdotool");
         QVERIFY(hk.IsAvailable());
         other = std::make_unique<OtherClient>();
         QVERIFY(other->Ok());

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 
+#include "../TestTools.h"
 #include "store/AtomicFile.h"
 #include "store/PasswordProfile.h"
 
@@ -149,8 +150,8 @@ private:
 
 private slots:
     void initTestCase() {
-        if (!QFileInfo(ProgramPath()).isExecutable()) QSKIP("the kestrelle program is not built");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
+        KESTRELLE_REQUIRE(QFileInfo(ProgramPath()).isExecutable(), "the kestrelle program is not built");
+        KESTRELLE_REQUIRE_TOOL("xdotool");
         QVERIFY(m_home.isValid());
 
         // The program's settings, documents and runtime files stay in here.
@@ -167,6 +168,13 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // Qt's own file dialog, whatever desktop the machine has.
         environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+        // No desktop and no browser for xdg-open, whatever the machine has:
+        // an address has no handler, and xdg-open fails as it does there.
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DBUS_SESSION_BUS_ADDRESS"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("BROWSER"), QStringLiteral("false"));
         m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
         m_program.start(ProgramPath(), {QStringLiteral("/newinst")});
@@ -254,6 +262,60 @@ private slots:
         const QString shot = Screenshot(QStringLiteral("xtest_program.png"));
         QVERIFY2(!shot.isEmpty(), "no screenshot could be taken");
         qInfo("screenshot: %s", qPrintable(shot));
+    }
+
+    // Ctrl+G on an item whose path is a script starts the script; on an
+    // address that no program on this desktop opens, xdg-open fails and a
+    // message says so (the message box of the program, titled "Kestrelle").
+    // Home and End select the first and the last row for it.
+    void goToRunsScriptsAndReportsWhatCannotBeOpened() {
+        const QString script = m_home.path() + QStringLiteral("/documents/leave marker.sh");
+        const QString marker = script + QStringLiteral(".ran");
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        const QString toolsPath = m_home.path() + QStringLiteral("/documents/Tools.KSF");
+        {
+            CPasswordProfile profile;
+            profile.SetName("Tools");
+            profile.SetMasterPassword("tools");
+            const QByteArray rows[][2] = {{"Script", QFile::encodeName(script)},
+                                          {"Web", "https://no-handler.example/"}};
+            for (const auto& row : rows) {
+                auto* item = new CPasswordItem(&profile);
+                SetItemText(item->m_szDescription, row[0].constData(), std::size_t(row[0].size()));
+                SetItemText(item->m_szPathOrUrl, row[1].constData(), std::size_t(row[1].size()));
+                profile.InsertItem(item, nullptr);
+            }
+            std::string error;
+            QVERIFY(kestrelle::AtomicReplaceFile(
+                QFile::encodeName(toolsPath).toStdString(),
+                [&](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error));
+        }
+        const QString mainWindow = WaitForWindow(QStringLiteral("^Kestrelle"));
+        QVERIFY(!mainWindow.isEmpty());
+        const QString opened = OpenProfile(mainWindow, toolsPath, QStringLiteral("tools"));
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        const QString toolsWindow = WaitForWindow(QStringLiteral("^Kestrelle - .*Tools"));
+        QVERIFY2(!toolsWindow.isEmpty(), "the Tools profile is not the active window");
+
+        Focus(toolsWindow);
+        Keys(QStringLiteral("Home"));
+        Keys(QStringLiteral("ctrl+g"));
+        QVERIFY2(WaitUntil([&] { return QFileInfo::exists(marker); }), "Ctrl+G did not run the script");
+
+        Focus(toolsWindow);
+        Keys(QStringLiteral("End"));
+        Keys(QStringLiteral("ctrl+g"));
+        const QString message = WaitForWindow(QStringLiteral("^Kestrelle$"));
+        QVERIFY2(!message.isEmpty() && message != toolsWindow, "a failing opener showed no message");
+        Focus(message);
+        Keys(QStringLiteral("Return"));
+        QVERIFY(WaitForWindowGone(QStringLiteral("^Kestrelle$")));
     }
 
     // A logout's SIGTERM ends the program as closing it does: the exit steps

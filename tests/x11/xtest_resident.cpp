@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 
+#include "../TestTools.h"
 #include "store/AtomicFile.h"
 #include "store/PasswordProfile.h"
 
@@ -111,10 +112,8 @@ private:
 
 private slots:
     void initTestCase() {
-        if (!QFileInfo(ProgramPath()).isExecutable()) QSKIP("the kestrelle program is not built");
-        for (const char* tool : {"xdotool", "xclip", "openbox", "trayer"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        KESTRELLE_REQUIRE(QFileInfo(ProgramPath()).isExecutable(), "the kestrelle program is not built");
+        for (const char* tool : {"xdotool", "xclip", "openbox", "trayer"}) KESTRELLE_REQUIRE_TOOL(tool);
         QVERIFY(m_home.isValid());
 
         // A window manager (minimising needs one) and a tray host.
