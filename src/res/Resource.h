@@ -284,8 +284,9 @@ inline constexpr int IDS_FW_READ_ONLY_FILE = platform::ids::kStrReadOnlyFile;   
 inline constexpr int IDS_FW_READ_ONLY_FOLDER = platform::ids::kStrReadOnlyFolder;  // "%1" file
 inline constexpr int IDS_FW_SAVE_NOT_A_FILE = platform::ids::kStrSaveNotAFile;     // "%1" path, "%2" kind
 inline constexpr int IDS_FW_OPEN_NOT_A_FILE = platform::ids::kStrOpenNotAFile;     // "%1" path, "%2" kind
-inline constexpr int IDS_FW_PASTE_REFUSED = platform::ids::kStrPasteRefused;  // "%1" bytes
-inline constexpr int IDS_FW_PASTE_CUT = platform::ids::kStrPasteCut;          // "%1" bytes
+inline constexpr int IDS_FW_PASTE_REFUSED = platform::ids::kStrPasteRefused;       // "%1" bytes
+inline constexpr int IDS_FW_PASTE_CUT = platform::ids::kStrPasteCut;               // "%1" bytes
+inline constexpr int IDS_FW_FILE_IN_USE = platform::ids::kStrFileInUse;            // "%1" file, "%2" holder
 
 // The maker's web site (first line of string 32791; target of the About link).
 // The project's home address: a build setting (KESTRELLE_HOME_URL).

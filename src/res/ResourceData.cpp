@@ -194,6 +194,8 @@ const StringEntry kStrings[] = {
     {IDS_FW_OPEN_NOT_A_FILE, "\"%1\" cannot be opened: it is %2, not a profile file."},
     {IDS_FW_PASTE_REFUSED, "Nothing was pasted: the text does not fit in this field (at most %1 bytes)."},
     {IDS_FW_PASTE_CUT, "The text was cut to fit in this field (at most %1 bytes)."},
+    {IDS_FW_FILE_IN_USE,
+     "\"%1\" was not saved: it is being changed by another program (%2). Try again when it is done."},
 };
 
 // ------------------------------------------------------------------ menus
