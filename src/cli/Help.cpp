@@ -131,6 +131,15 @@ const std::map<std::string, const char*>& Table() {
          "\n"
          "Prints a password made from the system's secure random source.\n"
          "\n" KESTRELLE_GENERATOR_OPTIONS},
+        {"analyze",
+         "Usage: kestrelle-cli analyze FILE [--password-stdin]\n"
+         "\n"
+         "Lists the items whose password is empty, weak or reused, one a line: the\n"
+         "index, a tab, the description, a tab, the reasons. A password is weak when\n"
+         "the zxcvbn estimate is below 50 bits (poor below 25, weak below 50; good\n"
+         "below 80, excellent from 80); reused when another item of FILE has the same\n"
+         "one. Exit status 0 when nothing was found, 1 otherwise.\n"
+         "\n" KESTRELLE_PASSWORD_STDIN},
     };
     return table;
 }
@@ -155,6 +164,7 @@ const char* ToolHelp() {
            "  passwd FILE                  change the master password\n"
            "  rename FILE NAME             change the profile name\n"
            "  generate ...                 print a generated password\n"
+           "  analyze FILE                 list empty, weak and reused passwords\n"
            "\n"
            "Passwords are never given as arguments. At a terminal they are asked without\n"
            "echo; with --password-stdin the master password is the first line of\n"

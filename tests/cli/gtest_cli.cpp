@@ -240,8 +240,8 @@ TEST_F(CliTest, HelpForTheToolAndEveryCommand) {
     CliRun tool = Cli({"--help"});
     EXPECT_EQ(tool.status, 0);
     EXPECT_EQ(tool.out.rfind("Usage: kestrelle-cli COMMAND", 0), 0u);
-    for (const char* command :
-         {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export", "passwd", "rename", "generate"}) {
+    for (const char* command : {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export", "passwd",
+                                "rename", "generate", "analyze"}) {
         EXPECT_NE(tool.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         CliRun r = Cli({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
@@ -1452,4 +1452,48 @@ TEST_F(CliTest, ControlCharactersAreShownEscaped) {
 
     CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
     EXPECT_NE(json.out.find("\"description\": \"A\\u001b[2JB\\rC\\nD\\u007f\\tE\""), std::string::npos) << json.out;
+}
+
+// ---- analyze --------------------------------------------------------------
+
+TEST_F(CliTest, AnalyzeNamesEmptyWeakAndReusedPasswords) {
+    MakeProfile({
+        {"No password", "ann", "", "", ""},
+        {"Router", "admin", "password1", "", ""},
+        {"Mail", "bob", "k7#Qv9!zLm2@Xw4$Rt", "", ""},
+        {"Strong", "carl", "Jq8&vN3#pZ6!wT1@sK", "", ""},
+        {"Forum", "bob", "k7#Qv9!zLm2@Xw4$Rt", "", ""},
+        {"Shop", "dora", "admin", "", ""},
+        {"Shop 2", "dora", "admin", "", ""},
+    });
+    CliRun r = Cli({"analyze", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::string l;
+    std::vector<std::string> got;
+    while (std::getline(lines, l)) got.push_back(l);
+    ASSERT_EQ(got.size(), 6u) << r.out;  // the strong, unique one is left out
+    EXPECT_EQ(got[0], "1\tNo password\tempty password");
+    EXPECT_TRUE(std::regex_match(got[1], std::regex(R"(2\tRouter\tweak password \((poor|weak), \d+ bits\))")))
+        << got[1];
+    EXPECT_EQ(got[2], "3\tMail\treused password (also item 5)");
+    EXPECT_EQ(got[3], "5\tForum\treused password (also item 3)");
+    // Weak and reused at once: both reasons.
+    EXPECT_TRUE(std::regex_match(
+        got[4], std::regex(R"(6\tShop\tweak password \(poor, \d+ bits\); reused password \(also item 7\))")))
+        << got[4];
+    EXPECT_TRUE(std::regex_match(
+        got[5], std::regex(R"(7\tShop 2\tweak password \(poor, \d+ bits\); reused password \(also item 6\))")))
+        << got[5];
+
+    // Nothing to report: status 0 and no output; a wrong password is still status 1, with a message.
+    ASSERT_EQ(Cli({"rm", profile, "1", "2", "5", "6", "7", "--password-stdin"}, "pw\n").status, 0);
+    CliRun clean = Cli({"analyze", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "");
+    CliRun wrong = Cli({"analyze", profile, "--password-stdin"}, "nope\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("master password is wrong"), std::string::npos) << wrong.err;
 }

@@ -1,0 +1,10 @@
+#pragma once
+// Commands kept apart from the first set: checking and moving items.
+#include <string>
+#include <vector>
+
+namespace kestrelle::cli {
+
+int CmdAnalyze(const std::vector<std::string>& argv);
+
+}  // namespace kestrelle::cli
