@@ -140,6 +140,23 @@ const std::map<std::string, const char*>& Table() {
          "below 80, excellent from 80); reused when another item of FILE has the same\n"
          "one. Exit status 0 when nothing was found, 1 otherwise.\n"
          "\n" KESTRELLE_PASSWORD_STDIN},
+        {"import",
+         "Usage: kestrelle-cli import FILE SOURCE --format csv|json [--keep-duplicates]\n"
+         "                    [--force] [--password-stdin]\n"
+         "\n"
+         "Adds the items of SOURCE at the end of FILE and says how many were added.\n"
+         "CSV (RFC 4180) needs a header row; its columns are found by name: Title or\n"
+         "name (description), Username or login_username, Password or login_password,\n"
+         "URL or login_uri, Notes; others are ignored. JSON is a list of objects with\n"
+         "the keys description, user-name, password, path-or-url, info (or a show\n"
+         "--json object with such a list as \"items\"). Texts are stored as UTF-8,\n"
+         "line breaks as CR LF. A text longer than 598 bytes is refused with its row,\n"
+         "and nothing is imported.\n"
+         "\n"
+         "  --format csv|json  the kind of SOURCE\n"
+         "  --keep-duplicates  also add items whose description, user name and URL\n"
+         "                     equal those of an item already there (skipped without)\n" KESTRELLE_FORCE
+             KESTRELLE_PASSWORD_STDIN},
     };
     return table;
 }
@@ -165,6 +182,7 @@ const char* ToolHelp() {
            "  rename FILE NAME             change the profile name\n"
            "  generate ...                 print a generated password\n"
            "  analyze FILE                 list empty, weak and reused passwords\n"
+           "  import FILE SOURCE ...       add the items of a CSV or JSON file\n"
            "\n"
            "Passwords are never given as arguments. At a terminal they are asked without\n"
            "echo; with --password-stdin the master password is the first line of\n"

@@ -6,5 +6,6 @@
 namespace kestrelle::cli {
 
 int CmdAnalyze(const std::vector<std::string>& argv);
+int CmdImport(const std::vector<std::string>& argv);
 
 }  // namespace kestrelle::cli

@@ -1497,3 +1497,132 @@ TEST_F(CliTest, AnalyzeNamesEmptyWeakAndReusedPasswords) {
     EXPECT_EQ(wrong.out, "");
     EXPECT_NE(wrong.err.find("master password is wrong"), std::string::npos) << wrong.err;
 }
+
+// ---- import ---------------------------------------------------------------
+
+TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
+    struct Case {
+        const char* name;
+        const char* format;
+        std::string source;
+        std::vector<std::vector<std::string>> expected;  // description, user, password, URL, info
+    };
+    const std::vector<Case> cases = {
+        {"password manager",
+         "csv",
+         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\",\"Last Modified\","
+         "\"Created\"\n"
+         "\"Root\",\"Bank\",\"alice\",\"s3\"\"cr,et\",\"https://bank.example\",\"PIN\n1234\",\"\",\"0\","
+         "\"2024-01-01T00:00:00Z\",\"2024-01-01T00:00:00Z\"\n"
+         "\"Root/Mail\",\"Mail\",\"bob\",\"m41l\",\"\",\"\",\"\",\"0\",\"\",\"\"\n",
+         {{"Bank", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234"}, {"Mail", "bob", "m41l", "", ""}}},
+        {"vault export with CR LF rows, a byte order mark and empty lines",
+         "csv",
+         "\xEF\xBB\xBF"
+         "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\r\n"
+         ",1,login,\"Shop, \"\"the big one\"\"\",\"a\r\nb\nc\",,0,https://shop.example,carol,\"pa,ss\",\r\n"
+         "\r\n"
+         "Work,,note,Door code,\"4711\",,0,,,,\r\n",
+         {{"Shop, \"the big one\"", "carol", "pa,ss", "https://shop.example", "a\r\nb\r\nc"},
+          {"Door code", "", "", "", "4711"}}},
+        {"browser",
+         "csv",
+         "name,url,username,password\nexample.org,https://example.org/login,dora,\xC3\xA9t\xC3\xA9\n",
+         {{"example.org", "dora", "\xC3\xA9t\xC3\xA9", "https://example.org/login", ""}}},
+        {"json list",
+         "json",
+         R"([{"description": "Bank", "user-name": "alice", "password": "p\"w\\x\u00e9\ud83d\ude00",)"
+         R"( "path-or-url": "https://b.example", "info": "one\ntwo", "extra": [1, {"a": null}, true]},)"
+         R"( {"description": "Only a name"}])",
+         {{"Bank", "alice", "p\"w\\x\xC3\xA9\xF0\x9F\x98\x80", "https://b.example", "one\r\ntwo"},
+          {"Only a name", "", "", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(profile);
+        MakeProfile();
+        const fs::path source = dir / "source";
+        WriteFile(source, c.source);
+        CliRun r = Cli({"import", profile, source.string(), "--format", c.format, "--password-stdin"}, "pw\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out,
+                  std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") + " added\n");
+        StoredProfile p = Load(profile, "pw");
+        ASSERT_TRUE(p.loaded);
+        ASSERT_EQ(p.items.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i].texts[t], c.expected[i][t]) << i << " " << t;
+        }
+    }
+}
+
+TEST_F(CliTest, ImportTakesShowJsonBackAndSkipsDuplicates) {
+    MakeProfile(kThreeItems);
+    CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(json.status, 0);
+    const fs::path source = dir / "all.json";
+    WriteFile(source, json.out);
+
+    // Into the same profile: all three are there already.
+    CliRun again = Cli({"import", profile, source.string(), "--format", "json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "0 items added, 3 duplicates skipped (same description, user name and URL)\n");
+    EXPECT_EQ(Load(profile, "pw").items.size(), 3u);
+    CliRun kept =
+        Cli({"import", profile, source.string(), "--format", "json", "--keep-duplicates", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, "3 items added\n");
+    StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 6u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i + 3].texts[t], kThreeItems[i][t]);
+    }
+
+    // Only description, user name and URL make a duplicate: another password is one still.
+    WriteFile(source, "name,url,username,password\nHome,,bob,other\nHome,,eve,hunter2\n");
+    CliRun csv = Cli({"import", profile, source.string(), "--format", "csv", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(csv.out, "1 item added, 1 duplicate skipped (same description, user name and URL)\n") << csv.err;
+}
+
+TEST_F(CliTest, ImportRefusesBadSourcesAndChangesNothing) {
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    const std::string longText(599, 'x');
+    // The limit counts the stored bytes: a line break is two of them.
+    const std::string longWithBreak = std::string(297, 'y') + "\n" + std::string(300, 'y');
+    const fs::path source = dir / "source";
+    struct Case {
+        const char* format;
+        std::string source;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"csv", "name,password\nok,1\nlong," + longText + "\n", 2, ": row 3: the password is longer than 598 bytes"},
+        {"csv", "title,notes\nok,1\nfine,2\n\"multi\nline\",\"" + longWithBreak + "\"\n", 2,
+         ": row 4: the additional information is longer than 598 bytes (599)"},
+        {"json", R"([{"description": "a"}, {"description": ")" + longText + "\"}]", 2,
+         ": item 2: the description is longer than 598 bytes"},
+        {"csv", "name,password\n\"open,1\n", 2, ": row 2: a quoted field is not closed"},
+        {"csv", "a,b,c\n1,2,3\n", 2, ": the header row names none of the known columns"},
+        {"json", R"([{"description": 5}])", 2, "\"description\" is no string"},
+        {"json", R"([{"description": "a"})", 2, "']' expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.substr(0, 40));
+        WriteFile(source, c.source);
+        CliRun r = Cli({"import", profile, source.string(), "--format", c.format, "--password-stdin"}, "pw\n");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(profile), before);
+    }
+    CliRun noFormat = Cli({"import", profile, source.string(), "--password-stdin"}, "pw\n");
+    EXPECT_EQ(noFormat.status, 2);
+    CliRun missing = Cli({"import", profile, (dir / "none").string(), "--format", "csv", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(missing.status, 3);
+    WriteFile(source, "name,password\nnew,1\n");
+    CliRun wrong = Cli({"import", profile, source.string(), "--format", "csv", "--password-stdin"}, "bad\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(ReadFile(profile), before);
+}
