@@ -725,7 +725,7 @@ const std::map<std::string, std::function<int(const std::vector<std::string>&)>>
         {"name", CmdName},       {"create", CmdCreate}, {"ls", CmdList},       {"show", CmdShow},
         {"add", CmdAdd},         {"edit", CmdEdit},     {"rm", CmdRemove},     {"search", CmdSearch},
         {"export", CmdExport},   {"passwd", CmdPasswd}, {"rename", CmdRename}, {"generate", CmdGenerate},
-        {"analyze", CmdAnalyze}, {"import", CmdImport},
+        {"analyze", CmdAnalyze}, {"import", CmdImport}, {"merge", CmdMerge},   {"cp", CmdCopy},
     };
     return table;
 }

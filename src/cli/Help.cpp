@@ -157,6 +157,24 @@ const std::map<std::string, const char*>& Table() {
          "  --keep-duplicates  also add items whose description, user name and URL\n"
          "                     equal those of an item already there (skipped without)\n" KESTRELLE_FORCE
              KESTRELLE_PASSWORD_STDIN},
+        {"merge",
+         "Usage: kestrelle-cli merge FILE OTHER [--force] [--password-stdin]\n"
+         "\n"
+         "Adds to FILE the items of the profile OTHER that FILE lacks (an item is\n"
+         "there when all five texts are equal). An item of OTHER with the same\n"
+         "description, user name and URL as one of FILE but other texts is added as\n"
+         "a second item and reported as a conflict. Nothing is removed; OTHER is only\n"
+         "read. Both master passwords are asked, FILE's first; with --password-stdin\n"
+         "they are lines 1 and 2 of standard input.\n"
+         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
+        {"cp",
+         "Usage: kestrelle-cli cp FILE INDEX... OTHER [--force] [--password-stdin]\n"
+         "\n"
+         "Copies the items INDEX (as ls shows them) of FILE to the end of the profile\n"
+         "OTHER, with their generator settings. FILE is only read. Both master\n"
+         "passwords are asked, FILE's first; with --password-stdin they are lines 1\n"
+         "and 2 of standard input. --force applies to OTHER.\n"
+         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
     };
     return table;
 }
@@ -183,6 +201,8 @@ const char* ToolHelp() {
            "  generate ...                 print a generated password\n"
            "  analyze FILE                 list empty, weak and reused passwords\n"
            "  import FILE SOURCE ...       add the items of a CSV or JSON file\n"
+           "  merge FILE OTHER             add the items of profile OTHER that FILE lacks\n"
+           "  cp FILE INDEX... OTHER       copy items to profile OTHER\n"
            "\n"
            "Passwords are never given as arguments. At a terminal they are asked without\n"
            "echo; with --password-stdin the master password is the first line of\n"

@@ -7,5 +7,7 @@ namespace kestrelle::cli {
 
 int CmdAnalyze(const std::vector<std::string>& argv);
 int CmdImport(const std::vector<std::string>& argv);
+int CmdMerge(const std::vector<std::string>& argv);
+int CmdCopy(const std::vector<std::string>& argv);
 
 }  // namespace kestrelle::cli

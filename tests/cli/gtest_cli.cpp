@@ -1626,3 +1626,89 @@ TEST_F(CliTest, ImportRefusesBadSourcesAndChangesNothing) {
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(ReadFile(profile), before);
 }
+
+// ---- merge and cp ---------------------------------------------------------
+
+TEST_F(CliTest, MergeAddsWhatIsMissingAndKeepsBothSidesOfAConflict) {
+    MakeProfile(kThreeItems);
+    const std::string other = (dir / "Other.KSF").string();
+    ASSERT_EQ(Cli({"create", other, "--password-stdin"}, "op\n").status, 0);
+    const std::vector<std::vector<std::string>> otherItems = {
+        kThreeItems[1],                                                        // present: skipped
+        {"Bank A", "alice", "changed", "https://bank-a.example", "PIN 1234"},  // a conflict
+        {"Bank A", "alice", "s3cret", "https://bank-a.example", "new PIN"},    // the same again
+        {"Shop", "dora", "shop", "", ""},                                      // new
+    };
+    for (const auto& t : otherItems) {
+        ASSERT_EQ(Cli({"add", other, "--password-stdin", "--secret-stdin", "--description", t[0], "--user-name", t[1],
+                       "--path-or-url", t[3], "--info", t[4]},
+                      "op\n" + t[2] + "\n")
+                      .status,
+                  0);
+    }
+    const std::string otherBefore = ReadFile(other);
+    CliRun r = Cli({"merge", profile, other, "--password-stdin"}, "pw\nop\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "3 items added, 2 conflicts (same description, user name and URL, other texts; both kept)\n"
+              "conflict: Bank A (item 4 is the one from " +
+                  other + ")\nconflict: Bank A (item 5 is the one from " + other + ")\n");
+    StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 6u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i].texts[t], kThreeItems[i][t]);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i + 3].texts[t], otherItems[i + 1][t]);
+    }
+    EXPECT_EQ(ReadFile(other), otherBefore);  // the other profile is only read
+
+    // A second merge finds everything present; the same file twice and a wrong second password change nothing.
+    const std::string merged = ReadFile(profile);
+    EXPECT_EQ(Cli({"merge", profile, other, "--password-stdin"}, "pw\nop\n").out, "0 items added\n");
+    EXPECT_EQ(Cli({"merge", profile, profile, "--password-stdin"}, "pw\npw\n").status, 2);
+    CliRun wrong = Cli({"merge", profile, other, "--password-stdin"}, "pw\nwrong\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find(other), std::string::npos) << wrong.err;
+    EXPECT_EQ(Cli({"merge", profile, other, "--password-stdin"}, "pw\n").status, 2);  // no second line
+    EXPECT_EQ(ReadFile(profile), merged);
+}
+
+TEST_F(CliTest, CopyAppendsTheChosenItemsToTheOtherProfile) {
+    MakeProfile(kThreeItems);
+    const std::string other = (dir / "Other.KSF").string();
+    ASSERT_EQ(Cli({"create", other, "--password-stdin"}, "op\n").status, 0);
+    ASSERT_EQ(
+        Cli({"add", other, "--description", "Mine", "--generate", "--min", "14", "--max", "14", "--password-stdin"},
+            "op\n")
+            .status,
+        0);
+    ASSERT_EQ(
+        Cli({"edit", profile, "3", "--generate", "--min", "9", "--max", "9", "--no-other", "--password-stdin"}, "pw\n")
+            .status,
+        0);
+    const StoredProfile from = Load(profile, "pw");
+    const std::string before = ReadFile(profile);
+
+    CliRun r = Cli({"cp", profile, "3", "1", other, "--password-stdin"}, "pw\nop\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 items copied\n");
+    StoredProfile p = Load(other, "op");
+    ASSERT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(p.items[0].texts[0], "Mine");
+    for (std::size_t t = 0; t < 5; ++t) {
+        EXPECT_EQ(p.items[1].texts[t], from.items[2].texts[t]);
+        EXPECT_EQ(p.items[2].texts[t], from.items[0].texts[t]);
+    }
+    EXPECT_EQ(p.items[1].settings.nMinLength, 9);  // the generator settings come along
+    EXPECT_EQ(p.items[1].settings.bOtherChars, 0);
+    EXPECT_EQ(ReadFile(profile), before);
+
+    // A bad index is refused before anything is copied.
+    const std::string otherBefore = ReadFile(other);
+    CliRun bad = Cli({"cp", profile, "1", "4", other, "--password-stdin"}, "pw\nop\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("has no item 4"), std::string::npos) << bad.err;
+    EXPECT_EQ(Cli({"cp", profile, other, "--password-stdin"}, "pw\nop\n").status, 2);  // no INDEX
+    EXPECT_EQ(ReadFile(other), otherBefore);
+}
