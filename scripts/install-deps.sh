@@ -19,6 +19,8 @@ packages=(
   # tests and test-only oracles
   libgtest-dev libgmock-dev libcrypto++-dev libssl-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
+  # the shells whose completion of kestrelle-cli is run in the tests
+  zsh fish
   # a window manager and a tray host for the tray tests
   openbox trayer
   # a real print read back as text (pdftotext)
