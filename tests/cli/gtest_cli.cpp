@@ -1475,17 +1475,19 @@ TEST_F(CliTest, AnalyzeNamesEmptyWeakAndReusedPasswords) {
     while (std::getline(lines, l)) got.push_back(l);
     ASSERT_EQ(got.size(), 6u) << r.out;  // the strong, unique one is left out
     EXPECT_EQ(got[0], "1\tNo password\tempty password");
-    EXPECT_TRUE(std::regex_match(got[1], std::regex(R"(2\tRouter\tweak password \((poor|weak), \d+ bits\))")))
-        << got[1];
+    // The bits depend on the estimator's lists; the word and the layout do not.
+    const auto withoutBits = [](std::string line) {
+        const std::size_t bits = line.find(" bits)");
+        const std::size_t comma = line.rfind(", ", bits);
+        if (bits != std::string::npos && comma != std::string::npos) line.replace(comma + 2, bits - comma - 2, "N");
+        return line;
+    };
+    EXPECT_EQ(withoutBits(got[1]), "2\tRouter\tweak password (poor, N bits)");
     EXPECT_EQ(got[2], "3\tMail\treused password (also item 5)");
     EXPECT_EQ(got[3], "5\tForum\treused password (also item 3)");
     // Weak and reused at once: both reasons.
-    EXPECT_TRUE(std::regex_match(
-        got[4], std::regex(R"(6\tShop\tweak password \(poor, \d+ bits\); reused password \(also item 7\))")))
-        << got[4];
-    EXPECT_TRUE(std::regex_match(
-        got[5], std::regex(R"(7\tShop 2\tweak password \(poor, \d+ bits\); reused password \(also item 6\))")))
-        << got[5];
+    EXPECT_EQ(withoutBits(got[4]), "6\tShop\tweak password (poor, N bits); reused password (also item 7)");
+    EXPECT_EQ(withoutBits(got[5]), "7\tShop 2\tweak password (poor, N bits); reused password (also item 6)");
 
     // Nothing to report: status 0 and no output; a wrong password is still status 1, with a message.
     ASSERT_EQ(Cli({"rm", profile, "1", "2", "5", "6", "7", "--password-stdin"}, "pw\n").status, 0);
