@@ -40,6 +40,9 @@ expected=(
   usr/share/mime/packages/kestrelle.xml
   usr/share/man/man1/kestrelle.1
   usr/share/man/man1/kestrelle-cli.1
+  usr/share/bash-completion/completions/kestrelle-cli
+  usr/share/zsh/vendor-completions/_kestrelle-cli
+  usr/share/fish/vendor_completions.d/kestrelle-cli.fish
   usr/share/icons/hicolor/scalable/apps/kestrelle.svg
   usr/share/icons/hicolor/scalable/mimetypes/application-x-kestrelle-profile.svg
 )
@@ -171,6 +174,21 @@ for size in "${icon_sizes[@]}"; do
     }
     [ "$(png_size "$png")" = "${size}x${size}" ] || fault "${png#"$root"/} is $(png_size "$png"), not ${size}x${size}"
   done
+done
+
+# ------------------------------------------------------- shell completion
+
+completion=$share/bash-completion/completions/kestrelle-cli
+if [ -f "$completion" ]; then
+  offered=$(bash --norc --noprofile -c 'source "$1" && COMP_WORDS=(kestrelle-cli "") COMP_CWORD=1 &&
+    _kestrelle_cli && printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" 2>&1 | tr '\n' ' ')
+  for command in create ls show import merge analyze; do
+    [[ " $offered " == *" $command "* ]] || fault "the bash completion does not offer $command: $offered"
+  done
+fi
+for file in "$share/zsh/vendor-completions/_kestrelle-cli" "$share/fish/vendor_completions.d/kestrelle-cli.fish"; do
+  [ -f "$file" ] || continue
+  grep -q 'kestrelle-cli' "$file" || fault "${file#"$root"/} does not complete kestrelle-cli"
 done
 
 # ---------------------------------------------------------------- man pages

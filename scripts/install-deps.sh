@@ -10,6 +10,8 @@ packages=(
   # window system layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
   libxcb1-dev libxcb-keysyms1-dev
+  # password strength for kestrelle-cli analyze
+  libzxcvbn-dev
   fonts-dejavu-core
   # the profile file type on the desktop: update-mime-database,
   # update-desktop-database, and xdg-mime for the end-to-end check
@@ -17,6 +19,8 @@ packages=(
   # tests and test-only oracles
   libgtest-dev libgmock-dev libcrypto++-dev libssl-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
+  # the shells whose completion of kestrelle-cli is run in the tests
+  zsh fish
   # a window manager and a tray host for the tray tests
   openbox trayer
   # a real print read back as text (pdftotext)

@@ -11,8 +11,10 @@
 
 #include "cli/Args.h"
 #include "cli/CliError.h"
+#include "cli/CommandSupport.h"
 #include "cli/Help.h"
 #include "cli/LocalDate.h"
+#include "cli/MoreCommands.h"
 #include "cli/ProfileFile.h"
 #include "cli/ProfileLock.h"
 #include "cli/SecretInput.h"
@@ -720,14 +722,53 @@ int CmdGenerate(const std::vector<std::string>& argv) {
 
 const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& Commands() {
     static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
-        {"name", CmdName},     {"create", CmdCreate}, {"ls", CmdList},       {"show", CmdShow},
-        {"add", CmdAdd},       {"edit", CmdEdit},     {"rm", CmdRemove},     {"search", CmdSearch},
-        {"export", CmdExport}, {"passwd", CmdPasswd}, {"rename", CmdRename}, {"generate", CmdGenerate},
+        {"name", CmdName},       {"create", CmdCreate}, {"ls", CmdList},       {"show", CmdShow},
+        {"add", CmdAdd},         {"edit", CmdEdit},     {"rm", CmdRemove},     {"search", CmdSearch},
+        {"export", CmdExport},   {"passwd", CmdPasswd}, {"rename", CmdRename}, {"generate", CmdGenerate},
+        {"analyze", CmdAnalyze}, {"import", CmdImport}, {"merge", CmdMerge},   {"cp", CmdCopy},
     };
     return table;
 }
 
 }  // namespace
+
+// ---- shared with the commands of the other files ------------------------
+
+void AskProfilePassword(const std::string& path, SecretInput& input, SecretText& password, bool forChange,
+                        const std::string& what) {
+    AskMasterPassword(path, input, password, forChange, what);
+}
+
+void LoadProfileReporting(const std::string& path, const SecretText& password, CPasswordProfile& profile, bool willSave,
+                          bool force) {
+    LoadAndReport(path, password, profile, willSave, force);
+}
+
+void OpenProfileForReading(const std::string& path, SecretInput& input, CPasswordProfile& profile) {
+    OpenProfile(path, input, profile);
+}
+
+std::vector<CPasswordItem*> ProfileItems(const CPasswordProfile& profile) { return ItemsOf(profile); }
+
+int ParseItemIndex(const std::string& text) { return ParseIndex(text); }
+
+CPasswordItem* ProfileItemAt(const CPasswordProfile& profile, int index, const std::string& path) {
+    return ItemAt(profile, index, path);
+}
+
+void PrintOut(std::string_view text) { Print(text); }
+
+void WarnUser(const std::string& text) { Warn(text); }
+
+std::string ListedText(std::string_view stored) {
+    std::string out;
+    AppendListedText(stored, out);
+    return out;
+}
+
+void ExpectArgCount(const ParsedArgs& args, std::size_t least, std::size_t most, const char* what) {
+    ExpectPositionals(args, least, most, what);
+}
 
 bool IsCommand(const std::string& command) { return Commands().count(command) != 0; }
 

@@ -131,6 +131,50 @@ const std::map<std::string, const char*>& Table() {
          "\n"
          "Prints a password made from the system's secure random source.\n"
          "\n" KESTRELLE_GENERATOR_OPTIONS},
+        {"analyze",
+         "Usage: kestrelle-cli analyze FILE [--password-stdin]\n"
+         "\n"
+         "Lists the items whose password is empty, weak or reused, one a line: the\n"
+         "index, a tab, the description, a tab, the reasons. A password is weak when\n"
+         "the zxcvbn estimate is below 50 bits (poor below 25, weak below 50; good\n"
+         "below 80, excellent from 80); reused when another item of FILE has the same\n"
+         "one. Exit status 0 when nothing was found, 1 otherwise.\n"
+         "\n" KESTRELLE_PASSWORD_STDIN},
+        {"import",
+         "Usage: kestrelle-cli import FILE SOURCE --format csv|json [--keep-duplicates]\n"
+         "                    [--force] [--password-stdin]\n"
+         "\n"
+         "Adds the items of SOURCE at the end of FILE and says how many were added.\n"
+         "CSV (RFC 4180) needs a header row; its columns are found by name: Title or\n"
+         "name (description), Username or login_username, Password or login_password,\n"
+         "URL or login_uri, Notes; others are ignored. JSON is a list of objects with\n"
+         "the keys description, user-name, password, path-or-url, info (or a show\n"
+         "--json object with such a list as \"items\"). Texts are stored as UTF-8,\n"
+         "line breaks as CR LF. A text longer than 598 bytes is refused with its row,\n"
+         "and nothing is imported.\n"
+         "\n"
+         "  --format csv|json  the kind of SOURCE\n"
+         "  --keep-duplicates  also add items whose description, user name and URL\n"
+         "                     equal those of an item already there (skipped without)\n" KESTRELLE_FORCE
+             KESTRELLE_PASSWORD_STDIN},
+        {"merge",
+         "Usage: kestrelle-cli merge FILE OTHER [--force] [--password-stdin]\n"
+         "\n"
+         "Adds to FILE the items of the profile OTHER that FILE lacks (an item is\n"
+         "there when all five texts are equal). An item of OTHER with the same\n"
+         "description, user name and URL as one of FILE but other texts is added as\n"
+         "a second item and reported as a conflict. Nothing is removed; OTHER is only\n"
+         "read. Both master passwords are asked, FILE's first; with --password-stdin\n"
+         "they are lines 1 and 2 of standard input.\n"
+         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
+        {"cp",
+         "Usage: kestrelle-cli cp FILE INDEX... OTHER [--force] [--password-stdin]\n"
+         "\n"
+         "Copies the items INDEX (as ls shows them) of FILE to the end of the profile\n"
+         "OTHER, with their generator settings. FILE is only read. Both master\n"
+         "passwords are asked, FILE's first; with --password-stdin they are lines 1\n"
+         "and 2 of standard input. --force applies to OTHER.\n"
+         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
     };
     return table;
 }
@@ -155,6 +199,10 @@ const char* ToolHelp() {
            "  passwd FILE                  change the master password\n"
            "  rename FILE NAME             change the profile name\n"
            "  generate ...                 print a generated password\n"
+           "  analyze FILE                 list empty, weak and reused passwords\n"
+           "  import FILE SOURCE ...       add the items of a CSV or JSON file\n"
+           "  merge FILE OTHER             add the items of profile OTHER that FILE lacks\n"
+           "  cp FILE INDEX... OTHER       copy items to profile OTHER\n"
            "\n"
            "Passwords are never given as arguments. At a terminal they are asked without\n"
            "echo; with --password-stdin the master password is the first line of\n"

@@ -240,8 +240,8 @@ TEST_F(CliTest, HelpForTheToolAndEveryCommand) {
     CliRun tool = Cli({"--help"});
     EXPECT_EQ(tool.status, 0);
     EXPECT_EQ(tool.out.rfind("Usage: kestrelle-cli COMMAND", 0), 0u);
-    for (const char* command :
-         {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export", "passwd", "rename", "generate"}) {
+    for (const char* command : {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export", "passwd",
+                                "rename", "generate", "analyze"}) {
         EXPECT_NE(tool.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         CliRun r = Cli({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
@@ -1452,4 +1452,265 @@ TEST_F(CliTest, ControlCharactersAreShownEscaped) {
 
     CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
     EXPECT_NE(json.out.find("\"description\": \"A\\u001b[2JB\\rC\\nD\\u007f\\tE\""), std::string::npos) << json.out;
+}
+
+// ---- analyze --------------------------------------------------------------
+
+TEST_F(CliTest, AnalyzeNamesEmptyWeakAndReusedPasswords) {
+    MakeProfile({
+        {"No password", "ann", "", "", ""},
+        {"Router", "admin", "password1", "", ""},
+        {"Mail", "bob", "k7#Qv9!zLm2@Xw4$Rt", "", ""},
+        {"Strong", "carl", "Jq8&vN3#pZ6!wT1@sK", "", ""},
+        {"Forum", "bob", "k7#Qv9!zLm2@Xw4$Rt", "", ""},
+        {"Shop", "dora", "admin", "", ""},
+        {"Shop 2", "dora", "admin", "", ""},
+    });
+    CliRun r = Cli({"analyze", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::string l;
+    std::vector<std::string> got;
+    while (std::getline(lines, l)) got.push_back(l);
+    ASSERT_EQ(got.size(), 6u) << r.out;  // the strong, unique one is left out
+    EXPECT_EQ(got[0], "1\tNo password\tempty password");
+    // The bits depend on the estimator's lists; the word and the layout do not.
+    const auto withoutBits = [](std::string line) {
+        const std::size_t bits = line.find(" bits)");
+        const std::size_t comma = line.rfind(", ", bits);
+        if (bits != std::string::npos && comma != std::string::npos) line.replace(comma + 2, bits - comma - 2, "N");
+        return line;
+    };
+    EXPECT_EQ(withoutBits(got[1]), "2\tRouter\tweak password (poor, N bits)");
+    EXPECT_EQ(got[2], "3\tMail\treused password (also item 5)");
+    EXPECT_EQ(got[3], "5\tForum\treused password (also item 3)");
+    // Weak and reused at once: both reasons.
+    EXPECT_EQ(withoutBits(got[4]), "6\tShop\tweak password (poor, N bits); reused password (also item 7)");
+    EXPECT_EQ(withoutBits(got[5]), "7\tShop 2\tweak password (poor, N bits); reused password (also item 6)");
+
+    // Nothing to report: status 0 and no output; a wrong password is still status 1, with a message.
+    ASSERT_EQ(Cli({"rm", profile, "1", "2", "5", "6", "7", "--password-stdin"}, "pw\n").status, 0);
+    CliRun clean = Cli({"analyze", profile, "--password-stdin"}, "pw\n");
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "");
+    CliRun wrong = Cli({"analyze", profile, "--password-stdin"}, "nope\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("master password is wrong"), std::string::npos) << wrong.err;
+}
+
+// ---- import ---------------------------------------------------------------
+
+TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
+    struct Case {
+        const char* name;
+        const char* format;
+        std::string source;
+        std::vector<std::vector<std::string>> expected;  // description, user, password, URL, info
+    };
+    const std::vector<Case> cases = {
+        {"password manager",
+         "csv",
+         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\",\"Last Modified\","
+         "\"Created\"\n"
+         "\"Root\",\"Bank\",\"alice\",\"s3\"\"cr,et\",\"https://bank.example\",\"PIN\n1234\",\"\",\"0\","
+         "\"2024-01-01T00:00:00Z\",\"2024-01-01T00:00:00Z\"\n"
+         "\"Root/Mail\",\"Mail\",\"bob\",\"m41l\",\"\",\"\",\"\",\"0\",\"\",\"\"\n",
+         {{"Bank", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234"}, {"Mail", "bob", "m41l", "", ""}}},
+        {"vault export with CR LF rows, a byte order mark and empty lines",
+         "csv",
+         "\xEF\xBB\xBF"
+         "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\r\n"
+         ",1,login,\"Shop, \"\"the big one\"\"\",\"a\r\nb\nc\",,0,https://shop.example,carol,\"pa,ss\",\r\n"
+         "\r\n"
+         "Work,,note,Door code,\"4711\",,0,,,,\r\n",
+         {{"Shop, \"the big one\"", "carol", "pa,ss", "https://shop.example", "a\r\nb\r\nc"},
+          {"Door code", "", "", "", "4711"}}},
+        {"browser",
+         "csv",
+         "name,url,username,password\nexample.org,https://example.org/login,dora,\xC3\xA9t\xC3\xA9\n",
+         {{"example.org", "dora", "\xC3\xA9t\xC3\xA9", "https://example.org/login", ""}}},
+        {"json list",
+         "json",
+         R"([{"description": "Bank", "user-name": "alice", "password": "p\"w\\x\u00e9\ud83d\ude00",)"
+         R"( "path-or-url": "https://b.example", "info": "one\ntwo", "extra": [1, {"a": null}, true]},)"
+         R"( {"description": "Only a name"}])",
+         {{"Bank", "alice", "p\"w\\x\xC3\xA9\xF0\x9F\x98\x80", "https://b.example", "one\r\ntwo"},
+          {"Only a name", "", "", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(profile);
+        MakeProfile();
+        const fs::path source = dir / "source";
+        WriteFile(source, c.source);
+        CliRun r = Cli({"import", profile, source.string(), "--format", c.format, "--password-stdin"}, "pw\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out,
+                  std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") + " added\n");
+        StoredProfile p = Load(profile, "pw");
+        ASSERT_TRUE(p.loaded);
+        ASSERT_EQ(p.items.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i].texts[t], c.expected[i][t]) << i << " " << t;
+        }
+    }
+}
+
+TEST_F(CliTest, ImportTakesShowJsonBackAndSkipsDuplicates) {
+    MakeProfile(kThreeItems);
+    CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(json.status, 0);
+    const fs::path source = dir / "all.json";
+    WriteFile(source, json.out);
+
+    // Into the same profile: all three are there already.
+    CliRun again = Cli({"import", profile, source.string(), "--format", "json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "0 items added, 3 duplicates skipped (same description, user name and URL)\n");
+    EXPECT_EQ(Load(profile, "pw").items.size(), 3u);
+    CliRun kept =
+        Cli({"import", profile, source.string(), "--format", "json", "--keep-duplicates", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, "3 items added\n");
+    StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 6u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i + 3].texts[t], kThreeItems[i][t]);
+    }
+
+    // Only description, user name and URL make a duplicate: another password is one still.
+    WriteFile(source, "name,url,username,password\nHome,,bob,other\nHome,,eve,hunter2\n");
+    CliRun csv = Cli({"import", profile, source.string(), "--format", "csv", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(csv.out, "1 item added, 1 duplicate skipped (same description, user name and URL)\n") << csv.err;
+}
+
+TEST_F(CliTest, ImportRefusesBadSourcesAndChangesNothing) {
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    const std::string longText(599, 'x');
+    // The limit counts the stored bytes: a line break is two of them.
+    const std::string longWithBreak = std::string(297, 'y') + "\n" + std::string(300, 'y');
+    const fs::path source = dir / "source";
+    struct Case {
+        const char* format;
+        std::string source;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"csv", "name,password\nok,1\nlong," + longText + "\n", 2, ": row 3: the password is longer than 598 bytes"},
+        {"csv", "title,notes\nok,1\nfine,2\n\"multi\nline\",\"" + longWithBreak + "\"\n", 2,
+         ": row 4: the additional information is longer than 598 bytes (599)"},
+        {"json", R"([{"description": "a"}, {"description": ")" + longText + "\"}]", 2,
+         ": item 2: the description is longer than 598 bytes"},
+        {"csv", "name,password\n\"open,1\n", 2, ": row 2: a quoted field is not closed"},
+        {"csv", "a,b,c\n1,2,3\n", 2, ": the header row names none of the known columns"},
+        {"json", R"([{"description": 5}])", 2, "\"description\" is no string"},
+        {"json", R"([{"description": "a"})", 2, "']' expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.substr(0, 40));
+        WriteFile(source, c.source);
+        CliRun r = Cli({"import", profile, source.string(), "--format", c.format, "--password-stdin"}, "pw\n");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(profile), before);
+    }
+    CliRun noFormat = Cli({"import", profile, source.string(), "--password-stdin"}, "pw\n");
+    EXPECT_EQ(noFormat.status, 2);
+    CliRun missing = Cli({"import", profile, (dir / "none").string(), "--format", "csv", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(missing.status, 3);
+    WriteFile(source, "name,password\nnew,1\n");
+    CliRun wrong = Cli({"import", profile, source.string(), "--format", "csv", "--password-stdin"}, "bad\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(ReadFile(profile), before);
+}
+
+// ---- merge and cp ---------------------------------------------------------
+
+TEST_F(CliTest, MergeAddsWhatIsMissingAndKeepsBothSidesOfAConflict) {
+    MakeProfile(kThreeItems);
+    const std::string other = (dir / "Other.KSF").string();
+    ASSERT_EQ(Cli({"create", other, "--password-stdin"}, "op\n").status, 0);
+    const std::vector<std::vector<std::string>> otherItems = {
+        kThreeItems[1],                                                        // present: skipped
+        {"Bank A", "alice", "changed", "https://bank-a.example", "PIN 1234"},  // a conflict
+        {"Bank A", "alice", "s3cret", "https://bank-a.example", "new PIN"},    // the same again
+        {"Shop", "dora", "shop", "", ""},                                      // new
+    };
+    for (const auto& t : otherItems) {
+        ASSERT_EQ(Cli({"add", other, "--password-stdin", "--secret-stdin", "--description", t[0], "--user-name", t[1],
+                       "--path-or-url", t[3], "--info", t[4]},
+                      "op\n" + t[2] + "\n")
+                      .status,
+                  0);
+    }
+    const std::string otherBefore = ReadFile(other);
+    CliRun r = Cli({"merge", profile, other, "--password-stdin"}, "pw\nop\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "3 items added, 2 conflicts (same description, user name and URL, other texts; both kept)\n"
+              "conflict: Bank A (item 4 is the one from " +
+                  other + ")\nconflict: Bank A (item 5 is the one from " + other + ")\n");
+    StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 6u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i].texts[t], kThreeItems[i][t]);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(p.items[i + 3].texts[t], otherItems[i + 1][t]);
+    }
+    EXPECT_EQ(ReadFile(other), otherBefore);  // the other profile is only read
+
+    // A second merge finds everything present; the same file twice and a wrong second password change nothing.
+    const std::string merged = ReadFile(profile);
+    EXPECT_EQ(Cli({"merge", profile, other, "--password-stdin"}, "pw\nop\n").out, "0 items added\n");
+    EXPECT_EQ(Cli({"merge", profile, profile, "--password-stdin"}, "pw\npw\n").status, 2);
+    CliRun wrong = Cli({"merge", profile, other, "--password-stdin"}, "pw\nwrong\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find(other), std::string::npos) << wrong.err;
+    EXPECT_EQ(Cli({"merge", profile, other, "--password-stdin"}, "pw\n").status, 2);  // no second line
+    EXPECT_EQ(ReadFile(profile), merged);
+}
+
+TEST_F(CliTest, CopyAppendsTheChosenItemsToTheOtherProfile) {
+    MakeProfile(kThreeItems);
+    const std::string other = (dir / "Other.KSF").string();
+    ASSERT_EQ(Cli({"create", other, "--password-stdin"}, "op\n").status, 0);
+    ASSERT_EQ(
+        Cli({"add", other, "--description", "Mine", "--generate", "--min", "14", "--max", "14", "--password-stdin"},
+            "op\n")
+            .status,
+        0);
+    ASSERT_EQ(
+        Cli({"edit", profile, "3", "--generate", "--min", "9", "--max", "9", "--no-other", "--password-stdin"}, "pw\n")
+            .status,
+        0);
+    const StoredProfile from = Load(profile, "pw");
+    const std::string before = ReadFile(profile);
+
+    CliRun r = Cli({"cp", profile, "3", "1", other, "--password-stdin"}, "pw\nop\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 items copied\n");
+    StoredProfile p = Load(other, "op");
+    ASSERT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(p.items[0].texts[0], "Mine");
+    for (std::size_t t = 0; t < 5; ++t) {
+        EXPECT_EQ(p.items[1].texts[t], from.items[2].texts[t]);
+        EXPECT_EQ(p.items[2].texts[t], from.items[0].texts[t]);
+    }
+    EXPECT_EQ(p.items[1].settings.nMinLength, 9);  // the generator settings come along
+    EXPECT_EQ(p.items[1].settings.bOtherChars, 0);
+    EXPECT_EQ(ReadFile(profile), before);
+
+    // A bad index is refused before anything is copied.
+    const std::string otherBefore = ReadFile(other);
+    CliRun bad = Cli({"cp", profile, "1", "4", other, "--password-stdin"}, "pw\nop\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("has no item 4"), std::string::npos) << bad.err;
+    EXPECT_EQ(Cli({"cp", profile, other, "--password-stdin"}, "pw\nop\n").status, 2);  // no INDEX
+    EXPECT_EQ(ReadFile(other), otherBefore);
 }
