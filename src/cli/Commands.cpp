@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include <unistd.h>
+
 #include "cli/Args.h"
 #include "cli/CliError.h"
 #include "cli/Help.h"
@@ -409,18 +411,43 @@ int CmdList(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
+// What show prints for a password not asked for.
+constexpr std::string_view kProtected = "PROTECTED";
+
+// The fields --field names, as clip and show take them.
+struct NamedField {
+    const char* name;
+    kestrelle::CItemText CPasswordItem::*area;
+};
+const NamedField kNamedFields[] = {
+    {"password", &CPasswordItem::m_szPassword},     {"user-name", &CPasswordItem::m_szUserName},
+    {"path-or-url", &CPasswordItem::m_szPathOrUrl}, {"description", &CPasswordItem::m_szDescription},
+    {"info", &CPasswordItem::m_szAdditionalInfo},
+};
+
+kestrelle::CItemText CPasswordItem::*FieldNamed(const std::string& name) {
+    for (const NamedField& f : kNamedFields) {
+        if (name == f.name) return f.area;
+    }
+    throw UsageError("--field must be password, user-name, path-or-url, description or info, not '" + name + "'");
+}
+
 // Appends the item as a JSON object. The whole text is secret: the password
 // goes straight from the item into it.
-void AppendItemJson(const CPasswordItem& item, SecretText& out) {
+void AppendItemJson(const CPasswordItem& item, bool reveal, SecretText& out) {
     const GeneratorSettings& g = item.m_genSettings;
     out.Append("{\"description\": ");
     out.Append(JsonString(DisplayText(item.m_szDescription)));
     out.Append(", \"user_name\": ");
     out.Append(JsonString(DisplayText(item.m_szUserName)));
     out.Append(", \"password\": ");
-    SecretText password;
-    AppendDisplayText(StoredText(item.m_szPassword), password);
-    AppendJsonString(password.View(), out);
+    if (reveal) {
+        SecretText password;
+        AppendDisplayText(StoredText(item.m_szPassword), password);
+        AppendJsonString(password.View(), out);
+    } else {
+        out.Append("\"" + std::string(kProtected) + "\"");
+    }
     out.Append(", \"path_or_url\": ");
     out.Append(JsonString(DisplayText(item.m_szPathOrUrl)));
     out.Append(", \"additional_info\": ");
@@ -431,28 +458,38 @@ void AppendItemJson(const CPasswordItem& item, SecretText& out) {
                std::to_string(g.nMinLength) + ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}");
 }
 
-// One labelled field; continuation lines of a multi-line text are indented
-// under the first.
-void AppendField(const char* label, std::string_view text, SecretText& out) {
-    constexpr std::size_t kColumn = 18;
-    const std::string_view name(label);
-    out.Append(name);
-    out.Append(std::string(kColumn - name.size(), ' '));
+// Calls each with every line of text, a CR before the line feed taken off.
+template <typename Each>
+void ForEachLine(std::string_view text, const Each& each) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        AppendVisibleText(line, out);
-        out.PushBack('\n');
+        each(line, end == std::string_view::npos);
         if (end == std::string_view::npos) break;
-        out.Append(std::string(kColumn, ' '));
         start = end + 1;
     }
 }
 
-void AppendItemText(const CPasswordItem& item, int index, SecretText& out) {
+// One labelled field; continuation lines of a multi-line text are indented
+// under the first. Backslashes are escaped in every line or in none.
+void AppendField(const char* label, std::string_view text, SecretText& out) {
+    constexpr std::size_t kColumn = 18;
+    const std::string_view name(label);
+    out.Append(name);
+    out.Append(std::string(kColumn - name.size(), ' '));
+    bool escapeBackslash = false;
+    ForEachLine(text, [&](std::string_view line, bool) { escapeBackslash = escapeBackslash || NeedsEscapes(line); });
+    ForEachLine(text, [&](std::string_view line, bool last) {
+        AppendVisibleText(line, escapeBackslash, out);
+        out.PushBack('\n');
+        if (!last) out.Append(std::string(kColumn, ' '));
+    });
+}
+
+void AppendItemText(const CPasswordItem& item, int index, bool reveal, SecretText& out) {
     const GeneratorSettings& g = item.m_genSettings;
     std::string generator = "none";
     if (g.bNumerals || g.bLetters || g.bOtherChars || g.nMatchCase || g.nMinLength || g.nMaxLength) {
@@ -464,7 +501,10 @@ void AppendItemText(const CPasswordItem& item, int index, SecretText& out) {
             (g.nMatchCase >= 0 && g.nMatchCase <= 2 ? kCases[g.nMatchCase] : std::to_string(g.nMatchCase).c_str());
     }
     SecretText password;
-    AppendDisplayText(StoredText(item.m_szPassword), password);
+    if (reveal)
+        AppendDisplayText(StoredText(item.m_szPassword), password);
+    else
+        password.Append(kProtected);
     out.Append("Item " + std::to_string(index) + "\n");
     AppendField("Description:", DisplayText(item.m_szDescription), out);
     AppendField("User name:", DisplayText(item.m_szUserName), out);
@@ -475,10 +515,15 @@ void AppendItemText(const CPasswordItem& item, int index, SecretText& out) {
 }
 
 int CmdShow(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--json", false}, kPasswordStdin});
+    ParsedArgs args(argv,
+                    {{"--json", false}, {"--show-protected", false, "-s"}, {"--field", true, "-a"}, kPasswordStdin});
     ExpectPositionals(args, 1, 2, "FILE");
     const std::string& path = args.Positionals()[0];
     const int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
+    const auto field = args.Value("--field");
+    const auto fieldArea = field ? FieldNamed(*field) : nullptr;
+    if (field && !only) throw UsageError("--field needs an INDEX");
+    if (field && args.Has("--json")) throw UsageError("--field and --json exclude each other");
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile);
@@ -488,7 +533,21 @@ int CmdShow(const std::vector<std::string>& argv) {
     // The output is built in one secret text: every block it outgrows is
     // wiped, so no copy of a password is left behind.
     SecretText out;
+    if (field) {
+        // Asking for one field is asking for its text, the password too.
+        // As it is for a pipe; a terminal still gets control characters shown.
+        SecretText text;
+        AppendDisplayText(StoredText(items[static_cast<std::size_t>(only - 1)]->*fieldArea), text);
+        if (isatty(STDOUT_FILENO))
+            AppendVisibleText(text.View(), out);
+        else
+            out.Append(text.View());
+        out.PushBack('\n');
+        Print(out.View());
+        return kExitOk;
+    }
     const bool json = args.Has("--json");
+    const bool reveal = args.Has("--show-protected");
     if (json) {
         out.Append("{\"name\": ");
         out.Append(JsonString(StoredTextToUtf8(StoredText(profile.m_szName))));
@@ -500,9 +559,9 @@ int CmdShow(const std::vector<std::string>& argv) {
         if (!first) out.Append(json ? ", " : "\n");
         first = false;
         if (json)
-            AppendItemJson(*items[i], out);
+            AppendItemJson(*items[i], reveal, out);
         else
-            AppendItemText(*items[i], static_cast<int>(i) + 1, out);
+            AppendItemText(*items[i], static_cast<int>(i) + 1, reveal, out);
     }
     if (json) out.Append("]}\n");
     Print(out.View());

@@ -62,11 +62,17 @@ const std::map<std::string, const char*>& Table() {
          "description. Control characters are shown escaped (\\t, \\n, \\r, \\e, \\xHH).\n"
          "\n" KESTRELLE_PASSWORD_STDIN},
         {"show",
-         "Usage: kestrelle-cli show FILE [INDEX] [--json] [--password-stdin]\n"
+         "Usage: kestrelle-cli show FILE [INDEX] [-s] [--json] [--password-stdin]\n"
+         "       kestrelle-cli show FILE INDEX --field F [--password-stdin]\n"
          "\n"
-         "Prints every field of every item of FILE, or of the item INDEX, passwords\n"
-         "included.\n"
+         "Prints every field of every item of FILE, or of the item INDEX. Passwords\n"
+         "are shown as PROTECTED unless -s is given.\n"
          "\n"
+         "  -s, --show-protected\n"
+         "                   show the passwords\n"
+         "  -a, --field F    print only the field F of item INDEX, as it is (the\n"
+         "                   password too): password, user-name, path-or-url,\n"
+         "                   description or info\n"
          "  --json           print one JSON object: the profile name and the items\n" KESTRELLE_PASSWORD_STDIN},
         {"add",
          "Usage: kestrelle-cli add FILE --description D [--user-name U] [--path-or-url P]\n"
@@ -146,7 +152,7 @@ const char* ToolHelp() {
            "  name FILE                    print the profile name (no password asked)\n"
            "  create FILE [--name NAME]    make a new, empty profile\n"
            "  ls FILE                      list the items: index, a tab, the description\n"
-           "  show FILE [INDEX] [--json]   print every field of every item (or of one)\n"
+           "  show FILE [INDEX] [-s] ...   print the fields of every item (or of one)\n"
            "  add FILE --description D ... add an item\n"
            "  edit FILE INDEX ...          change fields of an item\n"
            "  rm FILE INDEX...             remove items\n"

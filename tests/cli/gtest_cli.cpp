@@ -708,7 +708,7 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
     // Texts that need escaping, a Windows-1252 byte and generator settings.
     SaveWithStore(profile, "pw", "My \"Home\"",
                   {{"Caf\xE9", "u\\v", "p\tw", "", "line1\r\nline2"}, {"Mail", "", "", "x", ""}});
-    CliRun r = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    CliRun r = Cli({"show", profile, "--json", "-s", "--password-stdin"}, "pw\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string zeros =
         "\"generator\": {\"numerals\": 0, \"letters\": 0, \"other_chars\": 0, \"match_case\": 0, "
@@ -723,7 +723,7 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
                   "\"path_or_url\": \"x\", \"additional_info\": \"\", " +
                   zeros + "}]}\n");
 
-    CliRun one = Cli({"show", profile, "2", "--json", "--password-stdin"}, "pw\n");
+    CliRun one = Cli({"show", profile, "2", "--json", "-s", "--password-stdin"}, "pw\n");
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out,
               "{\"name\": \"My \\\"Home\\\"\", \"items\": [{\"description\": \"Mail\", \"user_name\": \"\", "
@@ -738,17 +738,17 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
 // and three bytes of UTF-8 per byte) in both forms of show.
 TEST_F(CliTest, ShowGivesAWindows1252PasswordAsUtf8) {
     SaveWithStore(profile, "pw", "Home", {{"Shop", "u", "\x80 5 Caf\xE9 \"q\"", "", ""}});
-    CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    CliRun json = Cli({"show", profile, "--json", "--show-protected", "--password-stdin"}, "pw\n");
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.out.find("\"password\": \"\xE2\x82\xAC 5 Caf\xC3\xA9 \\\"q\\\"\", "), std::string::npos) << json.out;
-    CliRun text = Cli({"show", profile, "1", "--password-stdin"}, "pw\n");
+    CliRun text = Cli({"show", profile, "1", "-s", "--password-stdin"}, "pw\n");
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("\nPassword:         \xE2\x82\xAC 5 Caf\xC3\xA9 \"q\"\n"), std::string::npos) << text.out;
 }
 
 TEST_F(CliTest, ShowTextListsEveryField) {
     MakeProfile(kThreeItems);
-    CliRun r = Cli({"show", profile, "2", "--password-stdin"}, "pw\n");
+    CliRun r = Cli({"show", profile, "2", "--show-protected", "--password-stdin"}, "pw\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "Item 2\n"
@@ -758,10 +758,60 @@ TEST_F(CliTest, ShowTextListsEveryField) {
               "Program/URL:      \n"
               "Additional info:  router\n"
               "Generator:        none\n");
-    CliRun all = Cli({"show", profile, "--password-stdin"}, "pw\n");
+    CliRun all = Cli({"show", profile, "-s", "--password-stdin"}, "pw\n");
     EXPECT_NE(all.out.find("Item 1\n"), std::string::npos);
     EXPECT_NE(all.out.find("\n\nItem 3\n"), std::string::npos);
     EXPECT_NE(all.out.find("Password:         p@ss\n"), std::string::npos);
+}
+
+// Passwords stay off the terminal unless asked for: PROTECTED in both forms
+// of show without -s; no password of the profile appears anywhere.
+TEST_F(CliTest, ShowHidesPasswordsUnlessAskedFor) {
+    MakeProfile(kThreeItems);
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--json"}, {"2"}, {"2", "--json"}}) {
+        std::vector<std::string> args = {"show", profile, "--password-stdin"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CliRun r = Cli(args, "pw\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* secret : {"hunter2", "p@ss"}) EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::count(extra.begin(), extra.end(), "--json") ? "\"password\": \"PROTECTED\""
+                                                                              : "Password:         PROTECTED\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+// --field (or -a) prints one field's text alone, the password too, as it
+// is for a pipe; it needs one item and a known field.
+TEST_F(CliTest, ShowOneFieldAlone) {
+    SaveWithStore(profile, "pw", "Home",
+                  {{"Shop", "u\\v", "p\tw \"q\"", "https://shop", "l1\nl2"}, {"B", "", "", "", ""}});
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"--field", "password"}, "p\tw \"q\"\n"}, {{"-a", "password"}, "p\tw \"q\"\n"},
+        {{"--field=user-name"}, "u\\v\n"},         {{"-a", "path-or-url"}, "https://shop\n"},
+        {{"-a", "description"}, "Shop\n"},         {{"-a", "info"}, "l1\nl2\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"show", profile, "1", "--password-stdin"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 0) << c.options[0] << r.err;
+        EXPECT_EQ(r.out, c.out) << c.options[0];
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"show", profile, "-a", "password"},
+                                                {"show", profile, "1", "-a", "secret"},
+                                                {"show", profile, "1", "-a", "password", "--json"},
+                                                {"show", profile, "1", "-a"}}) {
+        std::vector<std::string> args = bad;
+        args.push_back("--password-stdin");
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // ---- changing: add, edit, rm, passwd, rename ------------------------------------
@@ -1436,7 +1486,8 @@ TEST_F(CliTest, FileEndingBeforeItsCountSaysSo) {
 // them escaped and one item stays on one line; JSON keeps its own escapes.
 TEST_F(CliTest, ControlCharactersAreShownEscaped) {
     const std::string description = "A\x1b[2JB\rC\nD\x7f\tE";
-    SaveWithStore(profile, "pw", "Ho\x1bme", {{description, "u\xC2\x9B", "", "", ""}, {"plain", "", "", "", ""}});
+    SaveWithStore(profile, "pw", "Ho\x1bme",
+                  {{description, "u\xC2\x9B", "", "a\\tb\tc", "C:\\dir\\x\ny\x1b"}, {"plain", "", "", "C:\\t", ""}});
     const std::string line = "1\tA\\e[2JB\\rC\\nD\\x7f\\tE\n";
     EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "pw\n").out, line + "2\tplain\n");
     EXPECT_EQ(Cli({"search", profile, "E", "--password-stdin"}, "pw\n").out, line);
@@ -1447,6 +1498,13 @@ TEST_F(CliTest, ControlCharactersAreShownEscaped) {
     EXPECT_NE(show.out.find("Description:      A\\e[2JB\\rC\n                  D\\x7f\\tE\n"), std::string::npos)
         << show.out;
     EXPECT_NE(show.out.find("User name:        u\\u009b\n"), std::string::npos) << show.out;
+    // A literal backslash-t beside a real tab reads differently; a plain
+    // Windows path keeps its single backslashes.
+    EXPECT_NE(show.out.find("Program/URL:      a\\\\tb\\tc\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("Additional info:  C:\\\\dir\\\\x\n                  y\\e\n"), std::string::npos)
+        << show.out;
+    EXPECT_NE(Cli({"show", profile, "2", "--password-stdin"}, "pw\n").out.find("Program/URL:      C:\\t\n"),
+              std::string::npos);
     EXPECT_EQ(show.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(show.out.find('\r'), std::string::npos);
 
