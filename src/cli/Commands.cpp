@@ -244,6 +244,39 @@ CPasswordItem* ItemAt(const CPasswordProfile& profile, int index, const std::str
     return items[static_cast<std::size_t>(index - 1)];
 }
 
+// An item chosen by its exact description, in any case, compared as search
+// compares (decoded text, Unicode upper case). The upper case is one to one,
+// so a match as long as the description is the whole description.
+bool DescriptionIs(const CPasswordItem& item, const TextFinder& finder, std::size_t codePoints) {
+    const std::string description = DisplayText(item.m_szDescription);
+    const auto length = static_cast<std::size_t>(std::count_if(
+        description.begin(), description.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return length == codePoints && finder.FoundIn(StoredText(item.m_szDescription));
+}
+
+// The index (from 1) of the one item whose description is text; none or
+// more than one is an error (status 1) listing what matched.
+int IndexOfDescription(const CPasswordProfile& profile, const std::string& text, const std::string& path) {
+    const TextFinder finder(text, false);
+    const std::string decoded = StoredTextToUtf8(text);
+    const auto codePoints = static_cast<std::size_t>(std::count_if(
+        decoded.begin(), decoded.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    std::vector<int> found;
+    std::string list;
+    int index = 0;
+    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) {
+        ++index;
+        if (!DescriptionIs(*item, finder, codePoints)) continue;
+        found.push_back(index);
+        list += "\n" + std::to_string(index) + "\t";
+        AppendListedText(StoredText(item->m_szDescription), list);
+    }
+    if (found.size() == 1) return found.front();
+    if (found.empty()) throw ProfileError(path + ": no item has the description \"" + VisibleText(decoded) + "\"");
+    throw ProfileError(path + ": " + std::to_string(found.size()) + " items have the description \"" +
+                       VisibleText(decoded) + "\"; give the index of one:" + list);
+}
+
 // ---- generator options --------------------------------------------------
 
 struct GeneratorChoice {
@@ -340,8 +373,9 @@ void CheckFieldLengths(const ParsedArgs& args) {
     }
 }
 
-void ApplyFields(const ParsedArgs& args, CPasswordItem& item) {
+void ApplyFields(const ParsedArgs& args, CPasswordItem& item, bool keepDescription = false) {
     for (const FieldChange& f : kFieldChanges) {
+        if (keepDescription && f.area == &CPasswordItem::m_szDescription) continue;
         if (auto v = args.Value(f.option)) SetText(item.*(f.area), *v, kMaxTextLength, f.what);
     }
 }
@@ -515,18 +549,24 @@ void AppendItemText(const CPasswordItem& item, int index, bool reveal, SecretTex
 }
 
 int CmdShow(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv,
-                    {{"--json", false}, {"--show-protected", false, "-s"}, {"--field", true, "-a"}, kPasswordStdin});
+    ParsedArgs args(argv, {{"--json", false},
+                           {"--show-protected", false, "-s"},
+                           {"--field", true, "-a"},
+                           {"--description", true},
+                           kPasswordStdin});
     ExpectPositionals(args, 1, 2, "FILE");
     const std::string& path = args.Positionals()[0];
-    const int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
+    int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
+    const auto description = args.Value("--description");
+    if (only && description) throw UsageError("give INDEX or --description, not both");
     const auto field = args.Value("--field");
     const auto fieldArea = field ? FieldNamed(*field) : nullptr;
-    if (field && !only) throw UsageError("--field needs an INDEX");
+    if (field && !only && !description) throw UsageError("--field needs an INDEX or --description");
     if (field && args.Has("--json")) throw UsageError("--field and --json exclude each other");
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile);
+    if (description) only = IndexOfDescription(profile, *description, path);
     if (only) ItemAt(profile, only, path);
 
     const auto items = ItemsOf(profile);
@@ -604,12 +644,18 @@ int CmdAdd(const std::vector<std::string>& argv) {
 
 int CmdEdit(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}));
-    ExpectPositionals(args, 2, 2, "FILE and INDEX");
+    // Without an INDEX, --description chooses the item instead of changing
+    // its description.
+    const bool byDescription = args.Positionals().size() == 1 && args.Has("--description");
+    ExpectPositionals(args, byDescription ? 1 : 2, 2, "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
-    const int index = ParseIndex(args.Positionals()[1]);
-    const bool anyChange = std::any_of(std::begin(kFieldChanges), std::end(kFieldChanges),
-                                       [&args](const FieldChange& f) { return args.Has(f.option); }) ||
-                           args.Has("--secret-stdin") || args.Has("--generate");
+    const int index = byDescription ? 0 : ParseIndex(args.Positionals()[1]);
+    const bool anyChange =
+        std::any_of(std::begin(kFieldChanges), std::end(kFieldChanges),
+                    [&](const FieldChange& f) {
+                        return args.Has(f.option) && !(byDescription && std::string_view(f.option) == "--description");
+                    }) ||
+        args.Has("--secret-stdin") || args.Has("--generate");
     if (!anyChange) throw UsageError("nothing to change: give at least one field option");
     CheckPasswordOptions(args);
     CheckFieldLengths(args);
@@ -624,8 +670,9 @@ int CmdEdit(const std::vector<std::string>& argv) {
     const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
     LoadAndReport(path, password, profile, true, args.Has(kForce.name));
-    CPasswordItem* item = ItemAt(profile, index, path);
-    ApplyFields(args, *item);
+    CPasswordItem* item =
+        ItemAt(profile, byDescription ? IndexOfDescription(profile, *args.Value("--description"), path) : index, path);
+    ApplyFields(args, *item, byDescription);
     if (newSecret) {
         SetText(item->m_szPassword, secret.View(), kMaxTextLength, "the item's password");
         if (args.Has("--generate")) item->m_genSettings = settings;
@@ -635,8 +682,9 @@ int CmdEdit(const std::vector<std::string>& argv) {
 }
 
 int CmdRemove(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin, kForce});
-    ExpectPositionals(args, 2, static_cast<std::size_t>(-1), "FILE and INDEX");
+    ParsedArgs args(argv, {kPasswordStdin, kForce, {"--description", true}});
+    const auto description = args.Value("--description");
+    ExpectPositionals(args, description ? 1 : 2, description ? 1 : static_cast<std::size_t>(-1), "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
     std::set<int> indexes;
     for (std::size_t i = 1; i < args.Positionals().size(); ++i) indexes.insert(ParseIndex(args.Positionals()[i]));
@@ -648,6 +696,7 @@ int CmdRemove(const std::vector<std::string>& argv) {
     CPasswordProfile profile;
     LoadAndReport(path, password, profile, true, args.Has(kForce.name));
     // Every index is checked before anything is removed.
+    if (description) indexes.insert(IndexOfDescription(profile, *description, path));
     std::vector<CPasswordItem*> doomed;
     for (int index : indexes) doomed.push_back(ItemAt(profile, index, path));
     for (CPasswordItem* item : doomed) profile.DeleteItem(item);

@@ -19,6 +19,11 @@ namespace {
 
 #define KESTRELLE_PASSWORD_STDIN "  --password-stdin read the master password from the first line of standard input\n"
 
+#define KESTRELLE_CHOOSE                                                              \
+    "An item is chosen by its INDEX (as ls shows it) or by --description TEXT, its\n" \
+    "whole description in any letter case; when no item or more than one has it,\n"   \
+    "the command stops with status 1 and lists those that do.\n"
+
 #define KESTRELLE_FORCE                                                                \
     "  --force          save even when the file holds damaged item records or bytes\n" \
     "                   that are no item record, which the save leaves out (without\n" \
@@ -62,15 +67,17 @@ const std::map<std::string, const char*>& Table() {
          "description. Control characters are shown escaped (\\t, \\n, \\r, \\e, \\xHH).\n"
          "\n" KESTRELLE_PASSWORD_STDIN},
         {"show",
-         "Usage: kestrelle-cli show FILE [INDEX] [-s] [--json] [--password-stdin]\n"
-         "       kestrelle-cli show FILE INDEX --field F [--password-stdin]\n"
+         "Usage: kestrelle-cli show FILE [INDEX | --description TEXT] [-s] [--json]\n"
+         "                    [--password-stdin]\n"
+         "       kestrelle-cli show FILE INDEX|--description TEXT --field F\n"
+         "                    [--password-stdin]\n"
          "\n"
-         "Prints every field of every item of FILE, or of the item INDEX. Passwords\n"
-         "are shown as PROTECTED unless -s is given.\n"
-         "\n"
+         "Prints every field of every item of FILE, or of the one item chosen.\n"
+         "Passwords are shown as PROTECTED unless -s is given.\n"
+         "\n" KESTRELLE_CHOOSE "\n"
          "  -s, --show-protected\n"
          "                   show the passwords\n"
-         "  -a, --field F    print only the field F of item INDEX, as it is (the\n"
+         "  -a, --field F    print only the field F of the item, as it is (the\n"
          "                   password too): password, user-name, path-or-url,\n"
          "                   description or info\n"
          "  --json           print one JSON object: the profile name and the items\n" KESTRELLE_PASSWORD_STDIN},
@@ -88,14 +95,20 @@ const std::map<std::string, const char*>& Table() {
          "                    [--path-or-url P] [--info I]\n"
          "                    [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
          "                    [--force] [--password-stdin]\n"
+         "       kestrelle-cli edit FILE --description TEXT [--user-name U] ...\n"
          "\n"
          "Changes the given fields of item INDEX; the others stay as they are.\n"
+         "Without INDEX, --description TEXT chooses the item (its whole description,\n"
+         "in any letter case; none or more than one is status 1 with those listed)\n"
+         "and the description stays as it is.\n"
          "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
         {"rm",
          "Usage: kestrelle-cli rm FILE INDEX... [--force] [--password-stdin]\n"
+         "       kestrelle-cli rm FILE --description TEXT [--force] [--password-stdin]\n"
          "\n"
-         "Removes the items with the given indexes (as ls shows them) from FILE.\n"
-         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
+         "Removes the items with the given indexes (as ls shows them) from FILE, or\n"
+         "the one item chosen by --description.\n"
+         "\n" KESTRELLE_CHOOSE "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
         {"search",
          "Usage: kestrelle-cli search FILE TEXT [--in FIELDS] [--case-sensitive]\n"
          "                    [--password-stdin]\n"

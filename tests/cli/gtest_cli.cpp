@@ -814,6 +814,66 @@ TEST_F(CliTest, ShowOneFieldAlone) {
     }
 }
 
+// --description chooses the one item whose whole description is the text,
+// in any case and encoding; none or two are status 1 with the matches listed,
+// and nothing is shown or changed.
+TEST_F(CliTest, ChoosingAnItemByDescription) {
+    // "CAFÉ" stored in Windows-1252, a near miss and two that differ in case.
+    SaveWithStore(profile, "pw", "Home",
+                  {{"CAF\xC9", "u1", "pw1", "", ""},
+                   {"Bank A", "u2", "pw2", "", ""},
+                   {"bank", "u3", "pw3", "", ""},
+                   {"BANK", "u4", "pw4", "", ""}});
+    CliRun one = Cli({"show", profile, "--description", "caf\xC3\xA9", "-a", "user-name", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "u1\n");
+    CliRun text = Cli({"show", profile, "--description=Caf\xC3\xA9", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(text.out.rfind("Item 1\n", 0), 0u) << text.out;
+
+    const std::string before = ReadFile(profile);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> failing = {
+        {{"show", profile, "--description", "Bank"},
+         "kestrelle-cli: " + profile +
+             ": 2 items have the description \"Bank\"; give the index of one:\n3\tbank\n4\tBANK\n"},
+        {{"show", profile, "--description", "Ban"},
+         "kestrelle-cli: " + profile + ": no item has the description \"Ban\"\n"},
+        {{"rm", profile, "--description", "bank"}, ""},
+        {{"edit", profile, "--description", "bank", "--user-name", "x"}, ""},
+        {{"edit", profile, "--description", "nothing", "--user-name", "x"}, ""},
+    };
+    for (const Case& c : failing) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--password-stdin");
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[3] << r.err;
+        EXPECT_EQ(r.out, "");
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+    EXPECT_EQ(ReadFile(profile), before);
+
+    // edit without an INDEX: --description chooses and is not changed.
+    CliRun edit = Cli({"edit", profile, "--description", "bank a", "--user-name", "new", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(edit.status, 0) << edit.err;
+    CliRun rm = Cli({"rm", profile, "--description", "BANK", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(rm.status, 1);  // still two
+    rm = Cli({"rm", profile, "--description", "caf\xC3\x89", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(rm.status, 0) << rm.err;
+    const StoredProfile after = Load(profile, "pw");
+    ASSERT_EQ(after.items.size(), 3u);
+    EXPECT_EQ(after.items[0].texts[0], "Bank A");
+    EXPECT_EQ(after.items[0].texts[1], "new");
+    EXPECT_EQ(after.items[1].texts[0], "bank");
+
+    EXPECT_EQ(Cli({"show", profile, "1", "--description", "bank", "--password-stdin"}, "pw\n").status, 2);
+    EXPECT_EQ(Cli({"rm", profile, "1", "--description", "bank", "--password-stdin"}, "pw\n").status, 2);
+}
+
 // ---- changing: add, edit, rm, passwd, rename ------------------------------------
 
 TEST_F(CliTest, AddTypedAndGeneratedItems) {
