@@ -18,6 +18,7 @@
 #include "cli/ProfileFile.h"
 #include "cli/ProfileLock.h"
 #include "cli/SecretInput.h"
+#include "cli/ShellClipboard.h"
 #include "cli/TextOutput.h"
 #include "store/ExportLayouts.h"
 #include "store/FindMatch.h"
@@ -608,6 +609,51 @@ int CmdShow(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
+int CmdClip(const std::vector<std::string>& argv) {
+    ParsedArgs args(argv, {{"--field", true, "-a"}, {"--timeout", true}, {"--description", true}, kPasswordStdin});
+    const auto description = args.Value("--description");
+    ExpectPositionals(args, description ? 1 : 2, description ? 1 : 2, "FILE and INDEX");
+    const std::string& path = args.Positionals()[0];
+    int index = description ? 0 : ParseIndex(args.Positionals()[1]);
+    const std::string fieldName = args.Value("--field").value_or("password");
+    const auto area = FieldNamed(fieldName);
+    int seconds = -1;
+    if (auto v = args.Value("--timeout")) {
+        seconds = ParseNumber(*v, "--timeout");
+        if (seconds < 0) throw UsageError("--timeout must be 0 or more");
+    }
+    // Before any password is asked: there must be a clipboard to put it on.
+    const ShellClipboard clipboard;
+    if (seconds < 0) seconds = ClipboardSecondsSetting();
+
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile);
+    if (description) index = IndexOfDescription(profile, *description, path);
+    const CPasswordItem* item = ItemAt(profile, index, path);
+    SecretText text;
+    AppendDisplayText(StoredText(item->*area), text);
+    clipboard.Put(text.View());
+    const std::string what = "the " + fieldName + " of item " + std::to_string(index);
+    if (seconds == 0) {
+        std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard; it is not cleared (--timeout 0)\n", what.c_str());
+        return kExitOk;
+    }
+    std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard for %d s\n", what.c_str(), seconds);
+    std::fflush(stderr);
+    // The wait is what the user asked for; sleep restarts after a signal
+    // that does not end the tool.
+    unsigned left = static_cast<unsigned>(seconds);
+    while (left > 0) left = sleep(left);
+    if (clipboard.Holds(text.View())) {
+        clipboard.Clear();
+        std::fputs("kestrelle-cli: the clipboard was cleared\n", stderr);
+    } else {
+        std::fputs("kestrelle-cli: the clipboard holds other text now; left as it is\n", stderr);
+    }
+    return kExitOk;
+}
+
 int CmdAdd(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}));
     ExpectPositionals(args, 1, 1, "FILE");
@@ -828,9 +874,10 @@ int CmdGenerate(const std::vector<std::string>& argv) {
 
 const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& Commands() {
     static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
-        {"name", CmdName},     {"create", CmdCreate}, {"ls", CmdList},       {"show", CmdShow},
-        {"add", CmdAdd},       {"edit", CmdEdit},     {"rm", CmdRemove},     {"search", CmdSearch},
-        {"export", CmdExport}, {"passwd", CmdPasswd}, {"rename", CmdRename}, {"generate", CmdGenerate},
+        {"name", CmdName},         {"create", CmdCreate}, {"ls", CmdList},       {"show", CmdShow},
+        {"add", CmdAdd},           {"clip", CmdClip},     {"edit", CmdEdit},     {"rm", CmdRemove},
+        {"search", CmdSearch},     {"export", CmdExport}, {"passwd", CmdPasswd}, {"rename", CmdRename},
+        {"generate", CmdGenerate},
     };
     return table;
 }

@@ -81,6 +81,18 @@ const std::map<std::string, const char*>& Table() {
          "                   password too): password, user-name, path-or-url,\n"
          "                   description or info\n"
          "  --json           print one JSON object: the profile name and the items\n" KESTRELLE_PASSWORD_STDIN},
+        {"clip",
+         "Usage: kestrelle-cli clip FILE INDEX|--description TEXT [--field F]\n"
+         "                    [--timeout S] [--password-stdin]\n"
+         "\n"
+         "Puts a field of the chosen item (the password unless --field says\n"
+         "otherwise) on the desktop's clipboard, waits, and then clears the clipboard\n"
+         "if it still holds that text. Under Wayland it uses wl-copy and wl-paste,\n"
+         "under X11 xclip or xsel; the text goes to them on standard input.\n"
+         "\n" KESTRELLE_CHOOSE "\n"
+         "  -a, --field F    password, user-name, path-or-url, description or info\n"
+         "  --timeout S      seconds until it is cleared (default: the window program's\n"
+         "                   setting, else 30); 0 puts it there and does not wait\n" KESTRELLE_PASSWORD_STDIN},
         {"add",
          "Usage: kestrelle-cli add FILE --description D [--user-name U] [--path-or-url P]\n"
          "                    [--info I] [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
@@ -166,6 +178,7 @@ const char* ToolHelp() {
            "  create FILE [--name NAME]    make a new, empty profile\n"
            "  ls FILE                      list the items: index, a tab, the description\n"
            "  show FILE [INDEX] [-s] ...   print the fields of every item (or of one)\n"
+           "  clip FILE INDEX [--field F]  copy a password (or field) to the clipboard\n"
            "  add FILE --description D ... add an item\n"
            "  edit FILE INDEX ...          change fields of an item\n"
            "  rm FILE INDEX...             remove items\n"

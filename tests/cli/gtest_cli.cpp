@@ -240,8 +240,8 @@ TEST_F(CliTest, HelpForTheToolAndEveryCommand) {
     CliRun tool = Cli({"--help"});
     EXPECT_EQ(tool.status, 0);
     EXPECT_EQ(tool.out.rfind("Usage: kestrelle-cli COMMAND", 0), 0u);
-    for (const char* command :
-         {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export", "passwd", "rename", "generate"}) {
+    for (const char* command : {"name", "create", "ls", "show", "clip", "add", "edit", "rm", "search", "export",
+                                "passwd", "rename", "generate"}) {
         EXPECT_NE(tool.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         CliRun r = Cli({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
@@ -1570,4 +1570,140 @@ TEST_F(CliTest, ControlCharactersAreShownEscaped) {
 
     CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
     EXPECT_NE(json.out.find("\"description\": \"A\\u001b[2JB\\rC\\nD\\u007f\\tE\""), std::string::npos) << json.out;
+}
+
+// ---- clip, under a private X server ---------------------------------------
+
+namespace {
+
+bool Runnable(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The clipboard as another X client reads it.
+std::string ClipboardText() {
+    std::string text;
+    FILE* pipe = popen("xclip -selection clipboard -o 2>/dev/null", "r");
+    if (!pipe) return text;
+    char buffer[256];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+void CopyAsUser(const std::string& text) {
+    FILE* pipe = popen("xclip -selection clipboard -i >/dev/null 2>&1", "w");
+    ASSERT_NE(pipe, nullptr);
+    fwrite(text.data(), 1, text.size(), pipe);
+    pclose(pipe);
+}
+
+// Polls until done() holds or 30 s have passed.
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+}  // namespace
+
+class ClipTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (!Runnable("Xvfb") || !Runnable("xclip")) GTEST_SKIP() << "needs Xvfb and xclip";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it takes clients.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        MakeProfile(kThreeItems);
+    }
+    void TearDown() override {
+        if (m_server > 0) {
+            kill(m_server, SIGTERM);
+            waitpid(m_server, nullptr, 0);
+        }
+        CliTest::TearDown();
+    }
+
+    // Runs clip while the test plays the user.
+    std::thread Clip(const std::vector<std::string>& options, CliRun& result) {
+        std::vector<std::string> args = {"clip", profile};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("--password-stdin");
+        return std::thread([this, args, &result] { result = Cli(args, "pw\n"); });
+    }
+
+    pid_t m_server = -1;
+};
+
+// The chosen text comes back from the clipboard and is gone after the
+// timeout; a default timeout from the per-user store is used and said.
+TEST_F(ClipTest, PutsTheTextAndClearsItAfterTheTimeout) {
+    fs::create_directories(dir / "config" / "Velmora");
+    WriteFile(dir / "config" / "Velmora" / "Kestrelle.conf", "[Settings]\nClipboardSeconds=2\n");
+    CliRun run;
+    std::thread clip = Clip({"2"}, run);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "hunter2"; }));
+    clip.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("the password of item 2 is on the clipboard for 2 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the clipboard was cleared"), std::string::npos) << run.err;
+    EXPECT_EQ(ClipboardText(), "");
+
+    // --timeout 0: put and left there.
+    CliRun kept = Cli(
+        {"clip", profile, "--description", "bank a", "-a", "user-name", "--timeout", "0", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.err.find("not cleared"), std::string::npos) << kept.err;
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "alice"; }));
+}
+
+// A text the user copied meanwhile is left alone.
+TEST_F(ClipTest, LeavesTextTheUserCopiedMeanwhile) {
+    CliRun run;
+    std::thread clip = Clip({"1", "--timeout", "3", "--field", "info"}, run);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "PIN 1234"; }));
+    CopyAsUser("mine");
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "mine"; }));
+    clip.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("left as it is"), std::string::npos) << run.err;
+    EXPECT_EQ(ClipboardText(), "mine");
+}
+
+// Without a desktop session there is nothing to copy to: a clear error,
+// before any password is read; bad options are usage errors.
+TEST_F(ClipTest, NoSessionAndBadOptions) {
+    const std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    CliRun none = Cli({"clip", profile, "1", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.err, "kestrelle-cli: clip needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set\n");
+    setenv("DISPLAY", display.c_str(), 1);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"clip", profile},
+                                                {"clip", profile, "1", "--timeout", "-1"},
+                                                {"clip", profile, "1", "--field", "secret"}}) {
+        EXPECT_EQ(Cli(bad, "pw\n").status, 2) << bad.back();
+    }
+    EXPECT_EQ(Cli({"clip", profile, "4", "--timeout", "0", "--password-stdin"}, "pw\n").status, 2);
 }
