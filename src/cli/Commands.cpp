@@ -203,29 +203,40 @@ void AppendListedText(std::string_view stored, std::string& out) {
         out.append(VisibleText(StoredTextToUtf8(stored)));
 }
 
-// One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items.
-// Returns the number of lines printed.
+// One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items;
+// with json one array of {"index": N, "description": "..."}.
+// Returns the number of items printed.
 template <typename Wanted>
-int PrintItemLines(const CPasswordProfile& profile, const Wanted& wanted) {
+int PrintItemLines(const CPasswordProfile& profile, const Wanted& wanted, bool json = false) {
     std::string out;
     out.reserve(kOutputBlock + 2 * kTextAreaSize);
     int index = 0;
     int printed = 0;
+    if (json) out.push_back('[');
     for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) {
         ++index;
         if (!wanted(*item)) continue;
         char number[16];
         char* const end = std::to_chars(number, number + sizeof number, index).ptr;
-        out.append(number, end);
-        out.push_back('\t');
-        AppendListedText(StoredText(item->m_szDescription), out);
-        out.push_back('\n');
+        if (json) {
+            out.append(printed == 0 ? "{\"index\": " : ", {\"index\": ");
+            out.append(number, end);
+            out.append(", \"description\": ");
+            out.append(JsonString(DisplayText(item->m_szDescription)));
+            out.push_back('}');
+        } else {
+            out.append(number, end);
+            out.push_back('\t');
+            AppendListedText(StoredText(item->m_szDescription), out);
+            out.push_back('\n');
+        }
         ++printed;
         if (out.size() >= kOutputBlock) {
             Print(out);
             out.clear();
         }
     }
+    if (json) out.append("]\n");
     Print(out);
     return printed;
 }
@@ -437,12 +448,13 @@ int CmdCreate(const std::vector<std::string>& argv) {
 }
 
 int CmdList(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin});
+    ParsedArgs args(argv, {{"--json", false}, kPasswordStdin});
     ExpectPositionals(args, 1, 1, "FILE");
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(args.Positionals()[0], input, profile);
-    PrintItemLines(profile, [](const CPasswordItem&) { return true; });
+    PrintItemLines(
+        profile, [](const CPasswordItem&) { return true; }, args.Has("--json"));
     return kExitOk;
 }
 
@@ -777,7 +789,7 @@ FindOptions ReadFindOptions(const ParsedArgs& args) {
 }
 
 int CmdSearch(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--in", true}, {"--case-sensitive", false}, kPasswordStdin});
+    ParsedArgs args(argv, {{"--in", true}, {"--case-sensitive", false}, {"--json", false}, kPasswordStdin});
     ExpectPositionals(args, 2, 2, "FILE and TEXT");
     const std::string& path = args.Positionals()[0];
     const std::string& text = args.Positionals()[1];
@@ -788,10 +800,44 @@ int CmdSearch(const std::vector<std::string>& argv) {
     CPasswordProfile profile;
     OpenProfile(path, input, profile);
     const TextFinder finder(text, options.caseSensitive);
-    const int found =
-        PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, finder, options); });
+    const int found = PrintItemLines(
+        profile, [&](const CPasswordItem& item) { return ItemMatches(item, finder, options); }, args.Has("--json"));
     // As grep: scripts can test for a match without reading the output.
     return found > 0 ? kExitOk : kExitNoMatch;
+}
+
+// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line
+// end, a quote doubled inside.
+void AppendCsvField(std::string_view text, SecretText& out) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.Append(text);
+        return;
+    }
+    out.PushBack('"');
+    for (char c : text) {
+        if (c == '"') out.PushBack('"');
+        out.PushBack(c);
+    }
+    out.PushBack('"');
+}
+
+// The csv layout: a header row and one row per item, texts as UTF-8, rows
+// ending in CR LF.
+void AppendCsv(const std::vector<const CPasswordItem*>& items, SecretText& out) {
+    out.Append("Description,User Name,Password,Program/URL,Additional Info\r\n");
+    for (const CPasswordItem* item : items) {
+        bool first = true;
+        for (const auto area :
+             {&CPasswordItem::m_szDescription, &CPasswordItem::m_szUserName, &CPasswordItem::m_szPassword,
+              &CPasswordItem::m_szPathOrUrl, &CPasswordItem::m_szAdditionalInfo}) {
+            if (!first) out.PushBack(',');
+            first = false;
+            SecretText text;
+            AppendDisplayText(StoredText(item->*area), text);
+            AppendCsvField(text.View(), out);
+        }
+        out.Append("\r\n");
+    }
 }
 
 int CmdExport(const std::vector<std::string>& argv) {
@@ -800,14 +846,19 @@ int CmdExport(const std::vector<std::string>& argv) {
     const std::string& path = args.Positionals()[0];
     const std::string& outPath = args.Positionals()[1];
     ExportLayout layout = ExportLayout::Normal;
+    bool csv = false;
     if (auto v = args.Value("--layout")) {
         if (*v == "spreadsheet")
             layout = ExportLayout::Spreadsheet;
+        else if (*v == "csv")
+            csv = true;
         else if (*v != "normal")
-            throw UsageError("--layout must be normal or spreadsheet, not '" + *v + "'");
+            throw UsageError("--layout must be normal, spreadsheet or csv, not '" + *v + "'");
     }
     const bool force = args.Has("--force");
-    if (PathExists(outPath)) {
+    // "-" is standard output; a file of that name is "./-".
+    const bool toStdout = outPath == "-";
+    if (!toStdout && PathExists(outPath)) {
         // A clear-text export must never take the place of a profile.
         if (IsProfileFile(outPath))
             throw IoError(outPath + ": is a Kestrelle profile; export never overwrites a profile");
@@ -819,9 +870,16 @@ int CmdExport(const std::vector<std::string>& argv) {
     OpenProfile(path, input, profile);
     const auto items = ItemsOf(profile);
     const std::vector<const CPasswordItem*> exported(items.begin(), items.end());
-    const SecretText bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
-                                                             static_cast<int>(items.size()), exported));
-    WriteNewFile(outPath, bytes.View(), force);
+    SecretText bytes;
+    if (csv)
+        AppendCsv(exported, bytes);
+    else
+        bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
+                                                static_cast<int>(items.size()), exported));
+    if (toStdout)
+        Print(bytes.View());
+    else
+        WriteNewFile(outPath, bytes.View(), force);
     return kExitOk;
 }
 

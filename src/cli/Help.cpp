@@ -24,6 +24,10 @@ namespace {
     "whole description in any letter case; when no item or more than one has it,\n"   \
     "the command stops with status 1 and lists those that do.\n"
 
+#define KESTRELLE_JSON_LIST                                                               \
+    "  --json           print one JSON array instead: [{\"index\": 1, \"description\":\n" \
+    "                   \"...\"}, ...], texts as UTF-8\n"
+
 #define KESTRELLE_FORCE                                                                \
     "  --force          save even when the file holds damaged item records or bytes\n" \
     "                   that are no item record, which the save leaves out (without\n" \
@@ -61,11 +65,11 @@ const std::map<std::string, const char*>& Table() {
          "  --name NAME      the profile name (default: FILE's name without folder and\n"
          "                   extension); at most 200 bytes\n" KESTRELLE_ALLOW_EMPTY KESTRELLE_PASSWORD_STDIN},
         {"ls",
-         "Usage: kestrelle-cli ls FILE [--password-stdin]\n"
+         "Usage: kestrelle-cli ls FILE [--json] [--password-stdin]\n"
          "\n"
          "Lists the items of FILE, one a line: the index (from 1), a tab, the\n"
          "description. Control characters are shown escaped (\\t, \\n, \\r, \\e, \\xHH).\n"
-         "\n" KESTRELLE_PASSWORD_STDIN},
+         "\n" KESTRELLE_JSON_LIST KESTRELLE_PASSWORD_STDIN},
         {"show",
          "Usage: kestrelle-cli show FILE [INDEX | --description TEXT] [-s] [--json]\n"
          "                    [--password-stdin]\n"
@@ -122,7 +126,7 @@ const std::map<std::string, const char*>& Table() {
          "the one item chosen by --description.\n"
          "\n" KESTRELLE_CHOOSE "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
         {"search",
-         "Usage: kestrelle-cli search FILE TEXT [--in FIELDS] [--case-sensitive]\n"
+         "Usage: kestrelle-cli search FILE TEXT [--in FIELDS] [--case-sensitive] [--json]\n"
          "                    [--password-stdin]\n"
          "\n"
          "Lists the items in which TEXT occurs, like ls. Passwords are never searched.\n"
@@ -131,17 +135,20 @@ const std::map<std::string, const char*>& Table() {
          "\n"
          "  --in FIELDS      a comma-separated choice of description, path, user, info\n"
          "                   (default: all four)\n"
-         "  --case-sensitive letter case must match\n" KESTRELLE_PASSWORD_STDIN},
+         "  --case-sensitive letter case must match\n" KESTRELLE_JSON_LIST KESTRELLE_PASSWORD_STDIN},
         {"export",
-         "Usage: kestrelle-cli export FILE OUT [--layout normal|spreadsheet] [--force]\n"
+         "Usage: kestrelle-cli export FILE OUT [--layout normal|spreadsheet|csv] [--force]\n"
          "                    [--password-stdin]\n"
          "\n"
          "Writes all items of FILE in clear text, passwords included, to OUT (readable\n"
-         "by its owner only, also when it replaces a file). Lines end in CR LF.\n"
+         "by its owner only, also when it replaces a file), or to standard output when\n"
+         "OUT is - (a file named - is ./-). Lines end in CR LF.\n"
          "\n"
          "  --layout normal       a readable document with the profile name and date\n"
          "                        (default)\n"
          "  --layout spreadsheet  tab-separated rows for a spreadsheet\n"
+         "  --layout csv          comma-separated rows under a header row, quoted as\n"
+         "                        RFC 4180 says, texts as UTF-8\n"
          "  --force               replace OUT if it exists (a profile file is never\n"
          "                        replaced)\n" KESTRELLE_PASSWORD_STDIN},
         {"passwd",

@@ -275,7 +275,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"rm", profile, "one", "--password-stdin"},
         {"search", profile, "", "--password-stdin"},
         {"search", profile, "x", "--in", "password", "--password-stdin"},
-        {"export", profile, (dir / "out.txt").string(), "--layout", "csv", "--password-stdin"},
+        {"export", profile, (dir / "out.txt").string(), "--layout", "xml", "--password-stdin"},
         {"rename", profile, std::string(201, 'n'), "--password-stdin"},
         {"generate", "--min", "10", "--max", "9"},
         {"generate", "--max", "599"},
@@ -1706,4 +1706,81 @@ TEST_F(ClipTest, NoSessionAndBadOptions) {
         EXPECT_EQ(Cli(bad, "pw\n").status, 2) << bad.back();
     }
     EXPECT_EQ(Cli({"clip", profile, "4", "--timeout", "0", "--password-stdin"}, "pw\n").status, 2);
+}
+
+// ---- JSON lists, the csv layout, export to standard output ----------------
+
+namespace {
+
+// What python3 reads from file with the given reader, as fields split by
+// 0x1F and rows ended by 0x1E (empty when python3 is missing or fails).
+std::string ReadWithPython(const fs::path& file, const std::string& reader) {
+    const std::string script =
+        "import csv, json, sys\n"
+        "rows = []\n"
+        "if sys.argv[1] == 'csv':\n"
+        "    with open(sys.argv[2], newline='', encoding='utf-8') as f: rows = list(csv.reader(f))\n"
+        "else:\n"
+        "    with open(sys.argv[2], encoding='utf-8') as f:\n"
+        "        rows = [[str(o['index']), o['description']] for o in json.load(f)]\n"
+        "sys.stdout.buffer.write(''.join('\\x1f'.join(r) + '\\x1e' for r in rows).encode('utf-8'))\n";
+    const fs::path scriptFile = file.string() + ".py";
+    WriteFile(scriptFile, script);
+    std::string text;
+    FILE* pipe = popen(("python3 '" + scriptFile.string() + "' " + reader + " '" + file.string() + "'").c_str(), "r");
+    if (!pipe) return text;
+    char buffer[256];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+}  // namespace
+
+// Texts with tabs, commas, quotes, line breaks, control characters and a
+// Windows-1252 byte survive a standard reader: the csv export (to standard
+// output with "-") and the JSON of ls and search.
+TEST_F(CliTest, CsvAndJsonReadBackByPython) {
+    if (!Runnable("python3")) GTEST_SKIP() << "needs python3";
+    const std::vector<std::vector<std::string>> items = {
+        {"a,b", "say \"hi\"", "p\tw", "line1\r\nline2", "x\ny"},
+        {"Caf\xE9 \x1b", "", "\"", ",", "plain"},
+    };
+    SaveWithStore(profile, "pw", "Home", items);
+    CliRun csv = Cli({"export", profile, "-", "--layout", "csv", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_FALSE(fs::exists(dir / "-"));
+    WriteFile(dir / "out.csv", csv.out);
+    const std::string rows =
+        "Description\x1fUser Name\x1fPassword\x1fProgram/URL\x1f"
+        "Additional Info\x1e"
+        "a,b\x1fsay \"hi\"\x1fp\tw\x1fline1\r\nline2\x1fx\ny\x1e"
+        "Caf\xC3\xA9 \x1b\x1f\x1f\"\x1f,\x1fplain\x1e";
+    EXPECT_EQ(ReadWithPython(dir / "out.csv", "csv"), rows);
+
+    CliRun ls = Cli({"ls", profile, "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(ls.status, 0) << ls.err;
+    WriteFile(dir / "ls.json", ls.out);
+    EXPECT_EQ(ReadWithPython(dir / "ls.json", "json"),
+              "1\x1f"
+              "a,b\x1e"
+              "2\x1f"
+              "Caf\xC3\xA9 \x1b\x1e");
+    CliRun search = Cli({"search", profile, "CAF\xC3\x89", "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(search.status, 0) << search.err;
+    WriteFile(dir / "search.json", search.out);
+    EXPECT_EQ(ReadWithPython(dir / "search.json", "json"),
+              "2\x1f"
+              "Caf\xC3\xA9 \x1b\x1e");
+    CliRun none = Cli({"search", profile, "nothing", "--json", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "[]\n");
+
+    // The other layouts go to standard output too, and stay as they were.
+    CliRun sheet = Cli({"export", profile, "-", "--layout", "spreadsheet", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(sheet.status, 0);
+    EXPECT_EQ(sheet.out.rfind("Description:\tUser Name:\tPassword:", 0), 0u);
+    EXPECT_NE(sheet.out.find("a,b\tsay \"hi\"\tp\tw\tline1"), std::string::npos);
+    EXPECT_EQ(Cli({"export", profile, "out", "--layout", "tsv", "--password-stdin"}, "pw\n").status, 2);
 }
