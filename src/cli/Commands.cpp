@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -651,19 +653,38 @@ int CmdClip(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard; it is not cleared (--timeout 0)\n", what.c_str());
         return kExitOk;
     }
+    // An interrupt ends the wait early but still clears: the signals are
+    // taken here instead of ending the tool with the secret left behind.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
     std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard for %d s\n", what.c_str(), seconds);
     std::fflush(stderr);
-    // The wait is what the user asked for; sleep restarts after a signal
-    // that does not end the tool.
-    unsigned left = static_cast<unsigned>(seconds);
-    while (left > 0) left = sleep(left);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int stoppedBy = 0;
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) break;
+        const auto secondsLeft = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{
+            static_cast<time_t>(secondsLeft.count()),
+            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - secondsLeft).count())};
+        const int sig = sigtimedwait(&stops, nullptr, &wait);
+        if (sig > 0) {
+            stoppedBy = sig;
+            break;
+        }
+    }
     if (clipboard.Holds(text.View())) {
         clipboard.Clear();
-        std::fputs("kestrelle-cli: the clipboard was cleared\n", stderr);
+        std::fputs(stoppedBy ? "kestrelle-cli: interrupted; the clipboard was cleared\n"
+                             : "kestrelle-cli: the clipboard was cleared\n",
+                   stderr);
     } else {
         std::fputs("kestrelle-cli: the clipboard holds other text now; left as it is\n", stderr);
     }
-    return kExitOk;
+    return stoppedBy ? 128 + stoppedBy : kExitOk;
 }
 
 int CmdAdd(const std::vector<std::string>& argv) {

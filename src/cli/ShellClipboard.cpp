@@ -51,6 +51,11 @@ int RunHelper(const std::vector<std::string>& argv, std::string_view input, Secr
     const pid_t pid = fork();
     if (pid < 0) throw IoError("cannot start " + argv[0]);
     if (pid == 0) {
+        // clip holds back interrupts while it waits; a helper that stays to
+        // serve the clipboard must not inherit that.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         const int null = open("/dev/null", O_RDWR);
         dup2(in[0], 0);
         dup2(output ? out[1] : null, 1);

@@ -1691,6 +1691,24 @@ TEST_F(ClipTest, LeavesTextTheUserCopiedMeanwhile) {
     EXPECT_EQ(ClipboardText(), "mine");
 }
 
+// Ctrl+C (or a TERM) during the wait still clears, and the tool ends with
+// the signal's status.
+TEST_F(ClipTest, AnInterruptedWaitStillClears) {
+    const fs::path errors = dir / "clip.err";
+    const pid_t pid = StartCli({"clip", profile, "2", "--timeout", "600", "--password-stdin"}, "pw\n", dir, errors);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "hunter2"; }));
+    // The message comes just before the wait, so the signal lands in it.
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(errors).find("for 600 s") != std::string::npos; }));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+    EXPECT_NE(ReadFile(errors).find("interrupted; the clipboard was cleared"), std::string::npos) << ReadFile(errors);
+    EXPECT_EQ(ClipboardText(), "");
+}
+
 // Without a desktop session there is nothing to copy to: a clear error,
 // before any password is read; bad options are usage errors.
 TEST_F(ClipTest, NoSessionAndBadOptions) {
