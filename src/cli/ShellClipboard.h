@@ -23,7 +23,7 @@ public:
     // Empties the clipboard.
     void Clear() const;
 
-    // What Put says about the secret mark, for the message.
+    // The helper that puts the text, for messages.
     const char* Name() const { return m_name; }
 
 private:
