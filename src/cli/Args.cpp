@@ -8,8 +8,24 @@ ParsedArgs::ParsedArgs(const std::vector<std::string>& args, const std::vector<O
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        // Options are long only, so "-x" is an argument (a name or a search
-        // text may well start with a dash).
+        // Options are long, but for the short forms a command declares, so
+        // any other "-x" is an argument (a name or a search text may well
+        // start with a dash).
+        if (!optionsEnded && arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+            const OptionSpec* shortSpec = nullptr;
+            for (const OptionSpec& s : specs) {
+                if (s.shortName == arg) shortSpec = &s;
+            }
+            if (shortSpec) {
+                if (!shortSpec->takesValue) {
+                    m_flags.insert(shortSpec->name);
+                } else {
+                    if (i + 1 >= args.size()) throw UsageError("option '" + arg + "' needs a value");
+                    m_values[shortSpec->name] = args[++i];
+                }
+                continue;
+            }
+        }
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             m_positionals.push_back(arg);
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of one command: "--name value", "--name=value",
-// flags, and positional arguments; "--" ends the options.
+// flags, the few short forms a command declares ("-a value"), and
+// positional arguments; "--" ends the options.
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@ namespace kestrelle::cli {
 struct OptionSpec {
     std::string name;  // with the leading dashes
     bool takesValue;
+    std::string shortName = {};  // "-s": only where a command declares one
 };
 
 class ParsedArgs {

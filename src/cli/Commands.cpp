@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+
+#include <unistd.h>
 
 #include "cli/Args.h"
 #include "cli/CliError.h"
@@ -18,6 +22,7 @@
 #include "cli/ProfileFile.h"
 #include "cli/ProfileLock.h"
 #include "cli/SecretInput.h"
+#include "cli/ShellClipboard.h"
 #include "cli/TextOutput.h"
 #include "store/ExportLayouts.h"
 #include "store/FindMatch.h"
@@ -202,29 +207,40 @@ void AppendListedText(std::string_view stored, std::string& out) {
         out.append(VisibleText(StoredTextToUtf8(stored)));
 }
 
-// One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items.
-// Returns the number of lines printed.
+// One line per wanted item, "INDEX<TAB>DESCRIPTION", numbered over all items;
+// with json one array of {"index": N, "description": "..."}.
+// Returns the number of items printed.
 template <typename Wanted>
-int PrintItemLines(const CPasswordProfile& profile, const Wanted& wanted) {
+int PrintItemLines(const CPasswordProfile& profile, const Wanted& wanted, bool json = false) {
     std::string out;
     out.reserve(kOutputBlock + 2 * kTextAreaSize);
     int index = 0;
     int printed = 0;
+    if (json) out.push_back('[');
     for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) {
         ++index;
         if (!wanted(*item)) continue;
         char number[16];
         char* const end = std::to_chars(number, number + sizeof number, index).ptr;
-        out.append(number, end);
-        out.push_back('\t');
-        AppendListedText(StoredText(item->m_szDescription), out);
-        out.push_back('\n');
+        if (json) {
+            out.append(printed == 0 ? "{\"index\": " : ", {\"index\": ");
+            out.append(number, end);
+            out.append(", \"description\": ");
+            out.append(JsonString(DisplayText(item->m_szDescription)));
+            out.push_back('}');
+        } else {
+            out.append(number, end);
+            out.push_back('\t');
+            AppendListedText(StoredText(item->m_szDescription), out);
+            out.push_back('\n');
+        }
         ++printed;
         if (out.size() >= kOutputBlock) {
             Print(out);
             out.clear();
         }
     }
+    if (json) out.append("]\n");
     Print(out);
     return printed;
 }
@@ -242,6 +258,39 @@ CPasswordItem* ItemAt(const CPasswordProfile& profile, int index, const std::str
         throw UsageError(path + " has no item " + std::to_string(index) + " (it has " + std::to_string(items.size()) +
                          ")");
     return items[static_cast<std::size_t>(index - 1)];
+}
+
+// An item chosen by its exact description, in any case, compared as search
+// compares (decoded text, Unicode upper case). The upper case is one to one,
+// so a match as long as the description is the whole description.
+bool DescriptionIs(const CPasswordItem& item, const TextFinder& finder, std::size_t codePoints) {
+    const std::string description = DisplayText(item.m_szDescription);
+    const auto length = static_cast<std::size_t>(std::count_if(
+        description.begin(), description.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return length == codePoints && finder.FoundIn(StoredText(item.m_szDescription));
+}
+
+// The index (from 1) of the one item whose description is text; none or
+// more than one is an error (status 1) listing what matched.
+int IndexOfDescription(const CPasswordProfile& profile, const std::string& text, const std::string& path) {
+    const TextFinder finder(text, false);
+    const std::string decoded = StoredTextToUtf8(text);
+    const auto codePoints = static_cast<std::size_t>(std::count_if(
+        decoded.begin(), decoded.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    std::vector<int> found;
+    std::string list;
+    int index = 0;
+    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) {
+        ++index;
+        if (!DescriptionIs(*item, finder, codePoints)) continue;
+        found.push_back(index);
+        list += "\n" + std::to_string(index) + "\t";
+        AppendListedText(StoredText(item->m_szDescription), list);
+    }
+    if (found.size() == 1) return found.front();
+    if (found.empty()) throw ProfileError(path + ": no item has the description \"" + VisibleText(decoded) + "\"");
+    throw ProfileError(path + ": " + std::to_string(found.size()) + " items have the description \"" +
+                       VisibleText(decoded) + "\"; give the index of one:" + list);
 }
 
 // ---- generator options --------------------------------------------------
@@ -340,8 +389,9 @@ void CheckFieldLengths(const ParsedArgs& args) {
     }
 }
 
-void ApplyFields(const ParsedArgs& args, CPasswordItem& item) {
+void ApplyFields(const ParsedArgs& args, CPasswordItem& item, bool keepDescription = false) {
     for (const FieldChange& f : kFieldChanges) {
+        if (keepDescription && f.area == &CPasswordItem::m_szDescription) continue;
         if (auto v = args.Value(f.option)) SetText(item.*(f.area), *v, kMaxTextLength, f.what);
     }
 }
@@ -402,27 +452,53 @@ int CmdCreate(const std::vector<std::string>& argv) {
 }
 
 int CmdList(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin});
+    ParsedArgs args(argv, {{"--json", false}, kPasswordStdin});
     ExpectPositionals(args, 1, 1, "FILE");
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(args.Positionals()[0], input, profile);
-    PrintItemLines(profile, [](const CPasswordItem&) { return true; });
+    PrintItemLines(
+        profile, [](const CPasswordItem&) { return true; }, args.Has("--json"));
     return kExitOk;
+}
+
+// What show prints for a password not asked for.
+constexpr std::string_view kProtected = "PROTECTED";
+
+// The fields --field names, as clip and show take them.
+struct NamedField {
+    const char* name;
+    kestrelle::CItemText CPasswordItem::*area;
+};
+const NamedField kNamedFields[] = {
+    {"password", &CPasswordItem::m_szPassword},     {"user-name", &CPasswordItem::m_szUserName},
+    {"path-or-url", &CPasswordItem::m_szPathOrUrl}, {"description", &CPasswordItem::m_szDescription},
+    {"info", &CPasswordItem::m_szAdditionalInfo},
+};
+
+kestrelle::CItemText CPasswordItem::*FieldNamed(const std::string& name) {
+    for (const NamedField& f : kNamedFields) {
+        if (name == f.name) return f.area;
+    }
+    throw UsageError("--field must be password, user-name, path-or-url, description or info, not '" + name + "'");
 }
 
 // Appends the item as a JSON object. The whole text is secret: the password
 // goes straight from the item into it.
-void AppendItemJson(const CPasswordItem& item, SecretText& out) {
+void AppendItemJson(const CPasswordItem& item, bool reveal, SecretText& out) {
     const GeneratorSettings& g = item.m_genSettings;
     out.Append("{\"description\": ");
     out.Append(JsonString(DisplayText(item.m_szDescription)));
     out.Append(", \"user_name\": ");
     out.Append(JsonString(DisplayText(item.m_szUserName)));
     out.Append(", \"password\": ");
-    SecretText password;
-    AppendDisplayText(StoredText(item.m_szPassword), password);
-    AppendJsonString(password.View(), out);
+    if (reveal) {
+        SecretText password;
+        AppendDisplayText(StoredText(item.m_szPassword), password);
+        AppendJsonString(password.View(), out);
+    } else {
+        out.Append("\"" + std::string(kProtected) + "\"");
+    }
     out.Append(", \"path_or_url\": ");
     out.Append(JsonString(DisplayText(item.m_szPathOrUrl)));
     out.Append(", \"additional_info\": ");
@@ -433,28 +509,38 @@ void AppendItemJson(const CPasswordItem& item, SecretText& out) {
                std::to_string(g.nMinLength) + ", \"max_length\": " + std::to_string(g.nMaxLength) + "}}");
 }
 
-// One labelled field; continuation lines of a multi-line text are indented
-// under the first.
-void AppendField(const char* label, std::string_view text, SecretText& out) {
-    constexpr std::size_t kColumn = 18;
-    const std::string_view name(label);
-    out.Append(name);
-    out.Append(std::string(kColumn - name.size(), ' '));
+// Calls each with every line of text, a CR before the line feed taken off.
+template <typename Each>
+void ForEachLine(std::string_view text, const Each& each) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        AppendVisibleText(line, out);
-        out.PushBack('\n');
+        each(line, end == std::string_view::npos);
         if (end == std::string_view::npos) break;
-        out.Append(std::string(kColumn, ' '));
         start = end + 1;
     }
 }
 
-void AppendItemText(const CPasswordItem& item, int index, SecretText& out) {
+// One labelled field; continuation lines of a multi-line text are indented
+// under the first. Backslashes are escaped in every line or in none.
+void AppendField(const char* label, std::string_view text, SecretText& out) {
+    constexpr std::size_t kColumn = 18;
+    const std::string_view name(label);
+    out.Append(name);
+    out.Append(std::string(kColumn - name.size(), ' '));
+    bool escapeBackslash = false;
+    ForEachLine(text, [&](std::string_view line, bool) { escapeBackslash = escapeBackslash || NeedsEscapes(line); });
+    ForEachLine(text, [&](std::string_view line, bool last) {
+        AppendVisibleText(line, escapeBackslash, out);
+        out.PushBack('\n');
+        if (!last) out.Append(std::string(kColumn, ' '));
+    });
+}
+
+void AppendItemText(const CPasswordItem& item, int index, bool reveal, SecretText& out) {
     const GeneratorSettings& g = item.m_genSettings;
     std::string generator = "none";
     if (g.bNumerals || g.bLetters || g.bOtherChars || g.nMatchCase || g.nMinLength || g.nMaxLength) {
@@ -466,7 +552,10 @@ void AppendItemText(const CPasswordItem& item, int index, SecretText& out) {
             (g.nMatchCase >= 0 && g.nMatchCase <= 2 ? kCases[g.nMatchCase] : std::to_string(g.nMatchCase).c_str());
     }
     SecretText password;
-    AppendDisplayText(StoredText(item.m_szPassword), password);
+    if (reveal)
+        AppendDisplayText(StoredText(item.m_szPassword), password);
+    else
+        password.Append(kProtected);
     out.Append("Item " + std::to_string(index) + "\n");
     AppendField("Description:", DisplayText(item.m_szDescription), out);
     AppendField("User name:", DisplayText(item.m_szUserName), out);
@@ -477,20 +566,45 @@ void AppendItemText(const CPasswordItem& item, int index, SecretText& out) {
 }
 
 int CmdShow(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--json", false}, kPasswordStdin});
+    ParsedArgs args(argv, {{"--json", false},
+                           {"--show-protected", false, "-s"},
+                           {"--field", true, "-a"},
+                           {"--description", true},
+                           kPasswordStdin});
     ExpectPositionals(args, 1, 2, "FILE");
     const std::string& path = args.Positionals()[0];
-    const int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
+    int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
+    const auto description = args.Value("--description");
+    if (only && description) throw UsageError("give INDEX or --description, not both");
+    const auto field = args.Value("--field");
+    const auto fieldArea = field ? FieldNamed(*field) : nullptr;
+    if (field && !only && !description) throw UsageError("--field needs an INDEX or --description");
+    if (field && args.Has("--json")) throw UsageError("--field and --json exclude each other");
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfile(path, input, profile);
+    if (description) only = IndexOfDescription(profile, *description, path);
     if (only) ItemAt(profile, only, path);
 
     const auto items = ItemsOf(profile);
     // The output is built in one secret text: every block it outgrows is
     // wiped, so no copy of a password is left behind.
     SecretText out;
+    if (field) {
+        // Asking for one field is asking for its text, the password too.
+        // As it is for a pipe; a terminal still gets control characters shown.
+        SecretText text;
+        AppendDisplayText(StoredText(items[static_cast<std::size_t>(only - 1)]->*fieldArea), text);
+        if (isatty(STDOUT_FILENO))
+            AppendVisibleText(text.View(), out);
+        else
+            out.Append(text.View());
+        out.PushBack('\n');
+        Print(out.View());
+        return kExitOk;
+    }
     const bool json = args.Has("--json");
+    const bool reveal = args.Has("--show-protected");
     if (json) {
         out.Append("{\"name\": ");
         out.Append(JsonString(StoredTextToUtf8(StoredText(profile.m_szName))));
@@ -502,13 +616,77 @@ int CmdShow(const std::vector<std::string>& argv) {
         if (!first) out.Append(json ? ", " : "\n");
         first = false;
         if (json)
-            AppendItemJson(*items[i], out);
+            AppendItemJson(*items[i], reveal, out);
         else
-            AppendItemText(*items[i], static_cast<int>(i) + 1, out);
+            AppendItemText(*items[i], static_cast<int>(i) + 1, reveal, out);
     }
     if (json) out.Append("]}\n");
     Print(out.View());
     return kExitOk;
+}
+
+int CmdClip(const std::vector<std::string>& argv) {
+    ParsedArgs args(argv, {{"--field", true, "-a"}, {"--timeout", true}, {"--description", true}, kPasswordStdin});
+    const auto description = args.Value("--description");
+    ExpectPositionals(args, description ? 1 : 2, description ? 1 : 2, "FILE and INDEX");
+    const std::string& path = args.Positionals()[0];
+    int index = description ? 0 : ParseIndex(args.Positionals()[1]);
+    const std::string fieldName = args.Value("--field").value_or("password");
+    const auto area = FieldNamed(fieldName);
+    int seconds = -1;
+    if (auto v = args.Value("--timeout")) {
+        seconds = ParseNumber(*v, "--timeout");
+        if (seconds < 0) throw UsageError("--timeout must be 0 or more");
+    }
+    // Before any password is asked: there must be a clipboard to put it on.
+    const ShellClipboard clipboard;
+    if (seconds < 0) seconds = ClipboardSecondsSetting();
+
+    SecretInput input(args.Has("--password-stdin"));
+    CPasswordProfile profile;
+    OpenProfile(path, input, profile);
+    if (description) index = IndexOfDescription(profile, *description, path);
+    const CPasswordItem* item = ItemAt(profile, index, path);
+    SecretText text;
+    AppendDisplayText(StoredText(item->*area), text);
+    clipboard.Put(text.View());
+    const std::string what = "the " + fieldName + " of item " + std::to_string(index);
+    if (seconds == 0) {
+        std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard; it is not cleared (--timeout 0)\n", what.c_str());
+        return kExitOk;
+    }
+    // An interrupt ends the wait early but still clears: the signals are
+    // taken here instead of ending the tool with the secret left behind.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+    std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard for %d s\n", what.c_str(), seconds);
+    std::fflush(stderr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int stoppedBy = 0;
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) break;
+        const auto secondsLeft = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{
+            static_cast<time_t>(secondsLeft.count()),
+            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - secondsLeft).count())};
+        const int sig = sigtimedwait(&stops, nullptr, &wait);
+        if (sig > 0) {
+            stoppedBy = sig;
+            break;
+        }
+    }
+    if (clipboard.Holds(text.View())) {
+        clipboard.Clear();
+        std::fputs(stoppedBy ? "kestrelle-cli: interrupted; the clipboard was cleared\n"
+                             : "kestrelle-cli: the clipboard was cleared\n",
+                   stderr);
+    } else {
+        std::fputs("kestrelle-cli: the clipboard holds other text now; left as it is\n", stderr);
+    }
+    return stoppedBy ? 128 + stoppedBy : kExitOk;
 }
 
 int CmdAdd(const std::vector<std::string>& argv) {
@@ -547,12 +725,18 @@ int CmdAdd(const std::vector<std::string>& argv) {
 
 int CmdEdit(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}));
-    ExpectPositionals(args, 2, 2, "FILE and INDEX");
+    // Without an INDEX, --description chooses the item instead of changing
+    // its description.
+    const bool byDescription = args.Positionals().size() == 1 && args.Has("--description");
+    ExpectPositionals(args, byDescription ? 1 : 2, 2, "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
-    const int index = ParseIndex(args.Positionals()[1]);
-    const bool anyChange = std::any_of(std::begin(kFieldChanges), std::end(kFieldChanges),
-                                       [&args](const FieldChange& f) { return args.Has(f.option); }) ||
-                           args.Has("--secret-stdin") || args.Has("--generate");
+    const int index = byDescription ? 0 : ParseIndex(args.Positionals()[1]);
+    const bool anyChange =
+        std::any_of(std::begin(kFieldChanges), std::end(kFieldChanges),
+                    [&](const FieldChange& f) {
+                        return args.Has(f.option) && !(byDescription && std::string_view(f.option) == "--description");
+                    }) ||
+        args.Has("--secret-stdin") || args.Has("--generate");
     if (!anyChange) throw UsageError("nothing to change: give at least one field option");
     CheckPasswordOptions(args);
     CheckFieldLengths(args);
@@ -567,8 +751,9 @@ int CmdEdit(const std::vector<std::string>& argv) {
     const ProfileLock lock(path, LockMode::Exclusive);
     CPasswordProfile profile;
     LoadAndReport(path, password, profile, true, args.Has(kForce.name));
-    CPasswordItem* item = ItemAt(profile, index, path);
-    ApplyFields(args, *item);
+    CPasswordItem* item =
+        ItemAt(profile, byDescription ? IndexOfDescription(profile, *args.Value("--description"), path) : index, path);
+    ApplyFields(args, *item, byDescription);
     if (newSecret) {
         SetText(item->m_szPassword, secret.View(), kMaxTextLength, "the item's password");
         if (args.Has("--generate")) item->m_genSettings = settings;
@@ -578,8 +763,9 @@ int CmdEdit(const std::vector<std::string>& argv) {
 }
 
 int CmdRemove(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin, kForce});
-    ExpectPositionals(args, 2, static_cast<std::size_t>(-1), "FILE and INDEX");
+    ParsedArgs args(argv, {kPasswordStdin, kForce, {"--description", true}});
+    const auto description = args.Value("--description");
+    ExpectPositionals(args, description ? 1 : 2, description ? 1 : static_cast<std::size_t>(-1), "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
     std::set<int> indexes;
     for (std::size_t i = 1; i < args.Positionals().size(); ++i) indexes.insert(ParseIndex(args.Positionals()[i]));
@@ -591,6 +777,7 @@ int CmdRemove(const std::vector<std::string>& argv) {
     CPasswordProfile profile;
     LoadAndReport(path, password, profile, true, args.Has(kForce.name));
     // Every index is checked before anything is removed.
+    if (description) indexes.insert(IndexOfDescription(profile, *description, path));
     std::vector<CPasswordItem*> doomed;
     for (int index : indexes) doomed.push_back(ItemAt(profile, index, path));
     for (CPasswordItem* item : doomed) profile.DeleteItem(item);
@@ -625,7 +812,7 @@ FindOptions ReadFindOptions(const ParsedArgs& args) {
 }
 
 int CmdSearch(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--in", true}, {"--case-sensitive", false}, kPasswordStdin});
+    ParsedArgs args(argv, {{"--in", true}, {"--case-sensitive", false}, {"--json", false}, kPasswordStdin});
     ExpectPositionals(args, 2, 2, "FILE and TEXT");
     const std::string& path = args.Positionals()[0];
     const std::string& text = args.Positionals()[1];
@@ -636,10 +823,44 @@ int CmdSearch(const std::vector<std::string>& argv) {
     CPasswordProfile profile;
     OpenProfile(path, input, profile);
     const TextFinder finder(text, options.caseSensitive);
-    const int found =
-        PrintItemLines(profile, [&](const CPasswordItem& item) { return ItemMatches(item, finder, options); });
+    const int found = PrintItemLines(
+        profile, [&](const CPasswordItem& item) { return ItemMatches(item, finder, options); }, args.Has("--json"));
     // As grep: scripts can test for a match without reading the output.
     return found > 0 ? kExitOk : kExitNoMatch;
+}
+
+// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line
+// end, a quote doubled inside.
+void AppendCsvField(std::string_view text, SecretText& out) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.Append(text);
+        return;
+    }
+    out.PushBack('"');
+    for (char c : text) {
+        if (c == '"') out.PushBack('"');
+        out.PushBack(c);
+    }
+    out.PushBack('"');
+}
+
+// The csv layout: a header row and one row per item, texts as UTF-8, rows
+// ending in CR LF.
+void AppendCsv(const std::vector<const CPasswordItem*>& items, SecretText& out) {
+    out.Append("Description,User Name,Password,Program/URL,Additional Info\r\n");
+    for (const CPasswordItem* item : items) {
+        bool first = true;
+        for (const auto area :
+             {&CPasswordItem::m_szDescription, &CPasswordItem::m_szUserName, &CPasswordItem::m_szPassword,
+              &CPasswordItem::m_szPathOrUrl, &CPasswordItem::m_szAdditionalInfo}) {
+            if (!first) out.PushBack(',');
+            first = false;
+            SecretText text;
+            AppendDisplayText(StoredText(item->*area), text);
+            AppendCsvField(text.View(), out);
+        }
+        out.Append("\r\n");
+    }
 }
 
 int CmdExport(const std::vector<std::string>& argv) {
@@ -648,14 +869,19 @@ int CmdExport(const std::vector<std::string>& argv) {
     const std::string& path = args.Positionals()[0];
     const std::string& outPath = args.Positionals()[1];
     ExportLayout layout = ExportLayout::Normal;
+    bool csv = false;
     if (auto v = args.Value("--layout")) {
         if (*v == "spreadsheet")
             layout = ExportLayout::Spreadsheet;
+        else if (*v == "csv")
+            csv = true;
         else if (*v != "normal")
-            throw UsageError("--layout must be normal or spreadsheet, not '" + *v + "'");
+            throw UsageError("--layout must be normal, spreadsheet or csv, not '" + *v + "'");
     }
     const bool force = args.Has("--force");
-    if (PathExists(outPath)) {
+    // "-" is standard output; a file of that name is "./-".
+    const bool toStdout = outPath == "-";
+    if (!toStdout && PathExists(outPath)) {
         // A clear-text export must never take the place of a profile.
         if (IsProfileFile(outPath))
             throw IoError(outPath + ": is a Kestrelle profile; export never overwrites a profile");
@@ -667,9 +893,16 @@ int CmdExport(const std::vector<std::string>& argv) {
     OpenProfile(path, input, profile);
     const auto items = ItemsOf(profile);
     const std::vector<const CPasswordItem*> exported(items.begin(), items.end());
-    const SecretText bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
-                                                             static_cast<int>(items.size()), exported));
-    WriteNewFile(outPath, bytes.View(), force);
+    SecretText bytes;
+    if (csv)
+        AppendCsv(exported, bytes);
+    else
+        bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
+                                                static_cast<int>(items.size()), exported));
+    if (toStdout)
+        Print(bytes.View());
+    else
+        WriteNewFile(outPath, bytes.View(), force);
     return kExitOk;
 }
 
@@ -722,10 +955,11 @@ int CmdGenerate(const std::vector<std::string>& argv) {
 
 const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& Commands() {
     static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
-        {"name", CmdName},       {"create", CmdCreate}, {"ls", CmdList},       {"show", CmdShow},
-        {"add", CmdAdd},         {"edit", CmdEdit},     {"rm", CmdRemove},     {"search", CmdSearch},
-        {"export", CmdExport},   {"passwd", CmdPasswd}, {"rename", CmdRename}, {"generate", CmdGenerate},
-        {"analyze", CmdAnalyze}, {"import", CmdImport}, {"merge", CmdMerge},   {"cp", CmdCopy},
+        {"name", CmdName},         {"create", CmdCreate},   {"ls", CmdList},       {"show", CmdShow},
+        {"add", CmdAdd},           {"clip", CmdClip},       {"edit", CmdEdit},     {"rm", CmdRemove},
+        {"search", CmdSearch},     {"export", CmdExport},   {"passwd", CmdPasswd}, {"rename", CmdRename},
+        {"generate", CmdGenerate}, {"analyze", CmdAnalyze}, {"import", CmdImport}, {"merge", CmdMerge},
+        {"cp", CmdCopy},
     };
     return table;
 }

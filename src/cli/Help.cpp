@@ -19,6 +19,15 @@ namespace {
 
 #define KESTRELLE_PASSWORD_STDIN "  --password-stdin read the master password from the first line of standard input\n"
 
+#define KESTRELLE_CHOOSE                                                              \
+    "An item is chosen by its INDEX (as ls shows it) or by --description TEXT, its\n" \
+    "whole description in any letter case; when no item or more than one has it,\n"   \
+    "the command stops with status 1 and lists those that do.\n"
+
+#define KESTRELLE_JSON_LIST                                                               \
+    "  --json           print one JSON array instead: [{\"index\": 1, \"description\":\n" \
+    "                   \"...\"}, ...], texts as UTF-8\n"
+
 #define KESTRELLE_FORCE                                                                \
     "  --force          save even when the file holds damaged item records or bytes\n" \
     "                   that are no item record, which the save leaves out (without\n" \
@@ -56,18 +65,38 @@ const std::map<std::string, const char*>& Table() {
          "  --name NAME      the profile name (default: FILE's name without folder and\n"
          "                   extension); at most 200 bytes\n" KESTRELLE_ALLOW_EMPTY KESTRELLE_PASSWORD_STDIN},
         {"ls",
-         "Usage: kestrelle-cli ls FILE [--password-stdin]\n"
+         "Usage: kestrelle-cli ls FILE [--json] [--password-stdin]\n"
          "\n"
          "Lists the items of FILE, one a line: the index (from 1), a tab, the\n"
          "description. Control characters are shown escaped (\\t, \\n, \\r, \\e, \\xHH).\n"
-         "\n" KESTRELLE_PASSWORD_STDIN},
+         "\n" KESTRELLE_JSON_LIST KESTRELLE_PASSWORD_STDIN},
         {"show",
-         "Usage: kestrelle-cli show FILE [INDEX] [--json] [--password-stdin]\n"
+         "Usage: kestrelle-cli show FILE [INDEX | --description TEXT] [-s] [--json]\n"
+         "                    [--password-stdin]\n"
+         "       kestrelle-cli show FILE INDEX|--description TEXT --field F\n"
+         "                    [--password-stdin]\n"
          "\n"
-         "Prints every field of every item of FILE, or of the item INDEX, passwords\n"
-         "included.\n"
-         "\n"
+         "Prints every field of every item of FILE, or of the one item chosen.\n"
+         "Passwords are shown as PROTECTED unless -s is given.\n"
+         "\n" KESTRELLE_CHOOSE "\n"
+         "  -s, --show-protected\n"
+         "                   show the passwords\n"
+         "  -a, --field F    print only the field F of the item, as it is (the\n"
+         "                   password too): password, user-name, path-or-url,\n"
+         "                   description or info\n"
          "  --json           print one JSON object: the profile name and the items\n" KESTRELLE_PASSWORD_STDIN},
+        {"clip",
+         "Usage: kestrelle-cli clip FILE INDEX|--description TEXT [--field F]\n"
+         "                    [--timeout S] [--password-stdin]\n"
+         "\n"
+         "Puts a field of the chosen item (the password unless --field says\n"
+         "otherwise) on the desktop's clipboard, waits, and then clears the clipboard\n"
+         "if it still holds that text. Under Wayland it uses wl-copy and wl-paste,\n"
+         "under X11 xclip or xsel; the text goes to them on standard input.\n"
+         "\n" KESTRELLE_CHOOSE "\n"
+         "  -a, --field F    password, user-name, path-or-url, description or info\n"
+         "  --timeout S      seconds until it is cleared (default: the window program's\n"
+         "                   setting, else 30); 0 puts it there and does not wait\n" KESTRELLE_PASSWORD_STDIN},
         {"add",
          "Usage: kestrelle-cli add FILE --description D [--user-name U] [--path-or-url P]\n"
          "                    [--info I] [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
@@ -82,16 +111,22 @@ const std::map<std::string, const char*>& Table() {
          "                    [--path-or-url P] [--info I]\n"
          "                    [--secret-stdin | --generate [GENERATOR OPTIONS]]\n"
          "                    [--force] [--password-stdin]\n"
+         "       kestrelle-cli edit FILE --description TEXT [--user-name U] ...\n"
          "\n"
          "Changes the given fields of item INDEX; the others stay as they are.\n"
+         "Without INDEX, --description TEXT chooses the item (its whole description,\n"
+         "in any letter case; none or more than one is status 1 with those listed)\n"
+         "and the description stays as it is.\n"
          "\n" KESTRELLE_FIELD_OPTIONS KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN "\n" KESTRELLE_GENERATOR_OPTIONS},
         {"rm",
          "Usage: kestrelle-cli rm FILE INDEX... [--force] [--password-stdin]\n"
+         "       kestrelle-cli rm FILE --description TEXT [--force] [--password-stdin]\n"
          "\n"
-         "Removes the items with the given indexes (as ls shows them) from FILE.\n"
-         "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
+         "Removes the items with the given indexes (as ls shows them) from FILE, or\n"
+         "the one item chosen by --description.\n"
+         "\n" KESTRELLE_CHOOSE "\n" KESTRELLE_FORCE KESTRELLE_PASSWORD_STDIN},
         {"search",
-         "Usage: kestrelle-cli search FILE TEXT [--in FIELDS] [--case-sensitive]\n"
+         "Usage: kestrelle-cli search FILE TEXT [--in FIELDS] [--case-sensitive] [--json]\n"
          "                    [--password-stdin]\n"
          "\n"
          "Lists the items in which TEXT occurs, like ls. Passwords are never searched.\n"
@@ -100,17 +135,20 @@ const std::map<std::string, const char*>& Table() {
          "\n"
          "  --in FIELDS      a comma-separated choice of description, path, user, info\n"
          "                   (default: all four)\n"
-         "  --case-sensitive letter case must match\n" KESTRELLE_PASSWORD_STDIN},
+         "  --case-sensitive letter case must match\n" KESTRELLE_JSON_LIST KESTRELLE_PASSWORD_STDIN},
         {"export",
-         "Usage: kestrelle-cli export FILE OUT [--layout normal|spreadsheet] [--force]\n"
+         "Usage: kestrelle-cli export FILE OUT [--layout normal|spreadsheet|csv] [--force]\n"
          "                    [--password-stdin]\n"
          "\n"
          "Writes all items of FILE in clear text, passwords included, to OUT (readable\n"
-         "by its owner only, also when it replaces a file). Lines end in CR LF.\n"
+         "by its owner only, also when it replaces a file), or to standard output when\n"
+         "OUT is - (a file named - is ./-). Lines end in CR LF.\n"
          "\n"
          "  --layout normal       a readable document with the profile name and date\n"
          "                        (default)\n"
          "  --layout spreadsheet  tab-separated rows for a spreadsheet\n"
+         "  --layout csv          comma-separated rows under a header row, quoted as\n"
+         "                        RFC 4180 says, texts as UTF-8\n"
          "  --force               replace OUT if it exists (a profile file is never\n"
          "                        replaced)\n" KESTRELLE_PASSWORD_STDIN},
         {"passwd",
@@ -190,7 +228,8 @@ const char* ToolHelp() {
            "  name FILE                    print the profile name (no password asked)\n"
            "  create FILE [--name NAME]    make a new, empty profile\n"
            "  ls FILE                      list the items: index, a tab, the description\n"
-           "  show FILE [INDEX] [--json]   print every field of every item (or of one)\n"
+           "  show FILE [INDEX] [-s] ...   print the fields of every item (or of one)\n"
+           "  clip FILE INDEX [--field F]  copy a password (or field) to the clipboard\n"
            "  add FILE --description D ... add an item\n"
            "  edit FILE INDEX ...          change fields of an item\n"
            "  rm FILE INDEX...             remove items\n"

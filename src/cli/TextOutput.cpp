@@ -42,11 +42,26 @@ void AppendDisplayText(std::string_view stored, SecretText& out) {
     for (char c : stored) AppendUtf8(Windows1252ToCodePoint(static_cast<unsigned char>(c)), out);
 }
 
-void AppendVisibleText(std::string_view utf8, SecretText& out) {
+bool NeedsEscapes(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+void AppendVisibleText(std::string_view utf8, SecretText& out) { AppendVisibleText(utf8, NeedsEscapes(utf8), out); }
+
+void AppendVisibleText(std::string_view utf8, bool escapeBackslash, SecretText& out) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         char escaped[8];
-        if (c == '\t') {
+        if (c == '\\' && escapeBackslash) {
+            out.Append("\\\\");
+        } else if (c == '\t') {
             out.Append("\\t");
         } else if (c == '\n') {
             out.Append("\\n");

@@ -240,8 +240,8 @@ TEST_F(CliTest, HelpForTheToolAndEveryCommand) {
     CliRun tool = Cli({"--help"});
     EXPECT_EQ(tool.status, 0);
     EXPECT_EQ(tool.out.rfind("Usage: kestrelle-cli COMMAND", 0), 0u);
-    for (const char* command : {"name", "create", "ls", "show", "add", "edit", "rm", "search", "export", "passwd",
-                                "rename", "generate", "analyze"}) {
+    for (const char* command : {"name", "create", "ls", "show", "clip", "add", "edit", "rm", "search", "export",
+                                "passwd", "rename", "generate", "analyze", "import", "merge", "cp"}) {
         EXPECT_NE(tool.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         CliRun r = Cli({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
@@ -275,7 +275,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"rm", profile, "one", "--password-stdin"},
         {"search", profile, "", "--password-stdin"},
         {"search", profile, "x", "--in", "password", "--password-stdin"},
-        {"export", profile, (dir / "out.txt").string(), "--layout", "csv", "--password-stdin"},
+        {"export", profile, (dir / "out.txt").string(), "--layout", "xml", "--password-stdin"},
         {"rename", profile, std::string(201, 'n'), "--password-stdin"},
         {"generate", "--min", "10", "--max", "9"},
         {"generate", "--max", "599"},
@@ -708,7 +708,7 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
     // Texts that need escaping, a Windows-1252 byte and generator settings.
     SaveWithStore(profile, "pw", "My \"Home\"",
                   {{"Caf\xE9", "u\\v", "p\tw", "", "line1\r\nline2"}, {"Mail", "", "", "x", ""}});
-    CliRun r = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    CliRun r = Cli({"show", profile, "--json", "-s", "--password-stdin"}, "pw\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string zeros =
         "\"generator\": {\"numerals\": 0, \"letters\": 0, \"other_chars\": 0, \"match_case\": 0, "
@@ -723,7 +723,7 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
                   "\"path_or_url\": \"x\", \"additional_info\": \"\", " +
                   zeros + "}]}\n");
 
-    CliRun one = Cli({"show", profile, "2", "--json", "--password-stdin"}, "pw\n");
+    CliRun one = Cli({"show", profile, "2", "--json", "-s", "--password-stdin"}, "pw\n");
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out,
               "{\"name\": \"My \\\"Home\\\"\", \"items\": [{\"description\": \"Mail\", \"user_name\": \"\", "
@@ -738,17 +738,17 @@ TEST_F(CliTest, ShowJsonIsOneObjectInFileOrder) {
 // and three bytes of UTF-8 per byte) in both forms of show.
 TEST_F(CliTest, ShowGivesAWindows1252PasswordAsUtf8) {
     SaveWithStore(profile, "pw", "Home", {{"Shop", "u", "\x80 5 Caf\xE9 \"q\"", "", ""}});
-    CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    CliRun json = Cli({"show", profile, "--json", "--show-protected", "--password-stdin"}, "pw\n");
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.out.find("\"password\": \"\xE2\x82\xAC 5 Caf\xC3\xA9 \\\"q\\\"\", "), std::string::npos) << json.out;
-    CliRun text = Cli({"show", profile, "1", "--password-stdin"}, "pw\n");
+    CliRun text = Cli({"show", profile, "1", "-s", "--password-stdin"}, "pw\n");
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("\nPassword:         \xE2\x82\xAC 5 Caf\xC3\xA9 \"q\"\n"), std::string::npos) << text.out;
 }
 
 TEST_F(CliTest, ShowTextListsEveryField) {
     MakeProfile(kThreeItems);
-    CliRun r = Cli({"show", profile, "2", "--password-stdin"}, "pw\n");
+    CliRun r = Cli({"show", profile, "2", "--show-protected", "--password-stdin"}, "pw\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "Item 2\n"
@@ -758,10 +758,120 @@ TEST_F(CliTest, ShowTextListsEveryField) {
               "Program/URL:      \n"
               "Additional info:  router\n"
               "Generator:        none\n");
-    CliRun all = Cli({"show", profile, "--password-stdin"}, "pw\n");
+    CliRun all = Cli({"show", profile, "-s", "--password-stdin"}, "pw\n");
     EXPECT_NE(all.out.find("Item 1\n"), std::string::npos);
     EXPECT_NE(all.out.find("\n\nItem 3\n"), std::string::npos);
     EXPECT_NE(all.out.find("Password:         p@ss\n"), std::string::npos);
+}
+
+// Passwords stay off the terminal unless asked for: PROTECTED in both forms
+// of show without -s; no password of the profile appears anywhere.
+TEST_F(CliTest, ShowHidesPasswordsUnlessAskedFor) {
+    MakeProfile(kThreeItems);
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--json"}, {"2"}, {"2", "--json"}}) {
+        std::vector<std::string> args = {"show", profile, "--password-stdin"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CliRun r = Cli(args, "pw\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* secret : {"hunter2", "p@ss"}) EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::count(extra.begin(), extra.end(), "--json") ? "\"password\": \"PROTECTED\""
+                                                                              : "Password:         PROTECTED\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+// --field (or -a) prints one field's text alone, the password too, as it
+// is for a pipe; it needs one item and a known field.
+TEST_F(CliTest, ShowOneFieldAlone) {
+    SaveWithStore(profile, "pw", "Home",
+                  {{"Shop", "u\\v", "p\tw \"q\"", "https://shop", "l1\nl2"}, {"B", "", "", "", ""}});
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"--field", "password"}, "p\tw \"q\"\n"}, {{"-a", "password"}, "p\tw \"q\"\n"},
+        {{"--field=user-name"}, "u\\v\n"},         {{"-a", "path-or-url"}, "https://shop\n"},
+        {{"-a", "description"}, "Shop\n"},         {{"-a", "info"}, "l1\nl2\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"show", profile, "1", "--password-stdin"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 0) << c.options[0] << r.err;
+        EXPECT_EQ(r.out, c.out) << c.options[0];
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"show", profile, "-a", "password"},
+                                                {"show", profile, "1", "-a", "secret"},
+                                                {"show", profile, "1", "-a", "password", "--json"},
+                                                {"show", profile, "1", "-a"}}) {
+        std::vector<std::string> args = bad;
+        args.push_back("--password-stdin");
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// --description chooses the one item whose whole description is the text,
+// in any case and encoding; none or two are status 1 with the matches listed,
+// and nothing is shown or changed.
+TEST_F(CliTest, ChoosingAnItemByDescription) {
+    // "CAFÉ" stored in Windows-1252, a near miss and two that differ in case.
+    SaveWithStore(profile, "pw", "Home",
+                  {{"CAF\xC9", "u1", "pw1", "", ""},
+                   {"Bank A", "u2", "pw2", "", ""},
+                   {"bank", "u3", "pw3", "", ""},
+                   {"BANK", "u4", "pw4", "", ""}});
+    CliRun one = Cli({"show", profile, "--description", "caf\xC3\xA9", "-a", "user-name", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "u1\n");
+    CliRun text = Cli({"show", profile, "--description=Caf\xC3\xA9", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(text.out.rfind("Item 1\n", 0), 0u) << text.out;
+
+    const std::string before = ReadFile(profile);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> failing = {
+        {{"show", profile, "--description", "Bank"},
+         "kestrelle-cli: " + profile +
+             ": 2 items have the description \"Bank\"; give the index of one:\n3\tbank\n4\tBANK\n"},
+        {{"show", profile, "--description", "Ban"},
+         "kestrelle-cli: " + profile + ": no item has the description \"Ban\"\n"},
+        {{"rm", profile, "--description", "bank"}, ""},
+        {{"edit", profile, "--description", "bank", "--user-name", "x"}, ""},
+        {{"edit", profile, "--description", "nothing", "--user-name", "x"}, ""},
+    };
+    for (const Case& c : failing) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--password-stdin");
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[3] << r.err;
+        EXPECT_EQ(r.out, "");
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+    EXPECT_EQ(ReadFile(profile), before);
+
+    // edit without an INDEX: --description chooses and is not changed.
+    CliRun edit = Cli({"edit", profile, "--description", "bank a", "--user-name", "new", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(edit.status, 0) << edit.err;
+    CliRun rm = Cli({"rm", profile, "--description", "BANK", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(rm.status, 1);  // still two
+    rm = Cli({"rm", profile, "--description", "caf\xC3\x89", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(rm.status, 0) << rm.err;
+    const StoredProfile after = Load(profile, "pw");
+    ASSERT_EQ(after.items.size(), 3u);
+    EXPECT_EQ(after.items[0].texts[0], "Bank A");
+    EXPECT_EQ(after.items[0].texts[1], "new");
+    EXPECT_EQ(after.items[1].texts[0], "bank");
+
+    EXPECT_EQ(Cli({"show", profile, "1", "--description", "bank", "--password-stdin"}, "pw\n").status, 2);
+    EXPECT_EQ(Cli({"rm", profile, "1", "--description", "bank", "--password-stdin"}, "pw\n").status, 2);
 }
 
 // ---- changing: add, edit, rm, passwd, rename ------------------------------------
@@ -1436,7 +1546,8 @@ TEST_F(CliTest, FileEndingBeforeItsCountSaysSo) {
 // them escaped and one item stays on one line; JSON keeps its own escapes.
 TEST_F(CliTest, ControlCharactersAreShownEscaped) {
     const std::string description = "A\x1b[2JB\rC\nD\x7f\tE";
-    SaveWithStore(profile, "pw", "Ho\x1bme", {{description, "u\xC2\x9B", "", "", ""}, {"plain", "", "", "", ""}});
+    SaveWithStore(profile, "pw", "Ho\x1bme",
+                  {{description, "u\xC2\x9B", "", "a\\tb\tc", "C:\\dir\\x\ny\x1b"}, {"plain", "", "", "C:\\t", ""}});
     const std::string line = "1\tA\\e[2JB\\rC\\nD\\x7f\\tE\n";
     EXPECT_EQ(Cli({"ls", profile, "--password-stdin"}, "pw\n").out, line + "2\tplain\n");
     EXPECT_EQ(Cli({"search", profile, "E", "--password-stdin"}, "pw\n").out, line);
@@ -1447,6 +1558,13 @@ TEST_F(CliTest, ControlCharactersAreShownEscaped) {
     EXPECT_NE(show.out.find("Description:      A\\e[2JB\\rC\n                  D\\x7f\\tE\n"), std::string::npos)
         << show.out;
     EXPECT_NE(show.out.find("User name:        u\\u009b\n"), std::string::npos) << show.out;
+    // A literal backslash-t beside a real tab reads differently; a plain
+    // Windows path keeps its single backslashes.
+    EXPECT_NE(show.out.find("Program/URL:      a\\\\tb\\tc\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("Additional info:  C:\\\\dir\\\\x\n                  y\\e\n"), std::string::npos)
+        << show.out;
+    EXPECT_NE(Cli({"show", profile, "2", "--password-stdin"}, "pw\n").out.find("Program/URL:      C:\\t\n"),
+              std::string::npos);
     EXPECT_EQ(show.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(show.out.find('\r'), std::string::npos);
 
@@ -1713,4 +1831,235 @@ TEST_F(CliTest, CopyAppendsTheChosenItemsToTheOtherProfile) {
     EXPECT_NE(bad.err.find("has no item 4"), std::string::npos) << bad.err;
     EXPECT_EQ(Cli({"cp", profile, other, "--password-stdin"}, "pw\nop\n").status, 2);  // no INDEX
     EXPECT_EQ(ReadFile(other), otherBefore);
+}
+
+// ---- clip, under a private X server ---------------------------------------
+
+namespace {
+
+bool Runnable(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The clipboard as another X client reads it.
+std::string ClipboardText() {
+    std::string text;
+    FILE* pipe = popen("xclip -selection clipboard -o 2>/dev/null", "r");
+    if (!pipe) return text;
+    char buffer[256];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+void CopyAsUser(const std::string& text) {
+    FILE* pipe = popen("xclip -selection clipboard -i >/dev/null 2>&1", "w");
+    ASSERT_NE(pipe, nullptr);
+    fwrite(text.data(), 1, text.size(), pipe);
+    pclose(pipe);
+}
+
+// Polls until done() holds or 30 s have passed.
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+}  // namespace
+
+class ClipTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (!Runnable("Xvfb") || !Runnable("xclip")) GTEST_SKIP() << "needs Xvfb and xclip";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it takes clients.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        MakeProfile(kThreeItems);
+    }
+    void TearDown() override {
+        if (m_server > 0) {
+            kill(m_server, SIGTERM);
+            waitpid(m_server, nullptr, 0);
+        }
+        CliTest::TearDown();
+    }
+
+    // Runs clip while the test plays the user.
+    std::thread Clip(const std::vector<std::string>& options, CliRun& result) {
+        std::vector<std::string> args = {"clip", profile};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("--password-stdin");
+        return std::thread([this, args, &result] { result = Cli(args, "pw\n"); });
+    }
+
+    pid_t m_server = -1;
+};
+
+// The chosen text comes back from the clipboard and is gone after the
+// timeout; a default timeout from the per-user store is used and said.
+TEST_F(ClipTest, PutsTheTextAndClearsItAfterTheTimeout) {
+    fs::create_directories(dir / "config" / "Velmora");
+    WriteFile(dir / "config" / "Velmora" / "Kestrelle.conf", "[Settings]\nClipboardSeconds=2\n");
+    CliRun run;
+    std::thread clip = Clip({"2"}, run);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "hunter2"; }));
+    clip.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("the password of item 2 is on the clipboard for 2 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the clipboard was cleared"), std::string::npos) << run.err;
+    EXPECT_EQ(ClipboardText(), "");
+
+    // --timeout 0: put and left there.
+    CliRun kept = Cli(
+        {"clip", profile, "--description", "bank a", "-a", "user-name", "--timeout", "0", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.err.find("not cleared"), std::string::npos) << kept.err;
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "alice"; }));
+}
+
+// A text the user copied meanwhile is left alone.
+TEST_F(ClipTest, LeavesTextTheUserCopiedMeanwhile) {
+    CliRun run;
+    std::thread clip = Clip({"1", "--timeout", "3", "--field", "info"}, run);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "PIN 1234"; }));
+    CopyAsUser("mine");
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "mine"; }));
+    clip.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("left as it is"), std::string::npos) << run.err;
+    EXPECT_EQ(ClipboardText(), "mine");
+}
+
+// Ctrl+C (or a TERM) during the wait still clears, and the tool ends with
+// the signal's status.
+TEST_F(ClipTest, AnInterruptedWaitStillClears) {
+    const fs::path errors = dir / "clip.err";
+    const pid_t pid = StartCli({"clip", profile, "2", "--timeout", "600", "--password-stdin"}, "pw\n", dir, errors);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "hunter2"; }));
+    // The message comes just before the wait, so the signal lands in it.
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(errors).find("for 600 s") != std::string::npos; }));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+    EXPECT_NE(ReadFile(errors).find("interrupted; the clipboard was cleared"), std::string::npos) << ReadFile(errors);
+    EXPECT_EQ(ClipboardText(), "");
+}
+
+// Without a desktop session there is nothing to copy to: a clear error,
+// before any password is read; bad options are usage errors.
+TEST_F(ClipTest, NoSessionAndBadOptions) {
+    const std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    CliRun none = Cli({"clip", profile, "1", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.err, "kestrelle-cli: clip needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set\n");
+    setenv("DISPLAY", display.c_str(), 1);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"clip", profile},
+                                                {"clip", profile, "1", "--timeout", "-1"},
+                                                {"clip", profile, "1", "--field", "secret"}}) {
+        EXPECT_EQ(Cli(bad, "pw\n").status, 2) << bad.back();
+    }
+    EXPECT_EQ(Cli({"clip", profile, "4", "--timeout", "0", "--password-stdin"}, "pw\n").status, 2);
+}
+
+// ---- JSON lists, the csv layout, export to standard output ----------------
+
+namespace {
+
+// What python3 reads from file with the given reader, as fields split by
+// 0x1F and rows ended by 0x1E (empty when python3 is missing or fails).
+std::string ReadWithPython(const fs::path& file, const std::string& reader) {
+    const std::string script =
+        "import csv, json, sys\n"
+        "rows = []\n"
+        "if sys.argv[1] == 'csv':\n"
+        "    with open(sys.argv[2], newline='', encoding='utf-8') as f: rows = list(csv.reader(f))\n"
+        "else:\n"
+        "    with open(sys.argv[2], encoding='utf-8') as f:\n"
+        "        rows = [[str(o['index']), o['description']] for o in json.load(f)]\n"
+        "sys.stdout.buffer.write(''.join('\\x1f'.join(r) + '\\x1e' for r in rows).encode('utf-8'))\n";
+    const fs::path scriptFile = file.string() + ".py";
+    WriteFile(scriptFile, script);
+    std::string text;
+    FILE* pipe = popen(("python3 '" + scriptFile.string() + "' " + reader + " '" + file.string() + "'").c_str(), "r");
+    if (!pipe) return text;
+    char buffer[256];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+}  // namespace
+
+// Texts with tabs, commas, quotes, line breaks, control characters and a
+// Windows-1252 byte survive a standard reader: the csv export (to standard
+// output with "-") and the JSON of ls and search.
+TEST_F(CliTest, CsvAndJsonReadBackByPython) {
+    if (!Runnable("python3")) GTEST_SKIP() << "needs python3";
+    const std::vector<std::vector<std::string>> items = {
+        {"a,b", "say \"hi\"", "p\tw", "line1\r\nline2", "x\ny"},
+        {"Caf\xE9 \x1b", "", "\"", ",", "plain"},
+    };
+    SaveWithStore(profile, "pw", "Home", items);
+    CliRun csv = Cli({"export", profile, "-", "--layout", "csv", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_FALSE(fs::exists(dir / "-"));
+    WriteFile(dir / "out.csv", csv.out);
+    const std::string rows =
+        "Description\x1fUser Name\x1fPassword\x1fProgram/URL\x1f"
+        "Additional Info\x1e"
+        "a,b\x1fsay \"hi\"\x1fp\tw\x1fline1\r\nline2\x1fx\ny\x1e"
+        "Caf\xC3\xA9 \x1b\x1f\x1f\"\x1f,\x1fplain\x1e";
+    EXPECT_EQ(ReadWithPython(dir / "out.csv", "csv"), rows);
+
+    CliRun ls = Cli({"ls", profile, "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(ls.status, 0) << ls.err;
+    WriteFile(dir / "ls.json", ls.out);
+    EXPECT_EQ(ReadWithPython(dir / "ls.json", "json"),
+              "1\x1f"
+              "a,b\x1e"
+              "2\x1f"
+              "Caf\xC3\xA9 \x1b\x1e");
+    CliRun search = Cli({"search", profile, "CAF\xC3\x89", "--json", "--password-stdin"}, "pw\n");
+    ASSERT_EQ(search.status, 0) << search.err;
+    WriteFile(dir / "search.json", search.out);
+    EXPECT_EQ(ReadWithPython(dir / "search.json", "json"),
+              "2\x1f"
+              "Caf\xC3\xA9 \x1b\x1e");
+    CliRun none = Cli({"search", profile, "nothing", "--json", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "[]\n");
+
+    // The other layouts go to standard output too, and stay as they were.
+    CliRun sheet = Cli({"export", profile, "-", "--layout", "spreadsheet", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(sheet.status, 0);
+    EXPECT_EQ(sheet.out.rfind("Description:\tUser Name:\tPassword:", 0), 0u);
+    EXPECT_NE(sheet.out.find("a,b\tsay \"hi\"\tp\tw\tline1"), std::string::npos);
+    EXPECT_EQ(Cli({"export", profile, "out", "--layout", "tsv", "--password-stdin"}, "pw\n").status, 2);
 }

@@ -1,0 +1,181 @@
+#include "cli/ShellClipboard.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "cli/CliError.h"
+
+namespace kestrelle::cli {
+
+namespace {
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t colon = dirs.find(':', start);
+        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (dir.empty()) dir = ".";
+        if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) return false;
+        start = colon + 1;
+    }
+}
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Runs a helper with input on its standard input. With output, its
+// standard output is read into it; otherwise it goes to /dev/null (a
+// helper that stays behind to serve the clipboard must not hold our pipe).
+// Returns the exit status, or -1 when it did not run.
+int RunHelper(const std::vector<std::string>& argv, std::string_view input, SecretText* output) {
+    int in[2];
+    int out[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0) throw IoError("cannot start " + argv[0]);
+    if (output && pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        throw IoError("cannot start " + argv[0]);
+    }
+    const pid_t pid = fork();
+    if (pid < 0) throw IoError("cannot start " + argv[0]);
+    if (pid == 0) {
+        // clip holds back interrupts while it waits; a helper that stays to
+        // serve the clipboard must not inherit that.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(in[0], 0);
+        dup2(output ? out[1] : null, 1);
+        dup2(null, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(in[0]);
+    if (output) close(out[1]);
+    // Our own write end must not fail the tool when the helper ignores input.
+    signal(SIGPIPE, SIG_IGN);
+    std::size_t written = 0;
+    while (written < input.size()) {
+        const ssize_t n = write(in[1], input.data() + written, input.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+    if (output) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            output->Append(std::string_view(buffer, static_cast<std::size_t>(n)));
+        }
+        close(out[0]);
+        SecureZero(buffer, sizeof buffer);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+ShellClipboard::ShellClipboard() {
+    if (Set("WAYLAND_DISPLAY")) {
+        if (!OnPath("wl-copy") || !OnPath("wl-paste"))
+            throw IoError("clip needs wl-copy and wl-paste (package wl-clipboard) in this Wayland session");
+        m_kind = Kind::Wayland;
+        m_name = "wl-copy";
+    } else if (Set("DISPLAY")) {
+        if (OnPath("xclip")) {
+            m_kind = Kind::Xclip;
+            m_name = "xclip";
+        } else if (OnPath("xsel")) {
+            m_kind = Kind::Xsel;
+            m_name = "xsel";
+        } else {
+            throw IoError("clip needs xclip or xsel in this X11 session");
+        }
+    } else {
+        throw IoError("clip needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set");
+    }
+}
+
+void ShellClipboard::Put(std::string_view text) const {
+    int status = -1;
+    switch (m_kind) {
+    // wl-copy marks nothing; the text goes as plain text.
+    case Kind::Wayland: status = RunHelper({"wl-copy"}, text, nullptr); break;
+    case Kind::Xclip: status = RunHelper({"xclip", "-selection", "clipboard", "-i"}, text, nullptr); break;
+    case Kind::Xsel: status = RunHelper({"xsel", "--clipboard", "--input"}, text, nullptr); break;
+    }
+    if (status != 0) throw IoError(std::string(m_name) + " could not put the text on the clipboard");
+}
+
+bool ShellClipboard::Holds(std::string_view text) const {
+    SecretText now;
+    switch (m_kind) {
+    case Kind::Wayland: RunHelper({"wl-paste", "--no-newline"}, {}, &now); break;
+    case Kind::Xclip: RunHelper({"xclip", "-selection", "clipboard", "-o"}, {}, &now); break;
+    case Kind::Xsel: RunHelper({"xsel", "--clipboard", "--output"}, {}, &now); break;
+    }
+    return now.View() == text;
+}
+
+void ShellClipboard::Clear() const {
+    switch (m_kind) {
+    case Kind::Wayland: RunHelper({"wl-copy", "--clear"}, {}, nullptr); break;
+    case Kind::Xclip: RunHelper({"xclip", "-selection", "clipboard", "-i"}, {}, nullptr); break;
+    case Kind::Xsel: RunHelper({"xsel", "--clipboard", "--clear"}, {}, nullptr); break;
+    }
+}
+
+int ClipboardSecondsSetting() {
+    constexpr int kDefault = 30;
+    // The per-user store is an INI file; only this one plain number is read
+    // here, without the program's settings layer.
+    std::string folder;
+    if (Set("XDG_CONFIG_HOME"))
+        folder = std::getenv("XDG_CONFIG_HOME");
+    else if (Set("HOME"))
+        folder = std::string(std::getenv("HOME")) + "/.config";
+    else
+        return kDefault;
+    std::ifstream file(folder + "/Velmora/Kestrelle.conf");
+    std::string line;
+    bool inSettings = false;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inSettings = line == "[Settings]";
+            continue;
+        }
+        const std::string key = "ClipboardSeconds=";
+        if (!inSettings || line.compare(0, key.size(), key) != 0) continue;
+        const std::string value = line.substr(key.size());
+        if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+            return kDefault;
+        return std::stoi(value);
+    }
+    return kDefault;
+}
+
+}  // namespace kestrelle::cli
