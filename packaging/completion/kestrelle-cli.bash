@@ -7,11 +7,14 @@ _kestrelle_cli_options() {
     case $1 in
         name) echo "" ;;
         create) echo "--name --allow-empty-password --password-stdin" ;;
-        ls | analyze) echo "--password-stdin" ;;
-        show) echo "--json --password-stdin" ;;
+        analyze) echo "--password-stdin" ;;
+        ls) echo "--json --password-stdin" ;;
+        show) echo "--description --show-protected --field --json --password-stdin" ;;
+        clip) echo "--description --field --timeout --password-stdin" ;;
         add | edit) echo "$fields $generator --force --password-stdin" ;;
-        rm | rename | merge | cp) echo "--force --password-stdin" ;;
-        search) echo "--in --case-sensitive --password-stdin" ;;
+        rm) echo "--description --force --password-stdin" ;;
+        rename | merge | cp) echo "--force --password-stdin" ;;
+        search) echo "--in --case-sensitive --json --password-stdin" ;;
         export) echo "--layout --force --password-stdin" ;;
         passwd) echo "--allow-empty-password --force --password-stdin" ;;
         generate) echo "$generator" ;;
@@ -22,7 +25,7 @@ _kestrelle_cli_options() {
 _kestrelle_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="name create ls show add edit rm search export passwd rename generate analyze import merge cp help"
+    local commands="name create ls show clip add edit rm search export passwd rename generate analyze import merge cp help"
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
@@ -35,10 +38,11 @@ _kestrelle_cli() {
     fi
     case $prev in
         --format) COMPREPLY=($(compgen -W "csv json" -- "$cur")); return ;;
-        --layout) COMPREPLY=($(compgen -W "normal spreadsheet" -- "$cur")); return ;;
+        --layout) COMPREPLY=($(compgen -W "normal spreadsheet csv" -- "$cur")); return ;;
+        --field | -a) COMPREPLY=($(compgen -W "password user-name path-or-url description info" -- "$cur")); return ;;
         --case) COMPREPLY=($(compgen -W "any upper lower" -- "$cur")); return ;;
         --in) COMPREPLY=($(compgen -W "description path user info" -- "$cur")); return ;;
-        --name | --description | --user-name | --path-or-url | --info | --min | --max) return ;;
+        --name | --description | --user-name | --path-or-url | --info | --min | --max | --timeout) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$(_kestrelle_cli_options "$command") --help" -- "$cur"))

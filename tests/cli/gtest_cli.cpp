@@ -1678,7 +1678,7 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
 
 TEST_F(CliTest, ImportTakesShowJsonBackAndSkipsDuplicates) {
     MakeProfile(kThreeItems);
-    CliRun json = Cli({"show", profile, "--json", "--password-stdin"}, "pw\n");
+    CliRun json = Cli({"show", profile, "--json", "-s", "--password-stdin"}, "pw\n");
     ASSERT_EQ(json.status, 0);
     const fs::path source = dir / "all.json";
     WriteFile(source, json.out);

@@ -120,7 +120,7 @@ TEST_F(Completion, BashOffersOptionsValuesAndFiles) {
         {{"add", "Home.KSF", "--description", ""}, {}},
         {{"edit", "Home.KSF", "1", "--case", "u"}, {"upper"}},
         {{"export", "Home.KSF", "--l"}, {"--layout"}},
-        {{"export", "Home.KSF", "--layout", ""}, {"normal", "spreadsheet"}},
+        {{"export", "Home.KSF", "--layout", ""}, {"csv", "normal", "spreadsheet"}},
         {{"search", "Home.KSF", "--in", ""}, {"description", "path", "user", "info"}},
         {{"merge", "--"}, {"--force", "--password-stdin", "--help"}},
         {{"ls", "Ho"}, {"Home.KSF", "Ho me.KSF"}},
