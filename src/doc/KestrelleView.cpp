@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,8 +57,12 @@ CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new 
 
 CKestrelleView::~CKestrelleView() {
     // The last profile window is gone: no count is left to show.
+    // Its own window may still be listed while it goes (a failed open goes
+    // this way): only another profile window keeps a count.
     CMainFrameBase* frame = CMainFrameBase::Instance();
-    if (!frame || !frame->MdiArea() || !frame->MdiArea()->subWindowList().isEmpty()) return;
+    if (!frame || !frame->MdiArea()) return;
+    for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
+        if (!window->isAncestorOf(this)) return;
     const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
     if (pane >= 0) frame->SetPaneText(pane, QString());
 }
