@@ -16,6 +16,9 @@ function(kestrelle_add_fuzz_entries name)
       ${PROJECT_SOURCE_DIR}/src/doc/FindHistoryValues.cpp
       ${PROJECT_SOURCE_DIR}/src/platform/UserStore.cpp
       ${cli_sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC kestrelle_store Qt6::Core)
+  # The tool's analyze command rates passwords with zxcvbn.
+  find_path(ZXCVBN_INCLUDE_DIR zxcvbn.h REQUIRED)
+  find_library(ZXCVBN_LIBRARY zxcvbn REQUIRED)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/src ${ZXCVBN_INCLUDE_DIR})
+  target_link_libraries(${name} PUBLIC kestrelle_store Qt6::Core ${ZXCVBN_LIBRARY})
 endfunction()
