@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "../GTestTools.h"
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
 #include "store/PasswordItem.h"
@@ -38,6 +39,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a shell command prints on its standard output.
+std::string CommandOutput(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
 
 struct CliRun {
     int status = -1;
@@ -1855,16 +1868,7 @@ bool Runnable(const std::string& program) {
 }
 
 // The clipboard as another X client reads it.
-std::string ClipboardText() {
-    std::string text;
-    FILE* pipe = popen("xclip -selection clipboard -o 2>/dev/null", "r");
-    if (!pipe) return text;
-    char buffer[256];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
+std::string ClipboardText() { return CommandOutput("xclip -selection clipboard -o 2>/dev/null"); }
 
 void CopyAsUser(const std::string& text) {
     FILE* pipe = popen("xclip -selection clipboard -i >/dev/null 2>&1", "w");
@@ -1889,7 +1893,7 @@ class ClipTest : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
-        if (!Runnable("Xvfb") || !Runnable("xclip")) GTEST_SKIP() << "needs Xvfb and xclip";
+        KESTRELLE_GTEST_REQUIRE(Runnable("Xvfb") && Runnable("xclip"), "Xvfb and xclip are needed");
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         m_server = fork();
@@ -2018,14 +2022,7 @@ std::string ReadWithPython(const fs::path& file, const std::string& reader) {
         "sys.stdout.buffer.write(''.join('\\x1f'.join(r) + '\\x1e' for r in rows).encode('utf-8'))\n";
     const fs::path scriptFile = file.string() + ".py";
     WriteFile(scriptFile, script);
-    std::string text;
-    FILE* pipe = popen(("python3 '" + scriptFile.string() + "' " + reader + " '" + file.string() + "'").c_str(), "r");
-    if (!pipe) return text;
-    char buffer[256];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
+    return CommandOutput("python3 '" + scriptFile.string() + "' " + reader + " '" + file.string() + "'");
 }
 
 }  // namespace
@@ -2034,7 +2031,7 @@ std::string ReadWithPython(const fs::path& file, const std::string& reader) {
 // Windows-1252 byte survive a standard reader: the csv export (to standard
 // output with "-") and the JSON of ls and search.
 TEST_F(CliTest, CsvAndJsonReadBackByPython) {
-    if (!Runnable("python3")) GTEST_SKIP() << "needs python3";
+    KESTRELLE_GTEST_REQUIRE(Runnable("python3"), "python3 is not installed");
     const std::vector<std::vector<std::string>> items = {
         {"a,b", "say \"hi\"", "p\tw", "line1\r\nline2", "x\ny"},
         {"Caf\xE9 \x1b", "", "\"", ",", "plain"},

@@ -1,6 +1,7 @@
 // The shell completions against the tool's own list of commands: bash run
 // for real, zsh and fish run when those shells are installed.
 #include <gtest/gtest.h>
+#include "../GTestTools.h"
 
 #include <unistd.h>
 
@@ -145,12 +146,12 @@ TEST_F(Completion, ZshAndFishFilesNameEveryCommand) {
 }
 
 TEST_F(Completion, ZshLoadsTheFile) {
-    if (RunShell("command -v zsh").empty()) GTEST_SKIP() << "zsh is not installed";
+    KESTRELLE_GTEST_REQUIRE(!RunShell("command -v zsh").empty(), "zsh is not installed");
     EXPECT_EQ(std::system(("zsh -n '" + (kCompletion / "_kestrelle-cli").string() + "'").c_str()), 0);
 }
 
 TEST_F(Completion, FishOffersTheCommandsAndValues) {
-    if (RunShell("command -v fish").empty()) GTEST_SKIP() << "fish is not installed";
+    KESTRELLE_GTEST_REQUIRE(!RunShell("command -v fish").empty(), "fish is not installed");
     const std::string source = "source '" + (kCompletion / "kestrelle-cli.fish").string() + "'; ";
     const std::set<std::string> offered =
         Lines(RunShell("fish --no-config -c \"" + source + "complete -C 'kestrelle-cli ' | cut -f1\""));
