@@ -21,6 +21,8 @@ packages=(
   xvfb xauth xdotool xclip x11-utils
   # the shells whose completion of kestrelle-cli is run in the tests
   zsh fish
+  # the CLI tests read the csv export back with Python's csv module
+  python3
   # a window manager and a tray host for the tray tests
   openbox trayer
   # a real print read back as text (pdftotext)
