@@ -1,10 +1,11 @@
 #pragma once
-// The GoogleTest form of TestTools.h: a tool a test needs (Xvfb, xclip, a
+// The GoogleTest form of TestTools.h, and a reader of a command's output: a tool a test needs (Xvfb, xclip, a
 // shell) skips the test on a developer machine, and ctest reports it as
 // skipped; in CI (CI=true) it fails, so a build never passes untested.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,18 @@ inline bool RunningInCiNoQt() {
     for (const char* c = value; *c; ++c)
         if (!std::isspace(static_cast<unsigned char>(*c))) ci += static_cast<char>(std::tolower(*c));
     return !ci.empty() && ci != "0" && ci != "false" && ci != "no";
+}
+
+// What a shell command prints on its standard output.
+inline std::string CommandOutput(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
 }
 
 }  // namespace kestrelle::test_tools

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "../GTestTools.h"
+
+using kestrelle::test_tools::CommandOutput;
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
 #include "store/PasswordItem.h"
@@ -39,18 +41,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// What a shell command prints on its standard output.
-std::string CommandOutput(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
 
 struct CliRun {
     int status = -1;
@@ -1426,6 +1416,9 @@ TEST_F(CliTest, InterruptsLeaveOldOrNewFile) {
     std::size_t count = many.size() + 1;
     const fs::path errors = RuntimeOf(dir).string() + ".err";
     for (int round = 0; round < 40; ++round) {
+        // Emptied here: a signal that comes before the child opens the file
+        // would leave the last round's words in it.
+        fs::remove(errors);
         const pid_t pid = StartCli({"add", profile, "--password-stdin", "--description", "more"}, "pw\n", dir, errors);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(when(random)));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include "../GTestTools.h"
 
+using kestrelle::test_tools::CommandOutput;
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,17 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kCompletion = KESTRELLE_COMPLETION_DIR;
-
-std::string RunShell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 std::set<std::string> Lines(const std::string& text) {
     std::set<std::string> lines;
@@ -51,7 +42,7 @@ std::string ReadText(const fs::path& path) {
 // The commands the tool's --help lists, and help itself.
 std::set<std::string> ToolCommands() {
     std::set<std::string> commands = {"help"};
-    std::istringstream in(RunShell(std::string(KESTRELLE_CLI) + " --help"));
+    std::istringstream in(CommandOutput(std::string(KESTRELLE_CLI) + " --help"));
     std::string line;
     bool inList = false;
     while (std::getline(in, line)) {
@@ -88,7 +79,7 @@ protected:
                               << "cd '" << dir.string() << "'\n"
                               << "COMP_WORDS=(" << array << ")\nCOMP_CWORD=" << words.size() << "\n"
                               << "_kestrelle_cli\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
-        return Lines(RunShell("bash --norc --noprofile '" + script.string() + "'"));
+        return Lines(CommandOutput("bash --norc --noprofile '" + script.string() + "'"));
     }
 
     fs::path dir;
@@ -146,17 +137,17 @@ TEST_F(Completion, ZshAndFishFilesNameEveryCommand) {
 }
 
 TEST_F(Completion, ZshLoadsTheFile) {
-    KESTRELLE_GTEST_REQUIRE(!RunShell("command -v zsh").empty(), "zsh is not installed");
+    KESTRELLE_GTEST_REQUIRE(!CommandOutput("command -v zsh").empty(), "zsh is not installed");
     EXPECT_EQ(std::system(("zsh -n '" + (kCompletion / "_kestrelle-cli").string() + "'").c_str()), 0);
 }
 
 TEST_F(Completion, FishOffersTheCommandsAndValues) {
-    KESTRELLE_GTEST_REQUIRE(!RunShell("command -v fish").empty(), "fish is not installed");
+    KESTRELLE_GTEST_REQUIRE(!CommandOutput("command -v fish").empty(), "fish is not installed");
     const std::string source = "source '" + (kCompletion / "kestrelle-cli.fish").string() + "'; ";
     const std::set<std::string> offered =
-        Lines(RunShell("fish --no-config -c \"" + source + "complete -C 'kestrelle-cli ' | cut -f1\""));
+        Lines(CommandOutput("fish --no-config -c \"" + source + "complete -C 'kestrelle-cli ' | cut -f1\""));
     for (const std::string& command : ToolCommands()) EXPECT_EQ(offered.count(command), 1u) << command;
-    EXPECT_EQ(Lines(RunShell("fish --no-config -c \"" + source +
-                             "complete -C 'kestrelle-cli import F --format ' | cut -f1\"")),
+    EXPECT_EQ(Lines(CommandOutput("fish --no-config -c \"" + source +
+                                  "complete -C 'kestrelle-cli import F --format ' | cut -f1\"")),
               (std::set<std::string>{"csv", "json"}));
 }
