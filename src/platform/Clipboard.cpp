@@ -111,10 +111,6 @@ QVariant CSecretMimeData::retrieveData(const QString& format, QMetaType type) co
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-void MarkAsSecret(QMimeData& data) {
-    data.setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-}
-
 int ClipboardClearSeconds() {
     const auto store = OpenUserStore();
     bool ok = false;

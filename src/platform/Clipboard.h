@@ -48,9 +48,6 @@ private:
     std::map<QString, Bytes> m_formats;
 };
 
-// Adds the hint that the data is a secret.
-void MarkAsSecret(QMimeData& data);
-
 // The delay before a copied password is cleared, in seconds; 0: never.
 // Negative or unreadable values give the default.
 int ClipboardClearSeconds();
