@@ -639,7 +639,7 @@ int CmdClip(const std::vector<std::string>& argv) {
         if (seconds < 0) throw UsageError("--timeout must be 0 or more");
     }
     // Before any password is asked: there must be a clipboard to put it on.
-    const ShellClipboard clipboard;
+    ShellClipboard clipboard;
     if (seconds < 0) seconds = ClipboardSecondsSetting();
 
     SecretInput input(args.Has("--password-stdin"));
@@ -649,7 +649,12 @@ int CmdClip(const std::vector<std::string>& argv) {
     const CPasswordItem* item = ItemAt(profile, index, path);
     SecretText text;
     AppendDisplayText(StoredText(item->*area), text);
-    clipboard.Put(text.View());
+    clipboard.Put(text.View(), seconds == 0);
+    if (!clipboard.MarksSecrets())
+        std::fputs(
+            "kestrelle-cli: wl-copy serves plain text only: the text is not marked as a secret for clipboard "
+            "managers\n",
+            stderr);
     const std::string what = "the " + fieldName + " of item " + std::to_string(index);
     if (seconds == 0) {
         std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard; it is not cleared (--timeout 0)\n", what.c_str());
@@ -678,8 +683,7 @@ int CmdClip(const std::vector<std::string>& argv) {
             break;
         }
     }
-    if (clipboard.Holds(text.View())) {
-        clipboard.Clear();
+    if (clipboard.ClearIfStillThere(text.View())) {
         std::fputs(stoppedBy ? "kestrelle-cli: interrupted; the clipboard was cleared\n"
                              : "kestrelle-cli: the clipboard was cleared\n",
                    stderr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
+#include "cli/XSelectionServer.h"
 
 namespace kestrelle::cli {
 
@@ -99,53 +100,40 @@ int RunHelper(const std::vector<std::string>& argv, std::string_view input, Secr
 }  // namespace
 
 ShellClipboard::ShellClipboard() {
+    // An XWayland DISPLAY beside WAYLAND_DISPLAY does not make it X11: the
+    // Wayland desktop's own tool serves its clipboard.
     if (Set("WAYLAND_DISPLAY")) {
         if (!OnPath("wl-copy") || !OnPath("wl-paste"))
             throw IoError("clip needs wl-copy and wl-paste (package wl-clipboard) in this Wayland session");
-        m_kind = Kind::Wayland;
-        m_name = "wl-copy";
     } else if (Set("DISPLAY")) {
-        if (OnPath("xclip")) {
-            m_kind = Kind::Xclip;
-            m_name = "xclip";
-        } else if (OnPath("xsel")) {
-            m_kind = Kind::Xsel;
-            m_name = "xsel";
-        } else {
-            throw IoError("clip needs xclip or xsel in this X11 session");
-        }
+        m_server = std::make_unique<XSelectionServer>();
     } else {
         throw IoError("clip needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set");
     }
 }
 
-void ShellClipboard::Put(std::string_view text) const {
-    int status = -1;
-    switch (m_kind) {
-    // wl-copy marks nothing; the text goes as plain text.
-    case Kind::Wayland: status = RunHelper({"wl-copy"}, text, nullptr); break;
-    case Kind::Xclip: status = RunHelper({"xclip", "-selection", "clipboard", "-i"}, text, nullptr); break;
-    case Kind::Xsel: status = RunHelper({"xsel", "--clipboard", "--input"}, text, nullptr); break;
+ShellClipboard::~ShellClipboard() = default;
+
+void ShellClipboard::Put(std::string_view text, bool stayAfterExit) {
+    if (m_server) {
+        m_server->Serve(text, stayAfterExit);
+        return;
     }
-    if (status != 0) throw IoError(std::string(m_name) + " could not put the text on the clipboard");
+    // wl-copy stays behind to serve the text until another copy either way.
+    if (RunHelper({"wl-copy"}, text, nullptr) != 0) throw IoError("wl-copy could not put the text on the clipboard");
 }
 
 bool ShellClipboard::Holds(std::string_view text) const {
     SecretText now;
-    switch (m_kind) {
-    case Kind::Wayland: RunHelper({"wl-paste", "--no-newline"}, {}, &now); break;
-    case Kind::Xclip: RunHelper({"xclip", "-selection", "clipboard", "-o"}, {}, &now); break;
-    case Kind::Xsel: RunHelper({"xsel", "--clipboard", "--output"}, {}, &now); break;
-    }
+    RunHelper({"wl-paste", "--no-newline"}, {}, &now);
     return now.View() == text;
 }
 
-void ShellClipboard::Clear() const {
-    switch (m_kind) {
-    case Kind::Wayland: RunHelper({"wl-copy", "--clear"}, {}, nullptr); break;
-    case Kind::Xclip: RunHelper({"xclip", "-selection", "clipboard", "-i"}, {}, nullptr); break;
-    case Kind::Xsel: RunHelper({"xsel", "--clipboard", "--clear"}, {}, nullptr); break;
-    }
+bool ShellClipboard::ClearIfStillThere(std::string_view text) {
+    if (m_server) return m_server->End();
+    if (!Holds(text)) return false;
+    RunHelper({"wl-copy", "--clear"}, {}, nullptr);
+    return true;
 }
 
 int ClipboardSecondsSetting() {

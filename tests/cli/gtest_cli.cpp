@@ -1863,6 +1863,12 @@ bool Runnable(const std::string& program) {
 // The clipboard as another X client reads it.
 std::string ClipboardText() { return CommandOutput("xclip -selection clipboard -o 2>/dev/null"); }
 
+// The clipboard converted to one target, as another X client asks for it
+// (empty when the owner refuses).
+std::string ClipboardAs(const std::string& target) {
+    return CommandOutput("xclip -selection clipboard -t '" + target + "' -o 2>/dev/null");
+}
+
 void CopyAsUser(const std::string& text) {
     FILE* pipe = popen("xclip -selection clipboard -i >/dev/null 2>&1", "w");
     ASSERT_NE(pipe, nullptr);
@@ -1946,7 +1952,101 @@ TEST_F(ClipTest, PutsTheTextAndClearsItAfterTheTimeout) {
         {"clip", profile, "--description", "bank a", "-a", "user-name", "--timeout", "0", "--password-stdin"}, "pw\n");
     EXPECT_EQ(kept.status, 0) << kept.err;
     EXPECT_NE(kept.err.find("not cleared"), std::string::npos) << kept.err;
-    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "alice"; }));
+    // The tool waited until the clipboard was taken: it is served at once.
+    EXPECT_EQ(ClipboardText(), "alice");
+}
+
+// While clip waits, other programs get the text in every text target and,
+// beside it, the mark that keeps clipboard managers from recording it;
+// targets not offered (MULTIPLE among them) are refused. A TERM ends the
+// wait and clears like an interrupt.
+TEST_F(ClipTest, ServesTheTextMarkedAsASecret) {
+    const fs::path errors = dir / "clip.err";
+    const pid_t pid = StartCli({"clip", profile, "2", "--timeout", "600", "--password-stdin"}, "pw\n", dir, errors);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "hunter2"; }));
+    const std::string targets = "\n" + ClipboardAs("TARGETS");
+    for (const char* target :
+         {"TARGETS", "UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT", "x-kde-passwordManagerHint"})
+        EXPECT_NE(targets.find("\n" + std::string(target) + "\n"), std::string::npos) << target << " in" << targets;
+    EXPECT_EQ(targets.find("MULTIPLE"), std::string::npos) << targets;
+    EXPECT_EQ(ClipboardAs("x-kde-passwordManagerHint"), "secret");
+    for (const char* refused : {"MULTIPLE", "image/png", "text/html"}) EXPECT_EQ(ClipboardAs(refused), "") << refused;
+    EXPECT_EQ(ClipboardText(), "hunter2");  // a refusal does not end the serving
+
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(errors).find("for 600 s") != std::string::npos; }));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_NE(ReadFile(errors).find("interrupted; the clipboard was cleared"), std::string::npos) << ReadFile(errors);
+    EXPECT_EQ(ReadFile(errors).find("not marked"), std::string::npos) << ReadFile(errors);
+    EXPECT_EQ(ClipboardAs("TARGETS"), "");
+}
+
+// Each text target carries the text in its own encoding: the UTF-8 ones as
+// stored, STRING as Latin-1 or refused when the text goes beyond Latin-1,
+// TEXT as Latin-1 where that carries it. With --timeout 0 the text and its
+// mark stay served after the tool has ended (which the server's keeping
+// none of its output open lets the test see), until the next copy.
+TEST_F(ClipTest, EncodingsPerTargetAndServingAfterTheToolEnds) {
+    struct Case {
+        std::string password, asString, asText;
+    };
+    const std::string latin =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e";                                             // Grüße
+    const std::string beyond = latin + " \xE2\x82\xAC";  // Grüße €
+    const std::vector<Case> cases = {{latin,
+                                      "Gr\xFC\xDF"
+                                      "e",
+                                      "Gr\xFC\xDF"
+                                      "e"},
+                                     {beyond, "", beyond}};
+    for (const Case& c : cases) {
+        CliRun add = Cli({"add", profile, "--password-stdin", "--secret-stdin", "--description", "accents"},
+                         "pw\n" + c.password + "\n");
+        ASSERT_EQ(add.status, 0) << add.err;
+    }
+    int index = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        CliRun run = Cli({"clip", profile, std::to_string(index++), "--timeout", "0", "--password-stdin"}, "pw\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ClipboardAs("UTF8_STRING"), c.password);
+        EXPECT_EQ(ClipboardAs("text/plain;charset=utf-8"), c.password);
+        EXPECT_EQ(ClipboardAs("STRING"), c.asString);
+        EXPECT_EQ(ClipboardAs("TEXT"), c.asText);
+        EXPECT_EQ(ClipboardAs("x-kde-passwordManagerHint"), "secret");
+    }
+}
+
+// Under Wayland (also with an XWayland DISPLAY beside it) wl-copy serves the
+// text, which cannot carry the mark: standard error says so.
+TEST_F(ClipTest, WaylandUsesWlCopyAndSaysTheTextIsNotMarked) {
+    const fs::path bin = dir / "bin";
+    const fs::path log = dir / "wl.log";
+    const fs::path held = dir / "wl.held";
+    fs::create_directories(bin);
+    WriteFile(bin / "wl-copy", "#!/bin/sh\nif [ \"$1\" = --clear ]; then : >'" + held.string() + "'; echo CLEARED >>'" +
+                                   log.string() + "'; else cat >'" + held.string() + "'; cat '" + held.string() +
+                                   "' >>'" + log.string() + "'; echo >>'" + log.string() + "'; fi\n");
+    WriteFile(bin / "wl-paste", "#!/bin/sh\ncat '" + held.string() + "'\n");
+    fs::permissions(bin / "wl-copy", fs::perms::owner_all);
+    fs::permissions(bin / "wl-paste", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+    CliRun run = Cli({"clip", profile, "2", "--timeout", "1", "--password-stdin"}, "pw\n");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("wl-copy serves plain text only: the text is not marked as a secret"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("the clipboard was cleared"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(log), "hunter2\nCLEARED\n");
+    EXPECT_EQ(ClipboardText(), "");  // the X clipboard was not touched
 }
 
 // A text the user copied meanwhile is left alone.
@@ -1980,14 +2080,20 @@ TEST_F(ClipTest, AnInterruptedWaitStillClears) {
     EXPECT_EQ(ClipboardText(), "");
 }
 
-// Without a desktop session there is nothing to copy to: a clear error,
-// before any password is read; bad options are usage errors.
+// Without a desktop session, or with a display that cannot be reached,
+// there is nothing to copy to: a clear error, before any password is read;
+// bad options are usage errors.
 TEST_F(ClipTest, NoSessionAndBadOptions) {
     const std::string display = std::getenv("DISPLAY");
     unsetenv("DISPLAY");
     CliRun none = Cli({"clip", profile, "1", "--password-stdin"}, "pw\n");
     EXPECT_EQ(none.status, 3);
     EXPECT_EQ(none.err, "kestrelle-cli: clip needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set\n");
+    // A display that is not there: the same, naming it ("pw" never read).
+    setenv("DISPLAY", ":64999", 1);
+    CliRun unreachable = Cli({"clip", profile, "1"});
+    EXPECT_EQ(unreachable.status, 3);
+    EXPECT_EQ(unreachable.err, "kestrelle-cli: clip cannot open the X display \":64999\"\n");
     setenv("DISPLAY", display.c_str(), 1);
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"clip", profile},
                                                 {"clip", profile, "1", "--timeout", "-1"},
