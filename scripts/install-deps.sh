@@ -9,6 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # window system layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
+  # (xcb also serves kestrelle-cli clip's X11 clipboard)
   libxcb1-dev libxcb-keysyms1-dev
   # password strength for kestrelle-cli analyze
   libzxcvbn-dev
