@@ -107,7 +107,7 @@ public:
 
 private:
     struct Atoms {
-        xcb_atom_t clipboard, targets, timestamp, multiple, utf8, plainUtf8, text, hint;
+        xcb_atom_t clipboard, targets, timestamp, utf8, plainUtf8, text, hint;
     };
 
     [[noreturn]] void Fail(const std::string& error) {
@@ -143,10 +143,13 @@ private:
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        const char* names[] = {"CLIPBOARD",   "TARGETS",
-                               "TIMESTAMP",   "MULTIPLE",
-                               "UTF8_STRING", "text/plain;charset=utf-8",
-                               "TEXT",        "x-kde-passwordManagerHint"};
+        const char* names[] = {"CLIPBOARD",
+                               "TARGETS",
+                               "TIMESTAMP",
+                               "UTF8_STRING",
+                               "text/plain;charset=utf-8",
+                               "TEXT",
+                               "x-kde-passwordManagerHint"};
         xcb_intern_atom_cookie_t cookies[std::size(names)];
         for (std::size_t i = 0; i < std::size(names); ++i)
             cookies[i] = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
@@ -160,7 +163,7 @@ private:
             error = "clip lost the X display \"" + DisplayName() + "\"";
             return false;
         }
-        m_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7]};
+        m_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6]};
         return true;
     }
 
