@@ -1899,7 +1899,11 @@ protected:
         if (m_server == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+            // -noreset: a server that resets whenever its last client (a
+            // polling xclip) leaves refuses connections meanwhile, which a
+            // desktop session, whose clients stay, never does.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
