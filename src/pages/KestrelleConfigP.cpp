@@ -68,7 +68,9 @@ void CKestrelleConfigP::CreateControls(QWidget* window) {
     QPointer<CHotKeyEdit>* edits[] = {&m_hotKeyShowHide, &m_hotKeyCopyPassword, &m_hotKeyCopyUserName};
     for (int i = 0; i < 3; ++i) {
         *edits[i] = new CHotKeyEdit;
-        grid->addWidget(TextLabel(names[i], *edits[i]), 0, i);
+        QLabel* name = TextLabel(names[i], *edits[i]);
+        name->setWordWrap(false);
+        grid->addWidget(name, 0, i);
         grid->addWidget(*edits[i], 1, i);
     }
     m_labelHotKeyNote = TextLabel(QString());

@@ -489,11 +489,13 @@ void CPropertySheet::Build() {
 
 void CPropertySheet::FitToPages() {
     // The size the texts and the font need, fixed: wrapped texts get the
-    // height they need at the width the widest control asks for.
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    adjustSize();
-    setFixedSize(size());
+    // height they need at the width the widest control asks for. (Not
+    // adjustSize(), which would squeeze a large font into part of the screen.)
+    QLayout* sheetLayout = layout();
+    QSize size = sheetLayout->totalSizeHint().expandedTo(sheetLayout->totalMinimumSize());
+    if (sheetLayout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), sheetLayout->totalHeightForWidth(size.width())));
+    setFixedSize(size);
 }
 
 int CPropertySheet::ActiveIndex() const { return m_currentIndex; }
