@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -14,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -582,7 +578,7 @@ void CPropertySheet::PressCancel() { reject(); }
 
 void CPropertySheet::CancelToClose() {
     Build();
-    if (QPushButton* ok = OkButton()) ok->setText(QStringLiteral("Close"));
+    if (QPushButton* ok = OkButton()) ok->setText(tr("Close"));
     if (QPushButton* cancel = CancelButton()) cancel->setEnabled(false);
 }
 

@@ -222,8 +222,8 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QString("Tip of the Day"));
         QCOMPARE(dlg->m_labelTip->text(), QString("First tip"));
         QVERIFY(dlg->m_checkShowAtStartup->isChecked());
-        QVERIFY((*dlg).m_btnNext->isEnabled());
-        QVERIFY((*dlg).m_btnClose->isDefault());
+        QVERIFY(dlg->m_btnNext->isEnabled());
+        QVERIFY(dlg->m_btnClose->isDefault());
         QVERIFY(!dlg->Create(nullptr));  // one window per object
         QVERIFY(testing::TakeShownMessages().empty());
         delete dlg;
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         dlg->m_checkShowAtStartup->setChecked(checked);
         if (how == "Close button")
-            (*dlg).m_btnClose->click();
+            dlg->m_btnClose->click();
         else if (how == "Enter")
             QTest::keyClick(dlg, Qt::Key_Return);
         else if (how == "Escape")
