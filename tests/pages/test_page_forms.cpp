@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTranslator>
 #include <functional>
@@ -222,6 +223,18 @@ private slots:
             }
             if (qstrcmp(kPages[page].name, "about") != 0) QVERIFY(inputs >= 1);  // about has a link only
             QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+        });
+    }
+
+    // A box that takes a master or admin password hides what is typed.
+    void passwordBoxesHideTheirText() {
+        CKestrellePWDP open;
+        ShowPage(open,
+                 [&](CPropertySheet&, QWidget&) { QCOMPARE(open.m_editPassword->echoMode(), QLineEdit::Password); });
+        CKestrelleSetPWDP change;
+        ShowPage(change, [&](CPropertySheet&, QWidget&) {
+            for (QLineEdit* edit : {change.m_editOld, change.m_editNew, change.m_editReenter})
+                QCOMPARE(edit->echoMode(), QLineEdit::Password);
         });
     }
 
