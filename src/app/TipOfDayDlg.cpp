@@ -1,5 +1,6 @@
 #include "app/TipOfDayDlg.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
@@ -14,7 +15,6 @@
 
 #include "app/TipReader.h"
 #include "platform/DataFiles.h"
-#include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Frames.h"
 #include "platform/Resources.h"
@@ -43,9 +43,8 @@ std::unique_ptr<platform::CUserStore> OpenTipSection() {
     return store;
 }
 
-// The frame of the template, painted as a white panel with a thin black
-// border, the bulb at its top-left and "Did you know..." beside it, centred
-// in the bulb's band. The tip label lies on top of it.
+// A white panel with a thin black border, the bulb at its top-left and "Did
+// you know..." beside it, centred in the bulb's band; the tip below.
 class CTipPanel : public QWidget {
 public:
     explicit CTipPanel(QWidget* parent)
@@ -53,7 +52,23 @@ public:
           m_bulb(platform::LoadResIcon(IDB_LIGHT_BULB)),
           m_heading(platform::LoadResString(IDS_TIP_DID_YOU_KNOW)) {
         setFocusPolicy(Qt::NoFocus);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(kBulbSize.width() / 2, kBulbSize.height() + 2 * kInset, kBulbSize.width() / 4,
+                                   kBulbSize.width() / 4);
+        m_tip = new QLabel;
+        m_tip->setTextFormat(Qt::PlainText);
+        m_tip->setWordWrap(true);
+        m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_tip->setTextInteractionFlags(Qt::NoTextInteraction);
+        // Room for a long tip: the window does not grow with each one.
+        const QFontMetrics metrics = m_tip->fontMetrics();
+        m_tip->setMinimumSize(metrics.averageCharWidth() * 42, metrics.lineSpacing() * 6);
+        QPalette palette = m_tip->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        m_tip->setPalette(palette);
+        layout->addWidget(m_tip, 1);
     }
+    QLabel* Tip() const { return m_tip; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -80,6 +95,7 @@ private:
     static constexpr int kInset = 3;  // keeps the bulb's glow off the border
     QIcon m_bulb;
     QString m_heading;
+    QLabel* m_tip;
 };
 
 // Where the window goes: below the main frame's toolbar, at its left edge;
@@ -126,36 +142,29 @@ CTipOfDayDlg::~CTipOfDayDlg() {
 }
 
 bool CTipOfDayDlg::Create(QWidget* mainFrame) {
-    const platform::DialogTemplate* dialog = platform::FindDialogTemplate(IDD_TIP_OF_THE_DAY);
-    if (m_page || !dialog) return false;
-
+    if (m_labelTip) return false;
     setParent(mainFrame, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                              Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(dialog->caption));
+    setWindowTitle(tr("Tip of the Day"));
     setAttribute(Qt::WA_DeleteOnClose);
-
-    m_page = new platform::CDialogWidget(*dialog, this);
-    auto* panel = new CTipPanel(m_page);
-    m_page->ReplaceItem(IDC_TIP_FRAME, panel);
-    panel->lower();  // the tip label stands on the panel
-    if (auto* label = m_page->ItemAs<QLabel>(IDC_TIP_TEXT)) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        palette.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-        label->setTextInteractionFlags(Qt::NoTextInteraction);
-    }
-    if (auto* check = m_page->ItemAs<QCheckBox>(IDC_TIP_SHOW_AT_STARTUP)) check->setChecked(m_bShowAtStartup);
-    if (auto* next = m_page->ItemAs<QPushButton>(IDC_TIP_NEXT))
-        connect(next, &QPushButton::clicked, this, &CTipOfDayDlg::OnNextTip);
-    if (auto* close = m_page->ItemAs<QPushButton>(IDC_TIP_CLOSE)) {
-        close->setDefault(true);
-        connect(close, &QPushButton::clicked, this, &CTipOfDayDlg::PostClose);
-    }
+    auto* layout = new QVBoxLayout(this);
+    auto* panel = new CTipPanel(this);
+    m_labelTip = panel->Tip();
+    layout->addWidget(panel, 1);
+    auto* buttons = new QHBoxLayout;
+    m_checkShowAtStartup = new QCheckBox(tr("&Show Tips on Startup."));
+    m_checkShowAtStartup->setChecked(m_bShowAtStartup);
+    m_btnNext = new QPushButton(tr("&Next Tip"));
+    m_btnClose = new QPushButton(tr("&Close"));
+    m_btnClose->setDefault(true);
+    buttons->addWidget(m_checkShowAtStartup, 1);
+    buttons->addWidget(m_btnNext);
+    buttons->addWidget(m_btnClose);
+    layout->addLayout(buttons);
+    connect(m_btnNext, &QPushButton::clicked, this, &CTipOfDayDlg::OnNextTip);
+    connect(m_btnClose, &QPushButton::clicked, this, &CTipOfDayDlg::PostClose);
     ShowTipText();
-
-    setFixedSize(m_page->size());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     if (mainFrame) {
         m_mainFrame = mainFrame;
         m_followFrame = true;
@@ -216,7 +225,7 @@ void CTipOfDayDlg::ReadNextTip(QString& text) {
         break;
     case CTipReader::Result::RewindFailed:
         platform::ShowMessageBox(IDS_TIP_FILE_TROUBLE, platform::MsgIcon::Warning, platform::MsgButtons::Ok,
-                                 m_page ? this : nullptr);
+                                 m_labelTip ? this : nullptr);
         text = platform::LoadResString(IDS_TIP_FILE_TROUBLE);
         break;
     }
@@ -230,9 +239,9 @@ void CTipOfDayDlg::OnNextTip() {
 }
 
 void CTipOfDayDlg::ShowTipText() {
-    if (!m_page) return;
-    if (auto* label = m_page->ItemAs<QLabel>(IDC_TIP_TEXT)) label->setText(TipDisplayText(m_strTipText));
-    if (QWidget* next = m_page->Item(IDC_TIP_NEXT)) next->setEnabled(m_pTipsFile != nullptr);
+    if (!m_labelTip) return;
+    m_labelTip->setText(TipDisplayText(m_strTipText));
+    m_btnNext->setEnabled(m_pTipsFile != nullptr);
 }
 
 // "&Close", Enter and Escape close the window once the click or key that
@@ -246,8 +255,7 @@ void CTipOfDayDlg::accept() { PostClose(); }
 void CTipOfDayDlg::reject() { PostClose(); }
 
 void CTipOfDayDlg::closeEvent(QCloseEvent* event) {
-    if (m_page)
-        if (auto* check = m_page->ItemAs<QCheckBox>(IDC_TIP_SHOW_AT_STARTUP)) m_bShowAtStartup = check->isChecked();
+    if (m_checkShowAtStartup) m_bShowAtStartup = m_checkShowAtStartup->isChecked();
     OpenTipSection()->setValue(kStartUp, m_bShowAtStartup ? 0 : 1);
     event->accept();
 }

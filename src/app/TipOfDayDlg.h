@@ -1,5 +1,5 @@
 #pragma once
-// CTipOfDayDlg: the modeless "Tip of the Day" window on dialog template 104.
+// CTipOfDayDlg: the modeless "Tip of the Day" window.
 // It shows one tip at a time from "tips.txt" (the file shipped with the
 // program) and remembers in section "Tip" of the per-user store where it
 // stopped ("FilePos"), which file that position belongs to ("TimeStamp") and
@@ -16,12 +16,13 @@
 #include <QString>
 #include <memory>
 
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
 namespace kestrelle {
 class CTipReader;
-namespace platform {
-class CDialogWidget;
 }
-}  // namespace kestrelle
 
 class CTipOfDayDlg : public QDialog {
     Q_OBJECT
@@ -29,11 +30,10 @@ public:
     CTipOfDayDlg();
     ~CTipOfDayDlg() override;
 
-    // Builds the window from template 104 as a dialog window of mainFrame
-    // (may be null), not shown, its top-left corner at the bottom-left corner
-    // of the main frame's toolbar. From then on the object deletes itself
-    // when its window closes. False when the template is missing or the
-    // window exists already.
+    // Builds the window as a dialog window of mainFrame (may be null), not
+    // shown, its top-left corner at the bottom-left corner of the main
+    // frame's toolbar. From then on the object deletes itself when its window
+    // closes. False when the window exists already.
     bool Create(QWidget* mainFrame);
     // Shows the window and brings it to the front.
     void Present();
@@ -51,6 +51,12 @@ public:
     void ReadNextTip(QString& text);
     bool HasTipsFile() const { return m_pTipsFile != nullptr; }
 
+    // The controls, once created.
+    QLabel* m_labelTip = nullptr;
+    QCheckBox* m_checkShowAtStartup = nullptr;
+    QPushButton* m_btnNext = nullptr;
+    QPushButton* m_btnClose = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -67,7 +73,6 @@ private:
     void StopFollowing();
 
     std::unique_ptr<kestrelle::CTipReader> m_pTipsFile;  // null: nothing to read
-    kestrelle::platform::CDialogWidget* m_page = nullptr;
     // The window manager settles the main frame's place, and learns this
     // window's frame, only once both are shown; until then the window is put
     // below the toolbar again whenever either moves.

@@ -116,10 +116,8 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
                 return false;
             }
             ShowMessageBox(IDS_WRONG_MASTER_PASSWORD, MsgIcon::Error);
-            if (auto* edit = passwordPage.ItemAs<QLineEdit>(IDC_PWD_PASSWORD)) {
-                edit->setFocus(Qt::OtherFocusReason);
-                edit->selectAll();
-            }
+            passwordPage.m_editPassword->setFocus(Qt::OtherFocusReason);
+            passwordPage.m_editPassword->selectAll();
         }
     }
     // The base reads the whole file again through Serialize, under the digest

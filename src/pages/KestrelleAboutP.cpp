@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 
+#include "pages/PageForm.h"
 #include "platform/DataFiles.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using namespace kestrelle::pages;
 
 namespace kestrelle {
 
@@ -31,22 +34,48 @@ QString GetInternalVersion() {
 
 }  // namespace kestrelle
 
-CKestrelleAboutP::CKestrelleAboutP()
-    : CPropertyPage(IDD_ABOUT), m_lblProductName("", 100, 700, false, QColor(0, 0, 0)) {}
+CKestrelleAboutP::CKestrelleAboutP() : m_lblProductName("", 100, 700, false, QColor(0, 0, 0)) {}
+
+void CKestrelleAboutP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel;
+    icon->setPixmap(LoadResIcon(IDI_APPLICATION_ICON).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    top->addWidget(icon);
+    auto* names = new QVBoxLayout;
+    m_labelProductName = TextLabel(tr("Kestrelle"));
+    m_lblProductName.Attach(m_labelProductName);
+    m_labelVersion = TextLabel(tr("Version 1.1"));
+    names->addWidget(m_labelProductName);
+    names->addWidget(m_labelVersion);
+    names->addWidget(TextLabel(tr("Made by Velmora.")));
+    top->addLayout(names, 1);
+    column->addLayout(top);
+    column->addStretch();
+    auto* legal = new QFrame;
+    legal->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto* notices = new QVBoxLayout(legal);
+    notices->addWidget(TextLabel(tr("This program is protected by copyright law and international treaties.")));
+    notices->addWidget(
+        TextLabel(tr("Copying or distributing it, in whole or in part, without the maker's permission "
+                     "is not allowed and may lead to civil and criminal penalties.")));
+    column->addWidget(legal);
+    m_labelWebSite = TextLabel(tr("www.velmora.example/kestrelle"));
+    m_labelWebSite->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_linkWebSite.m_strTarget = QString::fromUtf8(kMakerWebSite);
+    m_linkWebSite.Attach(m_labelWebSite);
+    column->addWidget(m_labelWebSite);
+}
 
 void CKestrelleAboutP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, IDC_ABOUT_VERSION, m_strVersion);
+    ExchangeText(dx, m_labelVersion, m_strVersion);
 }
 
 bool CKestrelleAboutP::OnInitDialog() {
     m_strVersion = kestrelle::GetInternalVersion();
     if (m_strVersion.isEmpty()) m_strVersion = LoadResString(IDS_DEFAULT_VERSION);
-    if (auto* link = ItemAs<QLabel>(IDC_ABOUT_WEB_SITE)) {
-        m_linkWebSite.m_strTarget = QString::fromUtf8(kMakerWebSite);
-        m_linkWebSite.Attach(link);
-    }
-    if (auto* name = ItemAs<QLabel>(IDC_ABOUT_PRODUCT_NAME)) m_lblProductName.Attach(name);
     const bool result = CPropertyPage::OnInitDialog();
     if (CPropertySheet* sheet = Sheet()) sheet->CancelToClose();
     return result;

@@ -9,6 +9,8 @@
 #include "pages/HyperLink.h"
 #include "platform/PropertySheet.h"
 
+class QLabel;
+
 namespace kestrelle {
 // The installed version label: the first line of the shipped file
 // "InternalVersion" (see platform/DataFiles.h), without surrounding blanks.
@@ -18,13 +20,23 @@ QString GetInternalVersion();
 }  // namespace kestrelle
 
 class CKestrelleAboutP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleAboutP)
+
 public:
     CKestrelleAboutP();
 
     QString m_strVersion;
 
+    QLabel* m_labelProductName = nullptr;
+    QLabel* m_labelVersion = nullptr;
+    QLabel* m_labelWebSite = nullptr;
+
+    QString Caption() const override { return tr("About Kestrelle"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
+
+protected:
+    void CreateControls(QWidget* window) override;
 
 private:
     CColorLabel m_lblProductName;

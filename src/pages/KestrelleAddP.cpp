@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstring>
 
 #include "pages/KestrelleGenPassP.h"
+#include "pages/PageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "res/Resource.h"
@@ -13,6 +15,7 @@
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using namespace kestrelle::pages;
 
 namespace {
 constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
@@ -20,27 +23,51 @@ constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
 void CopyItemText(std::string& to, const char* area) { to.assign(area, ::strnlen(area, kMaxTextLength)); }
 }  // namespace
 
-CKestrelleAddP::CKestrelleAddP() : CPropertyPage(IDD_ADD_ITEM) {}
+CKestrelleAddP::CKestrelleAddP() = default;
 
 CKestrelleAddP::~CKestrelleAddP() {
     for (std::string* text : {&m_strDescription, &m_strPathOrUrl, &m_strUserName, &m_strAdditionalInfo})
         kestrelle::SecureClear(*text);
 }
 
+void CKestrelleAddP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    m_editDescription = AddLabelled(column, tr("Description:"), NewLineEdit());
+    m_editUserName = AddLabelled(column, tr("User name:"), NewLineEdit());
+    m_editPassword = AddLabelled(column, tr("Password:"), NewLineEdit());
+    auto* lockRow = new QHBoxLayout;
+    m_checkProtected = new QCheckBox(tr("&Password was protected."));
+    m_btnGenerate = NewButton(tr("&Generate Password"));
+    lockRow->addWidget(m_checkProtected, 1);
+    lockRow->addWidget(m_btnGenerate);
+    column->addLayout(lockRow);
+    m_editPathOrUrl = NewLineEdit();
+    column->addWidget(TextLabel(tr("Program path or URL:"), m_editPathOrUrl));
+    auto* pathRow = new QHBoxLayout;
+    m_btnBrowse = NewButton(tr("&Browse..."));
+    pathRow->addWidget(m_editPathOrUrl, 1);
+    pathRow->addWidget(m_btnBrowse);
+    column->addLayout(pathRow);
+    m_editAdditionalInfo = new QPlainTextEdit;
+    m_editAdditionalInfo->setTabChangesFocus(true);
+    AddLabelled(column, tr("Additional information:"), m_editAdditionalInfo);
+    QObject::connect(m_checkProtected, &QCheckBox::clicked, window, [this] { OnProtectedClicked(); });
+    QObject::connect(m_btnGenerate, &QPushButton::clicked, window, [this] { OnGenerate(); });
+    QObject::connect(m_btnBrowse, &QPushButton::clicked, window, [this] { OnBrowse(); });
+}
+
 void CKestrelleAddP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
-    m_editPassword = ItemAs<QLineEdit>(IDC_ADD_PASSWORD);
-    m_btnGenerate = ItemAs<QPushButton>(IDC_ADD_GENERATE);
-    ExchangeText(dx, IDC_ADD_DESCRIPTION, m_strDescription);
+    ExchangeText(dx, m_editDescription, m_strDescription);
     ValidateMaxChars(dx, m_strDescription, kTextLimit);
-    ExchangeText(dx, IDC_ADD_PASSWORD, m_strPassword);
+    ExchangeText(dx, m_editPassword, m_strPassword);
     ValidateMaxChars(dx, m_strPassword, kTextLimit);
-    ExchangeText(dx, IDC_ADD_PATH_OR_URL, m_strPathOrUrl);
+    ExchangeText(dx, m_editPathOrUrl, m_strPathOrUrl);
     ValidateMaxChars(dx, m_strPathOrUrl, kTextLimit);
-    ExchangeCheck(dx, IDC_ADD_PROTECTED, m_bPasswordProtected);
-    ExchangeText(dx, IDC_ADD_USER_NAME, m_strUserName);
+    ExchangeCheck(dx, m_checkProtected, m_bPasswordProtected);
+    ExchangeText(dx, m_editUserName, m_strUserName);
     ValidateMaxChars(dx, m_strUserName, kTextLimit);
-    ExchangeText(dx, IDC_ADD_ADDITIONAL_INFO, m_strAdditionalInfo);
+    ExchangeText(dx, m_editAdditionalInfo, m_strAdditionalInfo);
     ValidateMaxChars(dx, m_strAdditionalInfo, kTextLimit);
 }
 
@@ -57,17 +84,12 @@ bool CKestrelleAddP::OnInitDialog() {
     }
     const bool result = CPropertyPage::OnInitDialog();
     EnablePasswordControls();
-    if (auto* box = ItemAs<QCheckBox>(IDC_ADD_PROTECTED))
-        QObject::connect(box, &QCheckBox::clicked, box, [this] { OnProtectedClicked(); });
-    if (m_btnGenerate) QObject::connect(m_btnGenerate, &QPushButton::clicked, m_btnGenerate, [this] { OnGenerate(); });
-    if (auto* browse = ItemAs<QPushButton>(IDC_ADD_BROWSE))
-        QObject::connect(browse, &QPushButton::clicked, browse, [this] { OnBrowse(); });
     return result;
 }
 
 void CKestrelleAddP::EnablePasswordControls() {
-    if (m_editPassword) m_editPassword->setEnabled(!m_bPasswordProtected);
-    if (m_btnGenerate) m_btnGenerate->setEnabled(!m_bPasswordProtected);
+    m_editPassword->setEnabled(!m_bPasswordProtected);
+    m_btnGenerate->setEnabled(!m_bPasswordProtected);
 }
 
 void CKestrelleAddP::OnProtectedClicked() {
@@ -86,7 +108,7 @@ void CKestrelleAddP::OnGenerate() {
     m_strPassword = std::move(generator.m_strResult);
     UpdateData(false);
     m_genSettings = generator.Options();
-    if (m_editPassword) m_editPassword->setFocus(Qt::OtherFocusReason);
+    m_editPassword->setFocus(Qt::OtherFocusReason);
 }
 
 void CKestrelleAddP::OnBrowse() {
@@ -102,7 +124,7 @@ bool CKestrelleAddP::OnApply() {
     if (!UpdateData(true)) return false;
     if (m_strDescription.empty()) {
         ShowMessageBox(IDS_NO_DESCRIPTION, MsgIcon::Error, MsgButtons::Ok);
-        if (QWidget* edit = GetDlgItem(IDC_ADD_DESCRIPTION)) edit->setFocus(Qt::OtherFocusReason);
+        m_editDescription->setFocus(Qt::OtherFocusReason);
         return false;
     }
     if (m_strPassword.Empty() &&

@@ -9,10 +9,14 @@
 #include "store/PasswordItem.h"
 #include "store/SecretText.h"
 
+class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 class CKestrelleAddP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleAddP)
+
 public:
     CKestrelleAddP();
     // The item's texts do not outlive the page.
@@ -20,8 +24,15 @@ public:
 
     CPasswordItem* m_pItem = nullptr;  // not owned
     GeneratorSettings m_genSettings;
+    // The controls, in tab order.
+    QLineEdit* m_editDescription = nullptr;
+    QLineEdit* m_editUserName = nullptr;
     QLineEdit* m_editPassword = nullptr;
+    QCheckBox* m_checkProtected = nullptr;
     QPushButton* m_btnGenerate = nullptr;
+    QLineEdit* m_editPathOrUrl = nullptr;
+    QPushButton* m_btnBrowse = nullptr;
+    QPlainTextEdit* m_editAdditionalInfo = nullptr;
     std::string m_strDescription;  // stored bytes, each at most 598
     kestrelle::SecretText m_strPassword;
     std::string m_strPathOrUrl;
@@ -29,6 +40,7 @@ public:
     std::string m_strUserName;
     std::string m_strAdditionalInfo;
 
+    QString Caption() const override { return tr("Item Information"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
     bool OnApply() override;
@@ -37,6 +49,9 @@ public:
     void OnProtectedClicked();
     void OnGenerate();
     void OnBrowse();
+
+protected:
+    void CreateControls(QWidget* window) override;
 
 private:
     void EnablePasswordControls();

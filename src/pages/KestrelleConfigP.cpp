@@ -1,13 +1,15 @@
 #include "pages/KestrelleConfigP.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <cstring>
 
 #include "pages/KestrelleSetPWDP.h"
-#include "platform/DialogBuilder.h"
+#include "pages/PageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/FrameworkIds.h"
@@ -16,16 +18,10 @@
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using namespace kestrelle::pages;
 using kestrelle::CHotKeyEdit;
 
 namespace {
-
-// A hotkey control in place of the template's placeholder.
-QPointer<CHotKeyEdit> PutHotKeyEdit(CDialogWidget& window, int id) {
-    auto* edit = new CHotKeyEdit(&window);
-    window.ReplaceItem(id, edit);
-    return edit;
-}
 
 void SplitValue(std::uint16_t value, std::uint16_t& key, std::uint16_t& flags) {
     key = value & 0xFF;
@@ -34,48 +30,87 @@ void SplitValue(std::uint16_t value, std::uint16_t& key, std::uint16_t& flags) {
 
 }  // namespace
 
-CKestrelleConfigP::CKestrelleConfigP() : CPropertyPage(IDD_SETTINGS) {}
+void CKestrelleConfigP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    m_checkRunAtBoot = new QCheckBox(tr("&Run Kestrelle on system booting."));
+    m_checkOpenLastProfile = new QCheckBox(tr("&Open the last used profile on startup."));
+    m_checkCopyPasswordOnGoTo = new QCheckBox(tr("&Copy password to clipboard when going to URL."));
+    m_checkGoToOnCopyPassword = new QCheckBox(tr("&Go to URL when copying password."));
+    m_checkClearClipboardOnExit = new QCheckBox(tr("C&lear clipboard on exit to ensure security."));
+    for (QCheckBox* box : {m_checkRunAtBoot, m_checkOpenLastProfile, m_checkCopyPasswordOnGoTo,
+                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit})
+        column->addWidget(box);
+    auto* adminRow = new QHBoxLayout;
+    m_checkAdminProtect = new QCheckBox(tr("Pa&ssword protect this software."));
+    m_btnSetPassword = NewButton(tr("Set &Password"));
+    m_btnSetPassword->setEnabled(false);
+    adminRow->addWidget(m_checkAdminProtect, 1);
+    adminRow->addWidget(m_btnSetPassword);
+    column->addLayout(adminRow);
+
+    auto* clipboardRow = new QHBoxLayout;
+    m_spinClipboardSeconds = new QSpinBox;
+    m_spinClipboardSeconds->setRange(0, kMaxClipboardSeconds);
+    m_spinClipboardSeconds->setSingleStep(5);
+    m_spinClipboardSeconds->setSuffix(tr(" seconds"));
+    m_spinClipboardSeconds->setSpecialValueText(tr("Never"));  // 0
+    m_spinClipboardSeconds->setAccelerated(true);
+    m_spinClipboardSeconds->setToolTip(
+        tr("How long a copied password stays on the clipboard before it is cleared.\n"
+           "0 (Never): it stays until something else is copied."));
+    clipboardRow->addWidget(TextLabel(tr("Cl&ear a copied password after:"), m_spinClipboardSeconds), 1);
+    clipboardRow->addWidget(m_spinClipboardSeconds);
+    column->addLayout(clipboardRow);
+
+    auto* hotKeys = new QGroupBox(tr("Global hotkeys"));
+    auto* grid = new QGridLayout(hotKeys);
+    const QString names[] = {tr("Show/Hide window"), tr("Copy Password"), tr("Copy User name")};
+    QPointer<CHotKeyEdit>* edits[] = {&m_hotKeyShowHide, &m_hotKeyCopyPassword, &m_hotKeyCopyUserName};
+    for (int i = 0; i < 3; ++i) {
+        *edits[i] = new CHotKeyEdit;
+        QLabel* name = TextLabel(names[i], *edits[i]);
+        name->setWordWrap(false);
+        grid->addWidget(name, 0, i);
+        grid->addWidget(*edits[i], 1, i);
+    }
+    m_labelHotKeyNote = TextLabel(QString());
+    // Room for the longest note, which comes only when a key is refused.
+    m_labelHotKeyNote->setMinimumHeight(m_labelHotKeyNote->fontMetrics().lineSpacing() * 3);
+    grid->addWidget(m_labelHotKeyNote, 2, 0, 1, 3);
+    column->addWidget(hotKeys);
+
+    auto* fontGroup = new QGroupBox(tr("Display && Print Font"));
+    auto* fontRow = new QHBoxLayout(fontGroup);
+    fontRow->addWidget(TextLabel(tr("Click \"Set Font\" button to change display font. The font also will be used "
+                                    "when printing.")),
+                       1);
+    m_btnSetFont = NewButton(tr("Set &Font"));
+    fontRow->addWidget(m_btnSetFont, 0, Qt::AlignBottom);
+    column->addWidget(fontGroup);
+    column->addStretch();
+
+    QObject::connect(m_checkAdminProtect, &QCheckBox::clicked, window, [this] { OnAdminProtect(); });
+    QObject::connect(m_btnSetPassword, &QPushButton::clicked, window, [this] { OnSetPassword(); });
+    QObject::connect(m_btnSetFont, &QPushButton::clicked, window, [this] { OnSetFont(); });
+}
 
 void CKestrelleConfigP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
-    ExchangeCheck(dx, IDC_CONFIG_OPEN_LAST_PROFILE, m_bOpenLastProfile);
-    ExchangeCheck(dx, IDC_CONFIG_COPY_PASSWORD_ON_GOTO, m_bCopyPasswordOnGoTo);
-    ExchangeCheck(dx, IDC_CONFIG_GOTO_ON_COPY_PASSWORD, m_bGoToOnCopyPassword);
-    ExchangeCheck(dx, IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT, m_bClearClipboardOnExit);
-    ExchangeCheck(dx, IDC_CONFIG_ADMIN_PROTECT, m_bAdminProtect);
-    ExchangeCheck(dx, IDC_CONFIG_RUN_AT_BOOT, m_bRunAtBoot);
-    if (m_spinClipboardSeconds) {
-        if (dx.m_bSaveAndValidate)
-            m_nClipboardSeconds = m_spinClipboardSeconds->value();
-        else
-            m_spinClipboardSeconds->setValue(m_nClipboardSeconds);  // kept within 0 .. one day
-    }
+    ExchangeCheck(dx, m_checkOpenLastProfile, m_bOpenLastProfile);
+    ExchangeCheck(dx, m_checkCopyPasswordOnGoTo, m_bCopyPasswordOnGoTo);
+    ExchangeCheck(dx, m_checkGoToOnCopyPassword, m_bGoToOnCopyPassword);
+    ExchangeCheck(dx, m_checkClearClipboardOnExit, m_bClearClipboardOnExit);
+    ExchangeCheck(dx, m_checkAdminProtect, m_bAdminProtect);
+    ExchangeCheck(dx, m_checkRunAtBoot, m_bRunAtBoot);
+    if (dx.m_bSaveAndValidate)
+        m_nClipboardSeconds = m_spinClipboardSeconds->value();
+    else
+        m_spinClipboardSeconds->setValue(m_nClipboardSeconds);  // kept within 0 .. one day
 }
 
 bool CKestrelleConfigP::OnInitDialog() {
-    CDialogWidget* window = Window();
-    if (window) {
-        m_hotKeyShowHide = PutHotKeyEdit(*window, IDC_CONFIG_HOTKEY_SHOW_HIDE);
-        m_hotKeyCopyPassword = PutHotKeyEdit(*window, IDC_CONFIG_HOTKEY_COPY_PASSWORD);
-        m_hotKeyCopyUserName = PutHotKeyEdit(*window, IDC_CONFIG_HOTKEY_COPY_USER_NAME);
-
-        auto* spin = new QSpinBox(window);
-        spin->setRange(0, kMaxClipboardSeconds);
-        spin->setSingleStep(5);
-        spin->setSuffix(QStringLiteral(" seconds"));
-        spin->setSpecialValueText(QStringLiteral("Never"));  // 0
-        spin->setAccelerated(true);
-        spin->setToolTip(
-            QStringLiteral("How long a copied password stays on the clipboard before it is cleared.\n"
-                           "0 (Never): it stays until something else is copied."));
-        window->ReplaceItem(IDC_CONFIG_CLIPBOARD_SECONDS, spin);
-        m_spinClipboardSeconds = spin;
-    }
-    m_btnSetPassword = ItemAs<QPushButton>(IDC_CONFIG_SET_PASSWORD);
-
     const bool result = CPropertyPage::OnInitDialog();
-    if (m_btnSetPassword && m_bAdminProtect == 1) m_btnSetPassword->setEnabled(true);
-
+    if (m_bAdminProtect == 1) m_btnSetPassword->setEnabled(true);
     const struct {
         CHotKeyEdit* control;
         std::uint16_t key, flags;
@@ -84,32 +119,22 @@ bool CKestrelleConfigP::OnInitDialog() {
         {m_hotKeyCopyPassword, m_wKeyCopyPassword, m_wModCopyPassword},
         {m_hotKeyCopyUserName, m_wKeyCopyUserName, m_wModCopyUserName},
     };
-    m_labelHotKeyNote = ItemAs<QLabel>(IDC_CONFIG_HOTKEY_NOTE);
-    if (m_labelHotKeyNote) m_labelHotKeyNote->setText(m_strHotKeyNote);
+    m_labelHotKeyNote->setText(m_strHotKeyNote);
     for (const auto& hotKey : hotKeys) {
-        if (!hotKey.control) continue;
         // A key typed alone becomes Ctrl + Alt plus that key.
         hotKey.control->SetPlainKeyFlags(kestrelle::kHotKeyFlagControl | kestrelle::kHotKeyFlagAlt);
         if (hotKey.key != 0)
             hotKey.control->SetValue(static_cast<std::uint16_t>((hotKey.key & 0xFF) | (hotKey.flags << 8)));
-        if (QLabel* note = m_labelHotKeyNote) {
-            QObject::connect(hotKey.control, &CHotKeyEdit::refused, note, &QLabel::setText);
-            QObject::connect(hotKey.control, &CHotKeyEdit::valueChanged, note, [note] { note->clear(); });
-        }
+        QObject::connect(hotKey.control, &CHotKeyEdit::refused, m_labelHotKeyNote, &QLabel::setText);
+        QObject::connect(hotKey.control, &CHotKeyEdit::valueChanged, m_labelHotKeyNote,
+                         [note = m_labelHotKeyNote] { note->clear(); });
     }
-
-    if (auto* protect = ItemAs<QCheckBox>(IDC_CONFIG_ADMIN_PROTECT))
-        QObject::connect(protect, &QCheckBox::clicked, protect, [this] { OnAdminProtect(); });
-    if (m_btnSetPassword)
-        QObject::connect(m_btnSetPassword, &QPushButton::clicked, m_btnSetPassword, [this] { OnSetPassword(); });
-    if (auto* setFont = ItemAs<QPushButton>(IDC_CONFIG_SET_FONT))
-        QObject::connect(setFont, &QPushButton::clicked, setFont, [this] { OnSetFont(); });
     return result;
 }
 
 void CKestrelleConfigP::OnAdminProtect() {
     UpdateData(true);
-    if (m_btnSetPassword) m_btnSetPassword->setEnabled(m_bAdminProtect != 0);
+    m_btnSetPassword->setEnabled(m_bAdminProtect != 0);
 }
 
 void CKestrelleConfigP::OnSetPassword() {

@@ -13,16 +13,17 @@
 #include "store/Digest.h"
 #include "store/SettingsRecord.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 
 class CKestrelleConfigP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleConfigP)
+
 public:
     // The longest clipboard delay the page offers: one day.
     static constexpr int kMaxClipboardSeconds = 24 * 60 * 60;
-
-    CKestrelleConfigP();
 
     // Check boxes: 0 off, 1 on.
     int m_bOpenLastProfile = 0;
@@ -46,11 +47,22 @@ public:
     // be registered); a refused combination replaces it, a change clears it.
     QString m_strHotKeyNote;
 
-    QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyUserName;
-    QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyPassword;
+    // The controls, in tab order.
+    QCheckBox* m_checkRunAtBoot = nullptr;
+    QCheckBox* m_checkOpenLastProfile = nullptr;
+    QCheckBox* m_checkCopyPasswordOnGoTo = nullptr;
+    QCheckBox* m_checkGoToOnCopyPassword = nullptr;
+    QCheckBox* m_checkClearClipboardOnExit = nullptr;
+    QCheckBox* m_checkAdminProtect = nullptr;
+    QPushButton* m_btnSetPassword = nullptr;
+    QSpinBox* m_spinClipboardSeconds = nullptr;
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyShowHide;
-    QPointer<QPushButton> m_btnSetPassword;
+    QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyPassword;
+    QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyUserName;
+    QLabel* m_labelHotKeyNote = nullptr;
+    QPushButton* m_btnSetFont = nullptr;
 
+    QString Caption() const override { return tr("Settings"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;
@@ -63,10 +75,10 @@ public:
     // "Set Font": the font dialog on m_lfDisplay.
     void OnSetFont();
 
+protected:
+    void CreateControls(QWidget* window) override;
+
 private:
     // The controls' keys and flags into the six hotkey members.
     void ReadHotKeys();
-
-    QPointer<QSpinBox> m_spinClipboardSeconds;
-    QPointer<QLabel> m_labelHotKeyNote;
 };

@@ -1,16 +1,39 @@
 #include "pages/KestrelleExportP.h"
 
-#include "res/Resource.h"
+#include <QGroupBox>
+#include <QRadioButton>
+
+#include "pages/PageForm.h"
 
 using namespace kestrelle::platform;
-using namespace kestrelle::res;
+using namespace kestrelle::pages;
 
-CKestrelleExportP::CKestrelleExportP() : CPropertyPage(IDD_EXPORT) {}
+namespace {
+// A group box of two choices, one exclusive group.
+QGroupBox* Choices(const QString& title, QRadioButton* first, QRadioButton* second) {
+    auto* group = new QGroupBox(title);
+    auto* inside = new QVBoxLayout(group);
+    inside->addWidget(first);
+    inside->addWidget(second);
+    return group;
+}
+}  // namespace
+
+void CKestrelleExportP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    m_radioAll = new QRadioButton(tr("Export All Items."));
+    m_radioSelected = new QRadioButton(tr("Export Selected Items."));
+    column->addWidget(Choices(tr("Export Range"), m_radioAll, m_radioSelected));
+    m_radioNormal = new QRadioButton(tr("Normal text document."));
+    m_radioSpreadsheet = new QRadioButton(tr("Text document that can be imported by MS Excel."));
+    column->addWidget(Choices(tr("Format"), m_radioNormal, m_radioSpreadsheet));
+    column->addStretch();
+}
 
 void CKestrelleExportP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
-    ExchangeRadio(dx, IDC_EXPORT_ALL, m_nExportRange);
-    ExchangeRadio(dx, IDC_EXPORT_NORMAL, m_nExportFormat);
+    ExchangeRadio(dx, {m_radioAll, m_radioSelected}, m_nExportRange);
+    ExchangeRadio(dx, {m_radioNormal, m_radioSpreadsheet}, m_nExportFormat);
 }
 
 bool CKestrelleExportP::OnInitDialog() {

@@ -4,13 +4,24 @@
 // all items and the normal layout every time.
 #include "platform/PropertySheet.h"
 
-class CKestrelleExportP : public kestrelle::platform::CPropertyPage {
-public:
-    CKestrelleExportP();
+class QRadioButton;
 
+class CKestrelleExportP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleExportP)
+
+public:
     int m_nExportRange = -1;   // 0 all items, 1 selected items
     int m_nExportFormat = -1;  // 0 normal text, 1 spreadsheet
 
+    QRadioButton* m_radioAll = nullptr;
+    QRadioButton* m_radioSelected = nullptr;
+    QRadioButton* m_radioNormal = nullptr;
+    QRadioButton* m_radioSpreadsheet = nullptr;
+
+    QString Caption() const override { return tr("Export Profile"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
+
+protected:
+    void CreateControls(QWidget* window) override;
 };

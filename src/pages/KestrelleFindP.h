@@ -3,17 +3,25 @@
 // sorted) and the fields to search. Opens with the program-wide options and
 // last text given by its creator; the text is at most 500 bytes.
 #include <QComboBox>
-#include <QPointer>
 #include <string>
 #include <vector>
 
 #include "platform/PropertySheet.h"
 
-class CKestrelleFindP : public kestrelle::platform::CPropertyPage {
-public:
-    CKestrelleFindP();
+class QCheckBox;
 
-    QPointer<QComboBox> m_comboFind;
+class CKestrelleFindP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleFindP)
+
+public:
+    // The controls, in tab order.
+    QComboBox* m_comboFind = nullptr;
+    QCheckBox* m_checkInDescription = nullptr;
+    QCheckBox* m_checkInPathOrUrl = nullptr;
+    QCheckBox* m_checkInUserName = nullptr;
+    QCheckBox* m_checkInAdditionalInfo = nullptr;
+    QCheckBox* m_checkCaseSensitive = nullptr;
+
     int m_bCaseSensitive = 0;
     int m_bInDescription = 0;
     int m_bInPathOrUrl = 0;
@@ -32,6 +40,10 @@ public:
     std::string m_initText;
     std::vector<std::string> m_history;
 
+    QString Caption() const override { return tr("Find Item"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
+
+protected:
+    void CreateControls(QWidget* window) override;
 };

@@ -1,8 +1,13 @@
 #include "pages/KestrelleGenPassP.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <string>
 
+#include "pages/PageForm.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/PasswordGenerator.h"
@@ -10,6 +15,7 @@
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using namespace kestrelle::pages;
 
 std::int32_t ParseLeadingInt(const QString& text) {
     qsizetype i = 0;
@@ -27,7 +33,38 @@ std::int32_t ParseLeadingInt(const QString& text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-CKestrelleGenPassP::CKestrelleGenPassP() : CPropertyPage(IDD_GENERATE_PASSWORD) {}
+void CKestrelleGenPassP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    auto* lengths = new QGridLayout;
+    m_editMinLength = NewLineEdit();
+    m_editMaxLength = NewLineEdit();
+    for (QLineEdit* edit : {m_editMinLength, m_editMaxLength}) edit->setProperty("kestrelleDigitsOnly", true);
+    lengths->addWidget(TextLabel(tr("Minimum length(<598):"), m_editMinLength), 0, 0);
+    lengths->addWidget(m_editMinLength, 1, 0);
+    lengths->addWidget(TextLabel(tr("Maximum Length(<598):"), m_editMaxLength), 0, 1);
+    lengths->addWidget(m_editMaxLength, 1, 1);
+    column->addLayout(lengths);
+    m_checkNumerals = new QCheckBox(tr("Include n&umerals."));
+    m_checkLetters = new QCheckBox(tr("Include &letters."));
+    m_checkOtherChars = new QCheckBox(tr("Include &other characters"));
+    for (QCheckBox* box : {m_checkNumerals, m_checkLetters, m_checkOtherChars}) column->addWidget(box);
+    auto* matchCase = new QGroupBox(tr("Match Case"));
+    auto* cases = new QVBoxLayout(matchCase);
+    m_radioDontCare = new QRadioButton(tr("&Don't care."));
+    m_radioUppercase = new QRadioButton(tr("U&ppercase."));
+    m_radioLowercase = new QRadioButton(tr("Lo&wercase."));
+    for (QRadioButton* radio : {m_radioDontCare, m_radioUppercase, m_radioLowercase}) cases->addWidget(radio);
+    column->addWidget(matchCase);
+    m_editResult = NewLineEdit();
+    m_editResult->setEnabled(false);
+    m_labelResult = TextLabel(tr("Result:"), m_editResult);
+    column->addWidget(m_labelResult);
+    column->addWidget(m_editResult);
+    m_btnCreate = NewButton(tr("&Create"));
+    column->addWidget(m_btnCreate, 0, Qt::AlignRight);
+    column->addStretch();
+    QObject::connect(m_btnCreate, &QPushButton::clicked, window, [this] { OnCreate(); });
+}
 
 GeneratorSettings CKestrelleGenPassP::Options() const {
     GeneratorSettings options;
@@ -42,17 +79,17 @@ GeneratorSettings CKestrelleGenPassP::Options() const {
 
 void CKestrelleGenPassP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, IDC_GEN_RESULT, m_strResult);
+    ExchangeText(dx, m_editResult, m_strResult);
     ValidateMaxChars(dx, m_strResult, static_cast<int>(kMaxTextLength));
-    ExchangeText(dx, IDC_GEN_MAX_LENGTH, m_strMaxLength);
+    ExchangeText(dx, m_editMaxLength, m_strMaxLength);
     ValidateMaxChars(dx, m_strMaxLength, 3);
-    ExchangeCheck(dx, IDC_GEN_LETTERS, m_bLetters);
-    ExchangeCheck(dx, IDC_GEN_OTHER_CHARS, m_bOtherChars);
-    ExchangeText(dx, IDC_GEN_MIN_LENGTH, m_strMinLength);
+    ExchangeCheck(dx, m_checkLetters, m_bLetters);
+    ExchangeCheck(dx, m_checkOtherChars, m_bOtherChars);
+    ExchangeText(dx, m_editMinLength, m_strMinLength);
     ValidateMaxChars(dx, m_strMinLength, 3);
-    ExchangeCheck(dx, IDC_GEN_NUMERALS, m_bNumerals);
-    ExchangeRadio(dx, IDC_GEN_DONT_CARE, m_nMatchCase);
-    ExchangeText(dx, IDC_GEN_RESULT_LABEL, m_strResultLabel);
+    ExchangeCheck(dx, m_checkNumerals, m_bNumerals);
+    ExchangeRadio(dx, {m_radioDontCare, m_radioUppercase, m_radioLowercase}, m_nMatchCase);
+    ExchangeText(dx, m_labelResult, m_strResultLabel);
 }
 
 bool CKestrelleGenPassP::OnInitDialog() {
@@ -73,8 +110,6 @@ bool CKestrelleGenPassP::OnInitDialog() {
     }
     m_strResult.Clear();
     SetResultLabel();
-    if (auto* create = ItemAs<QPushButton>(IDC_GEN_CREATE))
-        QObject::connect(create, &QPushButton::clicked, create, [this] { OnCreate(); });
     return CPropertyPage::OnInitDialog();
 }
 

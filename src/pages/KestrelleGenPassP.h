@@ -14,10 +14,16 @@ namespace kestrelle {
 class IRandomSource;
 }
 
-class CKestrelleGenPassP : public kestrelle::platform::CPropertyPage {
-public:
-    CKestrelleGenPassP();
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
+class CKestrelleGenPassP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleGenPassP)
+
+public:
     // Starting options (not owned, may be null); used only when they hold a
     // sensible length range.
     GeneratorSettings* m_pSettings = nullptr;
@@ -30,15 +36,32 @@ public:
     int m_nMatchCase = -1;
     QString m_strResultLabel;
 
+    // The controls, in tab order.
+    QLineEdit* m_editMinLength = nullptr;
+    QLineEdit* m_editMaxLength = nullptr;
+    QCheckBox* m_checkNumerals = nullptr;
+    QCheckBox* m_checkLetters = nullptr;
+    QCheckBox* m_checkOtherChars = nullptr;
+    QRadioButton* m_radioDontCare = nullptr;
+    QRadioButton* m_radioUppercase = nullptr;
+    QRadioButton* m_radioLowercase = nullptr;
+    QLabel* m_labelResult = nullptr;
+    QLineEdit* m_editResult = nullptr;
+    QPushButton* m_btnCreate = nullptr;
+
     // The options as they stand, in the item's form.
     GeneratorSettings Options() const;
 
+    QString Caption() const override { return tr("Generate A Password"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
     bool OnApply() override;
 
     // "&Create": a new password from the options in the controls.
     void OnCreate();
+
+protected:
+    void CreateControls(QWidget* window) override;
 
 private:
     void SetResultLabel();

@@ -1,21 +1,31 @@
 #include "pages/KestrelleMP.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 
+#include "pages/PageForm.h"
 #include "platform/Application.h"
-#include "res/Resource.h"
 
 using namespace kestrelle::platform;
-using namespace kestrelle::res;
+using namespace kestrelle::pages;
 
-CKestrelleMP::CKestrelleMP() : CPropertyPage(IDD_MAINTENANCE) {}
-
-bool CKestrelleMP::OnInitDialog() {
-    if (auto* button = ItemAs<QPushButton>(IDC_MAINT_REGISTER))
-        QObject::connect(button, &QPushButton::clicked, button, [this] { OnRegister(); });
-    if (auto* button = ItemAs<QPushButton>(IDC_MAINT_UNREGISTER))
-        QObject::connect(button, &QPushButton::clicked, button, [this] { OnUnregister(); });
-    return CPropertyPage::OnInitDialog();
+void CKestrelleMP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    auto* group = new QGroupBox(tr("File Type"));
+    auto* inside = new QVBoxLayout(group);
+    inside->addWidget(TextLabel(
+        tr("Register file type: profiles will then be able to be opened by double-clicking in the file manager.")));
+    auto* buttons = new QHBoxLayout;
+    m_btnRegister = NewButton(tr("&Register"));
+    m_btnUnregister = NewButton(tr("&Unregister"));
+    buttons->addStretch();
+    buttons->addWidget(m_btnRegister);
+    buttons->addWidget(m_btnUnregister);
+    inside->addLayout(buttons);
+    column->addWidget(group);
+    column->addStretch();
+    QObject::connect(m_btnRegister, &QPushButton::clicked, window, [this] { OnRegister(); });
+    QObject::connect(m_btnUnregister, &QPushButton::clicked, window, [this] { OnUnregister(); });
 }
 
 void CKestrelleMP::OnRegister() {

@@ -6,11 +6,19 @@
 // once and silently: closing the sheet with Cancel does not undo them.
 #include "platform/PropertySheet.h"
 
-class CKestrelleMP : public kestrelle::platform::CPropertyPage {
-public:
-    CKestrelleMP();
+class QPushButton;
 
-    bool OnInitDialog() override;
+class CKestrelleMP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleMP)
+
+public:
+    QPushButton* m_btnRegister = nullptr;
+    QPushButton* m_btnUnregister = nullptr;
+
+    QString Caption() const override { return tr("Maintenance"); }
     void OnRegister();
     void OnUnregister();
+
+protected:
+    void CreateControls(QWidget* window) override;
 };

@@ -1,39 +1,47 @@
 #include "pages/KestrellePWDP.h"
 
-#include "res/Resource.h"
+#include <QGroupBox>
+
+#include "pages/PageForm.h"
 
 using namespace kestrelle::platform;
-using namespace kestrelle::res;
+using namespace kestrelle::pages;
 
-CKestrellePWDP::CKestrellePWDP()
-    : CPropertyPage(IDD_NEED_PASSWORD), m_profileNameLabel("", 80, 700, false, QColor(0, 0, 255)) {}
+CKestrellePWDP::CKestrellePWDP() : m_profileNameLabel("", 80, 700, false, QColor(0, 0, 255)) {}
+
+void CKestrellePWDP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    m_groupProfileName = new QGroupBox(tr("Profile name:"));
+    m_labelProfileName = TextLabel(QString());
+    m_labelProfileName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    (new QVBoxLayout(m_groupProfileName))->addWidget(m_labelProfileName);
+    m_profileNameLabel.Attach(m_labelProfileName);
+    column->addWidget(m_groupProfileName);
+    m_labelPrompt = TextLabel(tr("Please enter the correct master password to open the profile."));
+    column->addWidget(m_labelPrompt);
+    m_editPassword = AddLabelled(column, tr("Enter password:"), NewLineEdit(QLineEdit::Password));
+    column->addStretch();
+    // Only the administrator password comes without a profile.
+    if (m_bHideProfileName) m_groupProfileName->hide();
+}
 
 void CKestrellePWDP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, IDC_PWD_PASSWORD, m_strPassword);
+    ExchangeText(dx, m_editPassword, m_strPassword);
     ValidateMaxChars(dx, m_strPassword, 400);
     if (!dx.m_bSaveAndValidate) {
         // The two labels only show what the caller gave.
-        ExchangeText(dx, IDC_PWD_PROFILE_NAME, m_strProfileName);
-        ExchangeText(dx, IDC_PWD_PROMPT, m_strPrompt);
+        ExchangeText(dx, m_labelProfileName, m_strProfileName);
+        ExchangeText(dx, m_labelPrompt, m_strPrompt);
     }
 }
 
 bool CKestrellePWDP::OnInitDialog() {
     if (m_bHideProfileName) m_strProfileName.clear();
-    if (auto* label = ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)) {
-        label->setTextFormat(Qt::PlainText);
-        m_profileNameLabel.Attach(label);
-    }
-    if (auto* prompt = ItemAs<QLabel>(IDC_PWD_PROMPT)) prompt->setWordWrap(true);
-    const bool result = CPropertyPage::OnInitDialog();
-    if (m_bHideProfileName) {
-        if (QWidget* group = GetDlgItem(IDC_PWD_NAME_GROUP)) group->hide();
-    }
-    return result;
+    return CPropertyPage::OnInitDialog();
 }
 
 bool CKestrellePWDP::OnSetActive() {
-    if (QWidget* edit = GetDlgItem(IDC_PWD_PASSWORD)) edit->setFocus(Qt::OtherFocusReason);
+    m_editPassword->setFocus(Qt::OtherFocusReason);
     return CPropertyPage::OnSetActive();
 }

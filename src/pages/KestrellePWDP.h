@@ -9,7 +9,13 @@
 #include "platform/PropertySheet.h"
 #include "store/SecretText.h"
 
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
 class CKestrellePWDP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrellePWDP)
+
 public:
     CKestrellePWDP();
 
@@ -18,9 +24,18 @@ public:
     QString m_strPrompt;
     bool m_bHideProfileName = false;
 
+    QGroupBox* m_groupProfileName = nullptr;
+    QLabel* m_labelProfileName = nullptr;
+    QLabel* m_labelPrompt = nullptr;
+    QLineEdit* m_editPassword = nullptr;
+
+    QString Caption() const override { return tr("Need Password"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
     bool OnInitDialog() override;
     bool OnSetActive() override;
+
+protected:
+    void CreateControls(QWidget* window) override;
 
 private:
     CColorLabel m_profileNameLabel;

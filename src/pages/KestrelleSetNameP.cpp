@@ -1,33 +1,28 @@
 #include "pages/KestrelleSetNameP.h"
 
-#include <QLabel>
-#include <QLineEdit>
-
-#include "platform/DialogBuilder.h"
-#include "res/Resource.h"
+#include "pages/PageForm.h"
 
 using namespace kestrelle::platform;
-using namespace kestrelle::res;
+using namespace kestrelle::pages;
 
-CKestrelleSetNameP::CKestrelleSetNameP() : CPropertyPage(IDD_PROFILE_NAME) {}
+void CKestrelleSetNameP::CreateControls(QWidget* window) {
+    QVBoxLayout* column = PageColumn(window);
+    column->addWidget(
+        TextLabel(tr("A profile is a file that contain the password items you created. You can create as many "
+                     "profiles as you want.\n\nYou can also set a master password to the profile to protect it.")));
+    column->addSpacing(column->spacing());
+    m_editName = AddLabelled(column, tr("Specify profile name:"), NewLineEdit());
+    column->addStretch();
+}
 
 void CKestrelleSetNameP::DoDataExchange(CDataExchange& dx) {
     CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, IDC_SETNAME_NAME, m_strName);
+    ExchangeText(dx, m_editName, m_strName);
     ValidateMaxChars(dx, m_strName, 200);
 }
 
-bool CKestrelleSetNameP::OnInitDialog() {
-    if (QWidget* window = Window()) {
-        for (QLabel* label : window->findChildren<QLabel*>()) label->setWordWrap(true);
-    }
-    return CPropertyPage::OnInitDialog();
-}
-
 bool CKestrelleSetNameP::OnSetActive() {
-    if (auto* edit = ItemAs<QLineEdit>(IDC_SETNAME_NAME)) {
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    }
+    m_editName->setFocus(Qt::OtherFocusReason);
+    m_editName->selectAll();
     return CPropertyPage::OnSetActive();
 }

@@ -4,14 +4,22 @@
 
 #include "platform/PropertySheet.h"
 
+class QLineEdit;
+
 class CKestrelleSetNameP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleSetNameP)
+
 public:
-    CKestrelleSetNameP();
+    CKestrelleSetNameP() = default;
 
     // Stored bytes: an unchanged name keeps its bytes exactly.
     std::string m_strName;
+    QLineEdit* m_editName = nullptr;
 
+    QString Caption() const override { return tr("Profile Name"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
     bool OnSetActive() override;
+
+protected:
+    void CreateControls(QWidget* window) override;
 };

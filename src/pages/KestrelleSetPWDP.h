@@ -9,7 +9,12 @@
 #include "platform/PropertySheet.h"
 #include "store/SecretText.h"
 
+class QLabel;
+class QLineEdit;
+
 class CKestrelleSetPWDP : public kestrelle::platform::CPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(CKestrelleSetPWDP)
+
 public:
     CKestrelleSetPWDP();
 
@@ -20,10 +25,20 @@ public:
     QString m_strDescription;
     bool m_bHideOldPassword = false;
 
+    QLabel* m_labelDescription = nullptr;
+    QLabel* m_labelNote = nullptr;
+    QLabel* m_labelOld = nullptr;
+    QLineEdit* m_editOld = nullptr;
+    QLineEdit* m_editNew = nullptr;
+    QLineEdit* m_editReenter = nullptr;
+
+    QString Caption() const override { return tr("Password"); }
     void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
     bool OnSetActive() override;
     bool OnApply() override;
+
+protected:
+    void CreateControls(QWidget* window) override;
 
 private:
     CColorLabel m_noteLabel;

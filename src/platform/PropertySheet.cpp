@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -14,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,7 +18,6 @@
 #include <QValidator>
 
 #include "platform/AppContext.h"
-#include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Frames.h"
 #include "platform/FrameworkIds.h"
@@ -209,34 +204,29 @@ void SetLimit(QWidget* control, int maxBytes) {
 
 // ---------------------------------------------------------------- data exchange
 
-CDataExchange::CDataExchange(CPropertyPage& page, bool saveAndValidate)
-    : m_bSaveAndValidate(saveAndValidate), m_page(page) {}
-
-QWidget* CDataExchange::PrepareControl(int id) {
-    m_lastControl = m_page.GetDlgItem(id);
-    return m_lastControl;
+bool CDataExchange::PrepareControl(QWidget* control) {
+    if (m_failed || !control) return false;
+    m_lastControl = control;
+    return true;
 }
 
 void CDataExchange::Fail() {
-    if (m_lastControl) {
-        m_lastControl->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(m_lastControl)) edit->selectAll();
-    }
-    throw CDataExchangeFailure{};
+    m_failed = true;
+    if (!m_lastControl) return;
+    m_lastControl->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(m_lastControl)) edit->selectAll();
 }
 
-void ExchangeText(CDataExchange& dx, int id, QString& value) {
-    QWidget* control = dx.PrepareControl(id);
-    if (!control) return;
+void ExchangeText(CDataExchange& dx, QWidget* control, QString& value) {
+    if (!dx.PrepareControl(control)) return;
     if (dx.m_bSaveAndValidate)
         value = ReadControlText(control);
     else
         WriteControlText(control, value);
 }
 
-void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
-    QWidget* control = dx.PrepareControl(id);
-    if (!control) return;
+void ExchangeText(CDataExchange& dx, QWidget* control, std::string& bytes) {
+    if (!dx.PrepareControl(control)) return;
     auto* edit = qobject_cast<QLineEdit*>(control);
     // A password box keeps no second copy of its text.
     const bool secret = edit && edit->echoMode() != QLineEdit::Normal;
@@ -267,9 +257,8 @@ void ExchangeText(CDataExchange& dx, int id, std::string& bytes) {
     }
 }
 
-void ExchangeText(CDataExchange& dx, int id, SecretText& secret) {
-    QWidget* control = dx.PrepareControl(id);
-    if (!control) return;
+void ExchangeText(CDataExchange& dx, QWidget* control, SecretText& secret) {
+    if (!dx.PrepareControl(control)) return;
     if (!dx.m_bSaveAndValidate) {
         // The control shares this text; nothing else keeps it.
         WriteControlText(control, ShownText(secret.View()));
@@ -287,25 +276,9 @@ void ExchangeText(CDataExchange& dx, int id, SecretText& secret) {
     Wipe(utf8);
 }
 
-void ExchangeInt(CDataExchange& dx, int id, int& value) {
-    QWidget* control = dx.PrepareControl(id);
-    if (!control) return;
-    if (!dx.m_bSaveAndValidate) {
-        WriteControlText(control, QString::number(value));
-        return;
-    }
-    bool ok = false;
-    const int parsed = ReadControlText(control).trimmed().toInt(&ok);
-    if (!ok) {
-        ShowMessageBox(QStringLiteral("Please enter an integer."), MsgIcon::Warning);
-        dx.Fail();
-    }
-    value = parsed;
-}
-
 void ValidateMaxChars(CDataExchange& dx, const QString& value, int maxChars) {
     const QByteArray utf8 = value.toUtf8();
-    ValidateMaxChars(dx, std::string(utf8.constData(), static_cast<size_t>(utf8.size())), maxChars);
+    ValidateMaxChars(dx, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), maxChars);
 }
 
 void ValidateMaxChars(CDataExchange& dx, const std::string& bytes, int maxChars) {
@@ -317,6 +290,7 @@ void ValidateMaxChars(CDataExchange& dx, const SecretText& secret, int maxChars)
 }
 
 void ValidateMaxChars(CDataExchange& dx, std::string_view bytes, int maxChars) {
+    if (dx.Failed()) return;
     if (!dx.m_bSaveAndValidate) {
         // Applies to the control of the exchange just before, as typing stops there.
         if (QWidget* control = dx.LastControl()) SetLimit(control, maxChars);
@@ -328,62 +302,42 @@ void ValidateMaxChars(CDataExchange& dx, std::string_view bytes, int maxChars) {
     }
 }
 
-void ValidateIntRange(CDataExchange& dx, int value, int minimum, int maximum) {
-    if (!dx.m_bSaveAndValidate) return;
-    if (value < minimum || value > maximum) {
-        ShowMessageBox(QStringLiteral("Please enter an integer between %1 and %2.").arg(minimum).arg(maximum),
-                       MsgIcon::Warning);
-        dx.Fail();
-    }
-}
-
-void ExchangeCheck(CDataExchange& dx, int id, int& value) {
-    auto* box = qobject_cast<QAbstractButton*>(dx.PrepareControl(id));
-    if (!box) return;
+void ExchangeCheck(CDataExchange& dx, QAbstractButton* box, int& value) {
+    if (!dx.PrepareControl(box)) return;
     if (dx.m_bSaveAndValidate)
         value = box->isChecked() ? 1 : 0;
     else
         box->setChecked(value != 0);
 }
 
-void ExchangeCheck(CDataExchange& dx, int id, bool& value) {
+void ExchangeCheck(CDataExchange& dx, QAbstractButton* box, bool& value) {
     int state = value ? 1 : 0;
-    ExchangeCheck(dx, id, state);
+    ExchangeCheck(dx, box, state);
     value = state != 0;
 }
 
-void ExchangeRadio(CDataExchange& dx, int firstId, int& index) {
-    dx.PrepareControl(firstId);
-    CDialogWidget* window = dx.Page().Window();
-    if (!window) return;
-    const QList<QWidget*> group = window->RadioGroup(firstId);
+void ExchangeRadio(CDataExchange& dx, const std::vector<QAbstractButton*>& group, int& index) {
+    if (group.empty() || !dx.PrepareControl(group.front())) return;
+    const int count = static_cast<int>(group.size());
     if (dx.m_bSaveAndValidate) {
         index = -1;
-        for (int i = 0; i < group.size(); ++i) {
-            auto* radio = qobject_cast<QAbstractButton*>(group[i]);
-            if (radio && radio->isChecked()) {
+        for (int i = 0; i < count; ++i) {
+            if (group[i]->isChecked()) {
                 index = i;
                 break;
             }
         }
         return;
     }
-    for (int i = 0; i < group.size(); ++i) {
-        auto* radio = qobject_cast<QAbstractButton*>(group[i]);
-        if (!radio) continue;
-        // An exclusive group cannot be cleared button by button.
-        if (QButtonGroup* buttons = radio->group(); buttons && i == 0) {
-            buttons->setExclusive(false);
-            for (QAbstractButton* b : buttons->buttons()) b->setChecked(false);
-            buttons->setExclusive(true);
-        }
-        radio->setChecked(i == index);
-    }
+    // An exclusive group cannot be cleared button by button.
+    for (QAbstractButton* radio : group) radio->setAutoExclusive(false);
+    for (int i = 0; i < count; ++i) group[i]->setChecked(i == index);
+    for (QAbstractButton* radio : group) radio->setAutoExclusive(true);
 }
 
 // ---------------------------------------------------------------- page
 
-CPropertyPage::CPropertyPage(int dialogId) : m_dialogId(dialogId) {}
+CPropertyPage::CPropertyPage() = default;
 
 CPropertyPage::~CPropertyPage() {
     if (m_sheet) m_sheet->RemovePage(this);
@@ -391,24 +345,11 @@ CPropertyPage::~CPropertyPage() {
     delete m_window.data();
 }
 
-QString CPropertyPage::Caption() const {
-    const DialogTemplate* dialog = FindDialogTemplate(m_dialogId);
-    return dialog && dialog->caption ? QString::fromUtf8(dialog->caption) : QString();
-}
-
-CDialogWidget* CPropertyPage::Window() const { return m_window.data(); }
-
-QWidget* CPropertyPage::GetDlgItem(int id) const { return m_window ? m_window->Item(id) : nullptr; }
-
 bool CPropertyPage::UpdateData(bool saveAndValidate) {
-    if (!m_window) return false;
-    CDataExchange dx(*this, saveAndValidate);
-    try {
-        DoDataExchange(dx);
-    } catch (const CDataExchangeFailure&) {
-        return false;
-    }
-    return true;
+    if (!Window()) return false;
+    CDataExchange dx(saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
 }
 
 void CPropertyPage::DoDataExchange(CDataExchange&) {}
@@ -424,23 +365,20 @@ bool CPropertyPage::OnApply() {
     return true;
 }
 
-bool CPropertyPage::CreateWindowIn(QWidget* host) {
-    if (m_window) return true;
-    const DialogTemplate* dialog = FindDialogTemplate(m_dialogId);
-    if (!dialog) return false;
-    auto* window = new CDialogWidget(*dialog, nullptr);
-    auto* layout = qobject_cast<QVBoxLayout*>(host->layout());
-    if (!layout) {
-        layout = new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(window, 0, Qt::AlignLeft | Qt::AlignTop);
-    // Shown now rather than on the layout's next pass, so the page's first
-    // control can take the focus at once.
-    window->show();
+void CPropertyPage::CreateWindowIn(QWidget* host) {
+    if (m_window) return;
+    auto* window = new QWidget;
+    CreateControls(window);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
     m_window = window;
+}
+
+void CPropertyPage::Initialize() {
+    if (m_initialized || !m_window) return;
+    m_initialized = true;
     OnInitDialog();
-    return true;
 }
 
 // ---------------------------------------------------------------- sheet
@@ -474,6 +412,8 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     if (m_built) {
         auto* host = new QWidget;
         m_tabs->addTab(host, page->Caption());
+        page->CreateWindowIn(host);
+        FitToPages();
     }
 }
 
@@ -501,9 +441,12 @@ void CPropertySheet::Build() {
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(false);
     layout->addWidget(m_tabs);
+    // Every page is built now so that the sheet fits the largest one; a
+    // page is filled only when first shown.
     for (CPropertyPage* page : m_pages) {
         auto* host = new QWidget;
         m_tabs->addTab(host, page->Caption());
+        page->CreateWindowIn(host);
     }
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(m_buttons);
@@ -512,7 +455,6 @@ void CPropertySheet::Build() {
     if (QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok)) ok->setDefault(true);
     for (QAbstractButton* button : m_buttons->buttons()) button->setIcon(QIcon());
 
-    // Every page has the same size: build the first one now to size the sheet.
     const int first = (m_firstPage >= 0 && m_firstPage < PageCount()) ? m_firstPage : 0;
     if (!m_pages.empty()) {
         m_currentIndex = first;
@@ -520,7 +462,7 @@ void CPropertySheet::Build() {
             const QSignalBlocker block(m_tabs);
             m_tabs->setCurrentIndex(first);
         }
-        m_pages[first]->CreateWindowIn(m_tabs->widget(first));
+        m_pages[first]->Initialize();
         ChainFocus(m_pages[first]);
         m_pages[first]->OnSetActive();
     }
@@ -538,8 +480,18 @@ void CPropertySheet::Build() {
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, [step] { step(-1); });
     }
-    adjustSize();
-    setFixedSize(sizeHint());
+    FitToPages();
+}
+
+void CPropertySheet::FitToPages() {
+    // The size the texts and the font need, fixed: wrapped texts get the
+    // height they need at the width the widest control asks for. (Not
+    // adjustSize(), which would squeeze a large font into part of the screen.)
+    QLayout* sheetLayout = layout();
+    QSize size = sheetLayout->totalSizeHint().expandedTo(sheetLayout->totalMinimumSize());
+    if (sheetLayout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), sheetLayout->totalHeightForWidth(size.width())));
+    setFixedSize(size);
 }
 
 int CPropertySheet::ActiveIndex() const { return m_currentIndex; }
@@ -563,28 +515,40 @@ void CPropertySheet::OnTabChanged(int index) {
     m_currentIndex = index;
     CPropertyPage* page = m_pages[index];
     const bool fresh = !page->Window();
-    page->CreateWindowIn(m_tabs->widget(index));
-    if (fresh) ChainFocus(page);
+    page->Initialize();
+    if (fresh) {
+        ChainFocus(page);
+        FitToPages();  // texts the page put in may want more room
+    }
     // The first control has the focus unless the page chooses another.
     if (QWidget* first = FirstFocusable(page)) first->setFocus(Qt::TabFocusReason);
     page->OnSetActive();
     m_switching = false;
 }
 
+namespace {
+// The controls of a page that Tab stops at, in tab order.
+QList<QWidget*> TabStops(QWidget* window) {
+    QList<QWidget*> stops;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
+            stops << w;
+    return stops;
+}
+}  // namespace
+
 QWidget* CPropertySheet::FirstFocusable(CPropertyPage* page) const {
     if (!page->Window()) return nullptr;
-    for (QWidget* w : page->Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) return w;
-    return nullptr;
+    const QList<QWidget*> stops = TabStops(page->Window());
+    return stops.isEmpty() ? nullptr : stops.front();
 }
 
 void CPropertySheet::ChainFocus(CPropertyPage* page) {
     // Tab goes through the page's controls, then OK, Cancel and the tabs, as
     // in any property sheet; the page's first control starts with the focus.
     if (!page->Window()) return;
-    QWidget* last = nullptr;
-    for (QWidget* w : page->Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->focusPolicy() & Qt::TabFocus) last = w;
+    const QList<QWidget*> stops = TabStops(page->Window());
+    QWidget* last = stops.isEmpty() ? nullptr : stops.back();
     QWidget* ok = m_buttons->button(QDialogButtonBox::Ok);
     QWidget* cancel = m_buttons->button(QDialogButtonBox::Cancel);
     QWidget* tabBar = m_tabs->findChild<QTabBar*>();
@@ -614,7 +578,7 @@ void CPropertySheet::PressCancel() { reject(); }
 
 void CPropertySheet::CancelToClose() {
     Build();
-    if (QPushButton* ok = OkButton()) ok->setText(QStringLiteral("Close"));
+    if (QPushButton* ok = OkButton()) ok->setText(tr("Close"));
     if (QPushButton* cancel = CancelButton()) cancel->setEnabled(false);
 }
 

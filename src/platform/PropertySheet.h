@@ -8,27 +8,31 @@
 //   if (sheet.DoModal() == ids::kIdOk) { read the members }
 //
 // The sheet is a dialog with one tab per page and OK and Cancel (no Apply).
-// A page's window is built from its dialog template the first time the page
-// is shown; then OnInitDialog runs (default: UpdateData(false), which calls
+// Every page builds its controls with layouts in CreateControls when the
+// sheet is built (the sheet fits the largest page); the first time a page is
+// shown, OnInitDialog runs (default: UpdateData(false), which calls
 // DoDataExchange to put the members into the controls).
 // Switching tabs: the old page's OnKillActive (default: UpdateData(true),
 // members from the controls with validation; false keeps the page), the new
 // page's OnSetActive. OK: OnKillActive of the current page, then OnApply of
-// every page that has a window (default: OnOK(), true); a page refusing keeps
+// every page that was shown (default: OnOK(), true); a page refusing keeps
 // the sheet open on that page. Cancel, Escape or closing the window: OnCancel
-// of the pages with windows, result kIdCancel. Pages never shown keep their
+// of the pages shown, result kIdCancel. Pages never shown keep their
 // members untouched.
 //
 // In tests, DoModal goes through the seam in TestSeams.h: a callback gets the
 // sheet (shown, not modal), fills controls and calls PressOK / PressCancel.
 //
-// Data exchange inside DoDataExchange(CDataExchange& dx):
-//   ExchangeText(dx, IDC_X, m_strName); ValidateMaxChars(dx, m_strName, 200);
-//   ExchangeCheck(dx, IDC_Y, m_bFlag); ExchangeRadio(dx, IDC_FIRST, m_nChoice);
+// Data exchange inside DoDataExchange(CDataExchange& dx), on the page's
+// controls:
+//   ExchangeText(dx, m_editName, m_strName); ValidateMaxChars(dx, m_strName, 200);
+//   ExchangeCheck(dx, m_checkFlag, m_bFlag); ExchangeRadio(dx, {m_radioA, m_radioB}, m_nChoice);
 // Texts count bytes of their UTF-8 (stored) form: the box stops typing at
 // the limit, and saving a longer text shows "Please enter no more than %1
-// characters." and keeps the page. A std::string member keeps its exact
-// stored bytes when the user did not change the text.
+// characters.", focuses the box and keeps the page (the rest of the pass is
+// skipped). A std::string member keeps its exact stored bytes when the user
+// did not change the text.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -38,76 +42,63 @@
 
 #include "store/SecretText.h"
 
+class QAbstractButton;
 class QTabWidget;
 class QDialogButtonBox;
 class QPushButton;
 
 namespace kestrelle::platform {
 
-class CDialogWidget;
 class CPropertySheet;
-class CPropertyPage;
 
 class CDataExchange {
 public:
-    CDataExchange(CPropertyPage& page, bool saveAndValidate);
+    explicit CDataExchange(bool saveAndValidate) : m_bSaveAndValidate(saveAndValidate) {}
     bool m_bSaveAndValidate;
-    CPropertyPage& Page() { return m_page; }
-    // The control of an id (also remembered for the focus on failure);
-    // nullptr when the page has no such control.
-    QWidget* PrepareControl(int id);
+    // Remembers the control (for the focus on failure); false once the pass
+    // failed, so that nothing after the failing check is read.
+    bool PrepareControl(QWidget* control);
     QWidget* LastControl() const { return m_lastControl; }
-    // Gives the last prepared control the focus and ends the exchange with a
-    // failure (throws CDataExchangeFailure, caught by UpdateData).
-    [[noreturn]] void Fail();
+    // Gives the last prepared control the focus and fails the pass.
+    void Fail();
+    bool Failed() const { return m_failed; }
 
 private:
-    CPropertyPage& m_page;
     QWidget* m_lastControl = nullptr;
+    bool m_failed = false;
 };
 
-struct CDataExchangeFailure {};
-
-// Text in edits, labels, group boxes, combo boxes, plain-text edits.
-void ExchangeText(CDataExchange& dx, int id, QString& value);
+// Text in edits, labels, combo boxes, plain-text edits.
+void ExchangeText(CDataExchange& dx, QWidget* control, QString& value);
 // Bytes: shown as UTF-8 when valid, else as Windows-1252; stored back
 // unchanged when the text was not edited, as UTF-8 otherwise.
-void ExchangeText(CDataExchange& dx, int id, std::string& bytes);
+void ExchangeText(CDataExchange& dx, QWidget* control, std::string& bytes);
 // A secret (a password box): shown and stored back as the bytes above, but
 // no copy of it is kept in the control's properties; QString and QByteArray
 // temporaries of it are wiped where this code alone holds them.
-void ExchangeText(CDataExchange& dx, int id, kestrelle::SecretText& secret);
-// Whole number in an edit ("Please enter an integer." when not one).
-void ExchangeInt(CDataExchange& dx, int id, int& value);
+void ExchangeText(CDataExchange& dx, QWidget* control, kestrelle::SecretText& secret);
 // Limit in bytes of the UTF-8 form. Loading sets the control's limit.
 void ValidateMaxChars(CDataExchange& dx, const QString& value, int maxChars);
 void ValidateMaxChars(CDataExchange& dx, const std::string& bytes, int maxChars);
 void ValidateMaxChars(CDataExchange& dx, const kestrelle::SecretText& secret, int maxChars);
 void ValidateMaxChars(CDataExchange& dx, std::string_view bytes, int maxChars);
-void ValidateIntRange(CDataExchange& dx, int value, int minimum, int maximum);
 // Check box: 0 unchecked, 1 checked.
-void ExchangeCheck(CDataExchange& dx, int id, int& value);
-void ExchangeCheck(CDataExchange& dx, int id, bool& value);
-// Radio group starting at firstId: index of the checked button, -1 for none.
-void ExchangeRadio(CDataExchange& dx, int firstId, int& index);
+void ExchangeCheck(CDataExchange& dx, QAbstractButton* box, int& value);
+void ExchangeCheck(CDataExchange& dx, QAbstractButton* box, bool& value);
+// Radio group: index of the checked button, -1 for none.
+void ExchangeRadio(CDataExchange& dx, const std::vector<QAbstractButton*>& group, int& index);
 
 class CPropertyPage {
 public:
-    explicit CPropertyPage(int dialogId);
+    CPropertyPage();
     virtual ~CPropertyPage();
     CPropertyPage(const CPropertyPage&) = delete;
     CPropertyPage& operator=(const CPropertyPage&) = delete;
 
-    int DialogId() const { return m_dialogId; }
-    // The tab text: the template's caption.
-    QString Caption() const;
+    // The tab text.
+    virtual QString Caption() const = 0;
     // nullptr until the page was first shown.
-    CDialogWidget* Window() const;
-    QWidget* GetDlgItem(int id) const;
-    template <typename T>
-    T* ItemAs(int id) const {
-        return qobject_cast<T*>(GetDlgItem(id));
-    }
+    QWidget* Window() const { return m_initialized ? m_window.data() : nullptr; }
     CPropertySheet* Sheet() const { return m_sheet; }
 
     // Members <-> controls; false when validation failed (message shown).
@@ -121,12 +112,18 @@ public:
     virtual void OnOK() {}
     virtual void OnCancel() {}
 
+protected:
+    // Builds the page's controls, with their layout, into window; the
+    // controls are the page's members from then on.
+    virtual void CreateControls(QWidget* window) = 0;
+
 private:
     friend class CPropertySheet;
-    bool CreateWindowIn(QWidget* host);
-    int m_dialogId;
-    QPointer<CDialogWidget> m_window;
+    void CreateWindowIn(QWidget* host);
+    void Initialize();
+    QPointer<QWidget> m_window;
     CPropertySheet* m_sheet = nullptr;
+    bool m_initialized = false;
 };
 
 class CPropertySheet : public QDialog {
@@ -164,6 +161,7 @@ protected:
 
 private:
     void Build();
+    void FitToPages();
     void OnTabChanged(int index);
     void RemovePage(CPropertyPage* page);
     void ChainFocus(CPropertyPage* page);

@@ -7,7 +7,6 @@ namespace kestrelle::platform {
 namespace {
 struct Registry {
     std::map<int, QString> strings;
-    std::map<int, const DialogTemplate*> dialogs;
     std::map<int, const MenuTemplate*> menus;
     std::map<int, const std::vector<AcceleratorTemplate>*> accelerators;
     std::map<int, const ToolbarTemplate*> toolbars;
@@ -29,9 +28,6 @@ auto FindIn(const Map& map, int id) -> typename Map::mapped_type {
 void RegisterString(int id, const char* utf8Text) { Reg().strings[id] = QString::fromUtf8(utf8Text); }
 QString LoadResString(int id) { return FindIn(Reg().strings, id); }
 bool HasResString(int id) { return Reg().strings.count(id) != 0; }
-
-void RegisterDialogTemplate(const DialogTemplate* dialog) { Reg().dialogs[dialog->id] = dialog; }
-const DialogTemplate* FindDialogTemplate(int id) { return FindIn(Reg().dialogs, id); }
 
 void RegisterMenuTemplate(const MenuTemplate* menu) { Reg().menus[menu->id] = menu; }
 const MenuTemplate* FindMenuTemplate(int id) { return FindIn(Reg().menus, id); }

@@ -35,7 +35,7 @@ std::vector<ShownMessage> TakeShownMessages();
 
 // ---- property sheets ----
 // The callback gets the sheet shown (not modal) with its first page active,
-// fills controls (page->GetDlgItem / ItemAs), and ends it with PressOK() or
+// fills controls (the page's named members), and ends it with PressOK() or
 // PressCancel() (or an Escape key). A sheet still open after the callback is
 // cancelled. Several callbacks queue up; without one a sheet is cancelled.
 using SheetAnswer = std::function<void(CPropertySheet& sheet)>;

@@ -1,12 +1,11 @@
 #pragma once
-// Resource numbers of Kestrelle: commands, controls, menus, toolbars, dialogs,
-// icons and strings. Every part of the program refers to resources by these
+// Resource numbers of Kestrelle: commands, menus, toolbars, icons and
+// strings. Every part of the program refers to resources by these
 // numbers; src/res/ResourceData.cpp holds the data registered under them
 // (kestrelle::res::RegisterAll()).
 //
 // Conventions:
 //  - A command's prompt string has the command's number: "status prompt\ntooltip".
-//  - Dialog control ids are per dialog; IDC_STATIC marks labels nobody addresses.
 //  - Numbers from 57344 up are the framework's own (file, edit, window, help
 //    commands, indicators, idle message); those the platform layer acts on
 //    are taken from its FrameworkIds.h, so the two cannot disagree.
@@ -31,116 +30,6 @@ inline constexpr int IDI_TRAY_ICON = 128;         // the tray uses the program i
 
 // ---- bitmaps (pictures registered with the icons) ----
 inline constexpr int IDB_LIGHT_BULB = 103;  // tip of the day, about 40 x 53
-
-// ---- dialogs (property pages unless noted) ----
-inline constexpr int IDD_ABOUT = 100;              // CKestrelleAboutP
-inline constexpr int IDD_TIP_OF_THE_DAY = 104;     // CTipOfDayDlg (a plain dialog)
-inline constexpr int IDD_ADD_ITEM = 137;           // CKestrelleAddP
-inline constexpr int IDD_NEED_PASSWORD = 139;      // CKestrellePWDP
-inline constexpr int IDD_SET_PASSWORD = 140;       // CKestrelleSetPWDP
-inline constexpr int IDD_PROFILE_NAME = 141;       // CKestrelleSetNameP
-inline constexpr int IDD_FIND = 142;               // CKestrelleFindP
-inline constexpr int IDD_GENERATE_PASSWORD = 143;  // CKestrelleGenPassP
-inline constexpr int IDD_SETTINGS = 144;           // CKestrelleConfigP
-inline constexpr int IDD_MAINTENANCE = 147;        // CKestrelleMP
-inline constexpr int IDD_EXPORT = 150;             // CKestrelleExportP
-
-// Size and font shared by every property page.
-inline constexpr int kPageWidthDlu = 212;
-inline constexpr int kPageHeightDlu = 188;
-inline constexpr const char* kPageFontFace = "Verdana";
-inline constexpr int kPageFontPoints = 8;
-// The Settings page is taller than the others: it holds the clipboard delay
-// below its six options and a note under the hotkeys.
-inline constexpr int kSettingsPageHeightDlu = 230;
-
-// ---- controls ----
-inline constexpr int IDC_STATIC = -1;
-
-// dialog 104, CTipOfDayDlg
-inline constexpr int IDC_TIP_SHOW_AT_STARTUP = 1001;        // check box "&Show Tips on Startup."
-inline constexpr int IDC_TIP_NEXT = 1002;                   // button "&Next Tip"
-inline constexpr int IDC_TIP_TEXT = 1004;                   // label showing the tip, on white
-inline constexpr int IDC_TIP_FRAME = 1039;                  // black frame: the white panel with the bulb
-inline constexpr int IDC_TIP_CLOSE = platform::ids::kIdOk;  // default button "&Close"
-
-// dialog 139, CKestrellePWDP
-inline constexpr int IDC_PWD_PASSWORD = 1000;      // edit, password style
-inline constexpr int IDC_PWD_PROFILE_NAME = 1023;  // centred label, CColorLabel (bold blue)
-inline constexpr int IDC_PWD_PROMPT = 1027;        // label showing m_strPrompt
-inline constexpr int IDC_PWD_NAME_GROUP = 1028;    // group box "Profile name:"
-
-// dialog 140, CKestrelleSetPWDP
-inline constexpr int IDC_SETPWD_NEW = 1000;          // edit, new password
-inline constexpr int IDC_SETPWD_REENTER = 1001;      // edit, new password again
-inline constexpr int IDC_SETPWD_OLD = 1004;          // edit, old password (hideable)
-inline constexpr int IDC_SETPWD_OLD_LABEL = 1006;    // label "Enter old password:" (hideable)
-inline constexpr int IDC_SETPWD_DESCRIPTION = 1027;  // label showing m_strDescription
-inline constexpr int IDC_SETPWD_NOTE = 1028;         // label, CColorLabel (red back-up note)
-
-// dialog 141, CKestrelleSetNameP
-inline constexpr int IDC_SETNAME_NAME = 1000;  // edit, profile name
-
-// dialog 137, CKestrelleAddP
-inline constexpr int IDC_ADD_DESCRIPTION = 1000;      // edit, m_strDescription
-inline constexpr int IDC_ADD_PASSWORD = 1001;         // edit (shown in clear), m_strPassword
-inline constexpr int IDC_ADD_PATH_OR_URL = 1003;      // edit, m_strPathOrUrl
-inline constexpr int IDC_ADD_USER_NAME = 1004;        // edit, m_strUserName
-inline constexpr int IDC_ADD_GENERATE = 1005;         // button "&Generate Password"
-inline constexpr int IDC_ADD_PROTECTED = 1007;        // check box "&Password was protected."
-inline constexpr int IDC_ADD_BROWSE = 1025;           // button "&Browse..."
-inline constexpr int IDC_ADD_ADDITIONAL_INFO = 1038;  // multi-line edit, m_strAdditionalInfo
-
-// dialog 143, CKestrelleGenPassP
-inline constexpr int IDC_GEN_CREATE = 1005;        // button "&Create"
-inline constexpr int IDC_GEN_DONT_CARE = 1011;     // first radio button of "Match Case"
-inline constexpr int IDC_GEN_UPPERCASE = 1012;     // radio button
-inline constexpr int IDC_GEN_LOWERCASE = 1013;     // radio button
-inline constexpr int IDC_GEN_MIN_LENGTH = 1014;    // edit, digits only
-inline constexpr int IDC_GEN_MAX_LENGTH = 1015;    // edit, digits only
-inline constexpr int IDC_GEN_NUMERALS = 1016;      // check box
-inline constexpr int IDC_GEN_LETTERS = 1017;       // check box
-inline constexpr int IDC_GEN_OTHER_CHARS = 1018;   // check box
-inline constexpr int IDC_GEN_RESULT = 1019;        // edit, disabled: the generated password
-inline constexpr int IDC_GEN_RESULT_LABEL = 1022;  // label "Result: (Length=%d)"
-
-// dialog 144, CKestrelleConfigP
-inline constexpr int IDC_CONFIG_SET_FONT = 1005;                 // button "Set &Font"
-inline constexpr int IDC_CONFIG_OPEN_LAST_PROFILE = 1007;        // check box
-inline constexpr int IDC_CONFIG_COPY_PASSWORD_ON_GOTO = 1008;    // check box
-inline constexpr int IDC_CONFIG_GOTO_ON_COPY_PASSWORD = 1009;    // check box
-inline constexpr int IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT = 1024;  // check box
-inline constexpr int IDC_CONFIG_SET_PASSWORD = 1025;             // button "Set &Password" (disabled at first)
-inline constexpr int IDC_CONFIG_ADMIN_PROTECT = 1026;            // check box
-inline constexpr int IDC_CONFIG_HOTKEY_SHOW_HIDE = 1041;         // hotkey control
-inline constexpr int IDC_CONFIG_HOTKEY_COPY_PASSWORD = 1042;     // hotkey control
-inline constexpr int IDC_CONFIG_HOTKEY_COPY_USER_NAME = 1043;    // hotkey control
-inline constexpr int IDC_CONFIG_RUN_AT_BOOT = 1044;              // check box
-inline constexpr int IDC_CONFIG_CLIPBOARD_SECONDS = 1050;        // spin box: seconds before a copied password goes
-inline constexpr int IDC_CONFIG_HOTKEY_NOTE = 1051;              // label under the hotkeys: why one is refused or idle
-
-// dialog 100, CKestrelleAboutP
-inline constexpr int IDC_ABOUT_WEB_SITE = 1010;      // CHyperLink, right-aligned, notify
-inline constexpr int IDC_ABOUT_PRODUCT_NAME = 1023;  // CColorLabel (10 pt bold)
-inline constexpr int IDC_ABOUT_VERSION = 1035;       // label showing m_strVersion
-
-// dialog 147, CKestrelleMP
-inline constexpr int IDC_MAINT_REGISTER = 1005;    // button "&Register"
-inline constexpr int IDC_MAINT_UNREGISTER = 1025;  // button "&Unregister"
-
-// dialog 142, CKestrelleFindP
-inline constexpr int IDC_FIND_IN_DESCRIPTION = 1007;      // check box
-inline constexpr int IDC_FIND_IN_PATH_OR_URL = 1008;      // check box
-inline constexpr int IDC_FIND_CASE_SENSITIVE = 1009;      // check box
-inline constexpr int IDC_FIND_IN_USER_NAME = 1024;        // check box
-inline constexpr int IDC_FIND_IN_ADDITIONAL_INFO = 1026;  // check box
-inline constexpr int IDC_FIND_TEXT = 1045;                // editable combo box with the history
-
-// dialog 150, CKestrelleExportP
-inline constexpr int IDC_EXPORT_ALL = 1020;          // first radio of the range group
-inline constexpr int IDC_EXPORT_SELECTED = 1021;     // radio
-inline constexpr int IDC_EXPORT_NORMAL = 1048;       // first radio of the format group
-inline constexpr int IDC_EXPORT_SPREADSHEET = 1049;  // radio
 
 // ---- commands: the framework's numbers ----
 inline constexpr int ID_FILE_NEW = platform::ids::kFileNew;

@@ -16,6 +16,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
+#include "pages/KestrelleAboutP.h"
 #include "pages/KestrelleMP.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
@@ -304,7 +305,7 @@ private slots:
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             auto* page = static_cast<CKestrelleMP*>(sheet.Page(0));
             QVERIFY(page->Window());
-            QTest::mouseClick(page->ItemAs<QPushButton>(IDC_MAINT_REGISTER), Qt::LeftButton);
+            QTest::mouseClick(page->m_btnRegister, Qt::LeftButton);
             seenDuring = QFileInfo::exists(entry) && QFileInfo::exists(m_where.MimePackagePath());
             sheet.PressCancel();
         });
@@ -320,7 +321,7 @@ private slots:
 
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             auto* page = static_cast<CKestrelleMP*>(sheet.Page(0));
-            QTest::mouseClick(page->ItemAs<QPushButton>(IDC_MAINT_UNREGISTER), Qt::LeftButton);
+            QTest::mouseClick(page->m_btnUnregister, Qt::LeftButton);
             seenDuring = !QFileInfo::exists(entry);
             sheet.PressCancel();
         });
@@ -342,7 +343,7 @@ private slots:
         QString version, okText;
         bool cancelEnabled = true;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            version = sheet.Page(0)->ItemAs<QLabel>(IDC_ABOUT_VERSION)->text();
+            version = static_cast<CKestrelleAboutP*>(sheet.Page(0))->m_labelVersion->text();
             okText = sheet.OkButton()->text();
             cancelEnabled = sheet.CancelButton()->isEnabled();
             sheet.PressOK();

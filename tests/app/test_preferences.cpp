@@ -25,7 +25,6 @@
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/Clipboard.h"
-#include "platform/DialogBuilder.h"
 #include "platform/DisplayFont.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -44,14 +43,14 @@ namespace {
 
 CKestrelleConfigP& ConfigPage(CPropertySheet& sheet) { return *dynamic_cast<CKestrelleConfigP*>(sheet.Page(0)); }
 
-QCheckBox* Box(CPropertySheet& sheet, int id) { return ConfigPage(sheet).ItemAs<QCheckBox>(id); }
-QPushButton* Button(CPropertySheet& sheet, int id) { return ConfigPage(sheet).ItemAs<QPushButton>(id); }
-CHotKeyEdit* HotKey(CPropertySheet& sheet, int id) { return ConfigPage(sheet).ItemAs<CHotKeyEdit>(id); }
-QSpinBox* Delay(CPropertySheet& sheet) { return ConfigPage(sheet).ItemAs<QSpinBox>(IDC_CONFIG_CLIPBOARD_SECONDS); }
+QSpinBox* Delay(CPropertySheet& sheet) { return ConfigPage(sheet).m_spinClipboardSeconds; }
 
-const int kOptionIds[] = {
-    IDC_CONFIG_RUN_AT_BOOT,           IDC_CONFIG_OPEN_LAST_PROFILE,       IDC_CONFIG_COPY_PASSWORD_ON_GOTO,
-    IDC_CONFIG_GOTO_ON_COPY_PASSWORD, IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT, IDC_CONFIG_ADMIN_PROTECT};
+QCheckBox* CKestrelleConfigP::*const kOptions[] = {&CKestrelleConfigP::m_checkRunAtBoot,
+                                                   &CKestrelleConfigP::m_checkOpenLastProfile,
+                                                   &CKestrelleConfigP::m_checkCopyPasswordOnGoTo,
+                                                   &CKestrelleConfigP::m_checkGoToOnCopyPassword,
+                                                   &CKestrelleConfigP::m_checkClearClipboardOnExit,
+                                                   &CKestrelleConfigP::m_checkAdminProtect};
 
 QByteArray Bytes(const SettingsRecord& record) {
     const auto bytes = record.Serialize();
@@ -66,16 +65,16 @@ void AnswerAdminPassword(const QString& password, bool ok) {
         auto* page = dynamic_cast<CKestrelleSetPWDP*>(sheet.Page(0));
         QVERIFY(page);
         QVERIFY(page->m_bHideOldPassword);
-        QVERIFY(page->GetDlgItem(IDC_SETPWD_OLD)->isHidden());
-        auto* description = page->ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION);
+        QVERIFY(page->m_editOld->isHidden());
+        auto* description = page->m_labelDescription;
         QCOMPARE(description->text(), LoadResString(IDS_ADMIN_PASSWORD_DESCRIPTION));
         // The whole text shows, above the note, and the boxes stay on the page.
         QVERIFY(description->heightForWidth(description->width()) <= description->height() + 1);
-        QVERIFY(description->geometry().bottom() < page->GetDlgItem(IDC_SETPWD_NOTE)->geometry().top());
-        QWidget* last = page->GetDlgItem(IDC_SETPWD_REENTER);
+        QVERIFY(description->geometry().bottom() < page->m_labelNote->geometry().top());
+        QWidget* last = page->m_editReenter;
         QVERIFY(last->geometry().bottom() < last->parentWidget()->height());
-        page->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(password);
-        page->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(password);
+        page->m_editNew->setText(password);
+        page->m_editReenter->setText(password);
         if (ok)
             QVERIFY(sheet.PressOK());
         else
@@ -136,12 +135,14 @@ private slots:
         QVERIFY(!Run(settings, [](CPropertySheet& sheet) {
             QCOMPARE(sheet.windowTitle(), QString("Kestrelle Settings"));
             QCOMPARE(sheet.ActiveIndex(), 0);
-            for (int id : kOptionIds) QCOMPARE(Box(sheet, id)->isChecked(), id == IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT);
-            QVERIFY(!Button(sheet, IDC_CONFIG_SET_PASSWORD)->isEnabled());
-            QVERIFY(Button(sheet, IDC_CONFIG_SET_FONT)->isEnabled());
-            QCOMPARE(HotKey(sheet, IDC_CONFIG_HOTKEY_SHOW_HIDE)->text(), QString("Ctrl + Alt + W"));
-            QCOMPARE(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_PASSWORD)->text(), QString("Ctrl + Alt + P"));
-            QCOMPARE(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_USER_NAME)->text(), QString("Ctrl + Alt + I"));
+            for (auto option : kOptions)
+                QCOMPARE((ConfigPage(sheet).*option)->isChecked(),
+                         option == &CKestrelleConfigP::m_checkClearClipboardOnExit);
+            QVERIFY(!ConfigPage(sheet).m_btnSetPassword->isEnabled());
+            QVERIFY(ConfigPage(sheet).m_btnSetFont->isEnabled());
+            QCOMPARE(ConfigPage(sheet).m_hotKeyShowHide->text(), QString("Ctrl + Alt + W"));
+            QCOMPARE(ConfigPage(sheet).m_hotKeyCopyPassword->text(), QString("Ctrl + Alt + P"));
+            QCOMPARE(ConfigPage(sheet).m_hotKeyCopyUserName->text(), QString("Ctrl + Alt + I"));
             QCOMPARE(Delay(sheet)->value(), 30);
             QCOMPARE(Delay(sheet)->text(), QString("30 seconds"));
 #ifdef KESTRELLE_ARTIFACTS_DIR
@@ -163,13 +164,13 @@ private slots:
         settings.m_bClearClipboardOnExit = 0;
         std::memset(settings.m_adminDigest, 0x5A, sizeof settings.m_adminDigest);
         QVERIFY(Run(settings, [](CPropertySheet& sheet) {
-            QVERIFY(Box(sheet, IDC_CONFIG_ADMIN_PROTECT)->isChecked());
-            QVERIFY(Button(sheet, IDC_CONFIG_SET_PASSWORD)->isEnabled());
-            for (int id : kOptionIds) Box(sheet, id)->click();  // each switched over
+            QVERIFY(ConfigPage(sheet).m_checkAdminProtect->isChecked());
+            QVERIFY(ConfigPage(sheet).m_btnSetPassword->isEnabled());
+            for (auto option : kOptions) (ConfigPage(sheet).*option)->click();  // each switched over
             // F5 alone would be Ctrl+Alt+F5, which the system keeps: refused,
             // with the reason under the boxes; G is taken and clears it.
-            CHotKeyEdit* showHide = HotKey(sheet, IDC_CONFIG_HOTKEY_SHOW_HIDE);
-            auto* note = ConfigPage(sheet).ItemAs<QLabel>(IDC_CONFIG_HOTKEY_NOTE);
+            CHotKeyEdit* showHide = ConfigPage(sheet).m_hotKeyShowHide;
+            auto* note = ConfigPage(sheet).m_labelHotKeyNote;
             QVERIFY(note && note->text().isEmpty());
             QTest::keyClick(showHide, Qt::Key_F5);
             QCOMPARE(showHide->text(), QString("Ctrl + Alt + W"));
@@ -181,12 +182,12 @@ private slots:
             QVERIFY2(note->heightForWidth(note->width()) <= note->height() + 1, qPrintable(note->text()));
             QTest::keyClick(showHide, Qt::Key_G);
             QVERIFY(note->text().isEmpty());
-            QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_PASSWORD), Qt::Key_Backspace);
-            QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_USER_NAME), Qt::Key_F1,
+            QTest::keyClick(ConfigPage(sheet).m_hotKeyCopyPassword, Qt::Key_Backspace);
+            QTest::keyClick(ConfigPage(sheet).m_hotKeyCopyUserName, Qt::Key_F1,
                             Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-            QCOMPARE(HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_PASSWORD)->text(), QString("None"));
+            QCOMPARE(ConfigPage(sheet).m_hotKeyCopyPassword->text(), QString("None"));
             // Too long for the narrow field: shown without spaces, whole in the tooltip.
-            CHotKeyEdit* userName = HotKey(sheet, IDC_CONFIG_HOTKEY_COPY_USER_NAME);
+            CHotKeyEdit* userName = ConfigPage(sheet).m_hotKeyCopyUserName;
             QVERIFY(QString("Ctrl+Shift+Alt+F1").endsWith(userName->text().remove(' ').remove(QChar(0x2026))));
             QVERIFY(userName->text().endsWith("+F1"));
             QVERIFY(userName->fontMetrics().horizontalAdvance(userName->text()) < userName->width());
@@ -226,8 +227,8 @@ private slots:
     void protectionWithoutPasswordKeepsTheDigest() {
         CAppSettings settings;
         QVERIFY(Run(settings, [](CPropertySheet& sheet) {
-            QPushButton* setPassword = Button(sheet, IDC_CONFIG_SET_PASSWORD);
-            QCheckBox* protect = Box(sheet, IDC_CONFIG_ADMIN_PROTECT);
+            QPushButton* setPassword = ConfigPage(sheet).m_btnSetPassword;
+            QCheckBox* protect = ConfigPage(sheet).m_checkAdminProtect;
             protect->click();
             QVERIFY(setPassword->isEnabled());
             protect->click();
@@ -249,10 +250,10 @@ private slots:
         settings.m_bAdminProtect = 1;
         QVERIFY(Run(settings, [&settings](CPropertySheet& sheet) {
             AnswerAdminPassword("first", false);
-            Button(sheet, IDC_CONFIG_SET_PASSWORD)->click();
+            ConfigPage(sheet).m_btnSetPassword->click();
             QVERIFY(DigestIs(ConfigPage(sheet).m_adminDigest, DigestOf("")));
             AnswerAdminPassword("s3cret", true);
-            Button(sheet, IDC_CONFIG_SET_PASSWORD)->click();
+            ConfigPage(sheet).m_btnSetPassword->click();
             QVERIFY(DigestIs(ConfigPage(sheet).m_adminDigest, DigestOf("s3cret")));
             QVERIFY(DigestIs(settings.m_adminDigest, DigestOf("")));  // not yet
             QVERIFY(sheet.PressOK());
@@ -275,13 +276,13 @@ private slots:
         serif.setPixelSize(21);
         QVERIFY(!Run(settings, [&](CPropertySheet& sheet) {
             QCOMPARE(Delay(sheet)->value(), 12);
-            for (int id : kOptionIds) Box(sheet, id)->click();
+            for (auto option : kOptions) (ConfigPage(sheet).*option)->click();
             AnswerAdminPassword("s3cret", true);
-            Button(sheet, IDC_CONFIG_SET_PASSWORD)->click();
+            ConfigPage(sheet).m_btnSetPassword->click();
             testing::QueueFontAnswer(true, serif);
-            Button(sheet, IDC_CONFIG_SET_FONT)->click();
+            ConfigPage(sheet).m_btnSetFont->click();
             QCOMPARE(ConfigPage(sheet).m_lfDisplay.lfHeight, -21);
-            QTest::keyClick(HotKey(sheet, IDC_CONFIG_HOTKEY_SHOW_HIDE), Qt::Key_G);
+            QTest::keyClick(ConfigPage(sheet).m_hotKeyShowHide, Qt::Key_G);
             Delay(sheet)->setValue(99);
             sheet.PressCancel();
         }));
@@ -313,7 +314,7 @@ private slots:
         for (bool ok : {false, true}) {
             testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
                 testing::QueueFontAnswer(true, serif);
-                Button(sheet, IDC_CONFIG_SET_FONT)->click();
+                ConfigPage(sheet).m_btnSetFont->click();
                 if (ok)
                     QVERIFY(sheet.PressOK());
                 else
@@ -347,7 +348,7 @@ private slots:
         Run(settings, [](CPropertySheet& sheet) {
             sheet.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
-            QCOMPARE(QApplication::focusWidget(), Box(sheet, IDC_CONFIG_RUN_AT_BOOT));
+            QCOMPARE(QApplication::focusWidget(), ConfigPage(sheet).m_checkRunAtBoot);
             // The delay's label leads to the spin box that took its placeholder's place.
             QLabel* delayLabel = nullptr;
             for (QLabel* label : ConfigPage(sheet).Window()->findChildren<QLabel*>())
@@ -355,11 +356,11 @@ private slots:
             QVERIFY(delayLabel);
             QCOMPARE(delayLabel->buddy(), static_cast<QWidget*>(Delay(sheet)));
             QList<QWidget*> expected;
-            for (int id : {IDC_CONFIG_OPEN_LAST_PROFILE, IDC_CONFIG_COPY_PASSWORD_ON_GOTO,
-                           IDC_CONFIG_GOTO_ON_COPY_PASSWORD, IDC_CONFIG_CLEAR_CLIPBOARD_ON_EXIT,
-                           IDC_CONFIG_ADMIN_PROTECT, IDC_CONFIG_CLIPBOARD_SECONDS, IDC_CONFIG_HOTKEY_SHOW_HIDE,
-                           IDC_CONFIG_HOTKEY_COPY_PASSWORD, IDC_CONFIG_HOTKEY_COPY_USER_NAME, IDC_CONFIG_SET_FONT})
-                expected << ConfigPage(sheet).GetDlgItem(id);
+            const CKestrelleConfigP& page = ConfigPage(sheet);
+            expected << page.m_checkOpenLastProfile << page.m_checkCopyPasswordOnGoTo << page.m_checkGoToOnCopyPassword
+                     << page.m_checkClearClipboardOnExit << page.m_checkAdminProtect << page.m_spinClipboardSeconds
+                     << page.m_hotKeyShowHide << page.m_hotKeyCopyPassword << page.m_hotKeyCopyUserName
+                     << page.m_btnSetFont;
             QList<QWidget*> seen;
             for (int i = 0; i < expected.size(); ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -77,12 +77,6 @@ void SetTipValue(const QString& key, const QVariant& value) {
     OpenUserStore()->setValue(QStringLiteral("Tip/") + key, value);
 }
 
-QLabel* TipLabel(CTipOfDayDlg& dlg) { return dlg.findChild<QLabel*>(QStringLiteral("ctl%1").arg(IDC_TIP_TEXT)); }
-QCheckBox* ShowCheck(CTipOfDayDlg& dlg) {
-    return dlg.findChild<QCheckBox*>(QStringLiteral("ctl%1").arg(IDC_TIP_SHOW_AT_STARTUP));
-}
-QPushButton* Button(CTipOfDayDlg& dlg, int id) { return dlg.findChild<QPushButton*>(QStringLiteral("ctl%1").arg(id)); }
-
 const QByteArray kFiveTips = "; Tips for the test\n;\nT1\nT2\n  indented\nT3\n\nT4\nT5\n";
 
 }  // namespace
@@ -226,10 +220,10 @@ private slots:
         QVERIFY(dlg->Create(nullptr));
         QVERIFY(!dlg->isVisible());
         QCOMPARE(dlg->windowTitle(), QString("Tip of the Day"));
-        QCOMPARE(TipLabel(*dlg)->text(), QString("First tip"));
-        QVERIFY(ShowCheck(*dlg)->isChecked());
-        QVERIFY(Button(*dlg, IDC_TIP_NEXT)->isEnabled());
-        QVERIFY(Button(*dlg, IDC_TIP_CLOSE)->isDefault());
+        QCOMPARE(dlg->m_labelTip->text(), QString("First tip"));
+        QVERIFY(dlg->m_checkShowAtStartup->isChecked());
+        QVERIFY(dlg->m_btnNext->isEnabled());
+        QVERIFY(dlg->m_btnClose->isDefault());
         QVERIFY(!dlg->Create(nullptr));  // one window per object
         QVERIFY(testing::TakeShownMessages().empty());
         delete dlg;
@@ -243,11 +237,11 @@ private slots:
         {
             CTipOfDayDlg dlg;
             QVERIFY(dlg.Create(nullptr));
-            QCheckBox* check = ShowCheck(dlg);
+            QCheckBox* check = dlg.m_checkShowAtStartup;
             check->setChecked(false);
-            Button(dlg, IDC_TIP_NEXT)->click();
-            Button(dlg, IDC_TIP_NEXT)->click();
-            QCOMPARE(TipLabel(dlg)->text(), QString("T3"));
+            dlg.m_btnNext->click();
+            dlg.m_btnNext->click();
+            QCOMPARE(dlg.m_labelTip->text(), QString("T3"));
             QVERIFY(!check->isChecked());
         }
         QCOMPARE(TipValue("FilePos").toLongLong(), kFiveTips.indexOf("T3\n") + 3);
@@ -256,8 +250,8 @@ private slots:
         QCOMPARE(dlg.m_strTipText, QString("T4\n"));
         QVERIFY(dlg.Create(nullptr));
         for (const char* expected : {"T5", "T1", "T2"}) {
-            Button(dlg, IDC_TIP_NEXT)->click();
-            QCOMPARE(TipLabel(dlg)->text(), QString(expected));
+            dlg.m_btnNext->click();
+            QCOMPARE(dlg.m_labelTip->text(), QString(expected));
         }
     }
 
@@ -302,8 +296,8 @@ private slots:
             QCOMPARE(dlg.m_strTipText, QString("Tips file does not exist in the prescribed directory."));
             QVERIFY(!dlg.HasTipsFile());
             QVERIFY(dlg.Create(nullptr));
-            QCOMPARE(TipLabel(dlg)->text(), dlg.m_strTipText);
-            QVERIFY(!Button(dlg, IDC_TIP_NEXT)->isEnabled());
+            QCOMPARE(dlg.m_labelTip->text(), dlg.m_strTipText);
+            QVERIFY(!dlg.m_btnNext->isEnabled());
         }
         QVERIFY(!TipValue("FilePos").isValid());
         QVERIFY(!TipValue("TimeStamp").isValid());
@@ -317,8 +311,8 @@ private slots:
             CTipOfDayDlg dlg;
             QCOMPARE(dlg.m_strTipText, QString("The tips file holds no tips."));
             QVERIFY(dlg.Create(nullptr));
-            QCOMPARE(TipLabel(dlg)->text(), dlg.m_strTipText);
-            QVERIFY(!Button(dlg, IDC_TIP_NEXT)->isEnabled());
+            QCOMPARE(dlg.m_labelTip->text(), dlg.m_strTipText);
+            QVERIFY(!dlg.m_btnNext->isEnabled());
         }
         QVERIFY(!TipValue("FilePos").isValid());  // nothing to come back to
         QCOMPARE(TipValue("TimeStamp").toString(), FormatCTime(Time(6)));
@@ -336,10 +330,10 @@ private slots:
         QCOMPARE(shown[0].buttons, MsgButtons::Ok);
         QCOMPARE(dlg.m_strTipText, QString("Tips file does not exist in the prescribed directory."));
         QVERIFY(dlg.Create(nullptr));
-        QPushButton* next = Button(dlg, IDC_TIP_NEXT);
+        QPushButton* next = dlg.m_btnNext;
         QVERIFY(next->isEnabled());
         next->click();
-        QCOMPARE(TipLabel(dlg)->text(), QString("T1"));
+        QCOMPARE(dlg.m_labelTip->text(), QString("T1"));
     }
 
     // A file shortened in place, its time stamp unchanged: the stored position
@@ -375,9 +369,9 @@ private slots:
         QVERIFY(dlg->Create(nullptr));
         dlg->Present();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        ShowCheck(*dlg)->setChecked(checked);
+        dlg->m_checkShowAtStartup->setChecked(checked);
         if (how == "Close button")
-            Button(*dlg, IDC_TIP_CLOSE)->click();
+            dlg->m_btnClose->click();
         else if (how == "Enter")
             QTest::keyClick(dlg, Qt::Key_Return);
         else if (how == "Escape")

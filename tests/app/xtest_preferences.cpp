@@ -33,12 +33,13 @@ using OtherClient = x11_tests::OtherXClient;
 constexpr std::uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 
 // Types keys into the Settings page's hotkey fields, then OK.
-void AnswerHotKeys(std::initializer_list<std::pair<int, Qt::Key>> keys) {
-    std::vector<std::pair<int, Qt::Key>> typed(keys);
+using HotKeyField = QPointer<kestrelle::CHotKeyEdit> CKestrelleConfigP::*;
+void AnswerHotKeys(std::initializer_list<std::pair<HotKeyField, Qt::Key>> keys) {
+    std::vector<std::pair<HotKeyField, Qt::Key>> typed(keys);
     testing::QueueSheetAnswer([typed](CPropertySheet& sheet) {
         auto* page = dynamic_cast<CKestrelleConfigP*>(sheet.Page(0));
         QVERIFY(page);
-        for (const auto& [id, key] : typed) QTest::keyClick(page->ItemAs<kestrelle::CHotKeyEdit>(id), key);
+        for (const auto& [field, key] : typed) QTest::keyClick(page->*field, key);
         QVERIFY(sheet.PressOK());
     });
 }
@@ -70,7 +71,7 @@ private slots:
         CMainFrame* frame = app.MainFrameWindow();
 
         // K typed alone is Ctrl+Alt+K, which the other client holds.
-        AnswerHotKeys({{IDC_CONFIG_HOTKEY_COPY_PASSWORD, Qt::Key_K}});
+        AnswerHotKeys({{&CKestrelleConfigP::m_hotKeyCopyPassword, Qt::Key_K}});
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
         auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
@@ -86,7 +87,7 @@ private slots:
         // Preferences opened again says, under the boxes, which one does not work.
         QString note;
         testing::QueueSheetAnswer([&note](CPropertySheet& sheet) {
-            note = sheet.Page(0)->ItemAs<QLabel>(IDC_CONFIG_HOTKEY_NOTE)->text();
+            note = static_cast<CKestrelleConfigP*>(sheet.Page(0))->m_labelHotKeyNote->text();
             sheet.PressCancel();
         });
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
@@ -94,14 +95,15 @@ private slots:
         QVERIFY(testing::TakeShownMessages().empty());
 
         // Two held: one message naming both, in id order.
-        AnswerHotKeys({{IDC_CONFIG_HOTKEY_SHOW_HIDE, Qt::Key_J}});
+        AnswerHotKeys({{&CKestrelleConfigP::m_hotKeyShowHide, Qt::Key_J}});
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
         shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
         QCOMPARE(shown[0].text, LoadResString(IDS_HOTKEYS_HELD).arg("Ctrl + Alt + K, Ctrl + Alt + J"));
 
         // Free combinations: no message, every hotkey grabbed.
-        AnswerHotKeys({{IDC_CONFIG_HOTKEY_SHOW_HIDE, Qt::Key_Y}, {IDC_CONFIG_HOTKEY_COPY_PASSWORD, Qt::Key_U}});
+        AnswerHotKeys(
+            {{&CKestrelleConfigP::m_hotKeyShowHide, Qt::Key_Y}, {&CKestrelleConfigP::m_hotKeyCopyPassword, Qt::Key_U}});
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
         QVERIFY(testing::TakeShownMessages().empty());
         for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE})

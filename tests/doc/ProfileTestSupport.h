@@ -7,49 +7,47 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "pages/KestrellePWDP.h"
+#include "pages/KestrelleSetNameP.h"
+#include "pages/KestrelleSetPWDP.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
-#include "res/Resource.h"
 
 namespace profile_tests {
 
 // The two-page Create New Profile sheet: the name, then the new password twice.
 inline void AnswerNewProfile(const QString& name, const QString& password) {
-    using namespace kestrelle::res;
     kestrelle::platform::testing::QueueSheetAnswer([=](kestrelle::platform::CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
+        static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->setText(name);
         sheet.SetActivePage(1);
-        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(password);
-        sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(password);
+        static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editNew->setText(password);
+        static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText(password);
         sheet.PressOK();
     });
 }
 
 // The Open Profile sheet: the master password.
 inline void AnswerOpenPassword(const QString& password) {
-    using namespace kestrelle::res;
     kestrelle::platform::testing::QueueSheetAnswer([=](kestrelle::platform::CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(password);
+        static_cast<CKestrellePWDP*>(sheet.Page(0))->m_editPassword->setText(password);
         sheet.PressOK();
     });
 }
 
 // The Set Master Password sheet: the old password, then the new one twice.
 inline void AnswerSetPassword(const QString& oldPassword, const QString& newPassword) {
-    using namespace kestrelle::res;
     kestrelle::platform::testing::QueueSheetAnswer([=](kestrelle::platform::CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_OLD)->setText(oldPassword);
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText(newPassword);
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText(newPassword);
+        static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editOld->setText(oldPassword);
+        static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editNew->setText(newPassword);
+        static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editReenter->setText(newPassword);
         sheet.PressOK();
     });
 }
 
 // The Set Profile Name sheet.
 inline void AnswerProfileName(const QString& name) {
-    using namespace kestrelle::res;
     kestrelle::platform::testing::QueueSheetAnswer([=](kestrelle::platform::CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText(name);
+        static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->setText(name);
         sheet.PressOK();
     });
 }

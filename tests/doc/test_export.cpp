@@ -16,6 +16,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleExportP.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
@@ -30,13 +31,14 @@ namespace {
 // spreadsheet) and the save dialog; records what the page showed first.
 void AnswerExport(int range, int format, const QString& path, QList<bool>* shown = nullptr) {
     testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        CPropertyPage* page = sheet.Page(0);
+        auto* page = static_cast<CKestrelleExportP*>(sheet.Page(0));
         if (shown) {
-            for (int id : {IDC_EXPORT_ALL, IDC_EXPORT_SELECTED, IDC_EXPORT_NORMAL, IDC_EXPORT_SPREADSHEET})
-                *shown << page->ItemAs<QRadioButton>(id)->isChecked();
+            for (QRadioButton* radio :
+                 {page->m_radioAll, page->m_radioSelected, page->m_radioNormal, page->m_radioSpreadsheet})
+                *shown << radio->isChecked();
         }
-        page->ItemAs<QRadioButton>(range == 0 ? IDC_EXPORT_ALL : IDC_EXPORT_SELECTED)->setChecked(true);
-        page->ItemAs<QRadioButton>(format == 0 ? IDC_EXPORT_NORMAL : IDC_EXPORT_SPREADSHEET)->setChecked(true);
+        (range == 0 ? page->m_radioAll : page->m_radioSelected)->setChecked(true);
+        (format == 0 ? page->m_radioNormal : page->m_radioSpreadsheet)->setChecked(true);
         sheet.PressOK();
     });
     testing::QueueFileDialogAnswer(path);

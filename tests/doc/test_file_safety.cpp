@@ -20,6 +20,7 @@
 #include "ProfileTestSupport.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleExportP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -96,8 +97,8 @@ QStringList Descriptions(const QString& path) {
 
 void AnswerExport(const QString& path) {
     testing::QueueSheetAnswer([](CPropertySheet& sheet) {
-        sheet.Page(0)->ItemAs<QRadioButton>(IDC_EXPORT_ALL)->setChecked(true);
-        sheet.Page(0)->ItemAs<QRadioButton>(IDC_EXPORT_NORMAL)->setChecked(true);
+        static_cast<CKestrelleExportP*>(sheet.Page(0))->m_radioAll->setChecked(true);
+        static_cast<CKestrelleExportP*>(sheet.Page(0))->m_radioNormal->setChecked(true);
         sheet.PressOK();
     });
     testing::QueueFileDialogAnswer(path);

@@ -18,6 +18,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleFindP.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
@@ -52,26 +53,25 @@ struct FindAnswer {
 // Answers the Find sheet; what the page showed when it opened goes to *shown.
 void AnswerFind(const FindAnswer& a, FindAnswer* shown = nullptr, QStringList* list = nullptr, bool ok = true) {
     testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        CPropertyPage* page = sheet.Page(0);
-        auto* combo = page->ItemAs<QComboBox>(IDC_FIND_TEXT);
-        auto check = [page](int id) { return page->ItemAs<QCheckBox>(id); };
+        auto* page = static_cast<CKestrelleFindP*>(sheet.Page(0));
+        auto* combo = page->m_comboFind;
         if (shown) {
             shown->text = combo->currentText();
-            shown->caseSensitive = check(IDC_FIND_CASE_SENSITIVE)->isChecked();
-            shown->inDescription = check(IDC_FIND_IN_DESCRIPTION)->isChecked();
-            shown->inPathOrUrl = check(IDC_FIND_IN_PATH_OR_URL)->isChecked();
-            shown->inUserName = check(IDC_FIND_IN_USER_NAME)->isChecked();
-            shown->inAdditionalInfo = check(IDC_FIND_IN_ADDITIONAL_INFO)->isChecked();
+            shown->caseSensitive = page->m_checkCaseSensitive->isChecked();
+            shown->inDescription = page->m_checkInDescription->isChecked();
+            shown->inPathOrUrl = page->m_checkInPathOrUrl->isChecked();
+            shown->inUserName = page->m_checkInUserName->isChecked();
+            shown->inAdditionalInfo = page->m_checkInAdditionalInfo->isChecked();
         }
         if (list) {
             for (int i = 0; i < combo->count(); ++i) *list << combo->itemText(i);
         }
         combo->setEditText(a.text);
-        check(IDC_FIND_CASE_SENSITIVE)->setChecked(a.caseSensitive);
-        check(IDC_FIND_IN_DESCRIPTION)->setChecked(a.inDescription);
-        check(IDC_FIND_IN_PATH_OR_URL)->setChecked(a.inPathOrUrl);
-        check(IDC_FIND_IN_USER_NAME)->setChecked(a.inUserName);
-        check(IDC_FIND_IN_ADDITIONAL_INFO)->setChecked(a.inAdditionalInfo);
+        page->m_checkCaseSensitive->setChecked(a.caseSensitive);
+        page->m_checkInDescription->setChecked(a.inDescription);
+        page->m_checkInPathOrUrl->setChecked(a.inPathOrUrl);
+        page->m_checkInUserName->setChecked(a.inUserName);
+        page->m_checkInAdditionalInfo->setChecked(a.inAdditionalInfo);
         if (ok)
             sheet.PressOK();
         else
@@ -176,9 +176,9 @@ private slots:
         m_history->m_history = {listed.toStdString()};
         QString shownAtEnter;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            CPropertyPage* page = sheet.Page(0);
-            auto* combo = page->ItemAs<QComboBox>(IDC_FIND_TEXT);
-            page->ItemAs<QCheckBox>(IDC_FIND_CASE_SENSITIVE)->setChecked(caseSensitive);
+            auto* page = static_cast<CKestrelleFindP*>(sheet.Page(0));
+            auto* combo = page->m_comboFind;
+            page->m_checkCaseSensitive->setChecked(caseSensitive);
             QLineEdit* edit = combo->lineEdit();
             edit->setFocus();
             edit->clear();
@@ -283,7 +283,7 @@ private slots:
         AddItems(m_document, {{"Bank A"}});
         bool stayedOpen = false;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            sheet.Page(0)->ItemAs<QComboBox>(IDC_FIND_TEXT)->setEditText(QString(501, QChar('x')));
+            static_cast<CKestrelleFindP*>(sheet.Page(0))->m_comboFind->setEditText(QString(501, QChar('x')));
             testing::QueueMessageBoxAnswer(ids::kIdOk);
             stayedOpen = !sheet.PressOK();
             sheet.PressCancel();

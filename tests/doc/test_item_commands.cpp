@@ -18,6 +18,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleAddP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -53,12 +54,12 @@ struct EditorAnswer {
 
 void AnswerEditor(const EditorAnswer& answer, QString* shownDescription = nullptr) {
     testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
-        CPropertyPage* page = sheet.Page(0);
-        if (shownDescription) *shownDescription = page->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION)->text();
-        if (!answer.description.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION)->setText(answer.description);
-        if (!answer.userName.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_USER_NAME)->setText(answer.userName);
-        if (!answer.password.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_PASSWORD)->setText(answer.password);
-        if (!answer.pathOrUrl.isNull()) page->ItemAs<QLineEdit>(IDC_ADD_PATH_OR_URL)->setText(answer.pathOrUrl);
+        auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
+        if (shownDescription) *shownDescription = page->m_editDescription->text();
+        if (!answer.description.isNull()) page->m_editDescription->setText(answer.description);
+        if (!answer.userName.isNull()) page->m_editUserName->setText(answer.userName);
+        if (!answer.password.isNull()) page->m_editPassword->setText(answer.password);
+        if (!answer.pathOrUrl.isNull()) page->m_editPathOrUrl->setText(answer.pathOrUrl);
         if (answer.ok)
             sheet.PressOK();
         else
@@ -185,7 +186,7 @@ private slots:
         Select(m_view, {4});
         testing::QueueSheetAnswer([typedNote](CPropertySheet& sheet) {
             if (!typedNote.isNull())
-                sheet.Page(0)->ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO)->setPlainText(typedNote);
+                static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editAdditionalInfo->setPlainText(typedNote);
             sheet.PressOK();
         });
         QVERIFY(Run(ID_ITEM_MODIFY));

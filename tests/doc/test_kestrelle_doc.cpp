@@ -12,6 +12,7 @@
 #include "DocFixture.h"
 #include "ProfileTestSupport.h"
 #include "doc/KestrelleDoc.h"
+#include "pages/KestrellePWDP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -53,7 +54,7 @@ private slots:
         // password is taken once the user says Yes to the warning.
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QCOMPARE(sheet.PageCount(), 2);
-            shownName = sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->text();
+            shownName = static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->text();
             sheet.PressOK();
         });
         testing::QueueMessageBoxAnswer(ids::kIdYes);
@@ -85,15 +86,15 @@ private slots:
 
         testing::QueueSheetAnswer([](CPropertySheet& sheet) {
             sheet.SetActivePage(1);
-            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText("Secret");
-            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("secret");
+            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editNew->setText("Secret");
+            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText("secret");
             QVERIFY(!sheet.PressOK());  // differs in case only: refused, sheet open
             QVERIFY(sheet.isVisible());
             const auto shown = testing::TakeShownMessages();
             QCOMPARE(shown.size(), size_t(1));
             QCOMPARE(shown[0].text, LoadResString(IDS_PASSWORDS_MISMATCH));
             QCOMPARE(shown[0].icon, MsgIcon::Error);
-            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("Secret");
+            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText("Secret");
             QVERIFY(sheet.PressOK());
         });
         world.App()->OnFileNew();
@@ -132,8 +133,8 @@ private slots:
             QString shownName;
             testing::TakeShownSheetCaptions();
             testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-                shownName = sheet.Page(0)->ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
-                sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText("master pw");
+                shownName = static_cast<CKestrellePWDP*>(sheet.Page(0))->m_labelProfileName->text();
+                static_cast<CKestrellePWDP*>(sheet.Page(0))->m_editPassword->setText("master pw");
                 sheet.PressOK();
             });
             auto* reopened = qobject_cast<CKestrelleDoc*>(world.App()->OpenDocumentFile(file));
@@ -202,7 +203,7 @@ private slots:
         profile_tests::AnswerOpenPassword("typo");
         QString selected;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            auto* edit = sheet.Page(0)->ItemAs<QLineEdit>(IDC_PWD_PASSWORD);
+            auto* edit = static_cast<CKestrellePWDP*>(sheet.Page(0))->m_editPassword;
             selected = edit->selectedText();
             edit->setText("right");
             sheet.PressOK();
@@ -255,14 +256,14 @@ private slots:
         int activePage = -1;
         QString nameShown;
         testing::QueueSheetAnswer([](CPropertySheet& sheet) {
-            sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->setText("Open");
+            static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->setText("Open");
             sheet.PressOK();
         });
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             activePage = sheet.ActiveIndex();
-            nameShown = sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETNAME_NAME)->text();
-            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText("pw");
-            sheet.Page(1)->ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("pw");
+            nameShown = static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->text();
+            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editNew->setText("pw");
+            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText("pw");
             sheet.PressOK();
         });
         world.App()->OnFileNew();  // no answer queued: the warning's default
@@ -284,7 +285,7 @@ private slots:
         AnswerSetPassword("pw", "");
         QString oldShown;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            oldShown = sheet.Page(0)->ItemAs<QLineEdit>(IDC_SETPWD_OLD)->text();
+            oldShown = static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editOld->text();
             sheet.PressCancel();
         });
         document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);

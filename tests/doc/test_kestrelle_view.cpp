@@ -20,6 +20,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleAddP.h"
 #include "platform/CommandActions.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
@@ -132,8 +133,8 @@ private slots:
         QString kept, refusedMessage, fittingMessage, cutMessage;
         qsizetype infoBytes = 0;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            CPropertyPage* page = sheet.Page(0);
-            auto* description = page->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION);
+            auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
+            auto* description = page->m_editDescription;
             description->setText("keep");
             QApplication::clipboard()->setText(QString(600, 'x'));
             description->paste();
@@ -144,7 +145,7 @@ private slots:
             description->selectAll();
             description->paste();
             fittingMessage = m_world->Frame()->PaneText(0);
-            auto* info = page->ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO);
+            auto* info = page->m_editAdditionalInfo;
             QApplication::clipboard()->setText(QString(700, 'z'));
             info->paste();
             infoBytes = info->toPlainText().toUtf8().size();

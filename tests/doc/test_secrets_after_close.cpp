@@ -19,6 +19,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleAddP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
@@ -113,7 +114,7 @@ private slots:
                     view->List()->SetRowSelected(row, true);
             bool edited = false;
             testing::QueueSheetAnswer([&edited](CPropertySheet& sheet) {
-                edited = !sheet.Page(0)->ItemAs<QLineEdit>(IDC_ADD_DESCRIPTION)->text().isEmpty();
+                edited = !static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editDescription->text().isEmpty();
                 sheet.PressOK();
             });
             QVERIFY(world.Frame()->OnCommand(ID_ITEM_MODIFY));

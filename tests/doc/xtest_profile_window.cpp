@@ -29,6 +29,8 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleAddP.h"
+#include "pages/KestrelleFindP.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
@@ -199,9 +201,9 @@ private slots:
         QString atEnter;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QVERIFY(Activate(sheet));
-            CPropertyPage* page = sheet.Page(0);
-            page->ItemAs<QCheckBox>(IDC_FIND_CASE_SENSITIVE)->setChecked(true);
-            QLineEdit* edit = page->ItemAs<QComboBox>(IDC_FIND_TEXT)->lineEdit();
+            auto* page = static_cast<CKestrelleFindP*>(sheet.Page(0));
+            page->m_checkCaseSensitive->setChecked(true);
+            QLineEdit* edit = page->m_comboFind->lineEdit();
             edit->setFocus();
             QTRY_VERIFY(edit->hasFocus());
             edit->clear();
@@ -226,7 +228,7 @@ private slots:
         bool generatorShown = false, sheetStayed = false;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QVERIFY(Activate(sheet));
-            auto* generate = sheet.Page(0)->ItemAs<QPushButton>(IDC_ADD_GENERATE);
+            auto* generate = static_cast<CKestrelleAddP*>(sheet.Page(0))->m_btnGenerate;
             QVERIFY(generate);
             generate->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(generate->hasFocus());

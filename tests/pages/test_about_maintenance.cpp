@@ -41,12 +41,12 @@ struct AboutShown {
 AboutShown ShowAbout(const std::function<void(CPropertySheet&)>& more = {}) {
     AboutShown shown;
     testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-        CPropertyPage* page = sheet.Page(0);
-        shown.version = page->ItemAs<QLabel>(IDC_ABOUT_VERSION)->text();
+        auto* page = static_cast<CKestrelleAboutP*>(sheet.Page(0));
+        shown.version = page->m_labelVersion->text();
         shown.okText = sheet.OkButton()->text();
         shown.cancelEnabled = sheet.CancelButton()->isEnabled();
-        shown.productFont = page->ItemAs<QLabel>(IDC_ABOUT_PRODUCT_NAME)->font();
-        shown.linkText = page->ItemAs<QLabel>(IDC_ABOUT_WEB_SITE)->text();
+        shown.productFont = page->m_labelProductName->font();
+        shown.linkText = page->m_labelWebSite->text();
         if (more) more(sheet);
         sheet.PressOK();
     });
@@ -123,7 +123,7 @@ private slots:
 
     void linkOpensTheMakersSite() {
         ShowAbout([](CPropertySheet& sheet) {
-            auto* link = sheet.Page(0)->ItemAs<QLabel>(IDC_ABOUT_WEB_SITE);
+            auto* link = static_cast<CKestrelleAboutP*>(sheet.Page(0))->m_labelWebSite;
             QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         });
         QCOMPARE(testing::TakeOpenedTargets(), QStringList{QString::fromUtf8(kMakerWebSite)});
@@ -133,10 +133,10 @@ private slots:
         RecordingApp app;
         QStringList duringSheet;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            auto* page = sheet.Page(0);
+            auto* page = static_cast<CKestrelleMP*>(sheet.Page(0));
             QCOMPARE(page->Caption(), QString("Maintenance"));
-            QTest::mouseClick(page->ItemAs<QPushButton>(IDC_MAINT_REGISTER), Qt::LeftButton);
-            QTest::mouseClick(page->ItemAs<QPushButton>(IDC_MAINT_UNREGISTER), Qt::LeftButton);
+            QTest::mouseClick(page->m_btnRegister, Qt::LeftButton);
+            QTest::mouseClick(page->m_btnUnregister, Qt::LeftButton);
             duringSheet = app.calls;
             sheet.PressCancel();
         });

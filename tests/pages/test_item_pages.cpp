@@ -13,7 +13,6 @@
 
 #include "pages/KestrelleAddP.h"
 #include "pages/KestrelleGenPassP.h"
-#include "platform/DialogBuilder.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -34,14 +33,12 @@ int RunSheet(int caption, CPropertyPage& page, testing::SheetAnswer answer) {
     return sheet.DoModal();
 }
 
-QLineEdit* Edit(CPropertyPage& page, int id) { return page.ItemAs<QLineEdit>(id); }
-QString Text(CPropertyPage& page, int id) { return Edit(page, id)->text(); }
-bool Checked(CPropertyPage& page, int id) { return page.ItemAs<QAbstractButton>(id)->isChecked(); }
+QString Text(QLineEdit* edit) { return edit->text(); }
+bool Checked(QAbstractButton* button) { return button->isChecked(); }
 
 // A click on the box or button itself (the middle of a wide check box is
 // empty space).
-void Click(CPropertyPage& page, int id) {
-    auto* button = page.ItemAs<QAbstractButton>(id);
+void Click(QAbstractButton* button) {
     const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
     QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(6, button->height() / 2) : QPoint());
 }
@@ -61,18 +58,18 @@ struct TestItem {
 
 // The ids of the controls that Tab visits from the focused one, up to the
 // sheet's OK button.
-QList<int> TabOrder(CPropertySheet& sheet) {
-    QList<int> ids;
+QList<QWidget*> TabOrder(CPropertySheet& sheet) {
+    QList<QWidget*> stops;
     QWidget* ok = nullptr;
     for (QPushButton* b : sheet.findChildren<QPushButton*>())
         if (b->isDefault()) ok = b;
     for (int step = 0; step < 40; ++step) {
         QWidget* focus = QApplication::focusWidget();
         if (!focus || focus == ok) break;
-        ids.append(focus->property("kestrelleControlId").toInt());
+        stops.append(focus);
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    return ids;
+    return stops;
 }
 
 bool AllIn(const std::string& text, const char* set) {
@@ -100,16 +97,16 @@ private slots:
         page.m_pSettings = &none;
         bool okAccepted = true, stillOpen = false;
         const int result = RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
-            QCOMPARE(Text(page, IDC_GEN_MIN_LENGTH), QString("12"));
-            QCOMPARE(Text(page, IDC_GEN_MAX_LENGTH), QString("20"));
-            QVERIFY(Checked(page, IDC_GEN_NUMERALS));
-            QVERIFY(Checked(page, IDC_GEN_LETTERS));
-            QVERIFY(Checked(page, IDC_GEN_OTHER_CHARS));
-            QVERIFY(Checked(page, IDC_GEN_DONT_CARE));
-            QVERIFY(!Checked(page, IDC_GEN_UPPERCASE));
-            QCOMPARE(Text(page, IDC_GEN_RESULT), QString());
-            QVERIFY(!Edit(page, IDC_GEN_RESULT)->isEnabled());
-            QCOMPARE(page.ItemAs<QLabel>(IDC_GEN_RESULT_LABEL)->text(), QString("Result: (Length=0)"));
+            QCOMPARE(Text(page.m_editMinLength), QString("12"));
+            QCOMPARE(Text(page.m_editMaxLength), QString("20"));
+            QVERIFY(Checked(page.m_checkNumerals));
+            QVERIFY(Checked(page.m_checkLetters));
+            QVERIFY(Checked(page.m_checkOtherChars));
+            QVERIFY(Checked(page.m_radioDontCare));
+            QVERIFY(!Checked(page.m_radioUppercase));
+            QCOMPARE(Text(page.m_editResult), QString());
+            QVERIFY(!page.m_editResult->isEnabled());
+            QCOMPARE(page.m_labelResult->text(), QString("Result: (Length=0)"));
             okAccepted = sheet.PressOK();  // no result yet: the sheet stays
             stillOpen = sheet.isVisible();
             sheet.PressCancel();
@@ -140,13 +137,13 @@ private slots:
         CKestrelleGenPassP page;
         page.m_pSettings = &settings;
         RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
-            QCOMPARE(Text(page, IDC_GEN_MIN_LENGTH), stored ? QString::number(minimum) : QString("12"));
-            QCOMPARE(Text(page, IDC_GEN_MAX_LENGTH), stored ? QString::number(maximum) : QString("20"));
-            QCOMPARE(Checked(page, IDC_GEN_NUMERALS), !stored);
-            QVERIFY(Checked(page, IDC_GEN_LETTERS));
-            QCOMPARE(Checked(page, IDC_GEN_OTHER_CHARS), !stored);
-            QCOMPARE(Checked(page, IDC_GEN_UPPERCASE), stored);
-            QCOMPARE(Checked(page, IDC_GEN_DONT_CARE), !stored);
+            QCOMPARE(Text(page.m_editMinLength), stored ? QString::number(minimum) : QString("12"));
+            QCOMPARE(Text(page.m_editMaxLength), stored ? QString::number(maximum) : QString("20"));
+            QCOMPARE(Checked(page.m_checkNumerals), !stored);
+            QVERIFY(Checked(page.m_checkLetters));
+            QCOMPARE(Checked(page.m_checkOtherChars), !stored);
+            QCOMPARE(Checked(page.m_radioUppercase), stored);
+            QCOMPARE(Checked(page.m_radioDontCare), !stored);
             sheet.PressCancel();
         });
     }
@@ -182,15 +179,15 @@ private slots:
         int seenShortest = 1000, seenLongest = -1;
         QString label;
         RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_GEN_MIN_LENGTH)->setText(minimum);
-            Edit(page, IDC_GEN_MAX_LENGTH)->setText(maximum);
+            page.m_editMinLength->setText(minimum);
+            page.m_editMaxLength->setText(maximum);
             for (int i = 0; i < 40; ++i) {
-                Click(page, IDC_GEN_CREATE);
-                const int length = static_cast<int>(Text(page, IDC_GEN_RESULT).size());
+                Click(page.m_btnCreate);
+                const int length = static_cast<int>(Text(page.m_editResult).size());
                 seenShortest = std::min(seenShortest, length);
                 seenLongest = std::max(seenLongest, length);
             }
-            label = page.ItemAs<QLabel>(IDC_GEN_RESULT_LABEL)->text();
+            label = page.m_labelResult->text();
             const bool accepted = sheet.PressOK();
             QCOMPARE(accepted, shortest > 0);
             if (!accepted) sheet.PressCancel();
@@ -208,28 +205,28 @@ private slots:
     }
 
     void generatorClasses_data() {
-        QTest::addColumn<int>("clicked");  // which boxes to clear, and the case button
-        QTest::addColumn<int>("caseButton");
+        QTest::addColumn<int>("clicked");     // which box to keep (1 numerals, 2 letters, 3 others)
+        QTest::addColumn<int>("caseButton");  // don't care, uppercase, lowercase
         QTest::addColumn<QString>("allowed");
-        QTest::newRow("numerals only, uppercase")
-            << (IDC_GEN_LETTERS * 0 + 1) << IDC_GEN_UPPERCASE << QString("0123456789");
-        QTest::newRow("letters only, uppercase") << 2 << IDC_GEN_UPPERCASE << QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        QTest::newRow("letters only, lowercase") << 2 << IDC_GEN_LOWERCASE << QString("abcdefghijklmnopqrstuvwxyz");
-        QTest::newRow("other characters only") << 3 << IDC_GEN_DONT_CARE << QString(kestrelle::kOtherCharacters);
+        QTest::newRow("numerals only, uppercase") << 1 << 1 << QString("0123456789");
+        QTest::newRow("letters only, uppercase") << 2 << 1 << QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        QTest::newRow("letters only, lowercase") << 2 << 2 << QString("abcdefghijklmnopqrstuvwxyz");
+        QTest::newRow("other characters only") << 3 << 0 << QString(kestrelle::kOtherCharacters);
     }
     void generatorClasses() {
         QFETCH(int, clicked);
         QFETCH(int, caseButton);
         QFETCH(QString, allowed);
-        const int keep = clicked == 1 ? IDC_GEN_NUMERALS : clicked == 2 ? IDC_GEN_LETTERS : IDC_GEN_OTHER_CHARS;
         CKestrelleGenPassP page;
         RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
-            for (int id : {IDC_GEN_NUMERALS, IDC_GEN_LETTERS, IDC_GEN_OTHER_CHARS})
-                if (id != keep) Click(page, id);
-            Click(page, caseButton);
-            Edit(page, IDC_GEN_MIN_LENGTH)->setText("40");
-            Edit(page, IDC_GEN_MAX_LENGTH)->setText("40");
-            Click(page, IDC_GEN_CREATE);
+            QAbstractButton* const boxes[] = {page.m_checkNumerals, page.m_checkLetters, page.m_checkOtherChars};
+            for (int i = 0; i < 3; ++i)
+                if (i + 1 != clicked) Click(boxes[i]);
+            QAbstractButton* const cases[] = {page.m_radioDontCare, page.m_radioUppercase, page.m_radioLowercase};
+            Click(cases[caseButton]);
+            page.m_editMinLength->setText("40");
+            page.m_editMaxLength->setText("40");
+            Click(page.m_btnCreate);
             QVERIFY(sheet.PressOK());
         });
         const std::string result(page.m_strResult.View());
@@ -238,16 +235,16 @@ private slots:
         const GeneratorSettings options = page.Options();
         QCOMPARE(options.nMinLength, 40);
         QCOMPARE(options.nMaxLength, 40);
-        QCOMPARE(options.bNumerals, keep == IDC_GEN_NUMERALS ? 1 : 0);
-        QCOMPARE(options.bLetters, keep == IDC_GEN_LETTERS ? 1 : 0);
-        QCOMPARE(options.nMatchCase, caseButton - IDC_GEN_DONT_CARE);
+        QCOMPARE(options.bNumerals, clicked == 1 ? 1 : 0);
+        QCOMPARE(options.bLetters, clicked == 2 ? 1 : 0);
+        QCOMPARE(options.nMatchCase, caseButton);
 
         // With no class at all nothing is made.
         CKestrelleGenPassP none;
         RunSheet(IDS_GENERATE_PASSWORD, none, [&](CPropertySheet& sheet) {
-            for (int id : {IDC_GEN_NUMERALS, IDC_GEN_LETTERS, IDC_GEN_OTHER_CHARS}) Click(none, id);
-            Click(none, IDC_GEN_CREATE);
-            QCOMPARE(Text(none, IDC_GEN_RESULT), QString());
+            for (QAbstractButton* box : {none.m_checkNumerals, none.m_checkLetters, none.m_checkOtherChars}) Click(box);
+            Click(none.m_btnCreate);
+            QCOMPARE(Text(none.m_editResult), QString());
             sheet.PressCancel();
         });
     }
@@ -255,8 +252,7 @@ private slots:
     void generatorLengthBoxesTakeThreeDigits() {
         CKestrelleGenPassP page;
         RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
-            for (int id : {IDC_GEN_MIN_LENGTH, IDC_GEN_MAX_LENGTH}) {
-                QLineEdit* edit = Edit(page, id);
+            for (QLineEdit* edit : {page.m_editMinLength, page.m_editMaxLength}) {
                 edit->clear();
                 edit->setFocus();
                 QTest::keyClicks(edit, "1a2-34");
@@ -305,7 +301,7 @@ private slots:
         testing::QueueMessageBoxAnswer(ids::kIdNo);
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_ADD_DESCRIPTION)->setText("Only a description");
+            page.m_editDescription->setText("Only a description");
             firstAccepted = sheet.PressOK();  // No: the sheet stays
             QVERIFY(sheet.isVisible());
             sheet.PressOK();  // Yes
@@ -330,13 +326,13 @@ private slots:
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
         const int result = RunSheet(IDS_EDIT_ITEM, page, [&](CPropertySheet& sheet) {
-            QCOMPARE(Text(page, IDC_ADD_DESCRIPTION), QString("Bank"));
-            QCOMPARE(Text(page, IDC_ADD_USER_NAME), QString("user"));
-            QCOMPARE(Text(page, IDC_ADD_PASSWORD), QString("s3cret"));
-            QCOMPARE(Edit(page, IDC_ADD_PASSWORD)->echoMode(), QLineEdit::Normal);
-            QCOMPARE(Text(page, IDC_ADD_PATH_OR_URL), QString("/usr/bin/env"));
-            QCOMPARE(page.ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO)->toPlainText(), QString("info"));
-            Edit(page, IDC_ADD_USER_NAME)->setText("someone else");
+            QCOMPARE(Text(page.m_editDescription), QString("Bank"));
+            QCOMPARE(Text(page.m_editUserName), QString("user"));
+            QCOMPARE(Text(page.m_editPassword), QString("s3cret"));
+            QCOMPARE(page.m_editPassword->echoMode(), QLineEdit::Normal);
+            QCOMPARE(Text(page.m_editPathOrUrl), QString("/usr/bin/env"));
+            QCOMPARE(page.m_editAdditionalInfo->toPlainText(), QString("info"));
+            page.m_editUserName->setText("someone else");
             QVERIFY(sheet.PressOK());
         });
         QCOMPARE(result, ids::kIdOk);
@@ -352,15 +348,15 @@ private slots:
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
         RunSheet(IDS_EDIT_ITEM, page, [&](CPropertySheet& sheet) {
-            QVERIFY(Checked(page, IDC_ADD_PROTECTED));
-            QVERIFY(!Edit(page, IDC_ADD_PASSWORD)->isEnabled());
-            QVERIFY(!page.GetDlgItem(IDC_ADD_GENERATE)->isEnabled());
-            Click(page, IDC_ADD_PROTECTED);
-            QVERIFY(Edit(page, IDC_ADD_PASSWORD)->isEnabled());
-            QVERIFY(page.GetDlgItem(IDC_ADD_GENERATE)->isEnabled());
-            Click(page, IDC_ADD_PROTECTED);
-            QVERIFY(!Edit(page, IDC_ADD_PASSWORD)->isEnabled());
-            QVERIFY(!page.GetDlgItem(IDC_ADD_GENERATE)->isEnabled());
+            QVERIFY(Checked(page.m_checkProtected));
+            QVERIFY(!page.m_editPassword->isEnabled());
+            QVERIFY(!page.m_btnGenerate->isEnabled());
+            Click(page.m_checkProtected);
+            QVERIFY(page.m_editPassword->isEnabled());
+            QVERIFY(page.m_btnGenerate->isEnabled());
+            Click(page.m_checkProtected);
+            QVERIFY(!page.m_editPassword->isEnabled());
+            QVERIFY(!page.m_btnGenerate->isEnabled());
             sheet.PressCancel();
         });
 
@@ -368,9 +364,9 @@ private slots:
         CKestrelleAddP empty;
         empty.m_pItem = &open.item;
         RunSheet(IDS_EDIT_ITEM, empty, [&](CPropertySheet& sheet) {
-            QVERIFY(!Checked(empty, IDC_ADD_PROTECTED));
-            QVERIFY(Edit(empty, IDC_ADD_PASSWORD)->isEnabled());
-            QVERIFY(empty.GetDlgItem(IDC_ADD_GENERATE)->isEnabled());
+            QVERIFY(!Checked(empty.m_checkProtected));
+            QVERIFY(empty.m_editPassword->isEnabled());
+            QVERIFY(empty.m_btnGenerate->isEnabled());
             sheet.PressCancel();
         });
     }
@@ -381,14 +377,14 @@ private slots:
         page.m_pItem = &stored.item;
         QString shownAfter;
         const int result = RunSheet(IDS_EDIT_ITEM, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_ADD_PASSWORD)->setText("typed");
+            page.m_editPassword->setText("typed");
             testing::QueueSheetAnswer([](CPropertySheet& generator) {
                 auto* gen = static_cast<CKestrelleGenPassP*>(generator.Page(0));
                 gen->OnCreate();
                 generator.PressCancel();
             });
-            Click(page, IDC_ADD_GENERATE);
-            shownAfter = Text(page, IDC_ADD_PASSWORD);
+            Click(page.m_btnGenerate);
+            shownAfter = Text(page.m_editPassword);
             sheet.PressCancel();
         });
         QCOMPARE(result, ids::kIdCancel);
@@ -404,30 +400,30 @@ private slots:
         CKestrelleAddP page;
         QString firstPassword, secondStartMin, description;
         const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_ADD_DESCRIPTION)->setText("typed first");
+            page.m_editDescription->setText("typed first");
             testing::QueueSheetAnswer([](CPropertySheet& generator) {
                 auto& gen = *static_cast<CKestrelleGenPassP*>(generator.Page(0));
-                Edit(gen, IDC_GEN_MIN_LENGTH)->setText("9");
-                Edit(gen, IDC_GEN_MAX_LENGTH)->setText("9");
-                Click(gen, IDC_GEN_OTHER_CHARS);
-                Click(gen, IDC_GEN_LOWERCASE);
-                Click(gen, IDC_GEN_CREATE);
+                gen.m_editMinLength->setText("9");
+                gen.m_editMaxLength->setText("9");
+                Click(gen.m_checkOtherChars);
+                Click(gen.m_radioLowercase);
+                Click(gen.m_btnCreate);
                 generator.PressOK();
             });
-            Click(page, IDC_ADD_GENERATE);
-            firstPassword = Text(page, IDC_ADD_PASSWORD);
-            description = Text(page, IDC_ADD_DESCRIPTION);
+            Click(page.m_btnGenerate);
+            firstPassword = Text(page.m_editPassword);
+            description = Text(page.m_editDescription);
             testing::QueueSheetAnswer([&](CPropertySheet& generator) {
                 auto& gen = *static_cast<CKestrelleGenPassP*>(generator.Page(0));
-                secondStartMin = Text(gen, IDC_GEN_MIN_LENGTH);
-                QVERIFY(!Checked(gen, IDC_GEN_OTHER_CHARS));
-                QVERIFY(Checked(gen, IDC_GEN_LOWERCASE));
-                Edit(gen, IDC_GEN_MIN_LENGTH)->setText("30");
-                Edit(gen, IDC_GEN_MAX_LENGTH)->setText("30");
-                Click(gen, IDC_GEN_CREATE);
+                secondStartMin = Text(gen.m_editMinLength);
+                QVERIFY(!Checked(gen.m_checkOtherChars));
+                QVERIFY(Checked(gen.m_radioLowercase));
+                gen.m_editMinLength->setText("30");
+                gen.m_editMaxLength->setText("30");
+                Click(gen.m_btnCreate);
                 generator.PressOK();
             });
-            Click(page, IDC_ADD_GENERATE);
+            Click(page.m_btnGenerate);
             QVERIFY(sheet.PressOK());
         });
         QCOMPARE(result, ids::kIdOk);
@@ -447,15 +443,15 @@ private slots:
         CKestrelleAddP page;
         QString afterCancel, afterChoice, description;
         RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_ADD_DESCRIPTION)->setText("kept");
-            Edit(page, IDC_ADD_PATH_OR_URL)->setText("old path");
+            page.m_editDescription->setText("kept");
+            page.m_editPathOrUrl->setText("old path");
             testing::QueueFileDialogAnswer(QString());  // cancelled
-            Click(page, IDC_ADD_BROWSE);
-            afterCancel = Text(page, IDC_ADD_PATH_OR_URL);
+            Click(page.m_btnBrowse);
+            afterCancel = Text(page.m_editPathOrUrl);
             testing::QueueFileDialogAnswer("/opt/some tool/run me");
-            Click(page, IDC_ADD_BROWSE);
-            afterChoice = Text(page, IDC_ADD_PATH_OR_URL);
-            description = Text(page, IDC_ADD_DESCRIPTION);
+            Click(page.m_btnBrowse);
+            afterChoice = Text(page.m_editPathOrUrl);
+            description = Text(page.m_editDescription);
             sheet.PressCancel();
         });
         QCOMPARE(afterCancel, QString("old path"));
@@ -466,13 +462,13 @@ private slots:
     void editorTextLimits() {
         CKestrelleAddP page;
         RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-            for (int id : {IDC_ADD_DESCRIPTION, IDC_ADD_USER_NAME, IDC_ADD_PASSWORD, IDC_ADD_PATH_OR_URL}) {
-                QLineEdit* edit = Edit(page, id);
+            for (QLineEdit* edit :
+                 {page.m_editDescription, page.m_editUserName, page.m_editPassword, page.m_editPathOrUrl}) {
                 edit->setFocus();
                 QTest::keyClicks(edit, QString(599, QLatin1Char('x')));
                 QCOMPARE(edit->text().size(), 598);
             }
-            auto* info = page.ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO);
+            auto* info = page.m_editAdditionalInfo;
             info->setPlainText(QString(700, QLatin1Char('y')));
             QCOMPARE(info->toPlainText().size(), 598);
             QVERIFY(sheet.PressOK());
@@ -488,9 +484,9 @@ private slots:
         CKestrelleAddP page;
         bool firstOk = true;
         RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_ADD_DESCRIPTION)->setText("d");
-            Edit(page, IDC_ADD_PASSWORD)->setText("p");
-            auto* info = page.ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO);
+            page.m_editDescription->setText("d");
+            page.m_editPassword->setText("p");
+            auto* info = page.m_editAdditionalInfo;
             info->setPlainText(QString("ab\n").repeated(199));  // 597 bytes shown, 796 stored
             firstOk = sheet.PressOK();
             info->setPlainText(QString("ab\n").repeated(149));  // 596 stored
@@ -508,16 +504,16 @@ private slots:
         QString info;
         bool openAfterInfoEnter = false;
         const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_ADD_DESCRIPTION)->setText("d");
-            Edit(page, IDC_ADD_PASSWORD)->setText("p");
-            auto* edit = page.ItemAs<QPlainTextEdit>(IDC_ADD_ADDITIONAL_INFO);
+            page.m_editDescription->setText("d");
+            page.m_editPassword->setText("p");
+            auto* edit = page.m_editAdditionalInfo;
             edit->setFocus();
             QTest::keyClicks(edit, "a");
             QTest::keyClick(edit, Qt::Key_Return);
             QTest::keyClicks(edit, "b");
             info = edit->toPlainText();
             openAfterInfoEnter = sheet.isVisible();
-            QLineEdit* user = Edit(page, IDC_ADD_USER_NAME);
+            QLineEdit* user = page.m_editUserName;
             user->setFocus();
             QTest::keyClick(user, Qt::Key_Return);  // presses OK
         });
@@ -536,15 +532,15 @@ private slots:
         QStringList shownAfterEnter;
         bool openAfterButtonEnter = false;
         const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-            Edit(page, IDC_ADD_DESCRIPTION)->setText("d");
-            Edit(page, IDC_ADD_PASSWORD)->setText("p");
+            page.m_editDescription->setText("d");
+            page.m_editPassword->setText("p");
             testing::QueueSheetAnswer([](CPropertySheet& generator) { generator.PressCancel(); });
-            auto* generate = page.ItemAs<QPushButton>(IDC_ADD_GENERATE);
+            auto* generate = page.m_btnGenerate;
             generate->setFocus(Qt::TabFocusReason);
             QTest::keyClick(generate, Qt::Key_Return);
             openAfterButtonEnter = sheet.isVisible();
             shownAfterEnter = testing::TakeShownSheetCaptions();
-            QLineEdit* user = Edit(page, IDC_ADD_USER_NAME);
+            QLineEdit* user = page.m_editUserName;
             user->setFocus(Qt::TabFocusReason);
             QTest::keyClick(user, Qt::Key_Return);  // presses OK
         });
@@ -555,42 +551,45 @@ private slots:
 
     void tabOrder() {
         CKestrelleAddP editor;
-        QList<int> editorOrder;
+        QList<QWidget*> editorOrder;
         RunSheet(IDS_ADD_ITEM, editor, [&](CPropertySheet& sheet) {
             sheet.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
-            editor.GetDlgItem(IDC_ADD_DESCRIPTION)->setFocus();
+            editor.m_editDescription->setFocus();
             editorOrder = TabOrder(sheet);
             sheet.PressCancel();
         });
-        QCOMPARE(editorOrder,
-                 QList<int>({IDC_ADD_DESCRIPTION, IDC_ADD_USER_NAME, IDC_ADD_PASSWORD, IDC_ADD_PROTECTED,
-                             IDC_ADD_GENERATE, IDC_ADD_PATH_OR_URL, IDC_ADD_BROWSE, IDC_ADD_ADDITIONAL_INFO}));
+        QCOMPARE(editorOrder, QList<QWidget*>({editor.m_editDescription, editor.m_editUserName, editor.m_editPassword,
+                                               editor.m_checkProtected, editor.m_btnGenerate, editor.m_editPathOrUrl,
+                                               editor.m_btnBrowse, editor.m_editAdditionalInfo}));
 
         CKestrelleGenPassP generator;
-        QList<int> generatorOrder;
+        QList<QWidget*> generatorOrder;
         RunSheet(IDS_GENERATE_PASSWORD, generator, [&](CPropertySheet& sheet) {
             sheet.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
-            generator.GetDlgItem(IDC_GEN_MIN_LENGTH)->setFocus();
+            generator.m_editMinLength->setFocus();
             generatorOrder = TabOrder(sheet);
             sheet.PressCancel();
         });
         // The radio group takes one stop (its checked button); the result box is disabled.
-        QCOMPARE(generatorOrder, QList<int>({IDC_GEN_MIN_LENGTH, IDC_GEN_MAX_LENGTH, IDC_GEN_NUMERALS, IDC_GEN_LETTERS,
-                                             IDC_GEN_OTHER_CHARS, IDC_GEN_DONT_CARE, IDC_GEN_CREATE}));
+        QCOMPARE(generatorOrder,
+                 QList<QWidget*>({generator.m_editMinLength, generator.m_editMaxLength, generator.m_checkNumerals,
+                                  generator.m_checkLetters, generator.m_checkOtherChars, generator.m_radioDontCare,
+                                  generator.m_btnCreate}));
     }
 
     void controlsFitTheirPages() {
-        for (int dialogId : {IDD_ADD_ITEM, IDD_GENERATE_PASSWORD}) {
+        for (bool editorPage : {true, false}) {
             CKestrelleAddP editor;
             CKestrelleGenPassP generator;
-            CPropertyPage& page = dialogId == IDD_ADD_ITEM ? static_cast<CPropertyPage&>(editor) : generator;
+            CPropertyPage& page = editorPage ? static_cast<CPropertyPage&>(editor) : generator;
             RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
                 const QRect area = page.Window()->rect();
-                for (QWidget* control : page.Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                    if (!control->property("kestrelleControlId").isValid()) continue;
-                    QVERIFY2(area.contains(control->geometry()), qPrintable(control->objectName()));
+                for (QWidget* control : page.Window()->findChildren<QWidget*>()) {
+                    if (!control->isVisibleTo(page.Window())) continue;
+                    const QRect placed(control->mapTo(page.Window(), QPoint(0, 0)), control->size());
+                    QVERIFY2(area.contains(placed), control->metaObject()->className());
                     // Buttons, boxes and labels show their whole text.
                     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
                         QString text = button->text();

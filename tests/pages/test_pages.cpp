@@ -106,11 +106,11 @@ private slots:
         QString name, prompt;
         bool groupVisible = false;
         const int result = RunSheet(IDS_OPEN_PROFILE, {&page}, [&](CPropertySheet& sheet) {
-            name = page.ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
-            prompt = page.ItemAs<QLabel>(IDC_PWD_PROMPT)->text();
-            groupVisible = page.GetDlgItem(IDC_PWD_NAME_GROUP)->isVisible();
-            QCOMPARE(page.ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->echoMode(), QLineEdit::Password);
-            page.ItemAs<QLineEdit>(IDC_PWD_PASSWORD)->setText(QString::fromUtf8("p\xC3\xA4ss"));
+            name = page.m_labelProfileName->text();
+            prompt = page.m_labelPrompt->text();
+            groupVisible = page.m_groupProfileName->isVisible();
+            QCOMPARE(page.m_editPassword->echoMode(), QLineEdit::Password);
+            page.m_editPassword->setText(QString::fromUtf8("p\xC3\xA4ss"));
             sheet.PressOK();
         });
         QCOMPARE(result, ids::kIdOk);
@@ -128,8 +128,8 @@ private slots:
         QString name;
         bool groupVisible = true;
         RunSheet(IDS_ENTER_ADMIN_PASSWORD, {&page}, [&](CPropertySheet& sheet) {
-            name = page.ItemAs<QLabel>(IDC_PWD_PROFILE_NAME)->text();
-            groupVisible = page.GetDlgItem(IDC_PWD_NAME_GROUP)->isVisible();
+            name = page.m_labelProfileName->text();
+            groupVisible = page.m_groupProfileName->isVisible();
             sheet.PressOK();
         });
         QCOMPARE(name, QString());
@@ -159,7 +159,7 @@ private slots:
             QString shown;
             bool keepsCopy = false;
             RunSheet(IDS_OPEN_PROFILE, {&page}, [&](CPropertySheet& sheet) {
-                auto* edit = page.ItemAs<QLineEdit>(IDC_PWD_PASSWORD);
+                auto* edit = page.m_editPassword;
                 shown = edit->text();
                 for (const QByteArray& property : edit->dynamicPropertyNames())
                     keepsCopy = keepsCopy || property.contains("Original");
@@ -188,10 +188,11 @@ private slots:
         CPropertyPage* page = which == 0   ? static_cast<CPropertyPage*>(&passwordPage)
                               : which == 1 ? static_cast<CPropertyPage*>(&setPage)
                                            : static_cast<CPropertyPage*>(&namePage);
-        const int id = which == 0 ? IDC_PWD_PASSWORD : which == 1 ? IDC_SETPWD_NEW : IDC_SETNAME_NAME;
         int typed = -1;
         RunSheet(IDS_OPEN_PROFILE, {page}, [&](CPropertySheet& sheet) {
-            auto* edit = page->ItemAs<QLineEdit>(id);
+            QLineEdit* edit = which == 0   ? passwordPage.m_editPassword
+                              : which == 1 ? setPage.m_editNew
+                                           : namePage.m_editName;
             edit->setFocus();
             QTest::keyClicks(edit, QString(limit + 1, QLatin1Char('x')));
             typed = static_cast<int>(edit->text().size());
@@ -207,11 +208,11 @@ private slots:
         bool oldVisible = true, oldLabelVisible = true;
         QString description;
         const int result = RunSheet(IDS_CREATE_NEW_PROFILE, {&page}, [&](CPropertySheet& sheet) {
-            oldVisible = page.GetDlgItem(IDC_SETPWD_OLD)->isVisible();
-            oldLabelVisible = page.GetDlgItem(IDC_SETPWD_OLD_LABEL)->isVisible();
-            description = page.ItemAs<QLabel>(IDC_SETPWD_DESCRIPTION)->text();
-            page.ItemAs<QLineEdit>(IDC_SETPWD_NEW)->setText("same");
-            page.ItemAs<QLineEdit>(IDC_SETPWD_REENTER)->setText("same");
+            oldVisible = page.m_editOld->isVisible();
+            oldLabelVisible = page.m_labelOld->isVisible();
+            description = page.m_labelDescription->text();
+            page.m_editNew->setText("same");
+            page.m_editReenter->setText("same");
             sheet.PressOK();
         });
         QCOMPARE(result, ids::kIdOk);
@@ -225,8 +226,8 @@ private slots:
         // Shown with the old row: it is there to be typed in.
         CKestrelleSetPWDP change;
         RunSheet(IDS_SET_MASTER_PASSWORD, {&change}, [&](CPropertySheet& sheet) {
-            QVERIFY(change.GetDlgItem(IDC_SETPWD_OLD)->isVisible());
-            change.ItemAs<QLineEdit>(IDC_SETPWD_OLD)->setText("old");
+            QVERIFY(change.m_editOld->isVisible());
+            change.m_editOld->setText("old");
             sheet.PressOK();  // both new boxes empty: accepted
         });
         QCOMPARE(std::string(change.m_strOldPassword.View()), std::string("old"));
@@ -238,7 +239,7 @@ private slots:
         page.m_strName = "Before";
         QString shown;
         const int result = RunSheet(IDS_SET_PROFILE_NAME, {&page}, [&](CPropertySheet& sheet) {
-            auto* edit = page.ItemAs<QLineEdit>(IDC_SETNAME_NAME);
+            auto* edit = page.m_editName;
             shown = edit->text();
             edit->setText("After");
             QTest::keyClick(&sheet, Qt::Key_Escape);

@@ -1,5 +1,5 @@
 // Property sheets and pages: data exchange, limits, OK / Cancel / Escape,
-// the two-page sheet, and dialog templates turned into widgets.
+// the two-page sheet.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,58 +7,46 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "PlatformTestSupport.h"
-#include "platform/DialogBuilder.h"
 #include "platform/PropertySheet.h"
 
 using namespace kestrelle::platform;
 using namespace testsupport;
 
 namespace {
-constexpr int kNameDialog = 901;
-constexpr int kPasswordDialog = 902;
-
-const DialogTemplate kName{kNameDialog,
-                           "Name",
-                           "Verdana",
-                           8,
-                           212,
-                           188,
-                           {{1006, ControlKind::GroupBox, "Options", 0, 30, 212, 60, StyleNone},
-                            {-1, ControlKind::Static, "&Name:", 5, 6, 100, 8, StyleNone},
-                            {1000, ControlKind::Edit, "", 5, 16, 202, 12, TabStop | AutoHScroll},
-                            {1001, ControlKind::CheckBox, "&Remember", 5, 40, 100, 10, TabStop | Group},
-                            {1002, ControlKind::RadioButton, "&One", 5, 52, 60, 10, TabStop | Group},
-                            {1003, ControlKind::RadioButton, "&Two", 5, 64, 60, 10, StyleNone},
-                            {1004, ControlKind::RadioButton, "T&hree", 5, 76, 60, 10, StyleNone},
-                            {1005, ControlKind::Static, "placeholder", 5, 100, 202, 20, Group},
-                            {1007, ControlKind::Static, "hidden note", 5, 130, 202, 8, Hidden}}};
-
-const DialogTemplate kPassword{kPasswordDialog,
-                               "Password",
-                               "Verdana",
-                               8,
-                               212,
-                               188,
-                               {{1000, ControlKind::Edit, "", 5, 20, 202, 12, TabStop | Password},
-                                {1001, ControlKind::Edit, "", 5, 40, 202, 12, TabStop | Password}}};
-
 class CNamePage : public CPropertyPage {
 public:
-    CNamePage() : CPropertyPage(kNameDialog) {}
     QString m_strName;
     QString m_strPrompt;
     int m_bRemember = 0;
     int m_nChoice = 0;
     int applies = 0;
+    QLineEdit* m_editName = nullptr;
+    QCheckBox* m_checkRemember = nullptr;
+    QRadioButton* m_radios[3] = {};
+    QLabel* m_labelPrompt = nullptr;
+    QString Caption() const override { return QStringLiteral("Name"); }
+    void CreateControls(QWidget* window) override {
+        auto* layout = new QVBoxLayout(window);
+        auto* label = new QLabel(QStringLiteral("&Name:"));
+        m_editName = new QLineEdit;
+        label->setBuddy(m_editName);
+        layout->addWidget(label);
+        layout->addWidget(m_editName);
+        m_checkRemember = new QCheckBox(QStringLiteral("&Remember"));
+        layout->addWidget(m_checkRemember);
+        for (QRadioButton*& radio : m_radios) layout->addWidget(radio = new QRadioButton(QStringLiteral("choice")));
+        layout->addWidget(m_labelPrompt = new QLabel(QStringLiteral("placeholder")));
+    }
     void DoDataExchange(CDataExchange& dx) override {
-        ExchangeText(dx, 1000, m_strName);
+        ExchangeText(dx, m_editName, m_strName);
         ValidateMaxChars(dx, m_strName, 10);
-        ExchangeCheck(dx, 1001, m_bRemember);
-        ExchangeRadio(dx, 1002, m_nChoice);
-        ExchangeText(dx, 1005, m_strPrompt);
+        ExchangeCheck(dx, m_checkRemember, m_bRemember);
+        ExchangeRadio(dx, {m_radios[0], m_radios[1], m_radios[2]}, m_nChoice);
+        ExchangeText(dx, m_labelPrompt, m_strPrompt);
     }
     bool OnApply() override {
         ++applies;
@@ -68,23 +56,34 @@ public:
 
 class CBytesPage : public CPropertyPage {
 public:
-    CBytesPage() : CPropertyPage(kNameDialog) {}
     std::string m_szName;
+    QLineEdit* m_editName = nullptr;
+    QString Caption() const override { return QStringLiteral("Bytes"); }
+    void CreateControls(QWidget* window) override { (new QVBoxLayout(window))->addWidget(m_editName = new QLineEdit); }
     void DoDataExchange(CDataExchange& dx) override {
-        ExchangeText(dx, 1000, m_szName);
+        ExchangeText(dx, m_editName, m_szName);
         ValidateMaxChars(dx, m_szName, 12);
     }
 };
 
 class CMatchPage : public CPropertyPage {
 public:
-    CMatchPage() : CPropertyPage(kPasswordDialog) {}
     QString m_strNew;
     QString m_strAgain;
     int applies = 0;
+    QLineEdit* m_editNew = nullptr;
+    QLineEdit* m_editAgain = nullptr;
+    QString Caption() const override { return QStringLiteral("Password"); }
+    void CreateControls(QWidget* window) override {
+        auto* layout = new QVBoxLayout(window);
+        for (QLineEdit** edit : {&m_editNew, &m_editAgain}) {
+            layout->addWidget(*edit = new QLineEdit);
+            (*edit)->setEchoMode(QLineEdit::Password);
+        }
+    }
     void DoDataExchange(CDataExchange& dx) override {
-        ExchangeText(dx, 1000, m_strNew);
-        ExchangeText(dx, 1001, m_strAgain);
+        ExchangeText(dx, m_editNew, m_strNew);
+        ExchangeText(dx, m_editAgain, m_strAgain);
     }
     bool OnApply() override {
         ++applies;
@@ -98,7 +97,6 @@ public:
     }
 };
 
-QLineEdit* Edit(CPropertyPage& page, int id) { return page.ItemAs<QLineEdit>(id); }
 }  // namespace
 
 class TestPropertySheet : public QObject {
@@ -107,8 +105,6 @@ class TestPropertySheet : public QObject {
 private slots:
     void initTestCase() {
         UserDirs();
-        RegisterDialogTemplate(&kName);
-        RegisterDialogTemplate(&kPassword);
         RegisterString(3792, "Create New Profile");
     }
     void init() { testing::EnableTestMode(true); }
@@ -122,16 +118,16 @@ private slots:
         page.m_nChoice = 2;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QCOMPARE(sheet.windowTitle(), QStringLiteral("Create New Profile"));
-            QCOMPARE(Edit(page, 1000)->text(), QStringLiteral("Profile1"));
-            QCOMPARE(page.ItemAs<QLabel>(1005)->text(), QStringLiteral("Please enter the name."));
-            QVERIFY(page.ItemAs<QCheckBox>(1001)->isChecked());
-            QVERIFY(page.ItemAs<QRadioButton>(1004)->isChecked());
-            QVERIFY(!page.ItemAs<QRadioButton>(1002)->isChecked());
+            QCOMPARE(page.m_editName->text(), QStringLiteral("Profile1"));
+            QCOMPARE(page.m_labelPrompt->text(), QStringLiteral("Please enter the name."));
+            QVERIFY(page.m_checkRemember->isChecked());
+            QVERIFY(page.m_radios[2]->isChecked());
+            QVERIFY(!page.m_radios[0]->isChecked());
 
-            Edit(page, 1000)->setText("Bank");
-            page.ItemAs<QCheckBox>(1001)->setChecked(false);
-            page.ItemAs<QRadioButton>(1003)->click();
-            QVERIFY(!page.ItemAs<QRadioButton>(1004)->isChecked());  // one group
+            page.m_editName->setText("Bank");
+            page.m_checkRemember->setChecked(false);
+            page.m_radios[1]->click();
+            QVERIFY(!page.m_radios[2]->isChecked());  // one group
             QVERIFY(sheet.PressOK());
         });
         CPropertySheet sheet(3792);
@@ -147,7 +143,7 @@ private slots:
     void textLimitCountsBytesAndStopsTyping() {
         CNamePage page;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            QLineEdit* edit = Edit(page, 1000);
+            QLineEdit* edit = page.m_editName;
             QTest::keyClicks(edit, "abcdefghijklmno");
             QCOMPARE(edit->text(), QStringLiteral("abcdefghij"));
             edit->clear();
@@ -168,8 +164,8 @@ private slots:
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             refused = !sheet.PressOK();
             QVERIFY(sheet.isVisible());
-            QCOMPARE(QApplication::focusWidget() == Edit(page, 1000) || !QApplication::focusWidget(), true);
-            Edit(page, 1000)->setText("ten chars!");
+            QCOMPARE(QApplication::focusWidget() == page.m_editName || !QApplication::focusWidget(), true);
+            page.m_editName->setText("ten chars!");
             QVERIFY(sheet.PressOK());
         });
         CPropertySheet sheet(QStringLiteral("Limit"));
@@ -187,7 +183,7 @@ private slots:
         CBytesPage page;
         page.m_szName = std::string("Caf\xe9 cr\xe8me", 10);  // Windows-1252
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            QCOMPARE(Edit(page, 1000)->text(), QString::fromUtf8("Café crème"));
+            QCOMPARE(page.m_editName->text(), QString::fromUtf8("Café crème"));
             QVERIFY(sheet.PressOK());
         });
         {
@@ -198,7 +194,7 @@ private slots:
         QCOMPARE(page.m_szName, std::string("Caf\xe9 cr\xe8me", 10));
 
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            Edit(page, 1000)->setText(QString::fromUtf8("Cafés"));
+            page.m_editName->setText(QString::fromUtf8("Cafés"));
             QVERIFY(sheet.PressOK());
         });
         CPropertySheet sheet(QStringLiteral("Bytes"));
@@ -220,7 +216,7 @@ private slots:
         CNamePage page;
         page.m_strName = "before";
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            Edit(page, 1000)->setText("after");
+            page.m_editName->setText("after");
             switch (how) {
             case 0: sheet.PressCancel(); break;
             case 1: QTest::keyClick(&sheet, Qt::Key_Escape); break;
@@ -249,8 +245,7 @@ private slots:
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             const auto buttons = sheet.findChildren<QPushButton*>();
             QStringList texts;
-            for (QPushButton* b : buttons)
-                if (!b->parentWidget()->inherits("kestrelle::platform::CDialogWidget")) texts << b->text().remove('&');
+            for (QPushButton* b : buttons) texts << b->text().remove('&');
             texts.sort();
             QCOMPARE(texts, QStringList({"Cancel", "OK"}));
             // The title bar offers closing only, and the size is fixed.
@@ -273,7 +268,7 @@ private slots:
         CMatchPage password;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QVERIFY(!password.Window());
-            Edit(name, 1000)->setText("Home");
+            name.m_editName->setText("Home");
             QVERIFY(sheet.PressOK());
         });
         CPropertySheet sheet(3792);
@@ -290,14 +285,14 @@ private slots:
         CMatchPage password;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QVERIFY(sheet.SetActivePage(1));
-            Edit(password, 1000)->setText("Secret");
-            Edit(password, 1001)->setText("secret");
+            password.m_editNew->setText("Secret");
+            password.m_editAgain->setText("secret");
             // Refused even from the other page: every shown page is applied.
             QVERIFY(sheet.SetActivePage(0));
             QVERIFY(!sheet.PressOK());
             QCOMPARE(sheet.ActiveIndex(), 1);
             QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
-            Edit(password, 1001)->setText("Secret");
+            password.m_editAgain->setText("Secret");
             QVERIFY(sheet.PressOK());
         });
         CPropertySheet sheet(3792);
@@ -314,10 +309,10 @@ private slots:
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             sheet.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
-            QCOMPARE(QApplication::focusWidget(), Edit(name, 1000));
+            QCOMPARE(QApplication::focusWidget(), name.m_editName);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
             QCOMPARE(sheet.ActiveIndex(), 1);
-            QCOMPARE(QApplication::focusWidget(), Edit(password, 1000));
+            QCOMPARE(QApplication::focusWidget(), password.m_editNew);
             // Tab runs through the page's controls, then OK and Cancel.
             QStringList order;
             for (int i = 0; i < 4; ++i) {
@@ -325,7 +320,7 @@ private slots:
                 QWidget* w = QApplication::focusWidget();
                 auto* button = qobject_cast<QPushButton*>(w);
                 order << (button                      ? button->text().remove('&')
-                          : w == Edit(password, 1001) ? "again"
+                          : w == password.m_editAgain ? "again"
                                                       : w->metaObject()->className());
             }
             QCOMPARE(order.mid(0, 3), QStringList({"again", "OK", "Cancel"}));
@@ -341,7 +336,7 @@ private slots:
         CNamePage name;
         CMatchPage password;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            Edit(name, 1000)->setText("twelve chars");
+            name.m_editName->setText("twelve chars");
             QVERIFY(!sheet.SetActivePage(1));
             QCOMPARE(sheet.ActiveIndex(), 0);
             QCOMPARE(sheet.findChild<QTabWidget*>()->currentIndex(), 0);
@@ -353,50 +348,6 @@ private slots:
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdCancel);
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
-    }
-
-    void dialogUnitsFollowTheTemplateFont() {
-        CDialogWidget dialog(kName);
-        const QFontMetrics metrics(DialogFont(kName));
-        const int letters =
-            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        const double cx = letters / 52.0;
-        const double cy = metrics.height();
-        QVERIFY(std::abs(dialog.BaseUnits().cx - cx) <= 1.0);
-        QCOMPARE(dialog.BaseUnits().cy, metrics.height());
-
-        auto near = [](int pixels, double expected) { return std::abs(pixels - expected) <= 1.0; };
-        // Horizontal units are a quarter of the average width, vertical ones an
-        // eighth of the height.
-        QVERIFY(near(dialog.sizeHint().width(), 212 * dialog.BaseUnits().cx / 4.0));
-        QVERIFY(near(dialog.sizeHint().height(), 188 * cy / 8.0));
-        const QRect edit = dialog.Item(1000)->geometry();
-        QVERIFY(near(edit.x(), 5 * dialog.BaseUnits().cx / 4.0));
-        QVERIFY(near(edit.y(), 16 * cy / 8.0));
-        QVERIFY(near(edit.width(), 202 * dialog.BaseUnits().cx / 4.0));
-        QVERIFY(near(edit.height(), 12 * cy / 8.0));
-        QVERIFY(edit.width() > edit.height() * 8);  // axes not swapped
-
-        // Controls by id, kinds, flags.
-        QVERIFY(qobject_cast<QLineEdit*>(dialog.Item(1000)));
-        QVERIFY(qobject_cast<QGroupBox*>(dialog.Item(1006)));
-        QVERIFY(dialog.Item(1007)->isHidden());
-        QVERIFY(!dialog.Item(1005)->isHidden());
-        QCOMPARE(dialog.RadioGroup(1002).size(), 3);
-        QVERIFY(!dialog.Item(9999));
-        // "&Name:" jumps to the edit after it.
-        QLabel* label = nullptr;
-        for (QLabel* l : dialog.findChildren<QLabel*>())
-            if (l->text() == QStringLiteral("&Name:")) label = l;
-        QVERIFY(label);
-        QCOMPARE(label->buddy(), dialog.Item(1000));
-        // The group box lies behind the controls it frames.
-        QVERIFY(dialog.children().indexOf(dialog.Item(1006)) < dialog.children().indexOf(dialog.Item(1001)));
-    }
-
-    void passwordEditHidesItsText() {
-        CDialogWidget dialog(kPassword);
-        QCOMPARE(qobject_cast<QLineEdit*>(dialog.Item(1000))->echoMode(), QLineEdit::Password);
     }
 };
 

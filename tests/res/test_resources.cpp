@@ -1,7 +1,7 @@
 // The resource data checked for what can go wrong: every command the user
 // can reach has its prompt and a handler or an update rule (or is greyed as
 // not built yet), menus, keys and toolbar agree, every string id the code
-// names has its text, template texts fit their controls, icons render. The
+// names has its text, icons render. The
 // wording itself lives only in src/res/ResourceData.cpp.
 #include <QApplication>
 #include <QDirIterator>
@@ -10,8 +10,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
@@ -29,7 +27,6 @@
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "platform/CommandRouting.h"
-#include "platform/DialogBuilder.h"
 #include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "platform/View.h"
@@ -38,8 +35,6 @@
 
 using namespace kestrelle;
 using namespace kestrelle::res;
-using platform::ControlKind;
-using platform::DialogTemplate;
 using platform::MenuItemTemplate;
 
 namespace {
@@ -156,49 +151,6 @@ std::set<QString> StringNamesUsedInSources() {
             names.insert(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
     }
     return names;
-}
-
-// The dialog templates registered now, found by the IDD_ numbers of
-// Resource.h, so that every page that lands is checked.
-std::vector<int> RegisteredDialogIds() {
-    std::vector<int> ids;
-    const QRegularExpression definition(R"(IDD_\w+\s*=\s*(\d+)\s*;)");
-    for (const auto& m : definition.globalMatch(SourceFile("src/res/Resource.h"))) {
-        const int id = m.captured(1).toInt();
-        if (platform::FindDialogTemplate(id)) ids.push_back(id);
-    }
-    return ids;
-}
-
-// The labels and group-box titles of a template that do not fit their
-// rectangles in the template's font (a label wraps at its width; a title
-// stays on one line).
-QStringList TextsThatDoNotFit(const DialogTemplate& dialog) {
-    const QFont font = platform::DialogFont(dialog);
-    const QFontMetrics metrics(font);
-    const platform::DialogBaseUnits units = platform::DialogBaseUnits::ForFont(font);
-    QStringList overflowing;
-    for (const auto& control : dialog.controls) {
-        const QString text = QString::fromUtf8(control.text);
-        if (text.isEmpty()) continue;
-        const QRect box = units.ToPixels(QRect(control.x, control.y, control.cx, control.cy));
-        QSize needed;
-        if (control.kind == ControlKind::Static) {
-            needed = metrics.boundingRect(QRect(0, 0, box.width(), INT_MAX / 2), Qt::TextWordWrap, text).size();
-        } else if (control.kind == ControlKind::GroupBox) {
-            needed = QSize(metrics.horizontalAdvance(text), metrics.height());
-        } else {
-            continue;
-        }
-        if (needed.width() > box.width() || needed.height() > box.height())
-            overflowing << QString("\"%1\" needs %2 x %3 px, has %4 x %5")
-                               .arg(text)
-                               .arg(needed.width())
-                               .arg(needed.height())
-                               .arg(box.width())
-                               .arg(box.height());
-    }
-    return overflowing;
 }
 
 QImage Render(const QString& path, int size) {
@@ -397,138 +349,6 @@ private slots:
         }
         QVERIFY(platform::LoadResIcon(IDI_APPLICATION_ICON).pixmap(32).toImage() !=
                 platform::LoadResIcon(IDI_PROFILE_ICON).pixmap(32).toImage());
-    }
-
-    void dialogControlsHaveUniqueIdsAndFitTheDialog() {
-        for (int dialogId : RegisteredDialogIds()) {
-            const DialogTemplate* dialog = platform::FindDialogTemplate(dialogId);
-            QVERIFY2(dialog, qPrintable(QString::number(dialogId)));
-            QCOMPARE(dialog->id, dialogId);
-            if (dialogId != IDD_TIP_OF_THE_DAY) {  // every other template is a property page
-                QCOMPARE(dialog->cx, kPageWidthDlu);
-                QCOMPARE(dialog->cy, dialogId == IDD_SETTINGS ? kSettingsPageHeightDlu : kPageHeightDlu);
-                QCOMPARE(QByteArray(dialog->fontFace), QByteArray(kPageFontFace));
-                QCOMPARE(dialog->pointSize, kPageFontPoints);
-            }
-            QSet<int> ids;
-            const QRect page(0, 0, dialog->cx, dialog->cy);
-            for (const auto& control : dialog->controls) {
-                const QRect rect(control.x, control.y, control.cx, control.cy);
-                const QString what =
-                    QString("dialog %1 control %2 \"%3\"").arg(dialogId).arg(control.id).arg(control.text);
-                QVERIFY2(page.contains(rect), qPrintable(what + " lies outside the dialog"));
-                if (control.id != IDC_STATIC) {
-                    QVERIFY2(!ids.contains(control.id), qPrintable(what + " repeats an id"));
-                    ids.insert(control.id);
-                }
-            }
-            // Controls other than group boxes and frames (which hold others)
-            // must not cover each other. A combo box's template height is that
-            // of its open list, which is meant to cover what lies below; closed
-            // it is one edit high.
-            const auto shownRect = [](const platform::ControlTemplate& c) {
-                return QRect(c.x, c.y, c.cx, c.kind == ControlKind::ComboBox ? std::min(c.cy, 14) : c.cy);
-            };
-            for (size_t i = 0; i < dialog->controls.size(); ++i)
-                for (size_t j = i + 1; j < dialog->controls.size(); ++j) {
-                    const auto& a = dialog->controls[i];
-                    const auto& b = dialog->controls[j];
-                    const auto holdsOthers = [](const platform::ControlTemplate& c) {
-                        return c.kind == ControlKind::GroupBox ||
-                               (c.kind == ControlKind::Frame && !(c.style & platform::EtchedHorz));
-                    };
-                    if (holdsOthers(a) || holdsOthers(b)) continue;
-                    QVERIFY2(
-                        !shownRect(a).intersects(shownRect(b)),
-                        qPrintable(QString("dialog %1: \"%2\" overlaps \"%3\"").arg(dialogId).arg(a.text, b.text)));
-                }
-        }
-    }
-
-    // Built as the user sees them: label texts, wrapped at their width, fit
-    // their height (or the user reads half a sentence), and one-line edits are
-    // tall enough for their text.
-    void builtPagesShowTheirWholeTexts() {
-        for (int dialogId : RegisteredDialogIds()) {
-            const DialogTemplate* dialog = platform::FindDialogTemplate(dialogId);
-            platform::CDialogWidget page(*dialog);
-            const platform::DialogBaseUnits& units = page.BaseUnits();
-            QVERIFY(units.cx > 0 && units.cy > 0);
-            QCOMPARE(page.size(), QSize(units.ToPixelsX(dialog->cx), units.ToPixelsY(dialog->cy)));
-            for (const auto& control : dialog->controls) {
-                if (control.id != IDC_STATIC)
-                    QVERIFY2(page.Item(control.id), qPrintable(QString("%1/%2").arg(dialogId).arg(control.id)));
-            }
-            const auto labels = page.findChildren<QLabel*>();
-            const bool hasLabels = std::any_of(dialog->controls.begin(), dialog->controls.end(),
-                                               [](const auto& c) { return c.kind == ControlKind::Static; });
-            QCOMPARE(!labels.isEmpty(), hasLabels);
-            for (const QLabel* label : labels) {
-                if (label->text().isEmpty()) continue;
-                const int needed = label->heightForWidth(label->width());
-                QVERIFY2(needed <= label->height() + 1, qPrintable(QString("dialog %1: \"%2\" needs %3 px, has %4")
-                                                                       .arg(dialogId)
-                                                                       .arg(label->text())
-                                                                       .arg(needed)
-                                                                       .arg(label->height())));
-            }
-            for (const QLineEdit* edit : page.findChildren<QLineEdit*>())
-                QVERIFY2(edit->height() >= edit->fontMetrics().height() + 2,
-                         qPrintable(QString("dialog %1: an edit of %2 px").arg(dialogId).arg(edit->height())));
-        }
-    }
-
-    // A box that takes a password hides what is typed (the pages exchange it
-    // as a secret); every edit can be reached with Tab.
-    void passwordBoxesHideTheirText() {
-        const std::pair<int, int> passwordBoxes[] = {
-            {IDD_NEED_PASSWORD, IDC_PWD_PASSWORD},
-            {IDD_SET_PASSWORD, IDC_SETPWD_NEW},
-            {IDD_SET_PASSWORD, IDC_SETPWD_REENTER},
-            {IDD_SET_PASSWORD, IDC_SETPWD_OLD},
-        };
-        for (const auto& [dialogId, controlId] : passwordBoxes) {
-            const QString what = QString("%1/%2").arg(dialogId).arg(controlId);
-            const DialogTemplate* dialog = platform::FindDialogTemplate(dialogId);
-            QVERIFY2(dialog, qPrintable(what));
-            const auto it = std::find_if(dialog->controls.begin(), dialog->controls.end(),
-                                         [&](const auto& c) { return c.id == controlId; });
-            QVERIFY2(it != dialog->controls.end(), qPrintable(what));
-            QVERIFY2(it->kind == ControlKind::Edit && (it->style & platform::Password), qPrintable(what));
-            platform::CDialogWidget page(*dialog);
-            auto* edit = page.ItemAs<QLineEdit>(controlId);
-            QVERIFY2(edit && edit->echoMode() == QLineEdit::Password, qPrintable(what + " shows its text"));
-        }
-        for (int dialogId : RegisteredDialogIds()) {
-            for (const auto& control : platform::FindDialogTemplate(dialogId)->controls) {
-                if (control.kind == ControlKind::Edit)
-                    QVERIFY2(control.style & platform::TabStop,
-                             qPrintable(QString("%1/%2 is no tab stop").arg(dialogId).arg(control.id)));
-            }
-        }
-    }
-
-    // Every label and group-box title of a template fits its rectangle in the
-    // template's font, measured as the builder converts dialog units. The
-    // check itself is tried first on a label that cannot fit.
-    void templateTextsFitTheirControls() {
-        const platform::DialogTemplate tooSmall{
-            1,
-            "Test",
-            kPageFontFace,
-            kPageFontPoints,
-            100,
-            50,
-            {{IDC_STATIC, ControlKind::Static, "A sentence far too long for so small a label to hold", 2, 2, 30, 8, 0},
-             {IDC_STATIC, ControlKind::GroupBox, "A title far wider than its box", 2, 20, 20, 20, 0}}};
-        QCOMPARE(TextsThatDoNotFit(tooSmall).size(), 2);
-
-        const std::vector<int> dialogs = RegisteredDialogIds();
-        QVERIFY(dialogs.size() >= 3);
-        for (int dialogId : dialogs) {
-            const QStringList overflowing = TextsThatDoNotFit(*platform::FindDialogTemplate(dialogId));
-            QVERIFY2(overflowing.isEmpty(), qPrintable(QString("dialog %1: ").arg(dialogId) + overflowing.join("; ")));
-        }
     }
 
     // Texts the program takes apart or fills in. The document template's
