@@ -491,7 +491,20 @@ void CPropertySheet::FitToPages() {
     QSize size = sheetLayout->totalSizeHint().expandedTo(sheetLayout->totalMinimumSize());
     if (sheetLayout->hasHeightForWidth())
         size.setHeight(std::max(size.height(), sheetLayout->totalHeightForWidth(size.width())));
+    size = size.expandedTo(minimumSize());
     setFixedSize(size);
+    // A page behind another tab is left out of the tabs' height for width,
+    // so its wrapped texts are measured here at the width every page gets.
+    QWidget* shown = m_tabs ? m_tabs->currentWidget() : nullptr;
+    if (!shown) return;
+    sheetLayout->activate();
+    int missing = 0;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        QLayout* pageLayout = m_tabs->widget(i)->layout();
+        if (pageLayout && pageLayout->hasHeightForWidth())
+            missing = std::max(missing, pageLayout->totalHeightForWidth(shown->width()) - shown->height());
+    }
+    if (missing > 0) setFixedSize(size.width(), size.height() + missing);
 }
 
 int CPropertySheet::ActiveIndex() const { return m_currentIndex; }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTranslator>
@@ -25,7 +26,9 @@
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/PropertySheet.h"
+#include "platform/Resources.h"
 #include "platform/TestSeams.h"
+#include "res/Resource.h"
 #include "res/ResourceData.h"
 
 using namespace kestrelle::platform;
@@ -54,6 +57,12 @@ const PageKind kPages[] = {
     Kind<CKestrelleSetPWDP>("new password"),
     Kind<CKestrelleSetNameP>("profile name"),
 };
+
+int PageNamed(const char* name) {
+    for (int i = 0; i < int(std::size(kPages)); ++i)
+        if (qstrcmp(kPages[i].name, name) == 0) return i;
+    return -1;
+}
 
 // Shows the page alone in its sheet and hands it to check while shown.
 void ShowPage(CPropertyPage& page, const std::function<void(CPropertySheet&, QWidget&)>& check) {
@@ -113,6 +122,25 @@ QString CutOff(const QWidget* widget) {
         .arg(widget->height());
 }
 
+// Texts cut off, controls outside the page or overlapping a sibling.
+QStringList LayoutFaults(QWidget& window) {
+    const QList<QWidget*> controls = ShownControls(window);
+    QStringList faults;
+    for (QWidget* control : controls) {
+        if (QString cut = CutOff(control); !cut.isEmpty()) faults << cut;
+        const QRect placed(control->mapTo(&window, QPoint(0, 0)), control->size());
+        if (!window.rect().contains(placed)) faults << Describe(control) + " lies outside the page";
+    }
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QWidget* a = controls[i];
+            const QWidget* b = controls[j];
+            if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
+                faults << Describe(a) + " overlaps " + Describe(b);
+        }
+    return faults;
+}
+
 // Answers for two texts of one page, as a loaded translation would.
 class CTestTranslator : public QTranslator {
 public:
@@ -158,23 +186,57 @@ private slots:
         const std::unique_ptr<CPropertyPage> shown = kPages[page].make();
         ShowPage(*shown, [&](CPropertySheet&, QWidget& window) {
             QCOMPARE(window.font().pointSizeF(), font.pointSizeF());
-            const QList<QWidget*> controls = ShownControls(window);
-            QVERIFY(controls.size() >= 2);
-            QStringList faults;
-            for (QWidget* control : controls) {
-                if (QString cut = CutOff(control); !cut.isEmpty()) faults << cut;
-                const QRect placed(control->mapTo(&window, QPoint(0, 0)), control->size());
-                if (!window.rect().contains(placed)) faults << Describe(control) + " lies outside the page";
-            }
-            for (int i = 0; i < controls.size(); ++i)
-                for (int j = i + 1; j < controls.size(); ++j) {
-                    const QWidget* a = controls[i];
-                    const QWidget* b = controls[j];
-                    if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
-                        faults << Describe(a) + " overlaps " + Describe(b);
-                }
+            QVERIFY(ShownControls(window).size() >= 2);
+            const QStringList faults = LayoutFaults(window);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         });
+    }
+
+    // A sheet is as large as its largest page: a page behind another tab,
+    // whose wrapped texts the tabs do not measure, fits as well as the first.
+    void everyTabOfASheetFits_data() {
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<double>("scale");
+        const QList<int> createProfile = {PageNamed("profile name"), PageNamed("new password")};
+        const QList<int> preferences = {PageNamed("settings"), PageNamed("maintenance"), PageNamed("about")};
+        for (double scale : {1.0, 2.0}) {
+            QTest::addRow("create profile at %gx", scale) << createProfile << scale;
+            QTest::addRow("preferences at %gx", scale) << preferences << scale;
+        }
+    }
+    void everyTabOfASheetFits() {
+        QFETCH(QList<int>, pages);
+        QFETCH(double, scale);
+        QFont font = m_font;
+        font.setPointSizeF(m_font.pointSizeF() * scale);
+        QApplication::setFont(font);
+        std::vector<std::unique_ptr<CPropertyPage>> made;
+        CPropertySheet sheet(QStringLiteral("Forms"));
+        for (int page : pages) {
+            made.push_back(kPages[page].make());
+            // As Create New Profile shows it: no old password, so the page
+            // is shorter than its wrapped texts need at their width.
+            if (auto* password = dynamic_cast<CKestrelleSetPWDP*>(made.back().get())) {
+                password->m_bHideOldPassword = true;
+                password->m_strDescription =
+                    kestrelle::platform::LoadResString(kestrelle::res::IDS_MASTER_PASSWORD_DESCRIPTION);
+            }
+            sheet.AddPage(made.back().get());
+        }
+        QStringList faults;
+        testing::QueueSheetAnswer([&](CPropertySheet& shown) {
+            for (int i = 0; i < shown.PageCount(); ++i) {
+                QVERIFY(shown.SetActivePage(i));
+                shown.layout()->activate();
+                QWidget* window = shown.Page(i)->Window();
+                QVERIFY(window);
+                for (const QString& fault : LayoutFaults(*window))
+                    faults << QStringLiteral("%1: %2").arg(shown.Page(i)->Caption(), fault);
+            }
+            shown.PressCancel();
+        });
+        sheet.DoModal();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // The check itself finds a label too small for its text.
