@@ -109,7 +109,7 @@ private slots:
         UserDirs();
         RegisterDialogTemplate(&kName);
         RegisterDialogTemplate(&kPassword);
-        RegisterString(3792, "Create New Profile");
+        RegisterString(IDS_CREATE_NEW_PROFILE, "Create New Profile");
     }
     void init() { testing::EnableTestMode(true); }
     void cleanup() { testing::EnableTestMode(false); }
@@ -134,7 +134,7 @@ private slots:
             QVERIFY(!page.ItemAs<QRadioButton>(1004)->isChecked());  // one group
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&page);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
         QCOMPARE(page.m_strName, QStringLiteral("Bank"));
@@ -276,7 +276,7 @@ private slots:
             Edit(name, 1000)->setText("Home");
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
@@ -300,7 +300,7 @@ private slots:
             Edit(password, 1001)->setText("Secret");
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
@@ -331,7 +331,7 @@ private slots:
             QCOMPARE(order.mid(0, 3), QStringList({"again", "OK", "Cancel"}));
             sheet.PressCancel();
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         sheet.DoModal();
@@ -348,7 +348,7 @@ private slots:
             QVERIFY(!password.Window());
             sheet.PressCancel();
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdCancel);
