@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -237,6 +238,23 @@ private slots:
         QVERIFY(unknown->isEnabled());
         doc->SetModifiedFlag(false);
         QVERIFY(!unknown->isEnabled());
+        // A selection the view announces, and what the clipboard holds, as
+        // soon as they change: a key or button used next meets the new state.
+        QAction* password = m_main->Actions().Find(ID_ITEM_PASSWORD_TO_CLIPBOARD);
+        QVERIFY(!password->isEnabled());
+        ActiveView()->selection = true;
+        ActiveView()->CommandStateChanged();
+        QVERIFY(password->isEnabled());
+        password->trigger();  // a disabled action would ignore it
+        QCOMPARE(ActiveView()->trail, QStringList({"view:password"}));
+        m_main->MapUpdate(kCmdUnknown, [](CCommandUpdate& u) {
+            u.Enable(QGuiApplication::clipboard()->text() == QStringLiteral("paste me"));
+        });
+        QGuiApplication::clipboard()->setText(QStringLiteral("paste me"));
+        QTRY_VERIFY(unknown->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        QTRY_VERIFY(!unknown->isEnabled());
+
         doc->RouteCommand(ids::kFileClose);
         FlushDeletes();
         QVERIFY(!save->isEnabled());
@@ -319,6 +337,9 @@ private slots:
         // Return and the keypad's Enter are one key, listed twice in the table.
         int modified = 0;
         view->MapCommand(ID_ITEM_MODIFY, [&modified] { ++modified; });
+        // Handlers are declared when a view is made; one added later counts
+        // from the next refresh of the states.
+        m_main->UpdateCommandStates();
         QTest::keyClick(m_main, Qt::Key_Return);
         QTest::keyClick(m_main, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(modified, 2);
