@@ -28,7 +28,7 @@ public:
 
     // Hides the window to the tray (or minimises it when there is no tray).
     void MinimizeToTray();
-    // Command 32796: brings the window back from the tray.
+    // ID_RESTORE_MAIN_WINDOW: brings the window back from the tray.
     void OnRestoreMainWindow();
     // A global hotkey: 0 copy password, 1 copy user name, 2 show / hide.
     void OnHotKey(int id);

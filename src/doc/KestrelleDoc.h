@@ -4,8 +4,8 @@
 // master password proved right, saves the whole profile anew (through the
 // platform's atomic replace: a failed save leaves the file on disk as it was
 // and the document modified), keeps the window title equal to the profile
-// name (plus " *" while modified) and carries the commands Password (32781)
-// and Profile Name (32782).
+// name (plus " *" while modified) and carries the commands Password
+// (ID_FILE_SET_MASTER_PASSWORD) and Profile Name (ID_FILE_SET_PROFILE_NAME).
 //
 // After every change of the profile a command calls, in this order:
 // SetModifiedFlag(true), SetTitle(profile name), UpdateAllViews(nullptr).

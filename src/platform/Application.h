@@ -3,9 +3,9 @@
 // create that first). The program's application derives from it, adds its
 // document template(s) and creates its main frame.
 //
-// It handles New (57600: the first template makes a new document), Open
-// (57601: file dialog, then OpenDocumentFile), the recent files (57616..57620)
-// and Exit (57665: asks to save every modified document, then closes the main
+// It handles New (kFileNew: the first template makes a new document), Open
+// (kFileOpen: file dialog, then OpenDocumentFile), the recent files (kFileMru1 on)
+// and Exit (kAppExit: asks to save every modified document, then closes the main
 // window). OpenDocumentFile activates the window of a document that is
 // already open with that path instead of opening it again, and adds every
 // opened or saved file to the recent-file list, which lives in the user

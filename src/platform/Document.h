@@ -14,7 +14,7 @@
 //   Serialize(archive)   read or write the document; return false on failure
 //   SetTitle(text)       compose the shown title, then call the base
 //   DeleteContents()
-// Built in: Save (57603), Save As (57604), Close (57602) as commands of the
+// Built in: Save (kFileSave), Save As (kFileSaveAs), Close (kFileClose) as commands of the
 // document; the prompt to save changes; saving through an atomic replace so a
 // failed save never damages the file on disk (the user is told, the document
 // stays modified); the proposed file name of a first save; the file's

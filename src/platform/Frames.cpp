@@ -191,7 +191,7 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent), m_actions
         // The lock keys may have been pressed in another program meanwhile.
         UpdateIndicators();
     });
-    // Key events keep the lock indicators and the keys' commands current.
+    // Key releases keep the lock indicators current (a lock key has no signal).
     qApp->installEventFilter(this);
 
     auto hasWindows = [this](CCommandUpdate& u) { u.Enable(!m_mdiArea->subWindowList().isEmpty()); };
@@ -343,18 +343,7 @@ void CMainFrameBase::PostCommand(int id) {
     QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
 }
 
-void CMainFrameBase::UpdateCommandStates() {
-    m_statesScheduled = false;
-    m_actions->Refresh(*this);
-}
-
-void CMainFrameBase::ScheduleCommandStates() {
-    if (m_statesScheduled) return;
-    m_statesScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_statesScheduled) UpdateCommandStates();
-    });
-}
+void CMainFrameBase::UpdateCommandStates() { m_actions->Refresh(*this); }
 
 void CMainFrameBase::UpdateMenuBar() {
     int wanted = m_frameMenuId;
@@ -486,11 +475,6 @@ bool CMainFrameBase::event(QEvent* event) {
 
 bool CMainFrameBase::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Before a key is matched against the actions' shortcuts, so a key
-        // never meets a state older than the key itself.
-        if (isActiveWindow()) UpdateCommandStates();
-        break;
     case QEvent::KeyRelease:
         if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched->isWidgetType()) UpdateIndicators();
         break;

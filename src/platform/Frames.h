@@ -10,17 +10,17 @@
 //  - a QMdiArea for the child frames (MdiArea(), ActiveChild/View/Document),
 //  - the command actions (Actions(): one QAction per command number, shared
 //    by menus, toolbar, drop-downs and context menus, keys as shortcuts);
-//  - menus from menu resources: the frame's own menu (e.g. 128) while no
-//    child is open, the document template's menu (e.g. 129) while one is;
+//  - menus from menu resources: the frame's own menu (Config::menuId) while
+//    no child is open, the document template's menu while one is;
 //    the recent-file commands show the recent files, the Window menu lists
 //    the open windows;
 //  - a toolbar from a toolbar resource, in a movable band, with normal and hot
 //    images, tooltips (second line of the command's string) and status
 //    prompts (first line); a button with a drop-down arrow shows the popup
 //    named in Config::dropDowns;
-//  - a status bar: a message pane (idle text = string 57345, or the prompt of
+//  - a status bar: a message pane (idle text = string kStrIdleMessage, or the prompt of
 //    the menu item / button under the pointer), then extra panes by id, and
-//    the CAP / NUM / SCRL indicators (ids 59137-59139);
+//    the CAP / NUM / SCRL indicators (kIndicatorCaps, kIndicatorNum, kIndicatorScroll);
 //  - the Window commands New Window, Cascade, Tile, Arrange Icons and the
 //    View toggles for toolbar and status bar; Ctrl+F4 closes the active
 //    profile window, Ctrl+F6 / Ctrl+Shift+F6 move between them;
@@ -31,7 +31,7 @@
 // Commands from menus, keys and buttons go: active view, its document, its
 // child frame, this frame, the application. The actions' states follow the
 // update rules of that route; they are refreshed when something they depend
-// on changes (UpdateCommandStates), never by polling. Call Create() once
+// on changes (UpdateCommandStates), never by polling or per key. Call Create() once
 // after construction. The frame registers itself as the main window.
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/CommandRouting.h"
+#include "platform/FrameworkIds.h"
 
 class QLabel;
 class QMdiArea;
@@ -85,9 +86,9 @@ class CMainFrameBase : public QMainWindow, public CCommandTarget {
     Q_OBJECT
 public:
     struct Config {
-        int menuId = 128;          // the menu while no child is open
-        int acceleratorsId = 128;  // 0: none
-        int toolbarId = 128;       // 0: no toolbar
+        int menuId = ids::kMainFrameResource;          // the menu while no child is open
+        int acceleratorsId = ids::kMainFrameResource;  // 0: none
+        int toolbarId = ids::kMainFrameResource;       // 0: no toolbar
         // Panes after the message pane: ids; indicator ids show CAP/NUM/SCRL.
         std::vector<int> indicators;
         // Least widths in pixels of panes by id, and a text each must show
@@ -95,7 +96,7 @@ public:
         std::map<int, int> paneWidths;
         std::map<int, QString> paneSamples;
         // Drop-down popups of toolbar buttons: command -> menu id and the
-        // popup path inside it (e.g. {129, {1, 1}}: Edit > Copy of menu 129).
+        // popup path inside it (e.g. {the profile menu, {1, 1}}: its Edit > Copy).
         struct PopupRef {
             int menuId;
             std::vector<int> path;
@@ -132,11 +133,10 @@ public:
     // Queues a command: it runs through OnCommand once the current event has
     // been handled (hotkeys, requests from other windows).
     void PostCommand(int id);
-    // Sets every action's state from the update rules of the active route now.
+    // Sets every action's state from the update rules of the active route.
+    // Called on what the rules depend on: the active window, the selection,
+    // a document's modification, the clipboard, a command that ran.
     void UpdateCommandStates();
-    // The same once the current burst of events is handled (for changes that
-    // come many at a time, such as a selection).
-    void ScheduleCommandStates();
     // Recomputes which menu shows (no child / template menu) and the title.
     void UpdateMenuBar();
     void UpdateFrameTitle();
@@ -186,7 +186,7 @@ private:
     QLabel* m_messagePane = nullptr;
     std::vector<QLabel*> m_panes;  // after the message pane
     std::vector<int> m_paneIds;
-    int m_frameMenuId = 128;
+    int m_frameMenuId = ids::kMainFrameResource;
     int m_currentMenuId = 0;
     std::map<int, QList<QMenu*>> m_menuCache;
     std::map<int, QToolButton*> m_toolButtons;
@@ -194,7 +194,6 @@ private:
     // The route a chosen command follows while a context menu is open.
     CCommandTarget* m_popupOrigin = nullptr;
     QString m_programTitle;
-    bool m_statesScheduled = false;
     bool m_shownOnce = false;
 };
 

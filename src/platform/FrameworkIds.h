@@ -20,6 +20,9 @@ inline constexpr int kAppExit = 57665;
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 
+// The main frame's menu, accelerators and toolbar while no profile is open.
+inline constexpr int kMainFrameResource = 128;
+
 // Status-bar panes.
 inline constexpr int kPaneSeparator = 0;  // the message pane
 inline constexpr int kIndicatorCaps = 59137;

@@ -56,7 +56,7 @@ int CViewBase::TrackPopupMenu(int menuId, const std::vector<int>& popupPath, con
 }
 
 void CViewBase::CommandStateChanged() {
-    if (CMainFrameBase* main = CMainFrameBase::Instance()) main->ScheduleCommandStates();
+    if (CMainFrameBase* main = CMainFrameBase::Instance()) main->UpdateCommandStates();
 }
 
 }  // namespace kestrelle::platform

@@ -51,8 +51,7 @@ public:
     int TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos);
 
     // Tells the main frame that something the commands' states depend on
-    // changed (the selection); the states follow once the burst of changes
-    // is handled.
+    // changed (the selection), so a key pressed next meets the new states.
     void CommandStateChanged();
 
     // Set by CDocumentBase::AddView and RemoveView, which keep both sides in step.

@@ -17,7 +17,8 @@
 namespace kestrelle::res {
 
 // ---- menus, accelerators, toolbar, frame ----
-inline constexpr int IDR_MAINFRAME = 128;       // menu (no profile open), accelerators, toolbar, icon, title
+inline constexpr int IDR_MAINFRAME =
+    platform::ids::kMainFrameResource;          // menu (no profile open), accelerators, toolbar, icon, title
 inline constexpr int IDR_KESTRELLE_TYPE = 129;  // menu of a profile window; icon of a profile
 inline constexpr int IDR_TRAY_MENU = 146;       // tray icon menu (one popup)
 inline constexpr int IDR_ACCELERATORS = 128;

@@ -1,5 +1,5 @@
 // The program's application object and main frame on the offscreen platform:
-// start-up with a profile path, menus 128 and 129 switching as profile
+// start-up with a profile path, the frame's menu and the profile menu switching as profile
 // windows come and go, the status-bar panes, toolbar states, dropped files.
 #include <QtTest>
 

@@ -347,13 +347,10 @@ private slots:
             ID_EDIT_CUT,    ID_EDIT_COPY, ID_ITEM_PASSWORD_TO_CLIPBOARD, ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_DELETE,
             ID_ITEM_MODIFY, ID_ITEM_GOTO};
         for (int id : needSelection) QVERIFY2(!actions.Find(id)->isEnabled(), qPrintable(QString::number(id)));
-        // A selection reaches the actions once the burst of changes is
-        // handled, without any timer.
+        // A selection reaches the actions as it changes, before any key.
         m_view->List()->SetRowSelected(0, true);
-        QCoreApplication::processEvents();
         for (int id : needSelection) QVERIFY2(actions.Find(id)->isEnabled(), qPrintable(QString::number(id)));
         m_view->List()->SetAllSelected(false);
-        QCoreApplication::processEvents();
         QVERIFY(!actions.Find(ID_ITEM_DELETE)->isEnabled());
     }
 

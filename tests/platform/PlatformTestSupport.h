@@ -17,6 +17,7 @@
 #include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "platform/View.h"
+#include "res/Resource.h"
 #include "store/ByteStream.h"
 
 namespace testsupport {
@@ -38,69 +39,78 @@ inline QTemporaryDir& UserDirs() {
     return dir;
 }
 
-constexpr int kCmdItem = 32773;       // handled by the view
-constexpr int kCmdDocOnly = 32781;    // handled by the document
-constexpr int kCmdFrameRule = 32774;  // the view handles it, the child frame rules on it
-constexpr int kCmdUnknown = 32790;    // nobody handles it
+using namespace kestrelle::res;
+
+// The program's command names in the roles these tests give them.
+constexpr int kCmdItem = ID_ITEM_ADD;                     // handled by the view
+constexpr int kCmdDocOnly = ID_FILE_SET_MASTER_PASSWORD;  // handled by the document
+constexpr int kCmdFrameRule = ID_ITEM_DELETE;             // the view handles it, the child frame rules on it
+constexpr int kCmdUnknown = ID_APP_PREFERENCES;           // nobody handles it
 
 inline void RegisterTestResources() {
     static bool done = false;
     if (done) return;
     done = true;
     using namespace kestrelle::platform;
-    static const MenuTemplate menu128{128,
-                                      {{"&File",
-                                        0,
-                                        {{"&New...\tCtrl+N", 57600, {}},
-                                         {"&Open...\tCtrl+O", 57601, {}},
-                                         {nullptr, 0, {}},
-                                         {"Recent File", 57616, {}},
-                                         {nullptr, 0, {}},
-                                         {"Preferences...", kCmdUnknown, {}},
-                                         {"E&xit", 57665, {}}}},
-                                       {"&View", 0, {{"&Toolbar", 59392, {}}, {"&Status Bar", 59393, {}}}}}};
-    static const MenuTemplate menu129{
-        129,
+    static const MenuTemplate menu128{
+        IDR_MAINFRAME,
         {{"&File",
           0,
-          {{"&New...\tCtrl+N", 57600, {}},
-           {"&Close", 57602, {}},
-           {"&Save\tCtrl+S", 57603, {}},
-           {"Save &As...", 57604, {}},
-           {"Pass&word...", kCmdDocOnly, {}},
+          {{"&New...\tCtrl+N", ID_FILE_NEW, {}},
+           {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
            {nullptr, 0, {}},
-           {"Recent File", 57616, {}},
+           {"Recent File", ID_FILE_MRU_FILE1, {}},
            {nullptr, 0, {}},
-           {"E&xit", 57665, {}}}},
-         {"&Edit",
-          0,
-          {{"&Delete\tDel", kCmdFrameRule, {}},
-           {"&Copy", 0, {{"&Copy\tCtrl+C", 57634, {}}, {"&Password to Clipboard\tCtrl+P", 32783, {}}}},
-           {nullptr, 0, {}},
-           {"&Add...\tInsert", kCmdItem, {}},
-           {"Preferences...", kCmdUnknown, {}}}},
-         {"&Window",
-          0,
-          {{"&New Window", 57648, {}}, {"&Cascade", 57650, {}}, {"&Tile", 57651, {}}, {"&Arrange Icons", 57649, {}}}}}};
-    static const std::vector<AcceleratorTemplate> accelerators{{"Ctrl+N", 57600}, {"Ctrl+S", 57603},
-                                                               {"Ins", kCmdItem}, {"Del", kCmdFrameRule},
-                                                               {"Return", 32775}, {"Enter", 32775}};
-    static const ToolbarTemplate toolbar{128,
+           {"Preferences...", kCmdUnknown, {}},
+           {"E&xit", ID_APP_EXIT, {}}}},
+         {"&View", 0, {{"&Toolbar", ID_VIEW_TOOLBAR, {}}, {"&Status Bar", ID_VIEW_STATUS_BAR, {}}}}}};
+    static const MenuTemplate menu129{IDR_KESTRELLE_TYPE,
+                                      {{"&File",
+                                        0,
+                                        {{"&New...\tCtrl+N", ID_FILE_NEW, {}},
+                                         {"&Close", ID_FILE_CLOSE, {}},
+                                         {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
+                                         {"Save &As...", ID_FILE_SAVE_AS, {}},
+                                         {"Pass&word...", kCmdDocOnly, {}},
+                                         {nullptr, 0, {}},
+                                         {"Recent File", ID_FILE_MRU_FILE1, {}},
+                                         {nullptr, 0, {}},
+                                         {"E&xit", ID_APP_EXIT, {}}}},
+                                       {"&Edit",
+                                        0,
+                                        {{"&Delete\tDel", kCmdFrameRule, {}},
+                                         {"&Copy",
+                                          0,
+                                          {{"&Copy\tCtrl+C", ID_EDIT_COPY, {}},
+                                           {"&Password to Clipboard\tCtrl+P", ID_ITEM_PASSWORD_TO_CLIPBOARD, {}}}},
+                                         {nullptr, 0, {}},
+                                         {"&Add...\tInsert", kCmdItem, {}},
+                                         {"Preferences...", kCmdUnknown, {}}}},
+                                       {"&Window",
+                                        0,
+                                        {{"&New Window", ID_WINDOW_NEW, {}},
+                                         {"&Cascade", ID_WINDOW_CASCADE, {}},
+                                         {"&Tile", ID_WINDOW_TILE, {}},
+                                         {"&Arrange Icons", ID_WINDOW_ARRANGE, {}}}}}};
+    static const std::vector<AcceleratorTemplate> accelerators{{"Ctrl+N", ID_FILE_NEW},    {"Ctrl+S", ID_FILE_SAVE},
+                                                               {"Ins", kCmdItem},          {"Del", kCmdFrameRule},
+                                                               {"Return", ID_ITEM_MODIFY}, {"Enter", ID_ITEM_MODIFY}};
+    static const ToolbarTemplate toolbar{IDR_TOOLBAR,
                                          32,
-                                         {{57600, nullptr, nullptr, false},
-                                          {57603, nullptr, nullptr, false},
+                                         {{ID_FILE_NEW, nullptr, nullptr, false},
+                                          {ID_FILE_SAVE, nullptr, nullptr, false},
                                           {0, nullptr, nullptr, false},
                                           {kCmdItem, nullptr, nullptr, false},
-                                          {32783, nullptr, nullptr, true}}};
+                                          {ID_ITEM_PASSWORD_TO_CLIPBOARD, nullptr, nullptr, true}}};
     RegisterMenuTemplate(&menu128);
     RegisterMenuTemplate(&menu129);
-    RegisterAccelerators(128, &accelerators);
+    RegisterAccelerators(IDR_ACCELERATORS, &accelerators);
     RegisterToolbarTemplate(&toolbar);
-    RegisterString(57600, "Create a new profile\nNew");
-    RegisterString(57603, "Save the active profile\nSave");
+    RegisterString(ID_FILE_NEW, "Create a new profile\nNew");
+    RegisterString(ID_FILE_SAVE, "Save the active profile\nSave");
     RegisterString(kCmdItem, "Add a new item\nAdd");
-    RegisterString(57345, "Kestrelle, test build");
-    RegisterString(57616, "Open this profile");
+    RegisterString(IDS_IDLE_MESSAGE, "Kestrelle, test build");
+    RegisterString(ID_FILE_MRU_FILE1, "Open this profile");
 }
 
 inline const QString kDocString =
@@ -154,10 +164,10 @@ public:
     CTestView() {
         MapCommand(kCmdItem, [this] { trail << QStringLiteral("view:item"); });
         MapCommand(kCmdFrameRule, [this] { trail << QStringLiteral("view:delete"); });
-        MapUpdate(32783, [this](CCommandUpdate& u) { u.Enable(selection); });
-        MapCommand(32783, [this] { trail << QStringLiteral("view:password"); });
-        MapCommand(57634, [this] { trail << QStringLiteral("view:copy"); });
-        MapUpdate(57634, [this](CCommandUpdate& u) { u.Enable(selection); });
+        MapUpdate(ID_ITEM_PASSWORD_TO_CLIPBOARD, [this](CCommandUpdate& u) { u.Enable(selection); });
+        MapCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD, [this] { trail << QStringLiteral("view:password"); });
+        MapCommand(ID_EDIT_COPY, [this] { trail << QStringLiteral("view:copy"); });
+        MapUpdate(ID_EDIT_COPY, [this](CCommandUpdate& u) { u.Enable(selection); });
     }
     void OnUpdate(CViewBase*, long) override { ++updates; }
     void OnActivateView(bool activate, CViewBase* activated, CViewBase* deactivated) override {
@@ -167,7 +177,7 @@ public:
 
 inline CDocumentTemplate* MakeTestTemplate() {
     return new CDocumentTemplate(
-        kDocString, 129, 0, [] { return new CTestDocument; }, [] { return new CChildFrameBase; },
+        kDocString, IDR_KESTRELLE_TYPE, 0, [] { return new CTestDocument; }, [] { return new CChildFrameBase; },
         [] { return new CTestView; });
 }
 
@@ -179,7 +189,7 @@ inline void FlushDeletes() {
 // The main frame every frame test starts from: the status bar's indicators.
 inline CMainFrameBase::Config TestFrameConfig() {
     CMainFrameBase::Config config;
-    config.indicators = {3805, ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScroll};
+    config.indicators = {ID_INDICATOR_ITEMS, ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScroll};
     return config;
 }
 

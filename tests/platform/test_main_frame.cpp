@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -67,9 +68,9 @@ private slots:
 
     void init() {
         CMainFrameBase::Config config = TestFrameConfig();
-        config.paneWidths[3805] = 80;
-        config.paneSamples[3805] = "100000 Items";
-        config.dropDowns[32783] = {129, {1, 1}};
+        config.paneWidths[ID_INDICATOR_ITEMS] = 80;
+        config.paneSamples[ID_INDICATOR_ITEMS] = "100000 Items";
+        config.dropDowns[ID_ITEM_PASSWORD_TO_CLIPBOARD] = {IDR_KESTRELLE_TYPE, {1, 1}};
         QVERIFY(StartApplication(m_app, m_main, config));
         m_main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main));
@@ -78,6 +79,8 @@ private slots:
     void cleanup() { StopApplication(m_app, m_main); }
 
     void commandsTravelViewDocumentFrameMainApplication() {
+        // A number among the program's own commands that no resource uses.
+        constexpr int kMadeUp = ID_FILE_EXPORT + 1000;
         CTestDocument* doc = NewDocument();
         CTestView* view = ActiveView();
         CChildFrameBase* frame = m_main->ActiveChild();
@@ -85,30 +88,30 @@ private slots:
         QStringList trail;
         std::vector<std::pair<CCommandTarget*, QString>> targets{
             {view, "view"}, {doc, "doc"}, {frame, "frame"}, {m_main, "main"}, {m_app.get(), "app"}};
-        // Command 40000 + k is handled by the targets from position k on.
+        // Made-up command kMadeUp + k is handled by the targets from position k on.
         for (int k = 0; k < 5; ++k)
             for (int t = k; t < 5; ++t) {
                 const QString name = targets[t].second;
-                targets[t].first->MapCommand(40000 + k, [&trail, name] { trail << name; });
+                targets[t].first->MapCommand(kMadeUp + k, [&trail, name] { trail << name; });
             }
-        for (int k = 0; k < 5; ++k) QVERIFY(m_main->OnCommand(40000 + k));
+        for (int k = 0; k < 5; ++k) QVERIFY(m_main->OnCommand(kMadeUp + k));
         QCOMPARE(trail, QStringList({"view", "doc", "frame", "main", "app"}));
 
         // The same route from the view itself (context menus, posted commands).
         trail.clear();
-        for (int k = 0; k < 5; ++k) QVERIFY(view->RouteCommand(40000 + k));
+        for (int k = 0; k < 5; ++k) QVERIFY(view->RouteCommand(kMadeUp + k));
         QCOMPARE(trail, QStringList({"view", "doc", "frame", "main", "app"}));
 
         // A posted command runs later, along the same route.
         trail.clear();
-        view->PostCommand(40000);
-        m_main->PostCommand(40003);
+        view->PostCommand(kMadeUp);
+        m_main->PostCommand(kMadeUp + 3);
         QVERIFY(trail.isEmpty());
         QTRY_COMPARE(trail, QStringList({"view", "main"}));
 
         // Nobody knows it: not run, and disabled.
-        QVERIFY(!m_main->OnCommand(40099));
-        QVERIFY(!m_main->QueryCommand(40099).IsEnabled());
+        QVERIFY(!m_main->OnCommand(kMadeUp + 99));
+        QVERIFY(!m_main->QueryCommand(kMadeUp + 99).IsEnabled());
     }
 
     void updateRulesDecideBeforeHandlers() {
@@ -128,21 +131,21 @@ private slots:
         // A handler without a rule is enabled; a check mark comes from a rule.
         QVERIFY(m_main->QueryCommand(kCmdItem).IsEnabled());
         int order = 1;
-        m_main->MapUpdate(32784, [&](CCommandUpdate& u) { u.SetCheck(order == 1); });
-        QVERIFY(m_main->QueryCommand(32784).IsChecked());
+        m_main->MapUpdate(ID_VIEW_SORT_AZ, [&](CCommandUpdate& u) { u.SetCheck(order == 1); });
+        QVERIFY(m_main->QueryCommand(ID_VIEW_SORT_AZ).IsChecked());
         order = 0;
-        QVERIFY(!m_main->QueryCommand(32784).IsChecked());
+        QVERIFY(!m_main->QueryCommand(ID_VIEW_SORT_AZ).IsChecked());
     }
 
     void menusSwitchWithProfileWindows() {
-        QCOMPARE(m_main->CurrentMenuId(), 128);
+        QCOMPARE(m_main->CurrentMenuId(), IDR_MAINFRAME);
         QCOMPARE(Titles(m_main->MenuBarPopups()), QStringList({"&File", "&View"}));
         CTestDocument* doc = NewDocument();
-        QCOMPARE(m_main->CurrentMenuId(), 129);
+        QCOMPARE(m_main->CurrentMenuId(), IDR_KESTRELLE_TYPE);
         QCOMPARE(Titles(m_main->MenuBarPopups()), QStringList({"&File", "&Edit", "&Window"}));
         doc->RouteCommand(ids::kFileClose);
         FlushDeletes();
-        QCOMPARE(m_main->CurrentMenuId(), 128);
+        QCOMPARE(m_main->CurrentMenuId(), IDR_MAINFRAME);
         QCOMPARE(Titles(m_main->MenuBarPopups()), QStringList({"&File", "&View"}));
     }
 
@@ -185,10 +188,10 @@ private slots:
         QCOMPARE(add, actions.Find(kCmdItem));
         QCOMPARE(m_main->ToolbarButton(kCmdItem)->defaultAction(), add);
         QCOMPARE(add->data().toInt(), kCmdItem);
-        QAction* password = actions.Find(32783);
-        QCOMPARE(m_main->ToolbarButton(32783)->defaultAction(), password);
-        QVERIFY(m_main->ToolbarButton(32783)->menu()->actions().contains(password));
-        std::unique_ptr<QMenu> context(actions.BuildPopupMenu(129, {1}, nullptr));
+        QAction* password = actions.Find(ID_ITEM_PASSWORD_TO_CLIPBOARD);
+        QCOMPARE(m_main->ToolbarButton(ID_ITEM_PASSWORD_TO_CLIPBOARD)->defaultAction(), password);
+        QVERIFY(m_main->ToolbarButton(ID_ITEM_PASSWORD_TO_CLIPBOARD)->menu()->actions().contains(password));
+        std::unique_ptr<QMenu> context(actions.BuildPopupMenu(IDR_KESTRELLE_TYPE, {1}, nullptr));
         QCOMPARE(FindAction(context.get(), "&Add...\tInsert"), add);
         QCOMPARE(FindAction(context.get(), "&Password to Clipboard\tCtrl+P"), password);
 
@@ -212,13 +215,13 @@ private slots:
         QTimer::singleShot(5000, [] {
             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         });
-        QCOMPARE(view->TrackPopupMenu(129, {1}, m_main->geometry().center()), kCmdItem);
+        QCOMPARE(view->TrackPopupMenu(IDR_KESTRELLE_TYPE, {1}, m_main->geometry().center()), kCmdItem);
         QCOMPARE(view->trail, QStringList({"view:item"}));
         QVERIFY(passwordEnabled);
     }
 
     void statesFollowChangesWithoutPolling() {
-        QAction* save = m_main->Actions().Find(57603);
+        QAction* save = m_main->Actions().Find(ID_FILE_SAVE);
         QAction* add = m_main->Actions().Find(kCmdItem);
         QVERIFY(!save->isEnabled());
         QVERIFY(!add->isEnabled());
@@ -235,6 +238,23 @@ private slots:
         QVERIFY(unknown->isEnabled());
         doc->SetModifiedFlag(false);
         QVERIFY(!unknown->isEnabled());
+        // A selection the view announces, and what the clipboard holds, as
+        // soon as they change: a key or button used next meets the new state.
+        QAction* password = m_main->Actions().Find(ID_ITEM_PASSWORD_TO_CLIPBOARD);
+        QVERIFY(!password->isEnabled());
+        ActiveView()->selection = true;
+        ActiveView()->CommandStateChanged();
+        QVERIFY(password->isEnabled());
+        password->trigger();  // a disabled action would ignore it
+        QCOMPARE(ActiveView()->trail, QStringList({"view:password"}));
+        m_main->MapUpdate(kCmdUnknown, [](CCommandUpdate& u) {
+            u.Enable(QGuiApplication::clipboard()->text() == QStringLiteral("paste me"));
+        });
+        QGuiApplication::clipboard()->setText(QStringLiteral("paste me"));
+        QTRY_VERIFY(unknown->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        QTRY_VERIFY(!unknown->isEnabled());
+
         doc->RouteCommand(ids::kFileClose);
         FlushDeletes();
         QVERIFY(!save->isEnabled());
@@ -316,7 +336,10 @@ private slots:
         QCOMPARE(view->trail, QStringList({"view:item"}));
         // Return and the keypad's Enter are one key, listed twice in the table.
         int modified = 0;
-        view->MapCommand(32775, [&modified] { ++modified; });
+        view->MapCommand(ID_ITEM_MODIFY, [&modified] { ++modified; });
+        // Handlers are declared when a view is made; one added later counts
+        // from the next refresh of the states.
+        m_main->UpdateCommandStates();
         QTest::keyClick(m_main, Qt::Key_Return);
         QTest::keyClick(m_main, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(modified, 2);
@@ -326,11 +349,12 @@ private slots:
     }
 
     void toolbarButtonsFollowRulesAndShowTips() {
-        QToolButton* save = m_main->ToolbarButton(57603);
+        QToolButton* save = m_main->ToolbarButton(ID_FILE_SAVE);
         QToolButton* add = m_main->ToolbarButton(kCmdItem);
         QVERIFY(save && add);
-        QCOMPARE(m_main->ToolbarButton(57600)->toolTip(), QStringLiteral("New"));
-        QCOMPARE(m_main->ToolbarButton(57600)->defaultAction()->statusTip(), QStringLiteral("Create a new profile"));
+        QCOMPARE(m_main->ToolbarButton(ID_FILE_NEW)->toolTip(), QStringLiteral("New"));
+        QCOMPARE(m_main->ToolbarButton(ID_FILE_NEW)->defaultAction()->statusTip(),
+                 QStringLiteral("Create a new profile"));
         QVERIFY(!save->isEnabled());
         QVERIFY(!add->isEnabled());
         NewDocument();
@@ -344,7 +368,7 @@ private slots:
     void toolbarDropDownShowsTheCopyCommands() {
         NewDocument();
         ActiveView()->selection = true;
-        QToolButton* button = m_main->ToolbarButton(32783);
+        QToolButton* button = m_main->ToolbarButton(ID_ITEM_PASSWORD_TO_CLIPBOARD);
         QVERIFY(button);
         QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
         QMenu* menu = button->menu();
@@ -360,11 +384,11 @@ private slots:
 
     void statusBarPanes() {
         QCOMPARE(m_main->PaneText(0), QStringLiteral("Kestrelle, test build"));
-        QCOMPARE(m_main->PaneIndexOf(3805), 1);
+        QCOMPARE(m_main->PaneIndexOf(ID_INDICATOR_ITEMS), 1);
         QCOMPARE(m_main->PaneIndexOf(ids::kIndicatorScroll), 4);
         m_main->SetPaneText(1, "3 Items");
         QCOMPARE(m_main->PaneText(1), QStringLiteral("3 Items"));
-        QLabel* items = m_main->findChild<QLabel*>("pane3805");
+        QLabel* items = m_main->findChild<QLabel*>(QStringLiteral("pane%1").arg(ID_INDICATOR_ITEMS));
         QVERIFY(items);
         // At least its least width, and its widest text shows whole.
         QVERIFY(items->width() >= 80);

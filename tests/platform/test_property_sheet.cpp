@@ -105,7 +105,7 @@ class TestPropertySheet : public QObject {
 private slots:
     void initTestCase() {
         UserDirs();
-        RegisterString(3792, "Create New Profile");
+        RegisterString(IDS_CREATE_NEW_PROFILE, "Create New Profile");
     }
     void init() { testing::EnableTestMode(true); }
     void cleanup() { testing::EnableTestMode(false); }
@@ -130,7 +130,7 @@ private slots:
             QVERIFY(!page.m_radios[2]->isChecked());  // one group
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&page);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
         QCOMPARE(page.m_strName, QStringLiteral("Bank"));
@@ -271,7 +271,7 @@ private slots:
             name.m_editName->setText("Home");
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
@@ -295,7 +295,7 @@ private slots:
             password.m_editAgain->setText("Secret");
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
@@ -326,7 +326,7 @@ private slots:
             QCOMPARE(order.mid(0, 3), QStringList({"again", "OK", "Cancel"}));
             sheet.PressCancel();
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         sheet.DoModal();
@@ -343,7 +343,7 @@ private slots:
             QVERIFY(!password.Window());
             sheet.PressCancel();
         });
-        CPropertySheet sheet(3792);
+        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdCancel);
