@@ -1,11 +1,14 @@
 // The per-user store on odd files: a value in Qt's binary form, however it
 // is spelled, makes every reader see its defaults without Qt's deserializer
 // running; the program's own texts (starting with "@" included) are read as
-// written; two handles writing different values both land; reading creates
+// written; two handles writing different values both land, and another
+// program's write is read by the next handle; reading creates
 // nothing; a file the user made read-only is not replaced.
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -254,6 +257,28 @@ private slots:
         QCOMPARE(left, QStringList{"Kestrelle.conf"});
         QCOMPARE(QFileInfo(reader.fileName()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
+    }
+
+    // Another program's write is what the next handle reads, though this
+    // process read the file before (Qt keeps what it parsed).
+    void anotherProgramsWriteIsRead() {
+        DocFixture world;
+        {
+            CUserSettings store;
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("mine"));
+            QVERIFY(store.sync());
+        }
+        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("mine"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            CUserSettings store;
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("the other program's"));
+            ::_exit(store.sync() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("the other program's"));
     }
 
     void readingCreatesNothing() {
