@@ -21,12 +21,6 @@ CApplicationBase*& AppSlot() {
 }
 
 const QString kRecentSection = QStringLiteral("Recent File List");
-
-QString CleanAbsolute(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- recent files
