@@ -161,12 +161,6 @@ QByteArray KeptName(const QByteArray& path) {
     return path + ".kept-" + QByteArray::number(QCoreApplication::applicationPid());
 }
 
-bool KeepOld(const QByteArray& path) {
-    const QByteArray kept = KeptName(path);
-    ::unlink(kept.constData());
-    return ::link(path.constData(), kept.constData()) == 0;
-}
-
 ino_t InodeOf(const QByteArray& path) {
     struct stat st {};
     return ::stat(path.constData(), &st) == 0 ? st.st_ino : 0;
@@ -204,11 +198,20 @@ CUserSettings::Opening CUserSettings::Open(const QString& path) {
     return {path, serialized, KeepOld(QFile::encodeName(path))};
 }
 
+CUserSettings::OldFile CUserSettings::KeepOld(const QByteArray& path) {
+    OldFile old;
+    old.inode = InodeOf(path);
+    const QByteArray kept = KeptName(path);
+    ::unlink(kept.constData());
+    old.kept = old.inode != 0 && ::link(path.constData(), kept.constData()) == 0;
+    return old;
+}
+
 CUserSettings::CUserSettings(const QString& path) : CUserSettings(Open(path)) {}
 
 CUserSettings::CUserSettings(const Opening& opening)
     : QSettings(opening.path, QSettings::IniFormat), m_serialized(opening.serialized) {
-    Checked(opening.haveOld, true);
+    Checked(opening.old, true);
 }
 
 // Nothing may stay pending: QSettings' destructor would write it unchecked.
@@ -219,19 +222,19 @@ QSettings::Status CUserSettings::status() const { return m_cutShort ? AccessErro
 bool CUserSettings::sync() { return Write(true); }
 
 bool CUserSettings::Write(bool keepPending) {
-    const bool haveOld = KeepOld(QFile::encodeName(fileName()));
+    const OldFile old = KeepOld(QFile::encodeName(fileName()));
     QSettings::sync();
-    return Checked(haveOld, keepPending);
+    return Checked(old, keepPending);
 }
 
-bool CUserSettings::Checked(bool haveOld, bool keepPending) {
+bool CUserSettings::Checked(const OldFile& old, bool keepPending) {
     const QByteArray path = QFile::encodeName(fileName());
     const QByteArray kept = KeptName(path);
     bool ok = QSettings::status() == NoError;
     const ino_t written = InodeOf(path);
     // Qt replaced the file: also when it reports the failure it may have
     // renamed its cut-short text into place.
-    const bool replaced = written != 0 && (!haveOld || written != InodeOf(kept));
+    const bool replaced = written != 0 && written != old.inode;
     if (replaced) {
         const QString group = this->group();
         while (!this->group().isEmpty()) endGroup();
@@ -241,9 +244,11 @@ bool CUserSettings::Checked(bool haveOld, bool keepPending) {
         if (!ok && keepPending)
             for (const QString& key : keys) setValue(key, value(key));
         if (!group.isEmpty()) beginGroup(group);
-        if (!ok) haveOld ? ::rename(kept.constData(), path.constData()) : ::unlink(path.constData());
+        // (A file that was there but got no second name cannot be put back.)
+        if (!ok && old.kept) ::rename(kept.constData(), path.constData());
+        if (!ok && old.inode == 0) ::unlink(path.constData());
     }
-    if (haveOld) ::unlink(kept.constData());
+    if (old.kept) ::unlink(kept.constData());
     // The file holds the admin password's digest: for its owner only, also
     // when it is new or an older version left it readable by others.
     if (replaced && ok) ::chmod(path.constData(), S_IRUSR | S_IWUSR);

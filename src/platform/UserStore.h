@@ -39,17 +39,24 @@ public:
     bool heldSerializedValue() const { return m_serialized; }
 
 private:
+    // The file before Qt may write it: its inode (0: none) and whether it
+    // got a second name to be put back by (see Checked).
+    struct OldFile {
+        unsigned long long inode = 0;
+        bool kept = false;
+    };
     struct Opening {
         QString path;
         bool serialized = false;
-        bool haveOld = false;  // the file has its second name (see Checked)
+        OldFile old;
     };
     explicit CUserSettings(const Opening& opening);
     static Opening Open(const QString& path);
+    static OldFile KeepOld(const QByteArray& path);
     bool Write(bool keepPending);
     // After Qt may have written: whether the file is whole; if not, the old
     // one is put back and, with keepPending, the values stay pending.
-    bool Checked(bool haveOld, bool keepPending);
+    bool Checked(const OldFile& old, bool keepPending);
 
     bool m_serialized = false;
     bool m_cutShort = false;
