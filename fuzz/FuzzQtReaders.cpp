@@ -93,7 +93,7 @@ void ReadFindHistoryBytes(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> history;
     std::string last;
     {
-        platform::CUserStore store(path);
+        platform::CUserSettings store(path);
         // Nothing of a refused file is read.
         if (platform::HoldsSerializedValue(Bytes(data, size))) Check(store.allKeys().isEmpty());
         // Without Qt's deserializer only texts, byte arrays, the geometry

@@ -37,11 +37,9 @@ CAppSettings& CAppSettings::operator=(const SettingsRecord& record) {
 
 bool CAppSettings::LoadFromRegistry() {
     if (QCoreApplication::instance() == nullptr) return false;
-    const auto store = kestrelle::platform::OpenUserStore();
-    if (store->status() == kestrelle::platform::CUserStore::Status::AccessError) return false;
-    store->beginGroup(kSection);
-    const QVariant value = store->value(kValueName);
-    store->endGroup();
+    kestrelle::platform::CUserSettings store;
+    if (store.status() == QSettings::AccessError) return false;
+    const QVariant value = store.value(kSection + u'/' + kValueName);
     // Only a byte value of exactly the record's size is taken; anything else
     // (missing, a text, another size) leaves the record as it is.
     if (value.typeId() == QMetaType::QByteArray) {
@@ -56,14 +54,12 @@ bool CAppSettings::SaveToRegistry() {
     bool saved = false;
     {
         const auto record = Serialize();
-        const auto store = kestrelle::platform::OpenUserStore();
-        store->beginGroup(kSection);
-        store->setValue(kValueName, QByteArray(reinterpret_cast<const char*>(record.data()),
-                                               static_cast<qsizetype>(record.size())));
-        store->endGroup();
+        kestrelle::platform::CUserSettings store;
+        store.setValue(kSection + u'/' + kValueName,
+                       QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size())));
         // On failure the file keeps the record it had; the one in memory is
         // unchanged and the next save tries again.
-        saved = store->sync();
+        saved = store.sync();
     }
     UpdateBootEntry();
     return saved;

@@ -72,9 +72,7 @@ void CopyOut(const CKestrelleConfigP& page, CAppSettings& settings) {
 }
 
 void StoreClipboardSeconds(int seconds) {
-    const auto store = platform::OpenUserStore();
-    store->setValue(QStringLiteral("Settings/ClipboardSeconds"), seconds);
-    store->sync();
+    platform::CUserSettings().setValue(QStringLiteral("Settings/ClipboardSeconds"), seconds);
 }
 
 // One warning for every hotkey that could not be grabbed.

@@ -37,8 +37,8 @@ constexpr QSize kBulbSize(40, 53);
 constexpr int kSettleMilliseconds = 1000;
 constexpr int kMaxCorrections = 3;
 
-std::unique_ptr<platform::CUserStore> OpenTipSection() {
-    std::unique_ptr<platform::CUserStore> store = platform::OpenUserStore();
+std::unique_ptr<platform::CUserSettings> OpenTipSection() {
+    auto store = std::make_unique<platform::CUserSettings>();
     store->beginGroup(kSection);
     return store;
 }
@@ -113,7 +113,7 @@ QPoint BelowToolbar(QWidget* mainFrame) {
 }  // namespace
 
 CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
-    std::unique_ptr<platform::CUserStore> store = OpenTipSection();
+    std::unique_ptr<platform::CUserSettings> store = OpenTipSection();
     m_bShowAtStartup = store->value(kStartUp, 0).toInt() == 0;
     qint64 position = store->value(kFilePos, 0).toLongLong();
     m_strTipText = platform::LoadResString(IDS_TIP_FILE_MISSING);

@@ -5,13 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "cli/CliError.h"
 #include "cli/XSelectionServer.h"
+#include "store/ByteStream.h"
 
 namespace kestrelle::cli {
 
@@ -147,10 +149,21 @@ int ClipboardSecondsSetting() {
         folder = std::string(std::getenv("HOME")) + "/.config";
     else
         return kDefault;
-    std::ifstream file(folder + "/Velmora/Kestrelle.conf");
+    // Only a regular file is read: a pipe in its place must not block the tool.
+    std::string error;
+    const auto file = CFileStream::OpenForReading(folder + "/Velmora/Kestrelle.conf", error);
+    if (!file) return kDefault;
+    std::string text;
+    try {
+        text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file->GetLength(), 1 << 20)));
+        text.resize(file->Read(text.data(), text.size()));
+    } catch (const StreamError&) {
+        return kDefault;
+    }
+    std::istringstream lines(text);
     std::string line;
     bool inSettings = false;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
             inSettings = line == "[Settings]";

@@ -11,10 +11,10 @@
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/Dialogs.h"
+#include "platform/Document.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
-#include "platform/SafeFiles.h"
 #include "res/Resource.h"
 #include "store/ExportLayouts.h"
 #include "store/PasswordItem.h"
@@ -65,15 +65,16 @@ void CKestrelleView::OnFileExport() {
     if (!document) return;
     // Checked before anything reads the target: a pipe must not block the
     // window, and a read-only file stays as its owner made it.
-    switch (CheckReplaceable(path)) {
-    case ReplaceBlock::None: break;
-    case ReplaceBlock::NotAFile:
-        ReportExportFailure(path, QStringLiteral("It is %1, not a file.").arg(KindText(KindOf(path))));
+    switch (kestrelle::CheckReplaceable(NativePath(path))) {
+    case kestrelle::ReplaceBlock::None: break;
+    case kestrelle::ReplaceBlock::NotAFile:
+        ReportExportFailure(path,
+                            QStringLiteral("It is %1, not a file.").arg(KindText(kestrelle::KindOf(NativePath(path)))));
         return;
-    case ReplaceBlock::ReadOnlyFile:
+    case kestrelle::ReplaceBlock::ReadOnlyFile:
         ReportExportFailure(path, QStringLiteral("The file is read-only; it was left as it was."));
         return;
-    case ReplaceBlock::ReadOnlyFolder:
+    case kestrelle::ReplaceBlock::ReadOnlyFolder:
         ReportExportFailure(path, QStringLiteral("Its folder may not be changed."));
         return;
     }

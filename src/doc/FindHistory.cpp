@@ -22,8 +22,8 @@ CFindHistory*& CurrentStorage() {
 bool HaveApplication() { return CApplicationBase::Instance() != nullptr; }
 
 // Opens the store on the "Find" section (the store makes it when missing).
-std::unique_ptr<CUserStore> OpenSection() {
-    std::unique_ptr<CUserStore> store = OpenUserStore();
+std::unique_ptr<CUserSettings> OpenSection() {
+    auto store = std::make_unique<CUserSettings>();
     store->beginGroup(kSection);
     return store;
 }
@@ -47,7 +47,7 @@ bool CFindHistory::LoadHistory() {
     if (!HaveApplication()) return false;
     // A store that could not be read, or was refused, has no values: the
     // history starts empty.
-    const std::unique_ptr<CUserStore> store = OpenSection();
+    const std::unique_ptr<CUserSettings> store = OpenSection();
     kestrelle::ReadHistoryValues(*store, m_history, m_strLastText);
     return true;
 }
@@ -64,7 +64,7 @@ bool CFindHistory::AddToHistory(const std::string& text) {
 
 bool CFindHistory::SaveLastText(const std::string& text) {
     if (!HaveApplication()) return false;
-    const std::unique_ptr<CUserStore> store = OpenSection();
+    const std::unique_ptr<CUserSettings> store = OpenSection();
     store->setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return store->sync();
 }
@@ -72,7 +72,7 @@ bool CFindHistory::SaveLastText(const std::string& text) {
 bool CFindHistory::SaveHistoryEntry(const std::string& text) {
     if (text.empty() || !HaveApplication()) return false;
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const std::unique_ptr<CUserStore> store = OpenSection();
+    const std::unique_ptr<CUserSettings> store = OpenSection();
     store->setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return store->sync();
 }

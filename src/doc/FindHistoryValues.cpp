@@ -1,6 +1,6 @@
 #include "doc/FindHistoryValues.h"
 
-#include "platform/UserStore.h"
+#include <QSettings>
 
 namespace kestrelle {
 
@@ -12,7 +12,7 @@ constexpr qsizetype kMaxNameLength = 99;
 constexpr qsizetype kMaxTextBytes = 599;
 }  // namespace
 
-void ReadHistoryValues(const platform::CUserStore& section, std::vector<std::string>& history, std::string& lastText) {
+void ReadHistoryValues(const QSettings& section, std::vector<std::string>& history, std::string& lastText) {
     // childKeys() lists the names sorted, so the order is the same every run.
     for (const QString& name : section.childKeys()) {
         if (name.size() > kMaxNameLength) continue;

@@ -5,17 +5,15 @@
 #include <string>
 #include <vector>
 
-namespace kestrelle {
+class QSettings;
 
-namespace platform {
-class CUserStore;
-}
+namespace kestrelle {
 
 // Reads the values of the group section is positioned on: every non-empty
 // text in the store's (stable) order is appended to history, "Last" (any
 // case) also becomes lastText. A value whose name has 100 characters or
 // more, or whose text has 600 bytes or more, is skipped. (A store file
-// holding a value in Qt's binary form reads as empty: see CUserStore.)
-void ReadHistoryValues(const platform::CUserStore& section, std::vector<std::string>& history, std::string& lastText);
+// holding a value in Qt's binary form reads as empty: see CUserSettings.)
+void ReadHistoryValues(const QSettings& section, std::vector<std::string>& history, std::string& lastText);
 
 }  // namespace kestrelle

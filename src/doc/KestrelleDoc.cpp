@@ -10,10 +10,10 @@
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/AppContext.h"
 #include "platform/Dialogs.h"
+#include "platform/Document.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
-#include "platform/SafeFiles.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
 #include "store/TextCodec.h"
@@ -76,9 +76,10 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
     {
         // Only a regular file can be a profile; a folder, a pipe or a device
         // is refused at once, with a word, and a pipe never blocks the window.
-        FileKind kind = FileKind::Unknown;
-        auto file = OpenRegularForReading(path, error, &kind);
+        auto file = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
         if (!file) {
+            using kestrelle::FileKind;
+            const FileKind kind = kestrelle::KindOf(NativePath(path));
             if (kind != FileKind::Missing && kind != FileKind::Unknown && kind != FileKind::Regular) {
                 QString text = LoadResString(IDS_FW_OPEN_NOT_A_FILE);
                 text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));

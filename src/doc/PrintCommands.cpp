@@ -15,8 +15,8 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
+#include "platform/Document.h"
 #include "platform/Resources.h"
-#include "platform/SafeFiles.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
 #include "store/TextCodec.h"
@@ -159,7 +159,7 @@ bool CKestrelleView::PrintTo(QPrinter& printer, bool selectionOnly) {
     const QPaintEngine* engine = printer.paintEngine();
     if (!printer.outputFileName().isEmpty() && engine && engine->type() == QPaintEngine::Pdf) {
         std::string error;
-        if (!PrepareClearTextFile(printer.outputFileName(), error)) return false;
+        if (!kestrelle::PrepareClearTextFile(NativePath(printer.outputFileName()), error)) return false;
     }
     const int pages = OnBeginPrinting(printer, selectionOnly);
     QPainter painter;

@@ -21,12 +21,6 @@ CApplicationBase*& AppSlot() {
 }
 
 const QString kRecentSection = QStringLiteral("Recent File List");
-
-QString CleanAbsolute(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- recent files
@@ -35,21 +29,19 @@ CRecentFileList::CRecentFileList(int size) : m_size(size) {}
 
 void CRecentFileList::ReadList() {
     m_paths.clear();
-    auto store = OpenUserStore();
-    store->beginGroup(kRecentSection);
+    CUserSettings store;
+    store.beginGroup(kRecentSection);
     for (int i = 1; i <= m_size; ++i) {
-        const QString path = store->value(QStringLiteral("File%1").arg(i)).toString();
+        const QString path = store.value(QStringLiteral("File%1").arg(i)).toString();
         if (!path.isEmpty() && !m_paths.contains(path)) m_paths.append(path);
     }
-    store->endGroup();
 }
 
 void CRecentFileList::WriteList() const {
-    auto store = OpenUserStore();
-    store->beginGroup(kRecentSection);
-    store->remove(QString());  // entries beyond the list must not come back
-    for (int i = 0; i < m_paths.size(); ++i) store->setValue(QStringLiteral("File%1").arg(i + 1), m_paths.at(i));
-    store->endGroup();
+    CUserSettings store;
+    store.beginGroup(kRecentSection);
+    store.remove(QString());  // entries beyond the list must not come back
+    for (int i = 0; i < m_paths.size(); ++i) store.setValue(QStringLiteral("File%1").arg(i + 1), m_paths.at(i));
 }
 
 void CRecentFileList::Add(const QString& path) {

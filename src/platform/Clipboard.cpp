@@ -112,9 +112,9 @@ QVariant CSecretMimeData::retrieveData(const QString& format, QMetaType type) co
 }
 
 int ClipboardClearSeconds() {
-    const auto store = OpenUserStore();
     bool ok = false;
-    const int seconds = store->value(QStringLiteral("Settings/ClipboardSeconds"), kDefaultClipboardSeconds).toInt(&ok);
+    const int seconds =
+        CUserSettings().value(QStringLiteral("Settings/ClipboardSeconds"), kDefaultClipboardSeconds).toInt(&ok);
     return ok && seconds >= 0 ? seconds : kDefaultClipboardSeconds;
 }
 

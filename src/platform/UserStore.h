@@ -1,91 +1,66 @@
 #pragma once
-// The per-user key/value store: organisation "Velmora", application
-// "Kestrelle", in $XDG_CONFIG_HOME/Velmora/Kestrelle.conf (Qt's INI form).
-// Sections ("Settings", "Find", "Tip", "Recent File List") are groups of it.
+// The per-user settings: QSettings on $XDG_CONFIG_HOME/Velmora/Kestrelle.conf
+// (organisation "Velmora", application "Kestrelle", INI form), with sections
+// "Settings", "Find", "Tip" and "Recent File List".
 //
-// Reads and writes go through CUserStore rather than QSettings directly:
+// CUserSettings is QSettings with the checks that protect the user:
 // - a file holding a value in Qt's binary form ("@Variant(...)", which the
-//   program never writes) is read as empty, so that Qt's deserializer never
-//   runs on what the file says;
-// - a write replaces the file only after the new text was read back whole,
-//   so a full disk or a size limit leaves the old file as it was.
+//   program never writes) is dropped before Qt reads it, so that Qt's
+//   deserializer never runs on what the file says: the store is empty;
+// - a pipe or folder where the file should be is neither read nor written;
+// - sync() reports a failed write, and the file is its owner's alone.
 #include <QByteArray>
-#include <QMap>
+#include <QSettings>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <memory>
-#include <vector>
 
 namespace kestrelle::platform {
 
-class CUserStore {
+// Where the store file is: $XDG_CONFIG_HOME/Velmora/Kestrelle.conf, looked up
+// anew each time (QSettings' own organisation lookup keeps the first one).
+QString UserStorePath();
+
+class CUserSettings : public QSettings {
 public:
-    enum class Status { NoError, AccessError, FormatError };
+    explicit CUserSettings(const QString& path = UserStorePath());
+    // Writes what is pending through sync(), so that its checks apply.
+    ~CUserSettings() override;
 
-    // A handle on the store file at path; reads it (nothing is created).
-    explicit CUserStore(const QString& path);
-    // Writes what is pending (see sync).
-    ~CUserStore();
-    CUserStore(const CUserStore&) = delete;
-    CUserStore& operator=(const CUserStore&) = delete;
-
-    void beginGroup(const QString& prefix);
-    void endGroup();
-    // The current group ("A/B"), empty at the top.
-    QString group() const;
-
-    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
-    bool contains(const QString& key) const;
-    // Only texts, byte arrays, numbers, truth values and text lists are kept:
-    // anything else would be written in Qt's binary form, which makes the
-    // whole file unreadable to the next open. Others are ignored (and
-    // asserted against in debug builds).
-    void setValue(const QString& key, const QVariant& value);
-    // Removes key and everything under it; the empty key removes the group.
-    void remove(const QString& key);
-    // Removes every value of the file, whatever the group.
-    void clear();
-    QStringList childKeys() const;
-    QStringList childGroups() const;
-    QStringList allKeys() const;
-
-    // Writes the pending changes, merged into what the file holds by then
-    // (another handle or program may have written since). True when they
-    // are on disk or there were none. On failure the file is as it was, the
-    // values here are kept (a later sync tries again) and status() is
-    // AccessError.
+    // QSettings::sync(), then: true when what is pending is on disk (or
+    // nothing was). Qt 6.4 renames a cut-short file over the whole one when
+    // the disk fills during its last flush and reports no error: the old
+    // file is then put back, the values here stay pending for the next
+    // sync, and status() is AccessError. The file is made owner-only (it
+    // holds the admin password's digest).
     bool sync();
-    Status status() const { return m_status; }
-    QString fileName() const { return m_path; }
-    // Whether the file held a value in Qt's binary form when read; it was
-    // then read as empty, and the next write starts from an empty store.
+    // QSettings::status(), or AccessError after a write found cut short.
+    Status status() const;
+    // Whether the file held a value in Qt's binary form when this handle
+    // opened it; it was removed then, so the next handle finds none.
     bool heldSerializedValue() const { return m_serialized; }
 
 private:
-    struct Change {
-        QString key;  // full key; empty with remove: everything
-        QVariant value;
-        bool remove = false;
+    // The file before Qt may write it: its inode (0: none) and whether it
+    // got a second name to be put back by (see Checked).
+    struct OldFile {
+        unsigned long long inode = 0;
+        bool kept = false;
     };
+    struct Opening {
+        QString path;
+        bool serialized = false;
+        OldFile old;
+    };
+    explicit CUserSettings(const Opening& opening);
+    static Opening Open(const QString& path);
+    static OldFile KeepOld(const QByteArray& path);
+    bool Write(bool keepPending);
+    // After Qt may have written: whether the file is whole; if not, the old
+    // one is put back and, with keepPending, the values stay pending.
+    bool Checked(const OldFile& old, bool keepPending);
 
-    QString FullKey(const QString& key) const;
-    void Load();
-    bool WriteChanges();
-
-    QString m_path;
-    QStringList m_groups;
-    QMap<QString, QVariant> m_values;  // full key -> value, as after the changes
-    std::vector<Change> m_changes;     // not yet on disk, in order
-    Status m_status = Status::NoError;
     bool m_serialized = false;
+    bool m_cutShort = false;
 };
-
-// Where the store file is: $XDG_CONFIG_HOME/Velmora/Kestrelle.conf.
-QString UserStorePath();
-
-// A fresh handle on the store; writes are flushed when it is destroyed.
-std::unique_ptr<CUserStore> OpenUserStore();
 
 // Whether INI text holds a value Qt would rebuild with its deserializer
 // ("@Variant(...)" or "@DateTime(...)"), after undoing what Qt undoes while

@@ -1,5 +1,7 @@
 #include "store/AtomicFile.h"
 
+#include "store/FileSafety.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <libgen.h>
@@ -28,12 +30,6 @@ constexpr const char* kTemporaryMark = ".kestrelle-tmp-";
 constexpr std::size_t kTemporaryMarkLength = 15;
 constexpr std::size_t kRandomLength = 6;
 
-std::string FolderOf(const std::string& path) {
-    std::vector<char> copy(path.begin(), path.end());
-    copy.push_back('\0');
-    return ::dirname(copy.data());
-}
-
 std::string BaseOf(const std::string& path) {
     std::vector<char> copy(path.begin(), path.end());
     copy.push_back('\0');
@@ -41,13 +37,6 @@ std::string BaseOf(const std::string& path) {
 }
 
 std::string SystemError(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
-// The owner's own write bit decides for the owner (even for root: a file
-// made read-only on purpose stays so); anyone else asks the system.
-bool UserMayWrite(const std::string& path, const struct stat& st) {
-    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
 
 // The file a path stands for: the target of a symbolic link, else the path.
 // Empty with errno set when the link leads nowhere.
@@ -283,8 +272,10 @@ std::string ReplaceRefusal(const std::string& path) {
     if (!refusal.empty()) return refusal;
     // The new version is renamed into place, which needs the folder writable.
     const std::string folder = FolderOf(target);
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+    struct stat folderStat {};
+    if (::stat(folder.c_str(), &folderStat) != 0)
         return SystemError("Its folder " + folder + " may not be changed", errno);
+    if (!UserMayWrite(folder, folderStat)) return SystemError("Its folder " + folder + " may not be changed", EACCES);
     return {};
 }
 

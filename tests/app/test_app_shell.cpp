@@ -90,7 +90,7 @@ private slots:
     }
     void init() {
         // Every test starts from empty settings.
-        OpenUserStore()->clear();
+        CUserSettings().clear();
         testing::EnableTestMode(true);
         CTrayIcon::OverrideTrayAvailable(true);
         QGuiApplication::clipboard()->clear();
@@ -303,8 +303,8 @@ private slots:
         QVERIFY(!last.isEmpty() && !other.isEmpty());
         StoreSettings({.openLastProfile = true});
         {
-            auto store = OpenUserStore();
-            store->setValue("Recent File List/File1", last);
+            CUserSettings store;
+            store.setValue("Recent File List/File1", last);
         }
         const auto openedName = [](CKestrelleApp& app) {
             return app.Documents().size() == 1 ? QFileInfo(app.Documents()[0]->GetPathName()).fileName() : QString();
@@ -328,8 +328,8 @@ private slots:
         {
             // Also at a start by the system, into the tray.
             {
-                auto store = OpenUserStore();
-                store->setValue("Recent File List/File1", last);
+                CUserSettings store;
+                store.setValue("Recent File List/File1", last);
             }
             AnswerOpenPassword("pw");
             CKestrelleApp app;

@@ -57,7 +57,7 @@ QByteArray Bytes(const SettingsRecord& record) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
-QVariant StoredValue(const QString& key) { return OpenUserStore()->value(key); }
+QVariant StoredValue(const QString& key) { return CUserSettings().value(key); }
 
 // Types a new admin password in the sheet that "Set Password" opens.
 void AnswerAdminPassword(const QString& password, bool ok) {
@@ -117,7 +117,7 @@ private slots:
     }
     void init() {
         // Each test starts from an empty store and no autostart entry.
-        OpenUserStore()->clear();
+        CUserSettings().clear();
         QFile::remove(CAppSettings::BootEntryPath());
         testing::EnableTestMode(true);
         m_fontApplied = 0;
@@ -269,7 +269,7 @@ private slots:
     // Cancel after changing everything, a new admin password and a new font
     // included: the settings, the store and the font stay as they were.
     void cancelChangesNothing() {
-        OpenUserStore()->setValue("Settings/ClipboardSeconds", 12);
+        CUserSettings().setValue("Settings/ClipboardSeconds", 12);
         CAppSettings settings;
         const QByteArray before = Bytes(settings);
         QFont serif(QStringLiteral("DejaVu Serif"));

@@ -69,12 +69,12 @@ std::unique_ptr<CTipReader> ReaderOver(const QByteArray& content, bool sequentia
 }
 
 QVariant TipValue(const QString& key) {
-    auto store = OpenUserStore();
-    return store->value(QStringLiteral("Tip/") + key);
+    CUserSettings store;
+    return store.value(QStringLiteral("Tip/") + key);
 }
 
 void SetTipValue(const QString& key, const QVariant& value) {
-    OpenUserStore()->setValue(QStringLiteral("Tip/") + key, value);
+    CUserSettings().setValue(QStringLiteral("Tip/") + key, value);
 }
 
 const QByteArray kFiveTips = "; Tips for the test\n;\nT1\nT2\n  indented\nT3\n\nT4\nT5\n";
@@ -111,7 +111,7 @@ private slots:
     }
     void init() {
         testing::EnableTestMode(true);
-        OpenUserStore()->remove(QStringLiteral("Tip"));
+        CUserSettings().remove(QStringLiteral("Tip"));
         QFile::remove(TipsPath());
         QDir(TipsPath()).removeRecursively();
     }

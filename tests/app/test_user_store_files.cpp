@@ -1,11 +1,14 @@
 // The per-user store on odd files: a value in Qt's binary form, however it
 // is spelled, makes every reader see its defaults without Qt's deserializer
 // running; the program's own texts (starting with "@" included) are read as
-// written; two handles writing different values both land; reading creates
+// written; two handles writing different values both land, and another
+// program's write is read by the next handle; reading creates
 // nothing; a file the user made read-only is not replaced.
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -22,8 +25,7 @@
 #include "platform/Clipboard.h"
 #include "platform/UserStore.h"
 
-using kestrelle::platform::CUserStore;
-using kestrelle::platform::OpenUserStore;
+using kestrelle::platform::CUserSettings;
 
 // A type whose reading from a data stream is counted: a store value that
 // names it reaches it only through Qt's deserializer.
@@ -97,12 +99,12 @@ void WriteOwnValues() {
     settings.m_bOpenLastProfile = 1;
     settings.m_wHotKeyShowHide = 0x0641;
     QVERIFY(settings.SaveToRegistry());
-    auto store = OpenUserStore();
-    store->setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/bank.KSF"));
-    store->setValue(QStringLiteral("Tip/StartUp"), 1);
-    store->setValue(QStringLiteral("Settings/ClipboardSeconds"), 7);
-    store->setValue(QStringLiteral("Find/Last"), QStringLiteral("mail"));
-    QVERIFY(store->sync());
+    CUserSettings store;
+    store.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/bank.KSF"));
+    store.setValue(QStringLiteral("Tip/StartUp"), 1);
+    store.setValue(QStringLiteral("Settings/ClipboardSeconds"), 7);
+    store.setValue(QStringLiteral("Find/Last"), QStringLiteral("mail"));
+    QVERIFY(store.sync());
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ private slots:
         QCOMPARE(own.clipboardSeconds, 7);
         QCOMPARE(own.lastSearch, std::string("mail"));
 
-        const QString path = OpenUserStore()->fileName();
+        const QString path = CUserSettings().fileName();
         const QByteArray qtValue = SerializedProbeValue(QFileInfo(path).absolutePath());
         QVERIFY(qtValue.startsWith("@Variant("));
         const QByteArray value =
@@ -164,7 +166,7 @@ private slots:
 
         g_probeReads = 0;
         QCOMPARE(kestrelle::platform::HoldsSerializedValue(ReadAll(path)), refused);
-        QCOMPARE(OpenUserStore()->heldSerializedValue(), refused);
+        QCOMPARE(CUserSettings().heldSerializedValue(), refused);
         const ReadBack read = ReadEveryReader();
         QCOMPARE(g_probeReads.load(), 0);
         if (refused) {
@@ -180,24 +182,24 @@ private slots:
             QCOMPARE(read.showTips, own.showTips);
             QCOMPARE(read.clipboardSeconds, own.clipboardSeconds);
             QCOMPARE(read.lastSearch, own.lastSearch);
-            QVERIFY(OpenUserStore()->value(QStringLiteral("Other/Probe")).toString().contains("Variant("));
+            QVERIFY(CUserSettings().value(QStringLiteral("Other/Probe")).toString().contains("Variant("));
         }
     }
 
     // The next write starts from an empty store: the file is ours again.
     void writeHealsARefusedFile() {
         DocFixture world;
-        const QString path = OpenUserStore()->fileName();
+        const QString path = CUserSettings().fileName();
         QDir().mkpath(QFileInfo(path).absolutePath());
         const QByteArray qtValue = SerializedProbeValue(QFileInfo(path).absolutePath());
         WriteAll(path, "[Recent%20File%20List]\nFile1=/p/old.KSF\n[Other]\nProbe=" + qtValue + "\n");
         CFindHistory history;
         QVERIFY(history.SaveLastText("after"));
         QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(path)));
-        auto store = OpenUserStore();
-        QCOMPARE(store->status(), CUserStore::Status::NoError);
-        QCOMPARE(store->allKeys(), QStringList{"Find/Last"});
-        QCOMPARE(store->value(QStringLiteral("Find/Last")).toString(), QStringLiteral("after"));
+        CUserSettings store;
+        QCOMPARE(store.status(), QSettings::NoError);
+        QCOMPARE(store.allKeys(), QStringList{"Find/Last"});
+        QCOMPARE(store.value(QStringLiteral("Find/Last")).toString(), QStringLiteral("after"));
     }
 
     // Whatever the user searches for, the file stays readable and the text
@@ -215,16 +217,16 @@ private slots:
                                    "\\@Variant(",
                                    QStringLiteral("\t@Variant(") + QChar(0) + "1)"};
         {
-            auto store = OpenUserStore();
-            for (qsizetype i = 0; i < texts.size(); ++i) store->setValue(QStringLiteral("Find/t%1").arg(i), texts[i]);
-            store->setValue(QStringLiteral("Recent File List/File1"), texts.join(u','));
-            QVERIFY(store->sync());
+            CUserSettings store;
+            for (qsizetype i = 0; i < texts.size(); ++i) store.setValue(QStringLiteral("Find/t%1").arg(i), texts[i]);
+            store.setValue(QStringLiteral("Recent File List/File1"), texts.join(u','));
+            QVERIFY(store.sync());
         }
-        QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(OpenUserStore()->fileName())));
-        auto store = OpenUserStore();
-        QCOMPARE(store->status(), CUserStore::Status::NoError);
+        QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(CUserSettings().fileName())));
+        CUserSettings store;
+        QCOMPARE(store.status(), QSettings::NoError);
         for (qsizetype i = 0; i < texts.size(); ++i)
-            QCOMPARE(store->value(QStringLiteral("Find/t%1").arg(i)).toString(), texts[i]);
+            QCOMPARE(store.value(QStringLiteral("Find/t%1").arg(i)).toString(), texts[i]);
         kestrelle::platform::CRecentFileList recent(1);
         recent.ReadList();
         QCOMPARE(recent.Paths(), QStringList{texts.join(u',')});
@@ -232,29 +234,51 @@ private slots:
 
     void twoHandlesBothLand() {
         DocFixture world;
-        auto first = OpenUserStore();
-        auto second = OpenUserStore();
-        first->setValue(QStringLiteral("Find/One"), QStringLiteral("first"));
-        second->setValue(QStringLiteral("Find/Two"), QStringLiteral("second"));
-        second->remove(QStringLiteral("Find/Gone"));
-        QVERIFY(first->sync());
+        CUserSettings first;
+        CUserSettings second;
+        first.setValue(QStringLiteral("Find/One"), QStringLiteral("first"));
+        second.setValue(QStringLiteral("Find/Two"), QStringLiteral("second"));
+        second.remove(QStringLiteral("Find/Gone"));
+        QVERIFY(first.sync());
         {
             // A plain Qt writer in between is merged too.
-            QSettings plain(first->fileName(), QSettings::IniFormat);
+            QSettings plain(first.fileName(), QSettings::IniFormat);
             plain.setValue(QStringLiteral("Tip/FilePos"), 12);
         }
-        QVERIFY(second->sync());
+        QVERIFY(second.sync());
         // After its write a handle sees what the others wrote.
-        QCOMPARE(second->value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
-        auto reader = OpenUserStore();
-        QCOMPARE(reader->value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
-        QCOMPARE(reader->value(QStringLiteral("Find/Two")).toString(), QStringLiteral("second"));
-        QCOMPARE(reader->value(QStringLiteral("Tip/FilePos")).toInt(), 12);
+        QCOMPARE(second.value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
+        CUserSettings reader;
+        QCOMPARE(reader.value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
+        QCOMPARE(reader.value(QStringLiteral("Find/Two")).toString(), QStringLiteral("second"));
+        QCOMPARE(reader.value(QStringLiteral("Tip/FilePos")).toInt(), 12);
         const QStringList left =
-            QFileInfo(reader->fileName()).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            QFileInfo(reader.fileName()).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(left, QStringList{"Kestrelle.conf"});
-        QCOMPARE(QFileInfo(reader->fileName()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+        QCOMPARE(QFileInfo(reader.fileName()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
+    }
+
+    // Another program's write is what the next handle reads, though this
+    // process read the file before (Qt keeps what it parsed).
+    void anotherProgramsWriteIsRead() {
+        DocFixture world;
+        {
+            CUserSettings store;
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("mine"));
+            QVERIFY(store.sync());
+        }
+        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("mine"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            CUserSettings store;
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("the other program's"));
+            ::_exit(store.sync() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("the other program's"));
     }
 
     void readingCreatesNothing() {
@@ -262,14 +286,14 @@ private slots:
         QTemporaryDir config;
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        const QString path = OpenUserStore()->fileName();
+        const QString path = CUserSettings().fileName();
         QVERIFY(path.startsWith(config.path()));
         {
-            auto store = OpenUserStore();
-            store->beginGroup(QStringLiteral("Settings"));
-            QVERIFY(!store->value(QStringLiteral("Settings")).isValid());
-            QVERIFY(store->childKeys().isEmpty());
-            QVERIFY(store->sync());
+            CUserSettings store;
+            store.beginGroup(QStringLiteral("Settings"));
+            QVERIFY(!store.value(QStringLiteral("Settings")).isValid());
+            QVERIFY(store.childKeys().isEmpty());
+            QVERIFY(store.sync());
         }
         {
             CAppSettings settings;
@@ -291,17 +315,17 @@ private slots:
     // alone after the next write.
     void writeMakesTheFilePrivate() {
         DocFixture world;
-        const QString path = OpenUserStore()->fileName();
+        const QString path = CUserSettings().fileName();
         {
-            auto store = OpenUserStore();
-            store->setValue(QStringLiteral("Find/Last"), QStringLiteral("one"));
-            QVERIFY(store->sync());
+            CUserSettings store;
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("one"));
+            QVERIFY(store.sync());
         }
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-        auto store = OpenUserStore();
-        store->setValue(QStringLiteral("Find/Last"), QStringLiteral("two"));
-        QVERIFY(store->sync());
+        CUserSettings store;
+        store.setValue(QStringLiteral("Find/Last"), QStringLiteral("two"));
+        QVERIFY(store.sync());
         QCOMPARE(QFileInfo(path).permissions() &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
@@ -318,18 +342,18 @@ private slots:
     void storeThatIsNotAFile() {
         QFETCH(bool, pipe);
         DocFixture world;
-        const QString path = OpenUserStore()->fileName();
+        const QString path = CUserSettings().fileName();
         QFile::remove(path);
         if (pipe)
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
             QVERIFY(QDir().mkpath(path));
         {
-            auto store = OpenUserStore();
-            QCOMPARE(store->status(), CUserStore::Status::AccessError);
-            QVERIFY(store->allKeys().isEmpty());
-            store->setValue(QStringLiteral("Find/Last"), QStringLiteral("not written"));
-            QVERIFY(!store->sync());
+            CUserSettings store;
+            QCOMPARE(store.status(), QSettings::AccessError);
+            QVERIFY(store.allKeys().isEmpty());
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("not written"));
+            QVERIFY(!store.sync());
         }
         CFindHistory history;
         QVERIFY(history.LoadHistory());
@@ -348,19 +372,19 @@ private slots:
         DocFixture world;
         CFindHistory history;
         QVERIFY(history.SaveLastText("kept"));
-        const QString path = OpenUserStore()->fileName();
+        const QString path = CUserSettings().fileName();
         const QByteArray before = ReadAll(path);
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         QVERIFY(!history.SaveLastText("refused"));
         QCOMPARE(ReadAll(path), before);
-        auto store = OpenUserStore();
-        store->setValue(QStringLiteral("Find/Last"), QStringLiteral("refused"));
-        QVERIFY(!store->sync());
-        QCOMPARE(store->status(), CUserStore::Status::AccessError);
-        QCOMPARE(store->value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));  // kept in memory
+        CUserSettings store;
+        store.setValue(QStringLiteral("Find/Last"), QStringLiteral("refused"));
+        QVERIFY(!store.sync());
+        QCOMPARE(store.status(), QSettings::AccessError);
+        QCOMPARE(store.value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));  // kept in memory
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-        QVERIFY(store->sync());  // and written once it can be
-        QCOMPARE(OpenUserStore()->value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));
+        QVERIFY(store.sync());  // and written once it can be
+        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));
     }
 
 private:

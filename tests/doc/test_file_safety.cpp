@@ -24,11 +24,11 @@
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
-#include "platform/SafeFiles.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
+#include "store/FileSafety.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
 #include "store/ProfileLock.h"
@@ -293,7 +293,7 @@ private slots:
         AddItem(reopened, "after open");
         QVERIFY(reopened->DoFileSave());
         QCOMPARE(testing::TakeShownMessages().size(), size_t(0));
-        QCOMPARE(reopened->DiskIdentity(), IdentityOf(path));
+        QCOMPARE(reopened->DiskIdentity(), kestrelle::IdentityOf(NativePath(path)));
     }
 
     // Not a file: refused at once, with a word, before any password is asked
@@ -334,9 +334,9 @@ private slots:
         QCOMPARE(refused.size(), size_t(1));
         QVERIFY2(refused[0].text.contains(words), qPrintable(refused[0].text));
         QVERIFY(document->IsModified());
-        QCOMPARE(KindOf(path), kind == "folder" ? FileKind::Folder
-                               : kind == "pipe" ? FileKind::Pipe
-                                                : FileKind::Device);
+        QCOMPARE(kestrelle::KindOf(NativePath(path)), kind == "folder" ? kestrelle::FileKind::Folder
+                                                      : kind == "pipe" ? kestrelle::FileKind::Pipe
+                                                                       : kestrelle::FileKind::Device);
     }
 
     // A profile its owner made read-only, or kept in a read-only folder, is
@@ -527,7 +527,7 @@ private slots:
             QVERIFY2(shown[0].text.contains(path), qPrintable(shown[0].text));
         }
         QCOMPARE(ReadAll(readOnly), QByteArray("kept\n"));
-        QCOMPARE(KindOf(pipe), FileKind::Pipe);
+        QCOMPARE(kestrelle::KindOf(NativePath(pipe)), kestrelle::FileKind::Pipe);
     }
 };
 

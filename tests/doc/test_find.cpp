@@ -31,16 +31,16 @@ using namespace kestrelle::res;
 namespace {
 
 void ClearFindSection() {
-    auto store = OpenUserStore();
-    store->remove(QStringLiteral("Find"));
+    CUserSettings store;
+    store.remove(QStringLiteral("Find"));
 }
 
 // The values of the "Find" section: name -> text.
 QMap<QString, QString> FindSection() {
-    auto store = OpenUserStore();
-    store->beginGroup(QStringLiteral("Find"));
+    CUserSettings store;
+    store.beginGroup(QStringLiteral("Find"));
     QMap<QString, QString> values;
-    for (const QString& key : store->childKeys()) values[key] = store->value(key).toString();
+    for (const QString& key : store.childKeys()) values[key] = store.value(key).toString();
     return values;
 }
 
@@ -352,13 +352,13 @@ private slots:
 
     void valuesThatDoNotFitAreSkipped() {
         {
-            auto store = OpenUserStore();
-            store->beginGroup("Find");
-            store->setValue("LAST", "upper-case name");
-            store->setValue(QString(100, QChar('n')), "long name");
-            store->setValue("11111111-1111-1111-1111-111111111111", QString(600, QChar('t')));
-            store->setValue("22222222-2222-2222-2222-222222222222", QString(599, QChar('t')));
-            store->setValue("33333333-3333-3333-3333-333333333333", "");
+            CUserSettings store;
+            store.beginGroup("Find");
+            store.setValue("LAST", "upper-case name");
+            store.setValue(QString(100, QChar('n')), "long name");
+            store.setValue("11111111-1111-1111-1111-111111111111", QString(600, QChar('t')));
+            store.setValue("22222222-2222-2222-2222-222222222222", QString(599, QChar('t')));
+            store.setValue("33333333-3333-3333-3333-333333333333", "");
         }
         CFindHistory history;
         QVERIFY(history.LoadHistory());

@@ -97,7 +97,7 @@ private slots:
         m_view = m_world->ActiveView();
         m_settings = SettingsRecord();
         CKestrelleView::SetSettings(&m_settings);
-        OpenUserStore()->setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
         QApplication::clipboard()->clear();
         testing::TakeShownMessages();
         testing::TakeShownSheetCaptions();
@@ -310,7 +310,7 @@ private slots:
     }
 
     void aCopiedPasswordIsClearedAfterTheDelay() {
-        OpenUserStore()->setValue("Settings/ClipboardSeconds", 1);
+        CUserSettings().setValue("Settings/ClipboardSeconds", 1);
         SetItem(m_document, 0, "bob", "gone soon", "");
         Select(m_view, {0});
         QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));

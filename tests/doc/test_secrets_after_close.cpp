@@ -69,7 +69,7 @@ private slots:
             for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
         {
             DocFixture world;
-            OpenUserStore()->setValue("Settings/ClipboardSeconds", 0);
+            CUserSettings().setValue("Settings/ClipboardSeconds", 0);
             const QString path = world.PathOf(QStringLiteral("Secrets.KSF"));
 
             // Made, filled and saved, then closed.

@@ -16,11 +16,11 @@ using kestrelle::SecretText;
 
 namespace {
 void SetDelay(const QVariant& seconds) {
-    auto store = OpenUserStore();
+    CUserSettings store;
     if (seconds.isValid())
-        store->setValue("Settings/ClipboardSeconds", seconds);
+        store.setValue("Settings/ClipboardSeconds", seconds);
     else
-        store->remove("Settings/ClipboardSeconds");
+        store.remove("Settings/ClipboardSeconds");
 }
 
 QString ClipboardText() { return QApplication::clipboard()->text(); }

@@ -33,7 +33,7 @@ private slots:
         RegisterTestResources();
         QVERIFY(m_files.isValid());
         // Never the real user's settings.
-        QVERIFY(OpenUserStore()->fileName().startsWith(UserDirs().path()));
+        QVERIFY(CUserSettings().fileName().startsWith(UserDirs().path()));
     }
 
     void init() { QVERIFY(StartApplication(m_app, m_main)); }
@@ -41,7 +41,7 @@ private slots:
     void cleanup() {
         StopApplication(m_app, m_main);
         // A clean recent-file list for the next test.
-        OpenUserStore()->remove(QStringLiteral("Recent File List"));
+        CUserSettings().remove(QStringLiteral("Recent File List"));
     }
 
     void defaultTitlesCountSuccessfulNewDocumentsOnly() {
@@ -324,11 +324,11 @@ private slots:
 
         // The store holds File1..File5 under "Recent File List".
         {
-            auto store = OpenUserStore();
-            store->beginGroup("Recent File List");
-            QCOMPARE(store->childKeys().size(), 5);
+            CUserSettings store;
+            store.beginGroup("Recent File List");
+            QCOMPARE(store.childKeys().size(), 5);
             for (int i = 0; i < 5; ++i)
-                QCOMPARE(store->value(QStringLiteral("File%1").arg(i + 1)).toString(), expected[i]);
+                QCOMPARE(store.value(QStringLiteral("File%1").arg(i + 1)).toString(), expected[i]);
         }
         CRecentFileList reread(5);
         reread.ReadList();

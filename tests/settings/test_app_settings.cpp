@@ -18,14 +18,14 @@ using namespace kestrelle;  // the settings record and its constants
 namespace {
 
 QByteArray StoredValue() {
-    const auto store = kestrelle::platform::OpenUserStore();
-    const QVariant v = store->value(QStringLiteral("Settings/Settings"));
+    kestrelle::platform::CUserSettings store;
+    const QVariant v = store.value(QStringLiteral("Settings/Settings"));
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
 }
 
 void StoreValue(const QVariant& value) {
-    const auto store = kestrelle::platform::OpenUserStore();
-    store->setValue(QStringLiteral("Settings/Settings"), value);
+    kestrelle::platform::CUserSettings store;
+    store.setValue(QStringLiteral("Settings/Settings"), value);
 }
 
 QByteArray Bytes(const SettingsRecord& r) {
@@ -112,18 +112,18 @@ private slots:
 
     void savingKeepsTheOtherSections() {
         {
-            const auto store = kestrelle::platform::OpenUserStore();
-            store->setValue(QStringLiteral("Find/SearchText"), QStringLiteral("bank"));
-            store->setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/a.KSF"));
-            store->setValue(QStringLiteral("Settings/PreviewPages"), 2);
+            kestrelle::platform::CUserSettings store;
+            store.setValue(QStringLiteral("Find/SearchText"), QStringLiteral("bank"));
+            store.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/a.KSF"));
+            store.setValue(QStringLiteral("Settings/PreviewPages"), 2);
         }
         CAppSettings settings;
         settings.m_bOpenLastProfile = 1;
         QVERIFY(settings.SaveToRegistry());
-        const auto store = kestrelle::platform::OpenUserStore();
-        QCOMPARE(store->value(QStringLiteral("Find/SearchText")).toString(), QStringLiteral("bank"));
-        QCOMPARE(store->value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/p/a.KSF"));
-        QCOMPARE(store->value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
+        kestrelle::platform::CUserSettings store;
+        QCOMPARE(store.value(QStringLiteral("Find/SearchText")).toString(), QStringLiteral("bank"));
+        QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/p/a.KSF"));
+        QCOMPARE(store.value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
     }
 
     void destructorSaves() {

@@ -23,6 +23,7 @@
 
 #include "ProfileBuilder.h"
 #include "store/AtomicFile.h"
+#include "store/FileSafety.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
 
@@ -193,6 +194,46 @@ TEST_F(AtomicFileTest, OddTargetsAreRefused) {
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     }
     alarm(0);
+}
+
+// One rule for both programs on who may replace a file: the owner's own
+// write bit for the owner, even root; for anyone else also some write bit,
+// so that a file or folder nobody may write is kept even from root.
+TEST_F(AtomicFileTest, OneRuleOnWhoMayReplace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to someone else";
+    const uid_t other = 65534;
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t fileMode;
+        mode_t folderMode;
+        kestrelle::ReplaceBlock block;
+    } cases[] = {
+        {"own", 0, 0644, 0755, kestrelle::ReplaceBlock::None},
+        {"own read-only", 0, 0444, 0755, kestrelle::ReplaceBlock::ReadOnlyFile},
+        {"other's writable", other, 0644, 0755, kestrelle::ReplaceBlock::None},
+        {"other's read-only", other, 0444, 0755, kestrelle::ReplaceBlock::ReadOnlyFile},
+        {"own read-only folder", 0, 0644, 0555, kestrelle::ReplaceBlock::ReadOnlyFolder},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = dir / c.name;
+        fs::create_directory(folder);
+        const fs::path path = folder / "p.KSF";
+        WriteFile(path, "kept");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        EXPECT_EQ(kestrelle::CheckReplaceable(path), c.block) << c.name;
+        const bool refused = c.block != kestrelle::ReplaceBlock::None;
+        EXPECT_EQ(!kestrelle::ReplaceRefusal(path).empty(), refused) << c.name;
+        ::chmod(folder.c_str(), 0755);
+        // The write itself refuses a file of the same rule (its folder is
+        // the callers' check: root could write in it).
+        std::string error;
+        const bool fileRefused = c.block == kestrelle::ReplaceBlock::ReadOnlyFile;
+        EXPECT_EQ(AtomicReplaceFile(path, Writing("new"), error), !fileRefused) << c.name << ": " << error;
+        EXPECT_EQ(Read(path), fileRefused ? "kept" : "new") << c.name;
+    }
 }
 
 // A link stays a link; the file it points to gets the new content.

@@ -74,7 +74,7 @@ HistoryRead ReadStore(const QByteArray& text) {
     file.write(text);
     file.close();
     HistoryRead read;
-    kestrelle::platform::CUserStore store(path);
+    kestrelle::platform::CUserSettings store(path);
     store.beginGroup(QStringLiteral("Find"));
     kestrelle::ReadHistoryValues(store, read.history, read.last);
     return read;
