@@ -16,6 +16,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/ListCommands.h"
 
 namespace {
 
@@ -63,12 +64,10 @@ void SortAz(benchmark::State& state, int items, bool allSelected) {
 void FindNextNoMatch(benchmark::State& state, int items) {
     Window window(items);
     if (!window.view) return state.SkipWithError("no profile window");
-    // The program's own history object, as the application would attach it.
+    // The program's own history object, as the command passes it.
     CFindHistory history;
     history.m_strLastText = "no item holds this text";
-    CFindHistory::Attach(&history);
-    for (auto _ : state) window.view->OnEditFindNext();
-    CFindHistory::Attach(nullptr);
+    for (auto _ : state) kestrelle::FindNextItem(*window.view->List(), &history, window.view);
     if (window.view->List()->HasSelection()) state.SkipWithError("something was found");
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);

@@ -1,5 +1,5 @@
-// File > Export on the item list view: the items, in clear text, to a text
-// file in one of the two layouts of store/ExportLayouts.h.
+// File > Export: a profile's items, in clear text, to a text file in one of
+// the two layouts of store/ExportLayouts.h.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "doc/ItemList.h"
-#include "doc/KestrelleDoc.h"
-#include "doc/KestrelleView.h"
+#include "doc/ListCommands.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/Dialogs.h"
 #include "platform/Document.h"
@@ -46,12 +45,12 @@ void ReportExportFailure(const QString& path, const QString& reason) {
 }
 }  // namespace
 
-void CKestrelleView::OnFileExport() {
+bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
     CKestrelleExportP page;
     {
-        CPropertySheet sheet(IDS_EXPORT_PROFILE, window());
+        CPropertySheet sheet(IDS_EXPORT_PROFILE, parent);
         sheet.AddPage(&page);
-        if (sheet.DoModal() != ids::kIdOk) return;
+        if (sheet.DoModal() != ids::kIdOk) return false;
     }
     const bool allItems = page.m_nExportRange == 0;
     const kestrelle::ExportLayout layout =
@@ -59,10 +58,8 @@ void CKestrelleView::OnFileExport() {
 
     // The dialog itself asks before it replaces a file.
     const QString path =
-        GetSaveFileName(QString(), QString(), QStringLiteral("Text Document (*.txt)"), QStringLiteral("txt"), window());
-    if (path.isEmpty()) return;
-    CKestrelleDoc* document = GetDocument();
-    if (!document) return;
+        GetSaveFileName(QString(), QString(), QStringLiteral("Text Document (*.txt)"), QStringLiteral("txt"), parent);
+    if (path.isEmpty()) return false;
     // Checked before anything reads the target: a pipe must not block the
     // window, and a read-only file stays as its owner made it.
     switch (kestrelle::CheckReplaceable(NativePath(path))) {
@@ -70,33 +67,32 @@ void CKestrelleView::OnFileExport() {
     case kestrelle::ReplaceBlock::NotAFile:
         ReportExportFailure(path,
                             QStringLiteral("It is %1, not a file.").arg(KindText(kestrelle::KindOf(NativePath(path)))));
-        return;
+        return false;
     case kestrelle::ReplaceBlock::ReadOnlyFile:
         ReportExportFailure(path, QStringLiteral("The file is read-only; it was left as it was."));
-        return;
+        return false;
     case kestrelle::ReplaceBlock::ReadOnlyFolder:
         ReportExportFailure(path, QStringLiteral("Its folder may not be changed."));
-        return;
+        return false;
     }
     if (IsProfileFile(path)) {
         ReportExportFailure(path, QStringLiteral("The file is a Kestrelle profile; an export never replaces one."));
-        return;
+        return false;
     }
 
-    kestrelle::CItemList* list = List();
-    const int total = list->RowCount();
+    const int total = list.RowCount();
     // The rows exported, in row order: the selected ones, or every row.
     std::vector<const CPasswordItem*> items;
-    for (int row = allItems ? (total > 0 ? 0 : -1) : list->FirstSelected(); row >= 0 && row < total;
-         row = allItems ? (row + 1 < total ? row + 1 : -1) : list->NextSelected(row)) {
-        const CPasswordItem* item = list->ItemOfRow(row);
+    for (int row = allItems ? (total > 0 ? 0 : -1) : list.FirstSelected(); row >= 0 && row < total;
+         row = allItems ? (row + 1 < total ? row + 1 : -1) : list.NextSelected(row)) {
+        const CPasswordItem* item = list.ItemOfRow(row);
         if (!item) break;
         items.push_back(item);
     }
 
     const QString date = QLocale::system().toString(Now().date(), QLocale::LongFormat);
     const kestrelle::SecretText bytes = kestrelle::SecretText::Take(
-        kestrelle::ExportDocument(layout, ProfileNameBytes(document->m_profile), date.toStdString(), total, items));
+        kestrelle::ExportDocument(layout, ProfileNameBytes(profile), date.toStdString(), total, items));
     std::string error;
     // Clear text: owner-only, also over a file others could read.
     const bool written = ReplaceClearTextFile(
@@ -109,8 +105,9 @@ void CKestrelleView::OnFileExport() {
     if (!written) {
         // The old file, if any, is still whole; nothing else changed.
         ReportExportFailure(path, QString::fromStdString(error));
-        return;
+        return false;
     }
     // After an all-items export no row stays selected.
-    if (allItems) list->SetAllSelected(false);
+    if (allItems) list.SetAllSelected(false);
+    return true;
 }

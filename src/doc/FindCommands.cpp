@@ -1,12 +1,8 @@
-// Find and Find Next on the item list view, and the mapping of the view's
-// Find, Export, Font and printing commands.
-#include <QFontMetrics>
-
+// Find and Find Next on a profile window's item list.
 #include "doc/FindHistory.h"
 #include "doc/ItemList.h"
-#include "doc/KestrelleView.h"
+#include "doc/ListCommands.h"
 #include "pages/KestrelleFindP.h"
-#include "platform/Frames.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -26,18 +22,9 @@ QString ShortSearchText(const std::string& text) {
 }
 }  // namespace
 
-void CKestrelleView::MapFindExportPrintCommands() {
-    MapCommand(ID_EDIT_FIND, [this] { OnEditFind(); });
-    MapCommand(ID_EDIT_FIND_NEXT, [this] { OnEditFindNext(); });
-    MapCommand(ID_FILE_EXPORT, [this] { OnFileExport(); });
-    MapCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
-    MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
-    MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
-    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
-}
+namespace kestrelle {
 
-void CKestrelleView::OnEditFind() {
-    CFindHistory* history = CFindHistory::Current();
+FindResult FindItem(CItemList& list, CFindHistory* history, QWidget* parent) {
     CKestrelleFindP page;
     if (history) {
         page.m_bHaveHistory = true;
@@ -49,9 +36,9 @@ void CKestrelleView::OnEditFind() {
         page.m_initText = history->m_strLastText;
         page.m_history = history->m_history;
     }
-    CPropertySheet sheet(IDS_FIND_ITEM, window());
+    CPropertySheet sheet(IDS_FIND_ITEM, parent);
     sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk) return;
+    if (sheet.DoModal() != ids::kIdOk) return {};
 
     if (history) {
         history->m_strLastText = page.m_strFindText;
@@ -62,38 +49,29 @@ void CKestrelleView::OnEditFind() {
         history->m_bInUserName = page.m_bInUserName != 0;
         history->m_bInAdditionalInfo = page.m_bInAdditionalInfo != 0;
     }
-    OnEditFindNext();
+    return FindNextItem(list, history, parent);
 }
 
-void CKestrelleView::OnEditFindNext() {
-    CFindHistory* history = CFindHistory::Current();
-    if (!history) return;
-    if (history->m_strLastText.empty()) {
-        OnEditFind();
-        return;
-    }
-    kestrelle::CItemList* list = List();
-    const int n = list->RowCount();
-    if (n <= 0) return;
+FindResult FindNextItem(CItemList& list, CFindHistory* history, QWidget* parent) {
+    if (!history) return {};
+    if (history->m_strLastText.empty()) return FindItem(list, history, parent);
+    const int n = list.RowCount();
+    if (n <= 0) return {};
 
     // Straight over the rows' items: nothing on screen is touched until a row matches.
-    const std::vector<CPasswordItem*>& rows = list->RowItems();
-    const int firstSelected = list->FirstSelected();
-    const int found =
-        kestrelle::FindNextRow(rows.data(), rows.size(), firstSelected, history->m_strLastText, history->Options());
-
-    CMainFrameBase* frame = CMainFrameBase::Instance();
+    const std::vector<CPasswordItem*>& rows = list.RowItems();
+    const int firstSelected = list.FirstSelected();
+    const int found = FindNextRow(rows.data(), rows.size(), firstSelected, history->m_strLastText, history->Options());
     if (found < 0) {
         // Nothing changes, but the user is told why nothing happened.
         const bool fromTop = firstSelected < 0 || firstSelected >= n - 1;
-        if (frame) {
-            QString message = LoadResString(fromTop ? IDS_FIND_NOT_FOUND : IDS_FIND_NOT_FOUND_BELOW);
-            frame->SetMessageText(message.replace(QStringLiteral("%1"), ShortSearchText(history->m_strLastText)));
-        }
-        return;
+        QString message = LoadResString(fromTop ? IDS_FIND_NOT_FOUND : IDS_FIND_NOT_FOUND_BELOW);
+        return {-1, message.replace(QStringLiteral("%1"), ShortSearchText(history->m_strLastText))};
     }
-    list->SetAllSelected(false);
-    list->SetRowSelected(found, true);
-    list->EnsureRowVisible(found);
-    if (frame) frame->SetMessageText(QString());
+    list.SetAllSelected(false);
+    list.SetRowSelected(found, true);
+    list.EnsureRowVisible(found);
+    return {found, QString()};
 }
+
+}  // namespace kestrelle

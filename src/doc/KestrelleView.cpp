@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "doc/FindHistory.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemCompare.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
+#include "doc/ListCommands.h"
+#include "doc/PrintCommands.h"
 #include "platform/Frames.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
@@ -93,7 +96,32 @@ void CKestrelleView::MapCommands() {
     MapUpdate(ID_EDIT_PASTE, [](CCommandUpdate& u) { u.Enable(CItemClipboard::ClipboardHasItems()); });
     MapItemCommands();
 
-    MapFindExportPrintCommands();
+    // Export, Find and printing work on the list and the profile.
+    const auto withProfile = [this](auto command) {
+        return [this, command] {
+            if (CKestrelleDoc* document = GetDocument()) command(*m_list, document->m_profile);
+        };
+    };
+    MapCommand(ID_FILE_EXPORT, withProfile([this](CItemList& list, const CPasswordProfile& profile) {
+                   kestrelle::ExportItems(list, profile, window());
+               }));
+    MapCommand(ID_FILE_PRINT, withProfile([this](CItemList& list, const CPasswordProfile& profile) {
+                   kestrelle::doc::PrintWithDialog(list, profile, window());
+               }));
+    MapCommand(ID_FILE_PRINT_DIRECT, withProfile(&kestrelle::doc::PrintDirect));
+    MapCommand(ID_FILE_PRINT_PREVIEW, withProfile([this](CItemList& list, const CPasswordProfile& profile) {
+                   kestrelle::doc::PrintPreview(list, profile, window());
+               }));
+    MapCommand(ID_EDIT_FIND, [this] { ShowFound(kestrelle::FindItem(*m_list, CFindHistory::Current(), window())); });
+    MapCommand(ID_EDIT_FIND_NEXT,
+               [this] { ShowFound(kestrelle::FindNextItem(*m_list, CFindHistory::Current(), window())); });
+    MapCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
+}
+
+void CKestrelleView::ShowFound(const kestrelle::FindResult& result) {
+    // A search that ran tells its outcome in the status bar; a cancelled one says nothing.
+    if (result.row < 0 && result.message.isEmpty()) return;
+    if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(result.message);
 }
 
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {

@@ -19,11 +19,9 @@
 
 namespace kestrelle {
 class CItemList;
+struct FindResult;
 struct SettingsRecord;
 }  // namespace kestrelle
-class QPainter;
-class QPaintDevice;
-class QPrinter;
 class CKestrelleDoc;
 class CPasswordItem;
 
@@ -73,12 +71,8 @@ public:
     void OnUserNameToClipboard();
     void OnGoTo();
 
-    // ---- Find, Export, printing and the display font -------------------
-    // (FindCommands.cpp, ExportCommand.cpp, PrintCommands.cpp)
-    void OnEditFind();
-    void OnEditFindNext();
-    void OnFileExport();
-    void OnViewFont();  // FontCommand.cpp
+    // View > Font (FontCommand.cpp).
+    void OnViewFont();
     // What OnViewFont does with a chosen font (the application stores it in
     // its settings, then calls ApplyDisplayFontToAllViews); without a
     // handler the font becomes the display font of this run.
@@ -87,20 +81,6 @@ public:
     // Gives every open item view of every document the display font; false
     // when there is no application object or no document template.
     static bool ApplyDisplayFontToAllViews();
-    // Printing and preview (PrintCommands.cpp): cards of all rows or of the
-    // selected ones. OnBeginPrinting sets m_nItemsPerPage and returns the
-    // page count; OnPrint draws one page (1-based); PrintTo prints every
-    // page on the printer, false when it cannot be opened.
-    void OnFilePrint();
-    void OnFilePrintDirect();
-    void OnFilePrintPreview();
-    int OnBeginPrinting(QPaintDevice& device, bool selectionOnly);
-    void OnPrint(QPainter& painter, int page, int pages, bool selectionOnly);
-    bool PrintTo(QPrinter& printer, bool selectionOnly);
-    QFont PrintFontOf() const;
-    // Items on one printed page; set when a print or preview job begins.
-    int m_nItemsPerPage = 0;
-    // ----------------------------------------------------------------------
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,8 +95,8 @@ private:
     CPasswordItem* FirstSelectedItem() const;
     bool CanDeleteSelection() const;
     void DeleteSelectedItems();
-    void MapFindExportPrintCommands();  // FindCommands.cpp
     void FillLastColumn();
+    void ShowFound(const kestrelle::FindResult& result);
 
     kestrelle::CItemList* m_list;
     bool m_shownOnce = false;

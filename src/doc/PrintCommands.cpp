@@ -10,8 +10,6 @@
 #include <string_view>
 
 #include "doc/ItemList.h"
-#include "doc/KestrelleDoc.h"
-#include "doc/KestrelleView.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
@@ -19,6 +17,7 @@
 #include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
+#include "store/PasswordProfile.h"
 #include "store/TextCodec.h"
 
 using namespace kestrelle::platform;
@@ -86,43 +85,37 @@ void TextOut(QPainter& painter, int x, int y, int h, const QString& text) {
 }
 }  // namespace
 
-QFont CKestrelleView::PrintFontOf() const {
-    const QFont listFont = List()->font();
-    return kestrelle::doc::PrintFont(&listFont);
+namespace kestrelle::doc {
+namespace {
+QFont PrintFontOf(const CItemList& list) {
+    const QFont listFont = list.font();
+    return PrintFont(&listFont);
 }
 
-int CKestrelleView::OnBeginPrinting(QPaintDevice& device, bool selectionOnly) {
-    if (!GetDocument()) return 0;
-    const int count = selectionOnly ? List()->SelectedCount() : List()->RowCount();
-    const int h = QFontMetrics(PrintFontOf(), &device).height();
-    m_nItemsPerPage = kestrelle::doc::ItemsPerPage(0, device.height(), h);
-    return kestrelle::doc::PageCount(count, m_nItemsPerPage);
-}
-
-void CKestrelleView::OnPrint(QPainter& painter, int page, int pages, bool selectionOnly) {
-    CKestrelleDoc* document = GetDocument();
-    if (!document) return;
-    kestrelle::CItemList* list = List();
-    const int total = list->RowCount();
-    const int count = selectionOnly ? list->SelectedCount() : total;
+// Draws one page (1-based) of the plan.
+void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile& profile, const PrintPlan& plan,
+               int page, bool selectionOnly) {
+    const int total = list.RowCount();
+    const int count = selectionOnly ? list.SelectedCount() : total;
+    const int perPage = plan.itemsPerPage;
     // The rows printed, in row order.
     const auto nextRow = [&](int row) {
-        if (selectionOnly) return list->NextSelected(row);
+        if (selectionOnly) return list.NextSelected(row);
         return row + 1 < total ? row + 1 : -1;
     };
     int cur = nextRow(-1);
-    for (int steps = 0; steps < (page - 1) * m_nItemsPerPage && cur >= 0; ++steps) cur = nextRow(cur);
+    for (int steps = 0; steps < (page - 1) * perPage && cur >= 0; ++steps) cur = nextRow(cur);
 
-    const QFont font(PrintFontOf(), painter.device());
+    const QFont font(PrintFontOf(list), painter.device());
     painter.save();
     painter.setFont(font);
-    const int first = (page - 1) * m_nItemsPerPage + 1;
-    const int last = std::min(page * m_nItemsPerPage, count);
+    const int first = (page - 1) * perPage + 1;
+    const int last = std::min(page * perPage, count);
     const int h = QFontMetrics(font, painter.device()).height();
     const int width = painter.device()->width();
 
-    const QString name = kestrelle::doc::CompactName(Shown(document->m_profile.m_szName));
-    TextOut(painter, 0, 0, h, kestrelle::doc::PrintHeader(name, first, last, count, page, pages));
+    const QString name = CompactName(Shown(profile.m_szName));
+    TextOut(painter, 0, 0, h, PrintHeader(name, first, last, count, page, plan.pages));
     QString date = QLocale::system().toString(Now().date(), QLocale::LongFormat).left(99);
     TextOut(painter, 0, h, h, QStringLiteral("Date: %1.").arg(date));
 
@@ -131,9 +124,9 @@ void CKestrelleView::OnPrint(QPainter& painter, int page, int pages, bool select
     const int indent = QFontMetrics(font, painter.device()).horizontalAdvance(labels[2]);
     int y = 2 * h;
     int done = 0;
-    if (m_nItemsPerPage > 0) {
+    if (perPage > 0) {
         while (cur >= 0 && cur < total) {
-            const CPasswordItem* item = list->ItemOfRow(cur);
+            const CPasswordItem* item = list.ItemOfRow(cur);
             if (!item) break;
             painter.drawLine(0, y + h / 2, width, y + h / 2);
             const QString values[] = {Shown(item->m_szDescription), Shown(item->m_szUserName),
@@ -145,49 +138,59 @@ void CKestrelleView::OnPrint(QPainter& painter, int page, int pages, bool select
             }
             y += 12 * h;
             cur = nextRow(cur);
-            if (++done >= m_nItemsPerPage) break;
+            if (++done >= perPage) break;
         }
     }
     painter.drawLine(0, y, width, y);
     painter.restore();
 }
+}  // namespace
 
-bool CKestrelleView::PrintTo(QPrinter& printer, bool selectionOnly) {
+PrintPlan PlanPrint(const CItemList& list, QPaintDevice& device, bool selectionOnly) {
+    const int count = selectionOnly ? list.SelectedCount() : list.RowCount();
+    const int h = QFontMetrics(PrintFontOf(list), &device).height();
+    const int perPage = ItemsPerPage(0, device.height(), h);
+    return {perPage, PageCount(count, perPage)};
+}
+
+bool PrintItems(QPrinter& printer, CItemList& list, const CPasswordProfile& profile, bool selectionOnly) {
     // A print to a file is clear text: the file is owner-only before the
     // printer writes a byte to it, also when it replaces one. (A preview
     // paints through an engine of its own and writes no file.)
     const QPaintEngine* engine = printer.paintEngine();
     if (!printer.outputFileName().isEmpty() && engine && engine->type() == QPaintEngine::Pdf) {
         std::string error;
-        if (!kestrelle::PrepareClearTextFile(NativePath(printer.outputFileName()), error)) return false;
+        if (!PrepareClearTextFile(NativePath(printer.outputFileName()), error)) return false;
     }
-    const int pages = OnBeginPrinting(printer, selectionOnly);
+    const PrintPlan plan = PlanPrint(list, printer, selectionOnly);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
-    for (int page = 1; page <= std::max(pages, 1); ++page) {
+    for (int page = 1; page <= std::max(plan.pages, 1); ++page) {
         if (page > 1) printer.newPage();
-        OnPrint(painter, page, pages, selectionOnly);
+        PrintPage(painter, list, profile, plan, page, selectionOnly);
     }
     painter.end();
     // An all-items job leaves no row selected.
-    if (!selectionOnly) List()->SetAllSelected(false);
+    if (!selectionOnly) list.SetAllSelected(false);
     return true;
 }
 
-void CKestrelleView::OnFilePrint() {
-    QPrinter& printer = kestrelle::doc::SharedPrinter();
+void PrintWithDialog(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
+    QPrinter& printer = SharedPrinter();
     bool selectionOnly = false;
-    if (!RunPrintDialog(printer, true, selectionOnly, window(), QStringLiteral("Print"))) return;
-    if (!PrintTo(printer, selectionOnly)) ReportPrintFailure();
+    if (!RunPrintDialog(printer, true, selectionOnly, parent, QStringLiteral("Print"))) return;
+    if (!PrintItems(printer, list, profile, selectionOnly)) ReportPrintFailure();
 }
 
-void CKestrelleView::OnFilePrintDirect() {
-    if (!PrintTo(kestrelle::doc::SharedPrinter(), false)) ReportPrintFailure();
+void PrintDirect(CItemList& list, const CPasswordProfile& profile) {
+    if (!PrintItems(SharedPrinter(), list, profile, false)) ReportPrintFailure();
 }
 
-void CKestrelleView::OnFilePrintPreview() {
+void PrintPreview(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
     // The preview opens at once with every item, as the direct print takes
     // them; its own Print button asks with the print dialog then.
     ShowPrintPreview(
-        kestrelle::doc::SharedPrinter(), [this](QPrinter* target) { PrintTo(*target, false); }, window());
+        SharedPrinter(), [&](QPrinter* target) { PrintItems(*target, list, profile, false); }, parent);
 }
+
+}  // namespace kestrelle::doc

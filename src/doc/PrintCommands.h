@@ -1,10 +1,19 @@
 #pragma once
-// Printing a profile's items as cards: the page arithmetic and texts, shared
-// by File > Print, the direct print and Print Preview (PrintCommands.cpp).
+// Printing a profile's items as cards: File > Print, the direct print and
+// Print Preview as functions of the item list, the profile and the window
+// that owns the dialogs, and the page arithmetic and texts they share. The
+// cards are printed in the list's font (the display font).
 #include <QFont>
 #include <QString>
 
+class CPasswordProfile;
+class QPaintDevice;
 class QPrinter;
+class QWidget;
+
+namespace kestrelle {
+class CItemList;
+}
 
 namespace kestrelle::doc {
 
@@ -27,5 +36,22 @@ QString PrintHeader(const QString& name, int first, int last, int count, int pag
 QFont PrintFont(const QFont* displayFont);
 // The printer Print, Preview and Print Setup share for the whole run.
 QPrinter& SharedPrinter();
+
+// How a job lays out on a device: cards on a page, and pages.
+struct PrintPlan {
+    int itemsPerPage = 0;
+    int pages = 0;
+};
+// The plan for all rows, or for the selected ones.
+PrintPlan PlanPrint(const CItemList& list, QPaintDevice& device, bool selectionOnly);
+// Prints every page of the rows on the printer; false when it cannot be
+// opened. An all-items job leaves no row selected.
+bool PrintItems(QPrinter& printer, CItemList& list, const CPasswordProfile& profile, bool selectionOnly);
+// File > Print: the print dialog (all rows or the selection), then the job.
+void PrintWithDialog(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
+// The direct print: every row on the shared printer, no dialog.
+void PrintDirect(CItemList& list, const CPasswordProfile& profile);
+// Print Preview: every row, as the direct print takes them.
+void PrintPreview(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
 
 }  // namespace kestrelle::doc

@@ -149,8 +149,9 @@ private slots:
     void manyItemsSpreadOverPagesAndTheLastHeaderEndsTheRange() {
         for (int i = 1; i <= 25; ++i) AddCard(m_document, "Item " + QByteArray::number(i));
         m_document->UpdateAllViews(nullptr);
-        const int pages = m_view->OnBeginPrinting(SharedPrinter(), false);
-        const int perPage = m_view->m_nItemsPerPage;
+        const PrintPlan plan = PlanPrint(*m_view->List(), SharedPrinter(), false);
+        const int pages = plan.pages;
+        const int perPage = plan.itemsPerPage;
         QVERIFY(perPage >= 1);
         QCOMPARE(pages, (25 + perPage - 1) / perPage);
         QVERIFY(pages >= 2);

@@ -1,0 +1,34 @@
+#pragma once
+// Export, Find and Find Next on a profile window's item list: functions of the
+// list, the profile and the window that owns the dialogs, so that the view
+// only wires them to its commands (printing: PrintCommands.h).
+#include <QString>
+
+class CFindHistory;
+class CPasswordProfile;
+class QWidget;
+
+namespace kestrelle {
+class CItemList;
+
+// File > Export: asks for the range, the layout and the file, then writes the
+// rows (all, or the selected ones, in row order) as clear text. Failures are
+// reported to the user; true when a file was written. An all-items export
+// leaves no row selected.
+bool ExportItems(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
+
+// What a search did: the row it selected, or -1 with the status text telling
+// why nothing was found (empty when nothing was searched: a cancelled dialog,
+// no rows, no history object).
+struct FindResult {
+    int row = -1;
+    QString message;
+};
+// Edit > Find: asks for the text and options with the history's values,
+// stores the answer in the history, then searches as Find Next.
+FindResult FindItem(CItemList& list, CFindHistory* history, QWidget* parent);
+// Edit > Find Next: selects the next row below the first selected one (or from
+// the top) that matches the history's last text; without a text, Find.
+FindResult FindNextItem(CItemList& list, CFindHistory* history, QWidget* parent);
+
+}  // namespace kestrelle
