@@ -18,7 +18,6 @@
 #include "platform/Clipboard.h"
 #include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
-#include "platform/DisplayFont.h"
 #include "platform/Document.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -37,13 +36,6 @@ constexpr int kHandOverTimeoutMs = 3000;
 
 CKestrelleApp::CKestrelleApp() {
     CFindHistory::Attach(&m_findHistory);
-    // View > Font: the chosen font goes into the settings, which are saved,
-    // and then to every open view.
-    CKestrelleView::SetFontChosenHandler([this](const QFont& font) {
-        m_settings.m_lfDisplay = LogFontFromFont(font);
-        m_settings.SaveToRegistry();
-        ApplyDisplayFont();
-    });
     // The printer's setup, for every profile window (enabled also without one).
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
     MapCommand(ID_HELP_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
@@ -55,8 +47,6 @@ CKestrelleApp::CKestrelleApp() {
 
 CKestrelleApp::~CKestrelleApp() {
     delete m_tipDialog.data();
-    CKestrelleView::SetSettings(nullptr);
-    CKestrelleView::SetFontChosenHandler(nullptr);
     CFindHistory::Attach(nullptr);
     // Windows go before the documents and templates of the base.
     if (m_mainFrame) {
@@ -89,21 +79,19 @@ void CKestrelleApp::OnAppAbout() {
 }
 
 bool CKestrelleApp::ApplyDisplayFont() {
-    CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
-    return CKestrelleView::ApplyDisplayFontToAllViews();
+    m_viewSettings.NotifyDisplayFont();
+    return !DocTemplates().empty();
 }
 
 bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     RegisterAll();
     LoadStdProfileSettings(kRecentFileCount);
     m_settings.LoadFromRegistry();
-    CKestrelleView::SetDisplayFont(FontFromLogFont(m_settings.m_lfDisplay));
-    CKestrelleView::SetSettings(&m_settings);
     m_findHistory.LoadHistory();
 
     AddDocTemplate(new CDocumentTemplate(
         LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
-        [] { return new CChildFrame; }, [] { return new CKestrelleView; }));
+        [] { return new CChildFrame; }, [this] { return new CKestrelleView(&m_viewSettings); }));
 
     // The main frame exists, hidden, from here on.
     m_mainFrame = std::make_unique<CMainFrame>();

@@ -18,6 +18,7 @@
 #include "app/AppSettings.h"
 #include "app/TipOfDayDlg.h"
 #include "doc/FindHistory.h"
+#include "doc/KestrelleView.h"
 #include "platform/Application.h"
 
 class CMainFrame;
@@ -77,6 +78,8 @@ private:
     CAppSettings m_settings;
     // The search text, options and history of Find, for every profile window.
     CFindHistory m_findHistory;
+    // The display font and the linked options, for every profile window.
+    kestrelle::CViewSettings m_viewSettings{m_settings, [this] { m_settings.SaveToRegistry(); }};
     std::unique_ptr<kestrelle::platform::CInstanceLock> m_instanceLock;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<kestrelle::platform::CInstanceServer> m_instanceServer;

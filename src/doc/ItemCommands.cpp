@@ -29,11 +29,6 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
-SettingsRecord*& SettingsSlot() {
-    static SettingsRecord* settings = nullptr;
-    return settings;
-}
-
 void ShowStatus(const QString& text) {
     if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(text);
 }
@@ -52,10 +47,6 @@ kestrelle::SecretText TextOf(const char* area) {
     return kestrelle::SecretText(std::string_view(area, ::strnlen(area, kMaxTextLength)));
 }
 }  // namespace
-
-void CKestrelleView::SetSettings(SettingsRecord* settings) { SettingsSlot() = settings; }
-
-SettingsRecord* CKestrelleView::Settings() { return SettingsSlot(); }
 
 void CKestrelleView::MapItemCommands() {
     MapCommand(ID_ITEM_ADD, [this] { OnAdd(); });
@@ -156,7 +147,7 @@ void CKestrelleView::OnPasswordToClipboard() {
     CPasswordItem* item = FirstSelectedItem();
     if (!item) return;
     CopyPasswordToClipboard(TextOf(item->m_szPassword));
-    SettingsRecord* settings = Settings();
+    SettingsRecord* settings = Options();
     if (settings && settings->m_bGoToOnCopyPassword) {
         // Go To must not copy the password a second time.
         const std::int32_t copyOnGoTo = settings->m_bCopyPasswordOnGoTo;
@@ -179,7 +170,7 @@ void CKestrelleView::OnGoTo() {
     if (!GoToPathOrUrl(QString::fromStdString(kestrelle::StoredTextToUtf8(item->m_szPathOrUrl.c_str())), &message) &&
         !message.isEmpty())
         ShowMessageBox(message, MsgIcon::Warning);
-    SettingsRecord* settings = Settings();
+    SettingsRecord* settings = Options();
     if (settings && settings->m_bCopyPasswordOnGoTo) {
         // Password to Clipboard must not open the path a second time.
         const std::int32_t goToOnCopy = settings->m_bGoToOnCopyPassword;

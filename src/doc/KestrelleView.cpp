@@ -18,10 +18,13 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/ListCommands.h"
 #include "doc/PrintCommands.h"
+#include "platform/Dialogs.h"
+#include "platform/DisplayFont.h"
 #include "platform/Frames.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
+#include "store/SettingsRecord.h"
 
 using kestrelle::CItemList;
 using kestrelle::CompareItemsForSort;
@@ -32,20 +35,30 @@ using namespace kestrelle::res;
 namespace {
 // Column 0 never narrower than this; column 1 keeps at least this much.
 constexpr int kMinColumnWidth = 100;
-
-std::optional<QFont>& DisplayFontStorage() {
-    static std::optional<QFont> font;
-    return font;
-}
 }  // namespace
 
-CKestrelleView::CKestrelleView(QWidget* parent) : CViewBase(parent), m_list(new CItemList(this)) {
+kestrelle::CViewSettings::CViewSettings(SettingsRecord& record, std::function<void()> save)
+    : m_record(record), m_save(std::move(save)) {}
+
+QFont kestrelle::CViewSettings::DisplayFont() const { return FontFromLogFont(m_record.m_lfDisplay); }
+
+void kestrelle::CViewSettings::ChooseDisplayFont(const QFont& font) {
+    m_record.m_lfDisplay = LogFontFromFont(font);
+    if (m_save) m_save();
+    NotifyDisplayFont();
+}
+
+CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
+    : CViewBase(parent), m_list(new CItemList(this)), m_settings(settings) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     setFocusProxy(m_list);
 
-    if (const std::optional<QFont> font = DisplayFont()) m_list->setFont(*font);
+    if (m_settings) {
+        m_list->setFont(m_settings->DisplayFont());
+        connect(m_settings, &kestrelle::CViewSettings::displayFontChanged, this, &CKestrelleView::ApplyFont);
+    }
     m_list->SetColumnHeaders({LoadResString(IDS_ITEMS_COLUMN), QString()});
     m_list->SetColumnWidth(0, kMinColumnWidth);
     m_list->SetColumnWidth(1, kMinColumnWidth);
@@ -117,6 +130,18 @@ void CKestrelleView::MapCommands() {
                [this] { ShowFound(kestrelle::FindNextItem(*m_list, CFindHistory::Current(), window())); });
     MapCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
 }
+
+void CKestrelleView::OnViewFont() {
+    QFont font = m_list->font();
+    if (!ChooseFont(font, window())) return;
+    // Kept in the settings and given to every view; without them, this view's own.
+    if (m_settings)
+        m_settings->ChooseDisplayFont(font);
+    else
+        ApplyFont(font);
+}
+
+kestrelle::SettingsRecord* CKestrelleView::Options() const { return m_settings ? &m_settings->Record() : nullptr; }
 
 void CKestrelleView::ShowFound(const kestrelle::FindResult& result) {
     // A search that ran tells its outcome in the status bar; a cancelled one says nothing.
@@ -219,10 +244,6 @@ void CKestrelleView::OnDoubleClick() {
 }
 
 void CKestrelleView::OnContextMenu(const QPoint& globalPos) { TrackPopupMenu(IDR_KESTRELLE_TYPE, {1}, globalPos); }
-
-void CKestrelleView::SetDisplayFont(const std::optional<QFont>& font) { DisplayFontStorage() = font; }
-
-std::optional<QFont> CKestrelleView::DisplayFont() { return DisplayFontStorage(); }
 
 void CKestrelleView::ApplyFont(const QFont& font) {
     m_list->setFont(font);

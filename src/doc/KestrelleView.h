@@ -12,8 +12,8 @@
 // Other code reaches rows through List() (row numbers, selection, the item of
 // a row); see CItemList.
 #include <QFont>
+#include <QPointer>
 #include <functional>
-#include <optional>
 
 #include "platform/View.h"
 
@@ -21,6 +21,30 @@ namespace kestrelle {
 class CItemList;
 struct FindResult;
 struct SettingsRecord;
+
+// What every profile window shares, owned by the application: the settings
+// record (the display font, also the print font, and the two linked options
+// Password to Clipboard and Go To follow) and the news that the display font
+// changed, which every view takes.
+class CViewSettings : public QObject {
+    Q_OBJECT
+public:
+    // save keeps the record after View > Font changed it (may be empty).
+    explicit CViewSettings(SettingsRecord& record, std::function<void()> save = {});
+    SettingsRecord& Record() const { return m_record; }
+    QFont DisplayFont() const;
+    // View > Font's choice: into the record, saved, then to every view.
+    void ChooseDisplayFont(const QFont& font);
+    // Gives every view the record's display font (after Preferences changed it).
+    void NotifyDisplayFont() { emit displayFontChanged(DisplayFont()); }
+
+signals:
+    void displayFontChanged(const QFont& font);
+
+private:
+    SettingsRecord& m_record;
+    std::function<void()> m_save;
+};
 }  // namespace kestrelle
 class CKestrelleDoc;
 class CPasswordItem;
@@ -28,7 +52,9 @@ class CPasswordItem;
 class CKestrelleView : public kestrelle::platform::CViewBase {
     Q_OBJECT
 public:
-    explicit CKestrelleView(QWidget* parent = nullptr);
+    // Without settings: the system's font, both linked options off, and View >
+    // Font changes this view only.
+    explicit CKestrelleView(kestrelle::CViewSettings* settings = nullptr, QWidget* parent = nullptr);
     ~CKestrelleView() override;
 
     CKestrelleDoc* GetDocument() const;
@@ -47,17 +73,8 @@ public:
     // The sizes a refill gives the columns (public for the list's resizes).
     void SizeColumns();
 
-    // The display font every new view takes (set by the application from its
-    // settings); no value: the system's font.
-    static void SetDisplayFont(const std::optional<QFont>& font);
-    static std::optional<QFont> DisplayFont();
     // Gives this view a new display font.
     void ApplyFont(const QFont& font);
-
-    // The settings record whose two linked options Password to Clipboard and
-    // Go To follow (set by the application; null: both off).
-    static void SetSettings(kestrelle::SettingsRecord* settings);
-    static kestrelle::SettingsRecord* Settings();
 
     // The item commands.
     void OnAdd();
@@ -70,17 +87,6 @@ public:
     void OnPasswordToClipboard();
     void OnUserNameToClipboard();
     void OnGoTo();
-
-    // View > Font (FontCommand.cpp).
-    void OnViewFont();
-    // What OnViewFont does with a chosen font (the application stores it in
-    // its settings, then calls ApplyDisplayFontToAllViews); without a
-    // handler the font becomes the display font of this run.
-    using FontChosenHandler = std::function<void(const QFont&)>;
-    static void SetFontChosenHandler(FontChosenHandler handler);
-    // Gives every open item view of every document the display font; false
-    // when there is no application object or no document template.
-    static bool ApplyDisplayFontToAllViews();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,7 +103,11 @@ private:
     void DeleteSelectedItems();
     void FillLastColumn();
     void ShowFound(const kestrelle::FindResult& result);
+    void OnViewFont();
+
+    kestrelle::SettingsRecord* Options() const;
 
     kestrelle::CItemList* m_list;
+    QPointer<kestrelle::CViewSettings> m_settings;
     bool m_shownOnce = false;
 };

@@ -16,6 +16,9 @@
 
 class CKestrelleDoc;
 class CKestrelleView;
+namespace kestrelle {
+class CViewSettings;
+}
 
 // The bytes of a file; ifMissing when it cannot be read, so that a file
 // that vanished never compares equal to one that was left empty.
@@ -49,10 +52,15 @@ public:
     // Text of the item-count pane of the main frame.
     QString ItemsPaneText() const;
 
+    // The settings the views made from now on share (none by default: the
+    // system's font, the linked clipboard options off).
+    void UseViewSettings(kestrelle::CViewSettings* settings) { m_viewSettings = settings; }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<kestrelle::platform::CApplicationBase> m_app;
     std::unique_ptr<kestrelle::platform::CMainFrameBase> m_frame;
+    kestrelle::CViewSettings* m_viewSettings = nullptr;
 };
 
 // The selected rows of a view, in row order.

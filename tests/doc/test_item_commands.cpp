@@ -84,19 +84,21 @@ private:
     CKestrelleDoc* m_document = nullptr;
     CKestrelleView* m_view = nullptr;
     SettingsRecord m_settings;
+    std::unique_ptr<kestrelle::CViewSettings> m_viewSettings;
 
     bool Run(int id) { return m_world->Frame()->OnCommand(id); }
 
 private slots:
     void init() {
         m_world = std::make_unique<DocFixture>();
+        m_settings = SettingsRecord();
+        m_viewSettings = std::make_unique<kestrelle::CViewSettings>(m_settings);
+        m_world->UseViewSettings(m_viewSettings.get());
         m_document = m_world->NewProfile("Items", "pw");
         QVERIFY(m_document);
         for (const char* text : {"one", "two", "three", "four"}) AddItem(m_document, text);
         m_document->SetModifiedFlag(false);
         m_view = m_world->ActiveView();
-        m_settings = SettingsRecord();
-        CKestrelleView::SetSettings(&m_settings);
         CUserSettings().setValue("Settings/ClipboardSeconds", 0);
         QApplication::clipboard()->clear();
         testing::TakeShownMessages();
@@ -106,8 +108,8 @@ private slots:
     }
 
     void cleanup() {
-        CKestrelleView::SetSettings(nullptr);
         m_world.reset();
+        m_viewSettings.reset();
     }
 
     void addAppendsWhateverIsSelected() {

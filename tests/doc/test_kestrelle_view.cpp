@@ -1,6 +1,7 @@
 // The item list view of a profile window: refill, selection kept by row
 // number, the three sort orders and header clicks, the item-count pane,
-// column widths, command availability and the context menu.
+// column widths, command availability, the context menu and the display font
+// shared through the view settings.
 #include <QtTest>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "store/SettingsRecord.h"
 
 using kestrelle::CItemList;
 
@@ -433,6 +435,49 @@ private slots:
         AddItem(m_document, QByteArray(300, 'W').constData());
         QCOMPARE(m_view->List()->ColumnWidth(0), client - 100);  // leaves 100 for column 1
         QCOMPARE(m_view->List()->ColumnWidth(1), 100);
+    }
+
+    // View > Font through the shared settings: a cancel changes nothing; a
+    // choice is kept in the record, saved once, and reaches every window that
+    // shares them (also one opened later), never one that does not.
+    void theDisplayFontReachesEveryWindowSharingTheSettings() {
+        kestrelle::SettingsRecord record;
+        int saves = 0;
+        kestrelle::CViewSettings settings(record, [&saves] { ++saves; });
+        m_world->UseViewSettings(&settings);
+        std::vector<CKestrelleView*> views;
+        for (const char* name : {"One", "Two"}) {
+            QVERIFY(m_world->NewProfile(name, "pw"));
+            views.push_back(m_world->ActiveView());
+        }
+        const QFont before = views[0]->List()->font();
+        const QFont outsider = m_view->List()->font();
+
+        testing::QueueFontAnswer(false);
+        QVERIFY(m_world->Frame()->OnCommand(ID_VIEW_FONT));
+        QCOMPARE(views[0]->List()->font(), before);
+        QCOMPARE(saves, 0);
+
+        QFont chosen(QStringLiteral("DejaVu Serif"));
+        chosen.setPixelSize(23);
+        chosen.setItalic(true);
+        testing::QueueFontAnswer(true, chosen);
+        QVERIFY(m_world->Frame()->OnCommand(ID_VIEW_FONT));
+        QCOMPARE(saves, 1);
+        QCOMPARE(record.m_lfDisplay.lfHeight, -23);
+        QVERIFY(m_world->NewProfile("Three", "pw"));
+        views.push_back(m_world->ActiveView());
+        for (CKestrelleView* view : views) {
+            QCOMPARE(QFontInfo(view->List()->font()).pixelSize(), 23);
+            QVERIFY(view->List()->font().italic());
+        }
+        QCOMPARE(m_view->List()->font(), outsider);
+
+        // A record changed elsewhere (Preferences) reaches the windows when told.
+        record.m_lfDisplay.lfHeight = -17;
+        settings.NotifyDisplayFont();
+        for (CKestrelleView* view : views) QCOMPARE(QFontInfo(view->List()->font()).pixelSize(), 17);
+        m_world->CloseAll();
     }
 
     void itemPaneFollowsTheActiveWindow() {
