@@ -109,22 +109,16 @@ void CKestrelleView::MapCommands() {
     MapUpdate(ID_EDIT_PASTE, [](CCommandUpdate& u) { u.Enable(CItemClipboard::ClipboardHasItems()); });
     MapItemCommands();
 
-    // Export, Find and printing work on the list and the profile.
-    const auto withProfile = [this](auto command) {
-        return [this, command] {
-            if (CKestrelleDoc* document = GetDocument()) command(*m_list, document->m_profile);
-        };
+    // Export and printing: functions of the list, the profile and this window.
+    const auto mapOnProfile = [this](int id, auto command) {
+        MapCommand(id, [this, command] {
+            if (CKestrelleDoc* document = GetDocument()) command(*m_list, document->m_profile, window());
+        });
     };
-    MapCommand(ID_FILE_EXPORT, withProfile([this](CItemList& list, const CPasswordProfile& profile) {
-                   kestrelle::ExportItems(list, profile, window());
-               }));
-    MapCommand(ID_FILE_PRINT, withProfile([this](CItemList& list, const CPasswordProfile& profile) {
-                   kestrelle::doc::PrintWithDialog(list, profile, window());
-               }));
-    MapCommand(ID_FILE_PRINT_DIRECT, withProfile(&kestrelle::doc::PrintDirect));
-    MapCommand(ID_FILE_PRINT_PREVIEW, withProfile([this](CItemList& list, const CPasswordProfile& profile) {
-                   kestrelle::doc::PrintPreview(list, profile, window());
-               }));
+    mapOnProfile(ID_FILE_EXPORT, &kestrelle::ExportItems);
+    mapOnProfile(ID_FILE_PRINT, &kestrelle::doc::PrintWithDialog);
+    mapOnProfile(ID_FILE_PRINT_DIRECT, &kestrelle::doc::PrintDirect);
+    mapOnProfile(ID_FILE_PRINT_PREVIEW, &kestrelle::doc::PrintPreview);
     MapCommand(ID_EDIT_FIND, [this] { ShowFound(kestrelle::FindItem(*m_list, CFindHistory::Current(), window())); });
     MapCommand(ID_EDIT_FIND_NEXT,
                [this] { ShowFound(kestrelle::FindNextItem(*m_list, CFindHistory::Current(), window())); });

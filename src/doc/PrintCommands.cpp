@@ -75,7 +75,7 @@ QPrinter& SharedPrinter() {
 namespace {
 QString Shown(const char* text) { return QString::fromStdString(kestrelle::StoredTextToUtf8(text)); }
 
-void ReportPrintFailure() { ShowMessageBox(IDS_PRINT_FAILED, MsgIcon::Error); }
+void ReportPrintFailure(QWidget* parent) { ShowMessageBox(IDS_PRINT_FAILED, MsgIcon::Error, MsgButtons::Ok, parent); }
 
 // One line of text with its top-left corner at (x, y), never wrapped or cut
 // (the device clips what runs off the page).
@@ -87,11 +87,6 @@ void TextOut(QPainter& painter, int x, int y, int h, const QString& text) {
 
 namespace kestrelle::doc {
 namespace {
-QFont PrintFontOf(const CItemList& list) {
-    const QFont listFont = list.font();
-    return PrintFont(&listFont);
-}
-
 // Draws one page (1-based) of the plan.
 void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile& profile, const PrintPlan& plan,
                int page, bool selectionOnly) {
@@ -106,7 +101,7 @@ void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile&
     int cur = nextRow(-1);
     for (int steps = 0; steps < (page - 1) * perPage && cur >= 0; ++steps) cur = nextRow(cur);
 
-    const QFont font(PrintFontOf(list), painter.device());
+    const QFont font(PrintFont(&list.font()), painter.device());
     painter.save();
     painter.setFont(font);
     const int first = (page - 1) * perPage + 1;
@@ -148,7 +143,7 @@ void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile&
 
 PrintPlan PlanPrint(const CItemList& list, QPaintDevice& device, bool selectionOnly) {
     const int count = selectionOnly ? list.SelectedCount() : list.RowCount();
-    const int h = QFontMetrics(PrintFontOf(list), &device).height();
+    const int h = QFontMetrics(PrintFont(&list.font()), &device).height();
     const int perPage = ItemsPerPage(0, device.height(), h);
     return {perPage, PageCount(count, perPage)};
 }
@@ -179,11 +174,11 @@ void PrintWithDialog(CItemList& list, const CPasswordProfile& profile, QWidget* 
     QPrinter& printer = SharedPrinter();
     bool selectionOnly = false;
     if (!RunPrintDialog(printer, true, selectionOnly, parent, QStringLiteral("Print"))) return;
-    if (!PrintItems(printer, list, profile, selectionOnly)) ReportPrintFailure();
+    if (!PrintItems(printer, list, profile, selectionOnly)) ReportPrintFailure(parent);
 }
 
-void PrintDirect(CItemList& list, const CPasswordProfile& profile) {
-    if (!PrintItems(SharedPrinter(), list, profile, false)) ReportPrintFailure();
+void PrintDirect(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
+    if (!PrintItems(SharedPrinter(), list, profile, false)) ReportPrintFailure(parent);
 }
 
 void PrintPreview(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {

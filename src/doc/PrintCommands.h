@@ -50,7 +50,7 @@ bool PrintItems(QPrinter& printer, CItemList& list, const CPasswordProfile& prof
 // File > Print: the print dialog (all rows or the selection), then the job.
 void PrintWithDialog(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
 // The direct print: every row on the shared printer, no dialog.
-void PrintDirect(CItemList& list, const CPasswordProfile& profile);
+void PrintDirect(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
 // Print Preview: every row, as the direct print takes them.
 void PrintPreview(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
 
