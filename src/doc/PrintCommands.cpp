@@ -23,6 +23,19 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
+namespace {
+QString Shown(const char* text) { return QString::fromStdString(kestrelle::StoredTextToUtf8(text)); }
+
+void ReportPrintFailure(QWidget* parent) { ShowMessageBox(IDS_PRINT_FAILED, MsgIcon::Error, MsgButtons::Ok, parent); }
+
+// One line of text with its top-left corner at (x, y), never wrapped or cut
+// (the device clips what runs off the page).
+void TextOut(QPainter& painter, int x, int y, int h, const QString& text) {
+    painter.drawText(QRect(x, y, 1 << 20, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                     text);
+}
+}  // namespace
+
 namespace kestrelle::doc {
 
 int ItemsPerPage(int pageTop, int pageBottom, int lineHeight) {
@@ -70,22 +83,6 @@ QPrinter& SharedPrinter() {
     return printer;
 }
 
-}  // namespace kestrelle::doc
-
-namespace {
-QString Shown(const char* text) { return QString::fromStdString(kestrelle::StoredTextToUtf8(text)); }
-
-void ReportPrintFailure(QWidget* parent) { ShowMessageBox(IDS_PRINT_FAILED, MsgIcon::Error, MsgButtons::Ok, parent); }
-
-// One line of text with its top-left corner at (x, y), never wrapped or cut
-// (the device clips what runs off the page).
-void TextOut(QPainter& painter, int x, int y, int h, const QString& text) {
-    painter.drawText(QRect(x, y, 1 << 20, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                     text);
-}
-}  // namespace
-
-namespace kestrelle::doc {
 namespace {
 // Draws one page (1-based) of the plan.
 void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile& profile, const PrintPlan& plan,
