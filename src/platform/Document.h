@@ -3,8 +3,9 @@
 //
 // A CDocumentTemplate knows how to make a document, its child frame and its
 // view (factories), what its documents and their files are called
-// (DocumentNames) and the menu shown while one of its windows is active. The application asks it to open
-// a path or make a new document (OpenDocumentFile).
+// (DocumentNames) and the menu shown while one of its windows is active.
+// The application asks it to open a path or make a new document
+// (OpenDocumentFile).
 //
 // CDocumentBase is what the program's document derives from. Override:
 //   OnNewDocument()      after the base; return false to discard the window
