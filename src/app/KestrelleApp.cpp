@@ -1,5 +1,6 @@
 #include "app/KestrelleApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -89,9 +90,13 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     m_settings.LoadFromRegistry();
     m_findHistory.LoadHistory();
 
+    // ".KSF" is the extension profiles are known by (file types, other
+    // programs' lists): it stays whatever the language.
     AddDocTemplate(new CDocumentTemplate(
-        LoadResString(IDS_DOC_TEMPLATE), IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
-        [] { return new CChildFrame; }, [this] { return new CKestrelleView(&m_viewSettings); }));
+        {QCoreApplication::translate("CKestrelleApp", "Profile"),
+         QCoreApplication::translate("CKestrelleApp", "Kestrelle Profile"), QStringLiteral(".KSF")},
+        IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; }, [] { return new CChildFrame; },
+        [this] { return new CKestrelleView(&m_viewSettings); }));
 
     // The main frame exists, hidden, from here on.
     m_mainFrame = std::make_unique<CMainFrame>();

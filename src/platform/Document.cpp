@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QStyle>
 
 #include "platform/Application.h"
@@ -400,7 +401,7 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
         QString suffix;
         if (m_template) {
             filter = m_template->FileDialogFilter();
-            suffix = m_template->GetDocString(CDocumentTemplate::FilterExt);
+            suffix = m_template->Names().extension;
             if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
         }
         target = GetSaveFileName(QStringLiteral("Save As"), proposed, filter, suffix);
@@ -422,7 +423,7 @@ QString CDocumentBase::ProposedFileName() const {
         }
     }
     if (m_template) {
-        const QString ext = m_template->GetDocString(CDocumentTemplate::FilterExt);
+        const QString& ext = m_template->Names().extension;
         if (!ext.isEmpty() && !name.endsWith(ext, Qt::CaseInsensitive)) name += ext;
     }
     return name;
@@ -430,9 +431,9 @@ QString CDocumentBase::ProposedFileName() const {
 
 // ---------------------------------------------------------------- template
 
-CDocumentTemplate::CDocumentTemplate(const QString& docString, int menuId, int iconId, DocumentFactory newDocument,
+CDocumentTemplate::CDocumentTemplate(DocumentNames names, int menuId, int iconId, DocumentFactory newDocument,
                                      FrameFactory newFrame, ViewFactory newView)
-    : m_docStrings(docString.split(QLatin1Char('\n'))),
+    : m_names(std::move(names)),
       m_menuId(menuId),
       m_iconId(iconId),
       m_newDocument(std::move(newDocument)),
@@ -445,10 +446,6 @@ CDocumentTemplate::~CDocumentTemplate() {
     const std::vector<CDocumentBase*> documents = m_documents;
     for (CDocumentBase* document : documents) document->OnCloseDocument();
     if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QString CDocumentTemplate::GetDocString(DocStringIndex index) const {
-    return index < m_docStrings.size() ? m_docStrings.at(index) : QString();
 }
 
 void CDocumentTemplate::AddDocument(CDocumentBase* document) {
@@ -471,24 +468,21 @@ CDocumentBase* CDocumentTemplate::FindDocument(const QString& path) const {
 }
 
 QString CDocumentTemplate::FileDialogFilter() const {
-    QString name = GetDocString(FilterName);
-    const QString ext = GetDocString(FilterExt);
-    const qsizetype paren = name.indexOf(QLatin1Char('('));
-    if (paren >= 0) name.truncate(paren);
-    name = name.trimmed();
+    const QString& ext = m_names.extension;
     QStringList filters;
     if (!ext.isEmpty()) {
         // Linux file names are case-sensitive: accept both spellings of the extension.
         const QString lower = QLatin1Char('*') + ext.toLower();
         const QString upper = QLatin1Char('*') + ext.toUpper();
-        filters << QStringLiteral("%1 (%2)").arg(name, lower == upper ? lower : upper + QLatin1Char(' ') + lower);
+        filters << QStringLiteral("%1 (%2)").arg(m_names.fileType,
+                                                 lower == upper ? lower : upper + QLatin1Char(' ') + lower);
     }
     filters << StringOr(ids::kStrAllFiles, "All Files (*)");
     return filters.join(QStringLiteral(";;"));
 }
 
 void CDocumentTemplate::SetDefaultTitle(CDocumentBase* document) {
-    QString name = GetDocString(DocName);
+    QString name = m_names.untitled;
     if (name.isEmpty()) name = StringOr(ids::kStrUntitled, "Untitled");
     document->SetTitle(name + QString::number(m_untitledCount + 1));
 }

@@ -2,10 +2,10 @@
 // Document/view layer: documents, their template and how they are saved.
 //
 // A CDocumentTemplate knows how to make a document, its child frame and its
-// view (factories), the document strings ("title\nProfile\nKestrelle\n
-// Kestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile") and the menu
-// shown while one of its windows is active. The application asks it to open
-// a path or make a new document (OpenDocumentFile).
+// view (factories), what its documents and their files are called
+// (DocumentNames) and the menu shown while one of its windows is active.
+// The application asks it to open a path or make a new document
+// (OpenDocumentFile).
 //
 // CDocumentBase is what the program's document derives from. Override:
 //   OnNewDocument()      after the base; return false to discard the window
@@ -185,29 +185,26 @@ private:
     std::vector<QPointer<CViewBase>> m_views;
 };
 
+// What a template's documents and their files are called.
+struct DocumentNames {
+    QString untitled;   // "Profile": new documents are "Profile1", "Profile2"...
+    QString fileType;   // "Kestrelle Profile": the file dialogs' filter
+    QString extension;  // ".KSF": the filter's and a first save's
+};
+
 class CDocumentTemplate {
 public:
     using DocumentFactory = std::function<CDocumentBase*()>;
     using FrameFactory = std::function<CChildFrameBase*()>;
     using ViewFactory = std::function<CViewBase*()>;
 
-    enum DocStringIndex {
-        WindowTitle = 0,
-        DocName,
-        FileNewName,
-        FilterName,
-        FilterExt,
-        RegFileTypeId,
-        RegFileTypeName
-    };
-
-    // docString: the seven '\n'-separated fields; menuId: the menu shown while
-    // one of its windows is active; iconId: the child windows' icon.
-    CDocumentTemplate(const QString& docString, int menuId, int iconId, DocumentFactory newDocument,
-                      FrameFactory newFrame, ViewFactory newView);
+    // menuId: the menu shown while one of its windows is active; iconId: the
+    // child windows' icon.
+    CDocumentTemplate(DocumentNames names, int menuId, int iconId, DocumentFactory newDocument, FrameFactory newFrame,
+                      ViewFactory newView);
     virtual ~CDocumentTemplate();
 
-    QString GetDocString(DocStringIndex index) const;
+    const DocumentNames& Names() const { return m_names; }
     int MenuId() const { return m_menuId; }
     int IconId() const { return m_iconId; }
 
@@ -232,7 +229,7 @@ public:
     QString FileDialogFilter() const;
 
 private:
-    QStringList m_docStrings;
+    DocumentNames m_names;
     int m_menuId;
     int m_iconId;
     DocumentFactory m_newDocument;

@@ -92,7 +92,6 @@ inline constexpr int ID_INDICATOR_SCRL = platform::ids::kIndicatorScroll;  // "S
 
 // ---- strings ----
 inline constexpr int IDS_MAINFRAME_TITLE = 128;  // "Kestrelle" (frame title, tray tip)
-inline constexpr int IDS_DOC_TEMPLATE = 129;     // seven '\n'-separated fields of the document template
 inline constexpr int IDS_TIP_DID_YOU_KNOW = 107;
 inline constexpr int IDS_TIP_FILE_MISSING = 108;
 inline constexpr int IDS_TIP_FILE_TROUBLE = 109;

@@ -32,9 +32,8 @@ struct StringEntry {
 #define KESTRELLE_WEB_SITE KESTRELLE_HOME_URL
 
 const StringEntry kStrings[] = {
-    // frame, document template, tip of the day
+    // frame, tip of the day
     {IDS_MAINFRAME_TITLE, "Kestrelle"},
-    {IDS_DOC_TEMPLATE, "MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile"},
     {IDS_TIP_DID_YOU_KNOW, "Did you know..."},
     {IDS_TIP_FILE_MISSING, "Tips file does not exist in the prescribed directory."},
     {IDS_TIP_FILE_TROUBLE, "Trouble reading the tips file."},

@@ -19,6 +19,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/AppContext.h"
+#include "platform/Document.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
@@ -74,6 +75,13 @@ private slots:
         QCOMPARE(frame->PaneIndexOf(ID_INDICATOR_NUM), 3);
         QCOMPARE(frame->PaneIndexOf(ID_INDICATOR_SCRL), 4);
         QCOMPARE(frame->PaneText(1), QString());
+
+        // Profiles: "Profile1"... until named, "Kestrelle Profile" files
+        // ending in ".KSF" in the file dialogs and in a first save.
+        const CDocumentTemplate& profiles = *app.DocTemplates().front();
+        QCOMPARE(profiles.Names().untitled, QString("Profile"));
+        QCOMPARE(profiles.Names().extension, QString(".KSF"));
+        QCOMPARE(profiles.FileDialogFilter(), QString("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"));
 
         // Without a profile window only the application's commands work.
         QVERIFY(frame->QueryCommand(ID_FILE_NEW).IsEnabled());

@@ -113,8 +113,8 @@ inline void RegisterTestResources() {
     RegisterString(ID_FILE_MRU_FILE1, "Open this profile");
 }
 
-inline const QString kDocString =
-    QStringLiteral("MustBESET\nProfile\nKestrelle\nKestrelle Profile(*.KSF)\n.KSF\nKSTL\nKestrelle Profile");
+inline const DocumentNames kDocNames{QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"),
+                                     QStringLiteral(".KSF")};
 
 // A document holding a byte string, written as "TDOC" + bytes.
 class CTestDocument : public CDocumentBase {
@@ -177,7 +177,7 @@ public:
 
 inline CDocumentTemplate* MakeTestTemplate() {
     return new CDocumentTemplate(
-        kDocString, IDR_KESTRELLE_TYPE, 0, [] { return new CTestDocument; }, [] { return new CChildFrameBase; },
+        kDocNames, IDR_KESTRELLE_TYPE, 0, [] { return new CTestDocument; }, [] { return new CChildFrameBase; },
         [] { return new CTestView; });
 }
 

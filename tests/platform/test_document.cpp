@@ -52,7 +52,7 @@ private slots:
 
         // A refused New leaves no window and does not use up a number.
         auto* refusing = new CDocumentTemplate(
-            kDocString, IDR_KESTRELLE_TYPE, 0,
+            kDocNames, IDR_KESTRELLE_TYPE, 0,
             [] {
                 auto* doc = new CTestDocument;
                 doc->refuseNew = true;

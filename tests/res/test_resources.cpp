@@ -351,17 +351,9 @@ private slots:
                 platform::LoadResIcon(IDI_PROFILE_ICON).pixmap(32).toImage());
     }
 
-    // Texts the program takes apart or fills in. The document template's
-    // seven fields agree with each other (the filter names the extension that
-    // profiles are opened and saved with), and every format string carries,
-    // once, each place holder its code fills.
-    void textsTheCodeTakesApartHaveTheirParts() {
-        const QStringList fields = platform::LoadResString(IDS_DOC_TEMPLATE).split(QLatin1Char('\n'));
-        QCOMPARE(fields.size(), 7);
-        for (const QString& field : fields) QVERIFY2(!field.isEmpty(), qPrintable(fields.join('|')));
-        const QString extension = fields[4];
-        QCOMPARE(extension, QString(".KSF"));  // the extension of the file format: other files would not open
-        QVERIFY2(fields[3].contains("(*" + extension + ")"), qPrintable(fields[3]));
+    // Texts the code builds on: the main title is the program's name, and
+    // every format string carries, once, each place holder its code fills.
+    void textsTheCodeFillsInHaveTheirPlaceHolders() {
         // The main window's title is the program's name, from which the
         // title "Kestrelle - profile" is built.
         QCOMPARE(platform::LoadResString(IDS_MAINFRAME_TITLE), platform::LoadResString(IDS_APP_TITLE));
