@@ -20,6 +20,7 @@
 #include "doc/FindHistory.h"
 #include "doc/KestrelleView.h"
 #include "platform/Application.h"
+#include "platform/CommandActions.h"
 
 class CMainFrame;
 
@@ -34,6 +35,9 @@ public:
     ~CKestrelleApp() override;
 
     static CKestrelleApp* Instance();
+    // The program's commands: New, Open, the recent files, Print Setup,
+    // Preferences, Exit and the Help menu.
+    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
 
     // arguments: the command line without the program name. False when the
     // process should end now (second instance, admin password refused, no

@@ -8,6 +8,8 @@
 
 #include "app/AdminPassword.h"
 #include "app/KestrelleApp.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
 #include "platform/FrameworkIds.h"
 #include "platform/HotKeys.h"
 #include "platform/Resources.h"
@@ -19,7 +21,100 @@ using namespace kestrelle::res;
 
 namespace {
 constexpr int kRequestRetryMs = 250;
+
+MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) { return {0, text, std::move(entries)}; }
+
+// "&File" of both menus: New and Open first, Print Setup to Exit last, the
+// profile commands (if any) in between.
+MenuEntry FilePopup(std::vector<MenuEntry> profileEntries) {
+    std::vector<MenuEntry> entries{{ID_FILE_NEW}, {ID_FILE_OPEN}};
+    entries.insert(entries.end(), profileEntries.begin(), profileEntries.end());
+    entries.insert(entries.end(), {{ID_FILE_PRINT_SETUP},
+                                   kMenuSeparator,
+                                   {ID_FILE_MRU_FILE1},
+                                   kMenuSeparator,
+                                   {ID_APP_PREFERENCES},
+                                   kMenuSeparator,
+                                   {ID_APP_EXIT}});
+    return Popup(QT_TRANSLATE_NOOP("Commands", "&File"), std::move(entries));
+}
+
+// "&View" of both menus: the two bars, then the profile window's own entries.
+MenuEntry ViewPopup(std::vector<MenuEntry> profileEntries) {
+    std::vector<MenuEntry> entries{{ID_VIEW_TOOLBAR}, {ID_VIEW_STATUS_BAR}};
+    entries.insert(entries.end(), profileEntries.begin(), profileEntries.end());
+    return Popup(QT_TRANSLATE_NOOP("Commands", "&View"), std::move(entries));
+}
+
+MenuEntry HelpPopup() {
+    return Popup(QT_TRANSLATE_NOOP("Commands", "&Help"),
+                 {{ID_HELP_INDEX}, {ID_HELP_TIP_OF_THE_DAY}, {ID_HELP_WEB_SITE}, kMenuSeparator, {ID_APP_ABOUT}});
+}
 }  // namespace
+
+const std::vector<CommandSpec>& CMainFrame::Commands() {
+    static const std::vector<CommandSpec> commands{
+        {ID_RESTORE_MAIN_WINDOW, QT_TRANSLATE_NOOP("Commands", "&Restore Main Window"), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Restore Main Window"), QT_TRANSLATE_NOOP("Commands", "Restore")},
+        // Keys that do nothing by design: they are bound, so they reach no list, and stay greyed.
+        {ID_EDIT_UNDO, nullptr, "Ctrl+Z;Alt+Backspace", QT_TRANSLATE_NOOP("Commands", "Undo the last action"),
+         QT_TRANSLATE_NOOP("Commands", "Undo")},
+        {ID_NEXT_PANE, nullptr, "F6", QT_TRANSLATE_NOOP("Commands", "Switch to the next window pane"),
+         QT_TRANSLATE_NOOP("Commands", "Next Pane")},
+        {ID_PREV_PANE, nullptr, "Shift+F6", QT_TRANSLATE_NOOP("Commands", "Switch back to the previous window pane"),
+         QT_TRANSLATE_NOOP("Commands", "Previous Pane")},
+    };
+    return commands;
+}
+
+const std::map<int, std::vector<MenuEntry>>& CMainFrame::Menus() {
+    static const std::map<int, std::vector<MenuEntry>> menus{
+        {IDR_MAINFRAME, {FilePopup({kMenuSeparator}), ViewPopup({}), HelpPopup()}},
+        // The "&Copy" popup of the view's "&Edit" is also the toolbar's drop-down menu.
+        {IDR_KESTRELLE_TYPE,
+         {FilePopup({{ID_FILE_CLOSE},
+                     {ID_FILE_SAVE},
+                     {ID_FILE_SAVE_AS},
+                     kMenuSeparator,
+                     {ID_FILE_SET_MASTER_PASSWORD},
+                     {ID_FILE_SET_PROFILE_NAME},
+                     kMenuSeparator,
+                     {ID_FILE_EXPORT},
+                     {ID_FILE_PRINT},
+                     {ID_FILE_PRINT_PREVIEW}}),
+          CKestrelleView::EditMenu(),
+          ViewPopup({kMenuSeparator,
+                     Popup(QT_TRANSLATE_NOOP("Commands", "S&ort"),
+                           {{ID_VIEW_SORT_NONE}, {ID_VIEW_SORT_AZ}, {ID_VIEW_SORT_ZA}}),
+                     {ID_VIEW_FONT}}),
+          Popup(QT_TRANSLATE_NOOP("Commands", "&Window"),
+                {{ID_WINDOW_NEW}, {ID_WINDOW_CASCADE}, {ID_WINDOW_TILE}, {ID_WINDOW_ARRANGE}}),
+          HelpPopup()}},
+        {IDR_TRAY_MENU, {Popup("Tray", {{ID_RESTORE_MAIN_WINDOW}})}},
+    };
+    return menus;
+}
+
+const std::vector<int>& CMainFrame::ToolbarCommands() {
+    static const std::vector<int> commands{
+        ID_FILE_NEW,
+        ID_FILE_OPEN,
+        ID_FILE_SAVE,
+        0,
+        ID_ITEM_ADD,
+        ID_ITEM_DELETE,
+        ID_ITEM_MODIFY,
+        0,
+        ID_ITEM_PASSWORD_TO_CLIPBOARD,
+        ID_ITEM_GOTO,
+        0,
+        ID_FILE_PRINT,
+        0,
+        ID_HELP_INDEX,
+        ID_APP_EXIT,
+    };
+    return commands;
+}
 
 CMainFrame::CMainFrame(QWidget* parent) : CMainFrameBase(parent), m_trayIcon(IDR_TRAY_MENU) {
     setWindowTitle(LoadResString(IDS_MAINFRAME_TITLE));
@@ -35,13 +130,16 @@ CMainFrame::~CMainFrame() = default;
 bool CMainFrame::Create() {
     Config config;
     config.menuId = IDR_MAINFRAME;
-    config.acceleratorsId = IDR_ACCELERATORS;
-    config.toolbarId = IDR_TOOLBAR;
+    config.menus = Menus();
+    for (const auto* owner :
+         {&CKestrelleApp::Commands(), &CKestrelleDoc::Commands(), &CKestrelleView::Commands(), &Commands()})
+        config.commands.insert(config.commands.end(), owner->begin(), owner->end());
+    config.toolbar = ToolbarCommands();
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};
     // The widest count a profile is likely to reach shows whole.
     config.paneSamples = {{ID_INDICATOR_ITEMS, LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), "100000")}};
-    // The arrow beside Password to Clipboard: menu 129, Edit > Copy.
+    // The arrow beside Password to Clipboard: the profile menu's Edit > Copy.
     config.dropDowns = {{ID_ITEM_PASSWORD_TO_CLIPBOARD, {IDR_KESTRELLE_TYPE, {1, 1}}}};
     const bool created = CMainFrameBase::Create(config);
     const int itemsPane = PaneIndexOf(ID_INDICATOR_ITEMS);

@@ -1,6 +1,6 @@
 #pragma once
-// CMainFrame: the program's main window. Menus 128 (no profile open) and 129
-// (a profile window active), the toolbar 128 in a band with its drop-down on
+// CMainFrame: the program's main window. The menus without a profile open and
+// with a profile window active, the toolbar in a band with its drop-down on
 // Password to Clipboard (the three copy commands), and the status bar: the
 // message pane, the "%d Items" pane (80 pixels) and CAP / NUM / SCRL.
 // Profile windows live in its multiple-document area; files dropped on it
@@ -13,6 +13,8 @@
 // copy the password or user name of the active profile window's first
 // selected item, also while the window is hidden.
 #include <QString>
+#include <map>
+#include <vector>
 
 #include "app/TrayIcon.h"
 #include "platform/Frames.h"
@@ -25,6 +27,14 @@ public:
 
     // Menus, toolbar, status bar; false when a resource is missing.
     bool Create();
+
+    // Restore Main Window and the keys bound to nothing.
+    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
+    // The menu bar without a profile (IDR_MAINFRAME) and with one
+    // (IDR_KESTRELLE_TYPE), and the tray's menu (IDR_TRAY_MENU).
+    static const std::map<int, std::vector<kestrelle::platform::MenuEntry>>& Menus();
+    // The toolbar's commands, 0 a separator.
+    static const std::vector<int>& ToolbarCommands();
 
     // Hides the window to the tray (or minimises it when there is no tray).
     void MinimizeToTray();

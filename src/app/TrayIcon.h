@@ -1,6 +1,6 @@
 #pragma once
 // CTrayIcon: the program's icon in the notification area while the main
-// window is hidden. Its menu is the menu resource with the icon's id (146:
+// window is hidden. Its menu is the main frame's menu with the icon's id (146:
 // one popup, "&Restore Main Window", drawn as the default item); a
 // double-click runs that menu's first command on the owner frame.
 #include <QIcon>

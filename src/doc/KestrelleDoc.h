@@ -11,6 +11,7 @@
 // SetModifiedFlag(true), SetTitle(profile name), UpdateAllViews(nullptr).
 #include <QString>
 
+#include "platform/CommandActions.h"
 #include "platform/Document.h"
 #include "store/PasswordProfile.h"
 #include "store/SecretText.h"
@@ -34,6 +35,9 @@ public:
 
     void OnSetMasterPassword();
     void OnSetProfileName();
+    // Close, Save and Save As (handled by the document base), Password and
+    // Profile Name.
+    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
 
     CPasswordProfile m_profile;
     // What the open found among the item records (damaged ones, a cut file,

@@ -85,6 +85,78 @@ CKestrelleView::~CKestrelleView() {
 
 CKestrelleDoc* CKestrelleView::GetDocument() const { return qobject_cast<CKestrelleDoc*>(CViewBase::GetDocument()); }
 
+// Their handlers and rules are mapped below.
+const std::vector<CommandSpec>& CKestrelleView::Commands() {
+    static const std::vector<CommandSpec> commands{
+        {ID_EDIT_CUT, QT_TRANSLATE_NOOP("Commands", "Cu&t\tCtrl+X"), "Ctrl+X;Shift+Del",
+         QT_TRANSLATE_NOOP("Commands", "Cut the selected items and put them on the Clipboard"),
+         QT_TRANSLATE_NOOP("Commands", "Cut")},
+        {ID_EDIT_COPY, QT_TRANSLATE_NOOP("Commands", "&Copy\tCtrl+C"), "Ctrl+C;Ctrl+Ins",
+         QT_TRANSLATE_NOOP("Commands", "Copy selected items and put them on the Clipboard"),
+         QT_TRANSLATE_NOOP("Commands", "Copy")},
+        {ID_ITEM_PASSWORD_TO_CLIPBOARD, QT_TRANSLATE_NOOP("Commands", "&Password to Clipboard\tCtrl+P"), "Ctrl+P",
+         QT_TRANSLATE_NOOP("Commands", "Copy the password in the selected item to clipboard"),
+         QT_TRANSLATE_NOOP("Commands", "Password to clipboard"), "password"},
+        {ID_ITEM_USERNAME_TO_CLIPBOARD, QT_TRANSLATE_NOOP("Commands", "User name to Clipboard\tCtrl+I"), "Ctrl+I",
+         QT_TRANSLATE_NOOP("Commands", "Copy the User name in the selected item to clipboard"),
+         QT_TRANSLATE_NOOP("Commands", "User name to Clipboard")},
+        {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("Commands", "&Paste\tCtrl+V"), "Ctrl+V;Shift+Ins",
+         QT_TRANSLATE_NOOP("Commands", "Insert Clipboard contents"), QT_TRANSLATE_NOOP("Commands", "Paste")},
+        {ID_ITEM_DELETE, QT_TRANSLATE_NOOP("Commands", "&Delete\tDel"), "Del",
+         QT_TRANSLATE_NOOP("Commands", "Delete the selected item"), QT_TRANSLATE_NOOP("Commands", "Delete"), "delete"},
+        {ID_EDIT_SELECT_ALL, QT_TRANSLATE_NOOP("Commands", "Select A&ll\tCtrl+A"), "Ctrl+A",
+         QT_TRANSLATE_NOOP("Commands", "Select the all items in the profile"),
+         QT_TRANSLATE_NOOP("Commands", "Select All")},
+        {ID_ITEM_ADD, QT_TRANSLATE_NOOP("Commands", "&Add...\tInsert"), "Ins",
+         QT_TRANSLATE_NOOP("Commands", "Add a new password item"), QT_TRANSLATE_NOOP("Commands", "Add"), "add"},
+        {ID_ITEM_MODIFY, QT_TRANSLATE_NOOP("Commands", "&Modify...\tEnter"), "Return",
+         QT_TRANSLATE_NOOP("Commands", "Edit the selected item"), QT_TRANSLATE_NOOP("Commands", "Modify"), "modify"},
+        {ID_EDIT_FIND, QT_TRANSLATE_NOOP("Commands", "&Find...\tCtrl+F"), "Ctrl+F",
+         QT_TRANSLATE_NOOP("Commands", "Find items"), QT_TRANSLATE_NOOP("Commands", "Find")},
+        {ID_EDIT_FIND_NEXT, QT_TRANSLATE_NOOP("Commands", "Find &Next\tF3"), "F3",
+         QT_TRANSLATE_NOOP("Commands", "Find Next"), QT_TRANSLATE_NOOP("Commands", "Find Next")},
+        {ID_ITEM_GOTO, QT_TRANSLATE_NOOP("Commands", "&Go To\tCtrl+G"), "Ctrl+G",
+         QT_TRANSLATE_NOOP("Commands", "Run the program or go to the URL"), QT_TRANSLATE_NOOP("Commands", "Go To"),
+         "goto"},
+        {ID_FILE_EXPORT, QT_TRANSLATE_NOOP("Commands", "&Export...")},
+        {ID_FILE_PRINT, QT_TRANSLATE_NOOP("Commands", "&Print..."), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Print selected items or whole profile"), QT_TRANSLATE_NOOP("Commands", "Print"),
+         "print"},
+        {ID_FILE_PRINT_DIRECT, nullptr, nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Print the profile using the current options"),
+         QT_TRANSLATE_NOOP("Commands", "Quick Print")},
+        {ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("Commands", "Print Pre&view..."), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Display full pages"), QT_TRANSLATE_NOOP("Commands", "Print Preview")},
+        {ID_VIEW_SORT_NONE, QT_TRANSLATE_NOOP("Commands", "&None")},
+        {ID_VIEW_SORT_AZ, QT_TRANSLATE_NOOP("Commands", "&A-Z Sort Order")},
+        {ID_VIEW_SORT_ZA, QT_TRANSLATE_NOOP("Commands", "&Z-A Sort Order")},
+        {ID_VIEW_FONT, QT_TRANSLATE_NOOP("Commands", "&Font..."), nullptr, QT_TRANSLATE_NOOP("Commands", "Change font"),
+         QT_TRANSLATE_NOOP("Commands", "Font")},
+    };
+    return commands;
+}
+
+MenuEntry CKestrelleView::EditMenu() {
+    return {0,
+            QT_TRANSLATE_NOOP("Commands", "&Edit"),
+            {{ID_EDIT_CUT},
+             {0,
+              QT_TRANSLATE_NOOP("Commands", "&Copy"),
+              {{ID_EDIT_COPY}, {ID_ITEM_PASSWORD_TO_CLIPBOARD}, {ID_ITEM_USERNAME_TO_CLIPBOARD}}},
+             {ID_EDIT_PASTE},
+             {ID_ITEM_DELETE},
+             kMenuSeparator,
+             {ID_EDIT_SELECT_ALL},
+             kMenuSeparator,
+             {ID_ITEM_ADD},
+             {ID_ITEM_MODIFY},
+             kMenuSeparator,
+             {ID_EDIT_FIND},
+             {ID_EDIT_FIND_NEXT},
+             kMenuSeparator,
+             {ID_ITEM_GOTO}}};
+}
+
 void CKestrelleView::MapCommands() {
     MapCommand(ID_VIEW_SORT_AZ, [this] { SetSortOrder(1); });
     MapCommand(ID_VIEW_SORT_ZA, [this] { SetSortOrder(-1); });

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "platform/CommandActions.h"
 #include "platform/View.h"
 
 namespace kestrelle {
@@ -87,6 +88,11 @@ public:
     void OnPasswordToClipboard();
     void OnUserNameToClipboard();
     void OnGoTo();
+
+    // The item, edit, sort, font, find, export and print commands.
+    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
+    // "&Edit" of the profile window's menu bar, also the list's context menu.
+    static kestrelle::platform::MenuEntry EditMenu();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

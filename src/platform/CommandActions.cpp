@@ -1,6 +1,8 @@
 #include "platform/CommandActions.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
@@ -10,15 +12,7 @@
 
 namespace kestrelle::platform {
 
-namespace {
-QString PromptLine(int commandId, int line) {
-    const QStringList lines = LoadResString(commandId).split(QLatin1Char('\n'));
-    return line < lines.size() ? lines.at(line) : QString();
-}
-}  // namespace
-
-QString PromptOf(int commandId) { return PromptLine(commandId, 0); }
-QString ToolTipOf(int commandId) { return PromptLine(commandId, 1); }
+QString CommandText(const char* text) { return text ? QCoreApplication::translate(kCommandContext, text) : QString(); }
 
 int CommandIdOf(const QAction* action) {
     if (!action || action->menu()) return 0;
@@ -40,9 +34,6 @@ QAction* CCommandActions::Action(int id) {
     if (QAction* existing = Find(id)) return existing;
     auto* action = new QAction(this);
     action->setData(id);
-    action->setStatusTip(PromptOf(id));
-    const QString tip = ToolTipOf(id);
-    if (!tip.isEmpty()) action->setToolTip(tip);
     // Toolbar images stay on the toolbar; menus show texts only.
     action->setIconVisibleInMenu(false);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -53,61 +44,74 @@ QAction* CCommandActions::Action(int id) {
     return action;
 }
 
-void CCommandActions::AddKeys(const std::vector<AcceleratorTemplate>& table) {
-    for (const AcceleratorTemplate& entry : table) {
-        QList<QKeySequence> keys{QKeySequence(QString::fromUtf8(entry.keys))};
-        // The main Enter key and the keypad's are the same key to users.
-        if (keys.first() == QKeySequence(Qt::Key_Return))
-            keys << QKeySequence(Qt::Key_Enter);
-        else if (keys.first() == QKeySequence(Qt::Key_Enter))
-            keys << QKeySequence(Qt::Key_Return);
-        QAction* action = Action(entry.command);
+void CCommandActions::Declare(const std::vector<CommandSpec>& commands) {
+    for (const CommandSpec& spec : commands) {
+        QAction* action = Action(spec.id);
+        // The text after a tab is drawn as the shortcut column.
+        if (spec.text) action->setText(CommandText(spec.text));
+        if (spec.prompt) action->setStatusTip(CommandText(spec.prompt));
+        if (spec.tip) action->setToolTip(CommandText(spec.tip));
+        if (spec.icon) {
+            const QString name = QStringLiteral(":/res/icons/%1").arg(QLatin1String(spec.icon));
+            QIcon icon;
+            icon.addFile(name + QStringLiteral(".svg"), QSize(), QIcon::Normal);
+            // Shown under the pointer (auto-raised tool buttons draw the Active mode).
+            icon.addFile(name + QStringLiteral("-hot.svg"), QSize(), QIcon::Active);
+            action->setIcon(icon);
+        }
+        if (!spec.keys) continue;
         QList<QKeySequence> shortcuts = action->shortcuts();
-        for (const QKeySequence& key : keys) {
-            // A key bound twice would make both bindings ambiguous.
-            if (key.isEmpty() || std::find(m_boundKeys.begin(), m_boundKeys.end(), key) != m_boundKeys.end()) continue;
-            m_boundKeys.push_back(key);
-            shortcuts << key;
+        for (const QString& text : QString::fromLatin1(spec.keys).split(QLatin1Char(';'))) {
+            QList<QKeySequence> keys{QKeySequence(text)};
+            // The main Enter key and the keypad's are the same key to users.
+            if (keys.first() == QKeySequence(Qt::Key_Return))
+                keys << QKeySequence(Qt::Key_Enter);
+            else if (keys.first() == QKeySequence(Qt::Key_Enter))
+                keys << QKeySequence(Qt::Key_Return);
+            for (const QKeySequence& key : keys) {
+                // A key bound twice would make both bindings ambiguous.
+                if (key.isEmpty() || std::find(m_boundKeys.begin(), m_boundKeys.end(), key) != m_boundKeys.end())
+                    continue;
+                m_boundKeys.push_back(key);
+                shortcuts << key;
+            }
         }
         action->setShortcuts(shortcuts);
     }
 }
 
-void CCommandActions::FillMenu(QMenu* menu, const std::vector<MenuItemTemplate>& items) {
-    for (const MenuItemTemplate& item : items) {
-        if (!item.text) {
-            menu->addSeparator();
-        } else if (!item.popup.empty()) {
-            FillMenu(menu->addMenu(QString::fromUtf8(item.text)), item.popup);
-        } else if (item.command == ids::kFileMru1) {
-            // The recent-file placeholder stands for all of the recent-file
+const std::vector<MenuEntry>* CCommandActions::Menu(int menuId) const {
+    auto it = m_menus.find(menuId);
+    return it == m_menus.end() ? nullptr : &it->second;
+}
+
+void CCommandActions::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        if (!entry.popup.empty()) {
+            FillMenu(menu->addMenu(CommandText(entry.text)), entry.popup);
+        } else if (entry.command == ids::kFileMru1) {
+            // The recent-file entry stands for all of the recent-file
             // commands; the frame gives them their texts.
-            for (int i = 0; i < ids::kRecentFileCount; ++i) {
-                QAction* action = Action(ids::kFileMru1 + i);
-                if (i == 0 && action->text().isEmpty()) action->setText(QString::fromUtf8(item.text));
-                menu->addAction(action);
-            }
+            for (int i = 0; i < ids::kRecentFileCount; ++i) menu->addAction(Action(ids::kFileMru1 + i));
+        } else if (entry.command) {
+            menu->addAction(Action(entry.command));
         } else {
-            // The text after a tab is drawn as the shortcut column.
-            QAction* action = Action(item.command);
-            if (action->text().isEmpty()) action->setText(QString::fromUtf8(item.text));
-            menu->addAction(action);
+            menu->addSeparator();
         }
     }
 }
 
 QMenu* CCommandActions::BuildPopupMenu(int menuId, const std::vector<int>& path, QWidget* parent) {
-    const MenuTemplate* menu = FindMenuTemplate(menuId);
-    if (!menu || path.empty()) return nullptr;
-    const std::vector<MenuItemTemplate>* level = &menu->items;
-    const MenuItemTemplate* popup = nullptr;
+    const std::vector<MenuEntry>* level = Menu(menuId);
+    if (!level || path.empty()) return nullptr;
+    const MenuEntry* popup = nullptr;
     for (int index : path) {
         if (index < 0 || index >= static_cast<int>(level->size())) return nullptr;
         popup = &(*level)[static_cast<size_t>(index)];
         if (popup->popup.empty()) return nullptr;
         level = &popup->popup;
     }
-    auto* result = new QMenu(QString::fromUtf8(popup->text), parent);
+    auto* result = new QMenu(CommandText(popup->text), parent);
     FillMenu(result, popup->popup);
     return result;
 }

@@ -236,20 +236,40 @@ CMainFrameBase::~CMainFrameBase() {
 
 CMainFrameBase* CMainFrameBase::Instance() { return InstanceSlot().data(); }
 
+const std::vector<CommandSpec>& CMainFrameBase::Commands() {
+    static const std::vector<CommandSpec> commands{
+        {ids::kWindowNew, QT_TRANSLATE_NOOP("Commands", "&New Window"), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Open another window for the active document"),
+         QT_TRANSLATE_NOOP("Commands", "New Window")},
+        {ids::kWindowCascade, QT_TRANSLATE_NOOP("Commands", "&Cascade"), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Arrange windows so they overlap"),
+         QT_TRANSLATE_NOOP("Commands", "Cascade Windows")},
+        {ids::kWindowTile, QT_TRANSLATE_NOOP("Commands", "&Tile"), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Arrange windows as non-overlapping tiles"),
+         QT_TRANSLATE_NOOP("Commands", "Tile Windows")},
+        {ids::kWindowArrange, QT_TRANSLATE_NOOP("Commands", "&Arrange Icons"), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Arrange icons at the bottom of the window"),
+         QT_TRANSLATE_NOOP("Commands", "Arrange Icons")},
+        {ids::kViewToolbar, QT_TRANSLATE_NOOP("Commands", "&Toolbar"), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Show or hide the toolbar"), QT_TRANSLATE_NOOP("Commands", "Toggle ToolBar")},
+        {ids::kViewStatusBar, QT_TRANSLATE_NOOP("Commands", "&Status Bar"), nullptr,
+         QT_TRANSLATE_NOOP("Commands", "Show or hide the status bar"),
+         QT_TRANSLATE_NOOP("Commands", "Toggle StatusBar")},
+    };
+    return commands;
+}
+
 bool CMainFrameBase::Create(const Config& config) {
     m_frameMenuId = config.menuId;
     m_programTitle = windowTitle();
-    bool complete = FindMenuTemplate(config.menuId) != nullptr;
-    if (config.acceleratorsId) {
-        const std::vector<AcceleratorTemplate>* table = FindAccelerators(config.acceleratorsId);
-        complete = complete && table != nullptr;
-        if (table) m_actions->AddKeys(*table);
-    }
+    m_actions->Declare(Commands());
+    m_actions->Declare(config.commands);
+    m_actions->SetMenus(config.menus);
+    const bool complete = m_actions->Menu(config.menuId) != nullptr;
     UpdateMenuBar();
     AddWindowKeys();
-    if (config.toolbarId) {
-        complete = complete && FindToolbarTemplate(config.toolbarId) != nullptr;
-        BuildToolbar(config.toolbarId);
+    if (!config.toolbar.empty()) {
+        BuildToolbar(config.toolbar);
         for (const auto& [command, popup] : config.dropDowns) {
             QToolButton* button = ToolbarButton(command);
             QMenu* menu = button ? m_actions->BuildPopupMenu(popup.menuId, popup.path, button) : nullptr;
@@ -490,11 +510,11 @@ void CMainFrameBase::BuildMenuBar(int menuId) {
     auto cached = m_menuCache.find(menuId);
     if (cached == m_menuCache.end()) {
         QList<QMenu*> popups;
-        if (const MenuTemplate* menu = FindMenuTemplate(menuId)) {
-            for (const MenuItemTemplate& item : menu->items) {
-                if (item.popup.empty()) continue;
-                auto* popup = new QMenu(QString::fromUtf8(item.text), this);
-                m_actions->FillMenu(popup, item.popup);
+        if (const std::vector<MenuEntry>* menu = m_actions->Menu(menuId)) {
+            for (const MenuEntry& entry : *menu) {
+                if (entry.popup.empty()) continue;
+                auto* popup = new QMenu(CommandText(entry.text), this);
+                m_actions->FillMenu(popup, entry.popup);
                 connect(popup, &QMenu::aboutToShow, this, [this, popup] { PrepareMenu(popup); });
                 popups.append(popup);
             }
@@ -514,8 +534,8 @@ void CMainFrameBase::FillRecentFiles() {
     CApplicationBase* app = CApplicationBase::Instance();
     CRecentFileList* recent = app ? app->RecentFileList() : nullptr;
     const int count = recent ? static_cast<int>(recent->Paths().size()) : 0;
-    QString prompt = PromptOf(ids::kFileMru1);
-    if (prompt.isEmpty()) prompt = QStringLiteral("Open this profile");
+    QAction* first = m_actions->Find(ids::kFileMru1);
+    const QString prompt = first ? first->statusTip() : QString();
     for (int i = 0; i < ids::kRecentFileCount; ++i) {
         QAction* action = m_actions->Find(ids::kFileMru1 + i);
         if (!action) continue;
@@ -571,31 +591,24 @@ void CMainFrameBase::FillWindowList(QMenu* menu) {
         });
     }
 }
-void CMainFrameBase::BuildToolbar(int toolbarId) {
-    const ToolbarTemplate* toolbar = FindToolbarTemplate(toolbarId);
-    if (!toolbar) return;
-    m_toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
-    m_toolBar->setObjectName(QStringLiteral("toolbar%1").arg(toolbarId));
+void CMainFrameBase::BuildToolbar(const std::vector<int>& commands) {
+    m_toolBar = new QToolBar(tr("Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
     m_toolBar->setMovable(true);  // the band's gripper
     m_toolBar->setFloatable(false);
-    m_toolBar->setIconSize(QSize(toolbar->buttonSize, toolbar->buttonSize));
+    m_toolBar->setIconSize(QSize(32, 32));  // the images' size; the style adds the button frame
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
-    for (const ToolbarButtonTemplate& button : toolbar->buttons) {
-        if (button.command == 0) {
+    for (int command : commands) {
+        if (command == 0) {
             m_toolBar->addSeparator();
             continue;
         }
-        QIcon icon;
-        if (button.iconNormal) icon.addFile(QString::fromUtf8(button.iconNormal), QSize(), QIcon::Normal);
-        // Shown under the pointer (auto-raised tool buttons draw the Active mode).
-        if (button.iconHot) icon.addFile(QString::fromUtf8(button.iconHot), QSize(), QIcon::Active);
-        QAction* action = m_actions->Action(button.command);
-        action->setIcon(icon);
+        QAction* action = m_actions->Action(command);
         m_toolBar->addAction(action);
         if (auto* toolButton = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
-            toolButton->setObjectName(QStringLiteral("tb%1").arg(button.command));
-            m_toolButtons[button.command] = toolButton;
+            toolButton->setObjectName(QStringLiteral("tb%1").arg(command));
+            m_toolButtons[command] = toolButton;
         }
     }
 }

@@ -10,14 +10,14 @@
 //  - a QMdiArea for the child frames (MdiArea(), ActiveChild/View/Document),
 //  - the command actions (Actions(): one QAction per command number, shared
 //    by menus, toolbar, drop-downs and context menus, keys as shortcuts);
-//  - menus from menu resources: the frame's own menu (Config::menuId) while
+//  - the menus of Config::menus: the frame's own (Config::menuId) while
 //    no child is open, the document template's menu while one is;
 //    the recent-file commands show the recent files, the Window menu lists
 //    the open windows;
-//  - a toolbar from a toolbar resource, in a movable band, with normal and hot
-//    images, tooltips (second line of the command's string) and status
-//    prompts (first line); a button with a drop-down arrow shows the popup
-//    named in Config::dropDowns;
+//  - a toolbar of the commands in Config::toolbar, in a movable band, with
+//    the normal and hot images, tooltips and status prompts of their
+//    declarations; a button with a drop-down arrow shows the popup named in
+//    Config::dropDowns;
 //  - a status bar: a message pane (idle text = string kStrIdleMessage, or the prompt of
 //    the menu item / button under the pointer), then extra panes by id, and
 //    the CAP / NUM / SCRL indicators (kIndicatorCaps, kIndicatorNum, kIndicatorScroll);
@@ -40,6 +40,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/CommandActions.h"
 #include "platform/CommandRouting.h"
 #include "platform/FrameworkIds.h"
 
@@ -51,7 +52,6 @@ class QToolButton;
 
 namespace kestrelle::platform {
 
-class CCommandActions;
 class CDocumentBase;
 class CViewBase;
 
@@ -86,9 +86,11 @@ class CMainFrameBase : public QMainWindow, public CCommandTarget {
     Q_OBJECT
 public:
     struct Config {
-        int menuId = ids::kMainFrameResource;          // the menu while no child is open
-        int acceleratorsId = ids::kMainFrameResource;  // 0: none
-        int toolbarId = ids::kMainFrameResource;       // 0: no toolbar
+        int menuId = ids::kMainFrameResource;  // the menu while no child is open
+        std::map<int, std::vector<MenuEntry>> menus;
+        // The commands of every owner but the frame, which declares its own.
+        std::vector<CommandSpec> commands;
+        std::vector<int> toolbar;  // commands, 0 a separator; empty: no toolbar
         // Panes after the message pane: ids; indicator ids show CAP/NUM/SCRL.
         std::vector<int> indicators;
         // Least widths in pixels of panes by id, and a text each must show
@@ -107,8 +109,8 @@ public:
     explicit CMainFrameBase(QWidget* parent = nullptr);
     ~CMainFrameBase() override;
 
-    // Builds actions, menus, toolbar and status bar. Returns false when a
-    // resource is missing (the window still works with what was found).
+    // Builds actions, menus, toolbar and status bar. Returns false when the
+    // frame's menu is missing (the window still works without it).
     bool Create(const Config& config);
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
@@ -154,6 +156,8 @@ public:
 
     // The main frame, if one exists.
     static CMainFrameBase* Instance();
+    // The frame's own commands: the Window commands and the two bars.
+    static const std::vector<CommandSpec>& Commands();
 
 signals:
     // The user closed the window and every document went: the program ends
@@ -172,7 +176,7 @@ private:
     void PrepareMenu(QMenu* menu);
     void FillRecentFiles();
     void FillWindowList(QMenu* menu);
-    void BuildToolbar(int toolbarId);
+    void BuildToolbar(const std::vector<int>& commands);
     void BuildStatusBar(const Config& config);
     void AddWindowKeys();
     void OnSubWindowActivated(QMdiSubWindow* window);

@@ -20,7 +20,7 @@ inline constexpr int kAppExit = 57665;
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 
-// The main frame's menu, accelerators and toolbar while no profile is open.
+// The main frame's menu while no profile is open.
 inline constexpr int kMainFrameResource = 128;
 
 // Status-bar panes.

@@ -9,8 +9,8 @@
 //                      window changed, or the application went to the
 //                      background / came back (then activated == deactivated)
 // Commands sent from a view go: view, document, child frame, main frame,
-// application. TrackPopupMenu shows a popup of a menu resource made of the
-// main frame's shared command actions, their states decided by this view's
+// application. TrackPopupMenu shows a popup of one of the main frame's menus, made of its
+// shared command actions, their states decided by this view's
 // route exactly as in the menu bar.
 #include <QPoint>
 #include <QPointer>

@@ -1,11 +1,10 @@
 #pragma once
-// Resource numbers of Kestrelle: commands, menus, toolbars, icons and
-// strings. Every part of the program refers to resources by these
-// numbers; src/res/ResourceData.cpp holds the data registered under them
-// (kestrelle::res::RegisterAll()).
+// Resource numbers of Kestrelle: commands, menus, icons and strings. The
+// commands' texts, keys and icons are declared by their owners, the menus by
+// the main frame; src/res/ResourceData.cpp holds the strings and icons
+// registered under these numbers (kestrelle::res::RegisterAll()).
 //
 // Conventions:
-//  - A command's prompt string has the command's number: "status prompt\ntooltip".
 //  - Numbers from 57344 up are the framework's own (file, edit, window, help
 //    commands, indicators, idle message); those the platform layer acts on
 //    are taken from its FrameworkIds.h, so the two cannot disagree.
@@ -16,13 +15,10 @@
 
 namespace kestrelle::res {
 
-// ---- menus, accelerators, toolbar, frame ----
-inline constexpr int IDR_MAINFRAME =
-    platform::ids::kMainFrameResource;          // menu (no profile open), accelerators, toolbar, icon, title
-inline constexpr int IDR_KESTRELLE_TYPE = 129;  // menu of a profile window; icon of a profile
-inline constexpr int IDR_TRAY_MENU = 146;       // tray icon menu (one popup)
-inline constexpr int IDR_ACCELERATORS = 128;
-inline constexpr int IDR_TOOLBAR = 128;
+// ---- menus ----
+inline constexpr int IDR_MAINFRAME = platform::ids::kMainFrameResource;  // menu while no profile is open
+inline constexpr int IDR_KESTRELLE_TYPE = 129;                           // menu of a profile window
+inline constexpr int IDR_TRAY_MENU = 146;                                // tray icon menu (one popup)
 
 // ---- icons ----
 inline constexpr int IDI_APPLICATION_ICON = 128;  // the program (kestrel)
@@ -49,7 +45,7 @@ inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_FIND = 57636;
 inline constexpr int ID_EDIT_PASTE = 57637;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
-inline constexpr int ID_EDIT_UNDO = 57643;  // in the accelerators only; never enabled
+inline constexpr int ID_EDIT_UNDO = 57643;  // a key only; never enabled
 inline constexpr int ID_WINDOW_NEW = platform::ids::kWindowNew;
 inline constexpr int ID_WINDOW_ARRANGE = platform::ids::kWindowArrange;
 inline constexpr int ID_WINDOW_CASCADE = platform::ids::kWindowCascade;
@@ -57,8 +53,8 @@ inline constexpr int ID_WINDOW_TILE = platform::ids::kWindowTile;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = platform::ids::kAppExit;
 inline constexpr int ID_HELP_INDEX = 57666;  // Help > "&Help\tF1"
-inline constexpr int ID_NEXT_PANE = 57680;   // in the accelerators only; never enabled
-inline constexpr int ID_PREV_PANE = 57681;   // in the accelerators only; never enabled
+inline constexpr int ID_NEXT_PANE = 57680;   // a key only; never enabled
+inline constexpr int ID_PREV_PANE = 57681;   // a key only; never enabled
 inline constexpr int ID_VIEW_TOOLBAR = platform::ids::kViewToolbar;
 inline constexpr int ID_VIEW_STATUS_BAR = platform::ids::kViewStatusBar;
 
@@ -177,7 +173,7 @@ inline constexpr int IDS_FW_PASTE_REFUSED = platform::ids::kStrPasteRefused;    
 inline constexpr int IDS_FW_PASTE_CUT = platform::ids::kStrPasteCut;               // "%1" bytes
 inline constexpr int IDS_FW_FILE_IN_USE = platform::ids::kStrFileInUse;            // "%1" file, "%2" holder
 
-// The maker's web site (first line of string 32791; target of the About link).
+// The maker's web site (Web Site's status prompt; target of the About link).
 // The project's home address: a build setting (KESTRELLE_HOME_URL).
 #ifndef KESTRELLE_HOME_URL
 #define KESTRELLE_HOME_URL "https://www.velmora.example/kestrelle/"

@@ -5,9 +5,6 @@
 
 #include <QtGlobal>
 
-#include <initializer_list>
-#include <string_view>
-
 // Q_INIT_RESOURCE must be used outside any namespace; the library is static,
 // so the compiled-in icons are registered only when this runs.
 static void InitKestrelleResourceFiles() { Q_INIT_RESOURCE(kestrelle_res); }
@@ -15,21 +12,12 @@ static void InitKestrelleResourceFiles() { Q_INIT_RESOURCE(kestrelle_res); }
 namespace kestrelle::res {
 namespace {
 
-using platform::AcceleratorTemplate;
-using platform::MenuItemTemplate;
-using platform::MenuTemplate;
-using platform::ToolbarButtonTemplate;
-using platform::ToolbarTemplate;
-
 // ---------------------------------------------------------------- strings
 
 struct StringEntry {
     int id;
     const char* text;
 };
-
-// The maker's address is the first line of the Web Site prompt.
-#define KESTRELLE_WEB_SITE KESTRELLE_HOME_URL
 
 const StringEntry kStrings[] = {
     // frame, tip of the day
@@ -110,53 +98,6 @@ const StringEntry kStrings[] = {
     {ID_INDICATOR_NUM, "NUM"},
     {ID_INDICATOR_SCRL, "SCRL"},
 
-    // command prompts: "status-bar prompt\ntooltip"
-    {ID_FILE_NEW, "Create a new profile\nNew"},
-    {ID_FILE_OPEN, "Open an existing profile\nOpen"},
-    {ID_FILE_CLOSE, "Close the active profile\nClose"},
-    {ID_FILE_SAVE, "Save the active profile\nSave"},
-    {ID_FILE_SAVE_AS, "Save the active profile with a new name\nSave As"},
-    {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
-    {ID_FILE_PRINT, "Print selected items or whole profile\nPrint"},
-    {ID_FILE_PRINT_DIRECT, "Print the profile using the current options\nQuick Print"},
-    {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
-    {ID_FILE_MRU_FILE1 + 0, "Open this profile"},
-    {ID_FILE_MRU_FILE1 + 1, "Open this profile"},
-    {ID_FILE_MRU_FILE1 + 2, "Open this profile"},
-    {ID_FILE_MRU_FILE1 + 3, "Open this profile"},
-    {ID_FILE_MRU_FILE1 + 4, "Open this profile"},
-    {ID_APP_EXIT, "Quit\nExit"},
-    {ID_WINDOW_NEW, "Open another window for the active document\nNew Window"},
-    {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
-    {ID_WINDOW_TILE, "Arrange windows as non-overlapping tiles\nTile Windows"},
-    {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons"},
-    {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
-    {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
-    {ID_HELP_INDEX, "Help\nHelp"},
-    {ID_HELP_TIP_OF_THE_DAY, "Displays a Tip of the Day\nTip of the Day"},
-    {ID_APP_ABOUT, "About\nAbout"},
-    {ID_HELP_WEB_SITE, KESTRELLE_WEB_SITE "\nWeb Site"},
-    {ID_FILE_SET_MASTER_PASSWORD, "Set Master Password\nPassword"},
-    {ID_FILE_SET_PROFILE_NAME, "Set profile name\nProfile Name"},
-    {ID_RESTORE_MAIN_WINDOW, "Restore Main Window\nRestore"},
-    {ID_ITEM_ADD, "Add a new password item\nAdd"},
-    {ID_ITEM_DELETE, "Delete the selected item\nDelete"},
-    {ID_ITEM_MODIFY, "Edit the selected item\nModify"},
-    {ID_ITEM_PASSWORD_TO_CLIPBOARD, "Copy the password in the selected item to clipboard\nPassword to clipboard"},
-    {ID_ITEM_GOTO, "Run the program or go to the URL\nGo To"},
-    {ID_ITEM_USERNAME_TO_CLIPBOARD, "Copy the User name in the selected item to clipboard\nUser name to Clipboard"},
-    {ID_EDIT_COPY, "Copy selected items and put them on the Clipboard\nCopy"},
-    {ID_EDIT_CUT, "Cut the selected items and put them on the Clipboard\nCut"},
-    {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
-    {ID_EDIT_SELECT_ALL, "Select the all items in the profile\nSelect All"},
-    {ID_EDIT_FIND, "Find items\nFind"},
-    {ID_EDIT_FIND_NEXT, "Find Next\nFind Next"},
-    {ID_VIEW_FONT, "Change font\nFont"},
-    // keys of the accelerator table that this program never enables
-    {ID_EDIT_UNDO, "Undo the last action\nUndo"},
-    {ID_NEXT_PANE, "Switch to the next window pane\nNext Pane"},
-    {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
-
     // the platform layer's own messages
     {IDS_FW_SAVE_CHANGES, "Save changes to %1?"},
     {IDS_FW_SAVE_FAILED,
@@ -194,201 +135,6 @@ const StringEntry kStrings[] = {
      "\"%1\" was not saved: it is being changed by another program (%2). Try again when it is done."},
 };
 
-// ------------------------------------------------------------------ menus
-
-// Items shared by menus 128 and 129.
-MenuItemTemplate Separator() { return {nullptr, 0, {}}; }
-
-MenuItemTemplate HelpPopup() {
-    return {"&Help",
-            0,
-            {
-                {"&Help\tF1", ID_HELP_INDEX, {}},
-                {"Ti&p of the Day...", ID_HELP_TIP_OF_THE_DAY, {}},
-                {"&Web Site", ID_HELP_WEB_SITE, {}},
-                Separator(),
-                {"&About...", ID_APP_ABOUT, {}},
-            }};
-}
-
-// "&File" of both menus: New and Open first, Print Setup to Exit last, the
-// profile commands (if any) in between.
-MenuItemTemplate FilePopup(std::initializer_list<MenuItemTemplate> profileItems) {
-    MenuItemTemplate popup{"&File",
-                           0,
-                           {
-                               {"&New...\tCtrl+N", ID_FILE_NEW, {}},
-                               {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
-                           }};
-    popup.popup.insert(popup.popup.end(), profileItems);
-    popup.popup.insert(popup.popup.end(), {
-                                              {"P&rint Setup...", ID_FILE_PRINT_SETUP, {}},
-                                              Separator(),
-                                              {"Recent File", ID_FILE_MRU_FILE1, {}},
-                                              Separator(),
-                                              {"Preferences...", ID_APP_PREFERENCES, {}},
-                                              Separator(),
-                                              {"E&xit", ID_APP_EXIT, {}},
-                                          });
-    return popup;
-}
-
-// "&View" of both menus: the two bars, then the profile window's own entries.
-MenuItemTemplate ViewPopup(std::initializer_list<MenuItemTemplate> profileItems) {
-    MenuItemTemplate popup{"&View",
-                           0,
-                           {
-                               {"&Toolbar", ID_VIEW_TOOLBAR, {}},
-                               {"&Status Bar", ID_VIEW_STATUS_BAR, {}},
-                           }};
-    popup.popup.insert(popup.popup.end(), profileItems);
-    return popup;
-}
-
-const MenuTemplate& MainMenu() {
-    static const MenuTemplate menu{IDR_MAINFRAME,
-                                   {
-                                       FilePopup({Separator()}),
-                                       ViewPopup({}),
-                                       HelpPopup(),
-                                   }};
-    return menu;
-}
-
-// The "&Copy" popup of "&Edit" is also the toolbar's drop-down menu.
-const MenuTemplate& ProfileMenu() {
-    static const MenuTemplate menu{IDR_KESTRELLE_TYPE,
-                                   {
-                                       FilePopup({
-                                           {"&Close", ID_FILE_CLOSE, {}},
-                                           {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
-                                           {"Save &As...", ID_FILE_SAVE_AS, {}},
-                                           Separator(),
-                                           {"Pass&word...", ID_FILE_SET_MASTER_PASSWORD, {}},
-                                           {"Prof&ile Name...", ID_FILE_SET_PROFILE_NAME, {}},
-                                           Separator(),
-                                           {"&Export...", ID_FILE_EXPORT, {}},
-                                           {"&Print...", ID_FILE_PRINT, {}},
-                                           {"Print Pre&view...", ID_FILE_PRINT_PREVIEW, {}},
-                                       }),
-                                       {"&Edit",
-                                        0,
-                                        {
-                                            {"Cu&t\tCtrl+X", ID_EDIT_CUT, {}},
-                                            {"&Copy",
-                                             0,
-                                             {
-                                                 {"&Copy\tCtrl+C", ID_EDIT_COPY, {}},
-                                                 {"&Password to Clipboard\tCtrl+P", ID_ITEM_PASSWORD_TO_CLIPBOARD, {}},
-                                                 {"User name to Clipboard\tCtrl+I", ID_ITEM_USERNAME_TO_CLIPBOARD, {}},
-                                             }},
-                                            {"&Paste\tCtrl+V", ID_EDIT_PASTE, {}},
-                                            {"&Delete\tDel", ID_ITEM_DELETE, {}},
-                                            Separator(),
-                                            {"Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL, {}},
-                                            Separator(),
-                                            {"&Add...\tInsert", ID_ITEM_ADD, {}},
-                                            {"&Modify...\tEnter", ID_ITEM_MODIFY, {}},
-                                            Separator(),
-                                            {"&Find...\tCtrl+F", ID_EDIT_FIND, {}},
-                                            {"Find &Next\tF3", ID_EDIT_FIND_NEXT, {}},
-                                            Separator(),
-                                            {"&Go To\tCtrl+G", ID_ITEM_GOTO, {}},
-                                        }},
-                                       ViewPopup({
-                                           Separator(),
-                                           {"S&ort",
-                                            0,
-                                            {
-                                                // "&None" carries the check mark until the view's update rule runs.
-                                                {"&None", ID_VIEW_SORT_NONE, {}},
-                                                {"&A-Z Sort Order", ID_VIEW_SORT_AZ, {}},
-                                                {"&Z-A Sort Order", ID_VIEW_SORT_ZA, {}},
-                                            }},
-                                           {"&Font...", ID_VIEW_FONT, {}},
-                                       }),
-                                       {"&Window",
-                                        0,
-                                        {
-                                            {"&New Window", ID_WINDOW_NEW, {}},
-                                            {"&Cascade", ID_WINDOW_CASCADE, {}},
-                                            {"&Tile", ID_WINDOW_TILE, {}},
-                                            {"&Arrange Icons", ID_WINDOW_ARRANGE, {}},
-                                        }},
-                                       HelpPopup(),
-                                   }};
-    return menu;
-}
-
-const MenuTemplate& TrayMenu() {
-    static const MenuTemplate menu{IDR_TRAY_MENU,
-                                   {
-                                       {"Tray", 0, {{"&Restore Main Window", ID_RESTORE_MAIN_WINDOW, {}}}},
-                                   }};
-    return menu;
-}
-
-// ----------------------------------------------------------- accelerators
-
-// One table for the whole program. Key names are QKeySequence's portable
-// text. Enter is listed for both the main and the keypad key.
-const std::vector<AcceleratorTemplate>& Accelerators() {
-    static const std::vector<AcceleratorTemplate> table{
-        {"Ctrl+N", ID_FILE_NEW},
-        {"Ctrl+O", ID_FILE_OPEN},
-        {"Ctrl+S", ID_FILE_SAVE},
-        {"Ctrl+A", ID_EDIT_SELECT_ALL},
-        {"Ctrl+C", ID_EDIT_COPY},
-        {"Ctrl+Ins", ID_EDIT_COPY},
-        {"Ctrl+X", ID_EDIT_CUT},
-        {"Shift+Del", ID_EDIT_CUT},
-        {"Ctrl+V", ID_EDIT_PASTE},
-        {"Shift+Ins", ID_EDIT_PASTE},
-        {"Ctrl+F", ID_EDIT_FIND},
-        {"F3", ID_EDIT_FIND_NEXT},
-        {"Ctrl+P", ID_ITEM_PASSWORD_TO_CLIPBOARD},
-        {"Ctrl+I", ID_ITEM_USERNAME_TO_CLIPBOARD},
-        {"Ctrl+G", ID_ITEM_GOTO},
-        {"Ins", ID_ITEM_ADD},
-        {"Del", ID_ITEM_DELETE},
-        {"Return", ID_ITEM_MODIFY},
-        {"Enter", ID_ITEM_MODIFY},
-        {"F1", ID_HELP_INDEX},
-        {"Ctrl+Z", ID_EDIT_UNDO},
-        {"Alt+Backspace", ID_EDIT_UNDO},
-        {"F6", ID_NEXT_PANE},
-        {"Shift+F6", ID_PREV_PANE},
-    };
-    return table;
-}
-
-// ---------------------------------------------------------------- toolbar
-
-#define KESTRELLE_ICON(name) ":/res/icons/" name ".svg", ":/res/icons/" name "-hot.svg"
-
-const ToolbarTemplate& Toolbar() {
-    static const ToolbarTemplate toolbar{IDR_TOOLBAR,
-                                         32,  // image size; the platform adds the button frame around it
-                                         {
-                                             {ID_FILE_NEW, KESTRELLE_ICON("new"), false},
-                                             {ID_FILE_OPEN, KESTRELLE_ICON("open"), false},
-                                             {ID_FILE_SAVE, KESTRELLE_ICON("save"), false},
-                                             {0, nullptr, nullptr, false},
-                                             {ID_ITEM_ADD, KESTRELLE_ICON("add"), false},
-                                             {ID_ITEM_DELETE, KESTRELLE_ICON("delete"), false},
-                                             {ID_ITEM_MODIFY, KESTRELLE_ICON("modify"), false},
-                                             {0, nullptr, nullptr, false},
-                                             {ID_ITEM_PASSWORD_TO_CLIPBOARD, KESTRELLE_ICON("password"), true},
-                                             {ID_ITEM_GOTO, KESTRELLE_ICON("goto"), false},
-                                             {0, nullptr, nullptr, false},
-                                             {ID_FILE_PRINT, KESTRELLE_ICON("print"), false},
-                                             {0, nullptr, nullptr, false},
-                                             {ID_HELP_INDEX, KESTRELLE_ICON("help"), false},
-                                             {ID_APP_EXIT, KESTRELLE_ICON("exit"), false},
-                                         }};
-    return toolbar;
-}
-
 // ------------------------------------------------------------------ icons
 
 struct IconEntry {
@@ -407,11 +153,6 @@ const IconEntry kIcons[] = {
 void RegisterAll() {
     InitKestrelleResourceFiles();
     for (const StringEntry& entry : kStrings) platform::RegisterString(entry.id, entry.text);
-    platform::RegisterMenuTemplate(&MainMenu());
-    platform::RegisterMenuTemplate(&ProfileMenu());
-    platform::RegisterMenuTemplate(&TrayMenu());
-    platform::RegisterAccelerators(IDR_ACCELERATORS, &Accelerators());
-    platform::RegisterToolbarTemplate(&Toolbar());
     for (const IconEntry& entry : kIcons) platform::RegisterIconPath(entry.id, entry.path);
 }
 

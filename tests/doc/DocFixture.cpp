@@ -42,6 +42,12 @@ DocFixture::DocFixture() {
         [this] { return new CKestrelleView(m_viewSettings); }));
     m_frame = std::make_unique<CMainFrameBase>();
     CMainFrameBase::Config config;
+    for (const auto* owner : {&CKestrelleDoc::Commands(), &CKestrelleView::Commands()})
+        config.commands.insert(config.commands.end(), owner->begin(), owner->end());
+    // The profile window's Edit menu at its place in the menu bar.
+    config.menus = {{IDR_MAINFRAME, {}},
+                    {IDR_KESTRELLE_TYPE,
+                     {{0, "&File", {{ID_FILE_CLOSE}, {ID_FILE_SAVE}, {ID_FILE_SAVE_AS}}}, CKestrelleView::EditMenu()}}};
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};
     m_frame->Create(config);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,70 +48,62 @@ constexpr int kCmdDocOnly = ID_FILE_SET_MASTER_PASSWORD;  // handled by the docu
 constexpr int kCmdFrameRule = ID_ITEM_DELETE;             // the view handles it, the child frame rules on it
 constexpr int kCmdUnknown = ID_APP_PREFERENCES;           // nobody handles it
 
-inline void RegisterTestResources() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    using namespace kestrelle::platform;
-    static const MenuTemplate menu128{
-        IDR_MAINFRAME,
-        {{"&File",
-          0,
-          {{"&New...\tCtrl+N", ID_FILE_NEW, {}},
-           {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
-           {nullptr, 0, {}},
-           {"Recent File", ID_FILE_MRU_FILE1, {}},
-           {nullptr, 0, {}},
-           {"Preferences...", kCmdUnknown, {}},
-           {"E&xit", ID_APP_EXIT, {}}}},
-         {"&View", 0, {{"&Toolbar", ID_VIEW_TOOLBAR, {}}, {"&Status Bar", ID_VIEW_STATUS_BAR, {}}}}}};
-    static const MenuTemplate menu129{IDR_KESTRELLE_TYPE,
-                                      {{"&File",
-                                        0,
-                                        {{"&New...\tCtrl+N", ID_FILE_NEW, {}},
-                                         {"&Close", ID_FILE_CLOSE, {}},
-                                         {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
-                                         {"Save &As...", ID_FILE_SAVE_AS, {}},
-                                         {"Pass&word...", kCmdDocOnly, {}},
-                                         {nullptr, 0, {}},
-                                         {"Recent File", ID_FILE_MRU_FILE1, {}},
-                                         {nullptr, 0, {}},
-                                         {"E&xit", ID_APP_EXIT, {}}}},
-                                       {"&Edit",
-                                        0,
-                                        {{"&Delete\tDel", kCmdFrameRule, {}},
-                                         {"&Copy",
-                                          0,
-                                          {{"&Copy\tCtrl+C", ID_EDIT_COPY, {}},
-                                           {"&Password to Clipboard\tCtrl+P", ID_ITEM_PASSWORD_TO_CLIPBOARD, {}}}},
-                                         {nullptr, 0, {}},
-                                         {"&Add...\tInsert", kCmdItem, {}},
-                                         {"Preferences...", kCmdUnknown, {}}}},
-                                       {"&Window",
-                                        0,
-                                        {{"&New Window", ID_WINDOW_NEW, {}},
-                                         {"&Cascade", ID_WINDOW_CASCADE, {}},
-                                         {"&Tile", ID_WINDOW_TILE, {}},
-                                         {"&Arrange Icons", ID_WINDOW_ARRANGE, {}}}}}};
-    static const std::vector<AcceleratorTemplate> accelerators{{"Ctrl+N", ID_FILE_NEW},    {"Ctrl+S", ID_FILE_SAVE},
-                                                               {"Ins", kCmdItem},          {"Del", kCmdFrameRule},
-                                                               {"Return", ID_ITEM_MODIFY}, {"Enter", ID_ITEM_MODIFY}};
-    static const ToolbarTemplate toolbar{IDR_TOOLBAR,
-                                         32,
-                                         {{ID_FILE_NEW, nullptr, nullptr, false},
-                                          {ID_FILE_SAVE, nullptr, nullptr, false},
-                                          {0, nullptr, nullptr, false},
-                                          {kCmdItem, nullptr, nullptr, false},
-                                          {ID_ITEM_PASSWORD_TO_CLIPBOARD, nullptr, nullptr, true}}};
-    RegisterMenuTemplate(&menu128);
-    RegisterMenuTemplate(&menu129);
-    RegisterAccelerators(IDR_ACCELERATORS, &accelerators);
-    RegisterToolbarTemplate(&toolbar);
-    RegisterString(ID_FILE_NEW, "Create a new profile\nNew");
-    RegisterString(ID_FILE_SAVE, "Save the active profile\nSave");
-    RegisterString(kCmdItem, "Add a new item\nAdd");
-    RegisterString(IDS_IDLE_MESSAGE, "Kestrelle, test build");
-    RegisterString(ID_FILE_MRU_FILE1, "Open this profile");
+inline void RegisterTestResources() { RegisterString(IDS_IDLE_MESSAGE, "Kestrelle, test build"); }
+
+// What the frame tests declare of the commands they use, and their menus and toolbar.
+inline std::vector<CommandSpec> TestCommands() {
+    std::vector<CommandSpec> commands{
+        {ID_FILE_NEW, "&New...\tCtrl+N", "Ctrl+N", "Create a new profile", "New"},
+        {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+        {ID_FILE_CLOSE, "&Close"},
+        {ID_FILE_SAVE, "&Save\tCtrl+S", "Ctrl+S", "Save the active profile", "Save"},
+        {ID_FILE_SAVE_AS, "Save &As..."},
+        {kCmdDocOnly, "Pass&word..."},
+        {ID_FILE_MRU_FILE1, "Recent File", nullptr, "Open this profile"},
+        {kCmdUnknown, "Preferences..."},
+        {ID_APP_EXIT, "E&xit"},
+        {kCmdFrameRule, "&Delete\tDel", "Del"},
+        {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+        {ID_ITEM_PASSWORD_TO_CLIPBOARD, "&Password to Clipboard\tCtrl+P"},
+        {kCmdItem, "&Add...\tInsert", "Ins", "Add a new item", "Add"},
+        {ID_ITEM_MODIFY, nullptr, "Return;Enter"},
+    };
+    for (int i = 1; i < kRecentFileCount; ++i) commands.push_back({ID_FILE_MRU_FILE1 + i});
+    return commands;
+}
+
+inline std::map<int, std::vector<MenuEntry>> TestMenus() {
+    return {{IDR_MAINFRAME,
+             {{0,
+               "&File",
+               {{ID_FILE_NEW},
+                {ID_FILE_OPEN},
+                kMenuSeparator,
+                {ID_FILE_MRU_FILE1},
+                kMenuSeparator,
+                {kCmdUnknown},
+                {ID_APP_EXIT}}},
+              {0, "&View", {{ID_VIEW_TOOLBAR}, {ID_VIEW_STATUS_BAR}}}}},
+            {IDR_KESTRELLE_TYPE,
+             {{0,
+               "&File",
+               {{ID_FILE_NEW},
+                {ID_FILE_CLOSE},
+                {ID_FILE_SAVE},
+                {ID_FILE_SAVE_AS},
+                {kCmdDocOnly},
+                kMenuSeparator,
+                {ID_FILE_MRU_FILE1},
+                kMenuSeparator,
+                {ID_APP_EXIT}}},
+              {0,
+               "&Edit",
+               {{kCmdFrameRule},
+                {0, "&Copy", {{ID_EDIT_COPY}, {ID_ITEM_PASSWORD_TO_CLIPBOARD}}},
+                kMenuSeparator,
+                {kCmdItem},
+                {kCmdUnknown}}},
+              {0, "&Window", {{ID_WINDOW_NEW}, {ID_WINDOW_CASCADE}, {ID_WINDOW_TILE}, {ID_WINDOW_ARRANGE}}}}}};
 }
 
 inline const DocumentNames kDocNames{QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"),
@@ -186,9 +179,13 @@ inline void FlushDeletes() {
     QCoreApplication::processEvents();
 }
 
-// The main frame every frame test starts from: the status bar's indicators.
+// The main frame every frame test starts from: the test menus and toolbar,
+// the status bar's indicators.
 inline CMainFrameBase::Config TestFrameConfig() {
     CMainFrameBase::Config config;
+    config.commands = TestCommands();
+    config.menus = TestMenus();
+    config.toolbar = {ID_FILE_NEW, ID_FILE_SAVE, 0, kCmdItem, ID_ITEM_PASSWORD_TO_CLIPBOARD};
     config.indicators = {ID_INDICATOR_ITEMS, ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScroll};
     return config;
 }

@@ -1,8 +1,9 @@
-// The resource data checked for what can go wrong: every command the user
-// can reach has its prompt and a handler or an update rule (or is greyed as
-// not built yet), menus, keys and toolbar agree, every string id the code
-// names has its text, icons render. The
-// wording itself lives only in src/res/ResourceData.cpp.
+// The program's declarations checked for what can go wrong: every command the
+// user can reach is declared once, has its prompt and a handler or an update
+// rule (or is greyed as not built yet), menus, keys and toolbar agree, every
+// string id the code names has its text, icons render. The wording lives in
+// the owners' command tables, the menus in the main frame and the messages in
+// src/res/ResourceData.cpp.
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -26,6 +27,9 @@
 #include "../doc/ProfileTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "platform/CommandActions.h"
 #include "platform/CommandRouting.h"
 #include "platform/Resources.h"
 #include "platform/TestSeams.h"
@@ -35,23 +39,54 @@
 
 using namespace kestrelle;
 using namespace kestrelle::res;
-using platform::MenuItemTemplate;
+using platform::CommandSpec;
+using platform::MenuEntry;
 
 namespace {
 
-// Commands that deliberately have no prompt string.
+// Commands that deliberately have no status prompt.
 const std::set<int> kCommandsWithoutPrompt{ID_APP_PREFERENCES, ID_FILE_EXPORT, ID_VIEW_SORT_NONE, ID_VIEW_SORT_AZ,
                                            ID_VIEW_SORT_ZA};
 
-void ForEachItem(const std::vector<MenuItemTemplate>& items,
-                 const std::function<void(const MenuItemTemplate&)>& visit) {
-    for (const MenuItemTemplate& item : items) {
+// Every owner's declarations, in the order the main frame declares them.
+std::vector<CommandSpec> AllCommands() {
+    std::vector<CommandSpec> all;
+    for (const auto* owner : {&platform::CMainFrameBase::Commands(), &CKestrelleApp::Commands(),
+                              &CKestrelleDoc::Commands(), &CKestrelleView::Commands(), &CMainFrame::Commands()})
+        all.insert(all.end(), owner->begin(), owner->end());
+    return all;
+}
+
+const CommandSpec* SpecOf(int command) {
+    static const std::vector<CommandSpec> all = AllCommands();
+    const auto it = std::find_if(all.begin(), all.end(), [command](const CommandSpec& s) { return s.id == command; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+// A menu entry's text: a popup's own, a command's from its declaration.
+QString EntryText(const MenuEntry& entry) {
+    if (entry.command == 0) return QString::fromUtf8(entry.text);
+    const CommandSpec* spec = SpecOf(entry.command);
+    return spec && spec->text ? QString::fromUtf8(spec->text) : QString();
+}
+
+bool IsSeparator(const MenuEntry& entry) { return entry.command == 0 && entry.popup.empty(); }
+
+// The keys a command's declaration binds.
+QList<QKeySequence> KeysOf(const CommandSpec& spec) {
+    QList<QKeySequence> keys;
+    if (spec.keys)
+        for (const QString& text : QString::fromLatin1(spec.keys).split(';'))
+            keys << QKeySequence::fromString(text, QKeySequence::PortableText);
+    return keys;
+}
+
+void ForEachItem(const std::vector<MenuEntry>& items, const std::function<void(const MenuEntry&)>& visit) {
+    for (const MenuEntry& item : items) {
         visit(item);
         ForEachItem(item.popup, visit);
     }
 }
-
-QString MenuText(const MenuItemTemplate& item) { return QString::fromUtf8(item.text); }
 
 QChar Mnemonic(const QString& text) {
     const QString label = text.section(QLatin1Char('\t'), 0, 0);
@@ -76,30 +111,45 @@ QKeySequence MenuKey(const QString& keyText) {
 
 std::vector<int> MenuIds() { return {IDR_MAINFRAME, IDR_KESTRELLE_TYPE, IDR_TRAY_MENU}; }
 
+const std::vector<MenuEntry>& MenuOf(int menuId) { return CMainFrame::Menus().at(menuId); }
+
 std::set<int> CommandsOfMenu(int menuId) {
     std::set<int> commands;
-    if (const auto* menu = platform::FindMenuTemplate(menuId))
-        ForEachItem(menu->items, [&](const MenuItemTemplate& item) {
-            if (item.command) commands.insert(item.command);
-        });
+    ForEachItem(MenuOf(menuId), [&](const MenuEntry& item) {
+        if (item.command) commands.insert(item.command);
+    });
     return commands;
 }
 
 // A menu as the user reads it: "Popup>Entry=command" for every command.
 QStringList MenuEntries(int menuId) {
     QStringList entries;
-    std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> flatten =
-        [&](const std::vector<MenuItemTemplate>& items, const QString& path) {
-            for (const MenuItemTemplate& item : items) {
-                if (!item.text) continue;
+    std::function<void(const std::vector<MenuEntry>&, const QString&)> flatten =
+        [&](const std::vector<MenuEntry>& items, const QString& path) {
+            for (const MenuEntry& item : items) {
+                if (IsSeparator(item)) continue;
                 if (!item.popup.empty())
-                    flatten(item.popup, path + MenuText(item) + ">");
+                    flatten(item.popup, path + EntryText(item) + ">");
                 else
-                    entries << QString("%1%2=%3").arg(path, MenuText(item)).arg(item.command);
+                    entries << QString("%1%2=%3").arg(path, EntryText(item)).arg(item.command);
             }
         };
-    if (const auto* menu = platform::FindMenuTemplate(menuId)) flatten(menu->items, QString());
+    flatten(MenuOf(menuId), QString());
     return entries;
+}
+
+// Every command on a menu, the toolbar or a key.
+std::set<int> ReachableCommands() {
+    std::set<int> commands;
+    for (int menuId : MenuIds()) {
+        const std::set<int> ofMenu = CommandsOfMenu(menuId);
+        commands.insert(ofMenu.begin(), ofMenu.end());
+    }
+    for (int command : CMainFrame::ToolbarCommands())
+        if (command) commands.insert(command);
+    for (const CommandSpec& spec : AllCommands())
+        if (spec.keys) commands.insert(spec.id);
+    return commands;
 }
 
 // Commands on the menus, keys or toolbar whose work is still to come. Each
@@ -107,7 +157,7 @@ QStringList MenuEntries(int menuId) {
 // off this list when its handler lands (the routing test says when).
 const std::set<int> kNotBuiltYet{};  // every command has its handler now
 
-// Keys of the accelerator table that the program keeps but never enables:
+// Keys the program binds but never enables:
 // they do nothing by design (and so have no handler), and stay greyed.
 const std::set<int> kKeysNeverEnabled{ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE};
 
@@ -179,84 +229,71 @@ private slots:
         res::RegisterAll();  // a second call must not break anything
     }
 
-    void everyReachableCommandHasItsPrompt() {
-        std::set<int> commands;
-        for (int menuId : MenuIds()) {
-            const auto* menu = platform::FindMenuTemplate(menuId);
-            QVERIFY2(menu, qPrintable(QString("menu %1").arg(menuId)));
-            ForEachItem(menu->items, [&](const MenuItemTemplate& item) {
-                if (item.command) commands.insert(item.command);
-            });
-        }
-        const auto* accelerators = platform::FindAccelerators(IDR_ACCELERATORS);
-        QVERIFY(accelerators);
-        for (const auto& accelerator : *accelerators) commands.insert(accelerator.command);
-        std::set<int> toolbarCommands;
-        const auto* toolbar = platform::FindToolbarTemplate(IDR_TOOLBAR);
-        QVERIFY(toolbar);
-        for (const auto& button : toolbar->buttons)
-            if (button.command) toolbarCommands.insert(button.command);
-        commands.insert(toolbarCommands.begin(), toolbarCommands.end());
+    // Each command is declared by one owner, once.
+    void everyCommandIsDeclaredOnce() {
+        std::set<int> seen;
+        for (const CommandSpec& spec : AllCommands())
+            QVERIFY2(seen.insert(spec.id).second, qPrintable(QString("%1 is declared twice").arg(spec.id)));
+    }
 
-        for (int command : commands) {
-            const QString text = platform::LoadResString(command);
+    void everyReachableCommandHasItsPrompt() {
+        std::set<int> toolbarCommands;
+        for (int command : CMainFrame::ToolbarCommands())
+            if (command) toolbarCommands.insert(command);
+        for (int command : ReachableCommands()) {
+            const CommandSpec* spec = SpecOf(command);
+            QVERIFY2(spec, qPrintable(QString("%1 is not declared").arg(command)));
             if (kCommandsWithoutPrompt.count(command)) {
-                QVERIFY2(!platform::HasResString(command), qPrintable(QString::number(command)));
+                QVERIFY2(!spec->prompt, qPrintable(QString::number(command)));
                 continue;
             }
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            QVERIFY2(!lines.first().trimmed().isEmpty(), qPrintable(QString("no prompt for %1").arg(command)));
+            QVERIFY2(spec->prompt && !QString(spec->prompt).trimmed().isEmpty(),
+                     qPrintable(QString("no prompt for %1").arg(command)));
             if (toolbarCommands.count(command))
-                QVERIFY2(lines.size() == 2 && !lines[1].isEmpty(),
-                         qPrintable(QString("no tooltip for toolbar command %1").arg(command)));
+                QVERIFY2(spec->tip && *spec->tip && spec->icon,
+                         qPrintable(QString("no tooltip or image for toolbar command %1").arg(command)));
         }
         // The recent-file entries are filled in at run time, each with the same prompt.
-        QVERIFY(!platform::LoadResString(ID_FILE_MRU_FILE1).isEmpty());
-        for (int i = 1; i < kRecentFileCount; ++i)
-            QCOMPARE(platform::LoadResString(ID_FILE_MRU_FILE1 + i), platform::LoadResString(ID_FILE_MRU_FILE1));
+        QVERIFY(SpecOf(ID_FILE_MRU_FILE1)->prompt);
+        for (int i = 1; i < kRecentFileCount; ++i) {
+            QVERIFY(SpecOf(ID_FILE_MRU_FILE1 + i));
+            QCOMPARE(QString(SpecOf(ID_FILE_MRU_FILE1 + i)->prompt), QString(SpecOf(ID_FILE_MRU_FILE1)->prompt));
+        }
     }
 
     void menuMnemonicsAreUniqueAmongSiblings() {
-        std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> check =
-            [&](const std::vector<MenuItemTemplate>& items, const QString& where) {
+        std::function<void(const std::vector<MenuEntry>&, const QString&)> check =
+            [&](const std::vector<MenuEntry>& items, const QString& where) {
                 QSet<QChar> seen;
-                for (const MenuItemTemplate& item : items) {
-                    if (!item.text) {
-                        QVERIFY2(item.command == 0 && item.popup.empty(), qPrintable(where));
-                        continue;
-                    }
-                    QVERIFY2(item.command != 0 || !item.popup.empty(),
-                             qPrintable(where + ": " + MenuText(item) + " does nothing"));
-                    const QChar mnemonic = Mnemonic(MenuText(item));
+                for (const MenuEntry& item : items) {
+                    if (IsSeparator(item)) continue;
+                    const QString text = EntryText(item);
+                    QVERIFY2(!text.isEmpty(), qPrintable(where + QString(": %1 has no text").arg(item.command)));
+                    const QChar mnemonic = Mnemonic(text);
                     if (!mnemonic.isNull()) {
-                        QVERIFY2(!seen.contains(mnemonic),
-                                 qPrintable(where + ": mnemonic used twice: " + MenuText(item)));
+                        QVERIFY2(!seen.contains(mnemonic), qPrintable(where + ": mnemonic used twice: " + text));
                         seen.insert(mnemonic);
                     }
-                    check(item.popup, where + " > " + MenuText(item));
+                    check(item.popup, where + " > " + text);
                 }
             };
-        for (int menuId : MenuIds()) check(platform::FindMenuTemplate(menuId)->items, QString::number(menuId));
+        for (int menuId : MenuIds()) check(MenuOf(menuId), QString::number(menuId));
     }
 
     // The key text shown in a menu must be a key that really runs the command
     // (Go To's Ctrl+G too).
-    void menuKeyTextsMatchTheAcceleratorTable() {
-        std::map<int, QList<QKeySequence>> keysOf;
-        for (const auto& accelerator : *platform::FindAccelerators(IDR_ACCELERATORS))
-            keysOf[accelerator.command].append(QKeySequence::fromString(accelerator.keys, QKeySequence::PortableText));
-
+    void menuKeyTextsMatchTheKeys() {
         int checked = 0;
         for (int menuId : MenuIds()) {
-            ForEachItem(platform::FindMenuTemplate(menuId)->items, [&](const MenuItemTemplate& item) {
-                if (!item.text || !item.command) return;
-                const QString text = MenuText(item);
+            ForEachItem(MenuOf(menuId), [&](const MenuEntry& item) {
+                if (!item.command) return;
+                const QString text = EntryText(item);
                 if (!text.contains(QLatin1Char('\t'))) return;
                 const QString keyText = text.section(QLatin1Char('\t'), 1);
                 const QKeySequence key = MenuKey(keyText);
                 QVERIFY2(key.count() == 1, qPrintable(text));
                 QVERIFY2(
-                    keysOf[item.command].contains(key),
+                    KeysOf(*SpecOf(item.command)).contains(key),
                     qPrintable(QString("menu shows %1 but the key does not run %2").arg(keyText).arg(item.command)));
                 ++checked;
             });
@@ -264,66 +301,51 @@ private slots:
         QVERIFY(checked >= 15);
     }
 
-    void acceleratorKeysAreValidAndUnique() {
+    void keysAreValidAndUnique() {
         QSet<QKeySequence> seen;
-        for (const auto& accelerator : *platform::FindAccelerators(IDR_ACCELERATORS)) {
-            const QKeySequence key = QKeySequence::fromString(accelerator.keys, QKeySequence::PortableText);
-            QVERIFY2(key.count() == 1 && key[0].key() != Qt::Key_unknown, accelerator.keys);
-            QVERIFY2(!seen.contains(key), accelerator.keys);
-            seen.insert(key);
+        for (const CommandSpec& spec : AllCommands()) {
+            for (const QKeySequence& key : KeysOf(spec)) {
+                QVERIFY2(key.count() == 1 && key[0].key() != Qt::Key_unknown, spec.keys);
+                QVERIFY2(!seen.contains(key), spec.keys);
+                seen.insert(key);
+            }
         }
         // Ctrl+P copies the password; it is not a print key here.
-        const auto& table = *platform::FindAccelerators(IDR_ACCELERATORS);
-        const auto ctrlP =
-            std::find_if(table.begin(), table.end(), [](const auto& a) { return QByteArray(a.keys) == "Ctrl+P"; });
-        QVERIFY(ctrlP != table.end());
-        QCOMPARE(ctrlP->command, ID_ITEM_PASSWORD_TO_CLIPBOARD);
+        QVERIFY(KeysOf(*SpecOf(ID_ITEM_PASSWORD_TO_CLIPBOARD)).contains(QKeySequence("Ctrl+P")));
     }
 
     // The toolbar as a row of buttons: separators only between buttons, each
     // command once and each also on the profile window's menu (so it has the
-    // state and prompt of a command the user knows), and one drop-down: the
-    // password button's.
+    // state and prompt of a command the user knows).
     void toolbarButtonsAreMenuCommands() {
-        const auto* toolbar = platform::FindToolbarTemplate(IDR_TOOLBAR);
-        QVERIFY(toolbar);
         const std::set<int> menuCommands = CommandsOfMenu(IDR_KESTRELLE_TYPE);
         std::set<int> seen;
         bool afterSeparator = true;  // counts the start as one: no separator first
-        int dropDowns = 0;
-        for (const auto& button : toolbar->buttons) {
-            if (!button.command) {
+        for (int command : CMainFrame::ToolbarCommands()) {
+            if (!command) {
                 QVERIFY2(!afterSeparator, "a separator first or two in a row");
                 afterSeparator = true;
                 continue;
             }
             afterSeparator = false;
-            const QString what = QString("toolbar button %1").arg(button.command);
-            QVERIFY2(seen.insert(button.command).second, qPrintable(what + " appears twice"));
-            QVERIFY2(menuCommands.count(button.command), qPrintable(what + " is on no menu"));
-            if (button.dropDown) {
-                ++dropDowns;
-                QCOMPARE(button.command, ID_ITEM_PASSWORD_TO_CLIPBOARD);
-            }
+            const QString what = QString("toolbar button %1").arg(command);
+            QVERIFY2(seen.insert(command).second, qPrintable(what + " appears twice"));
+            QVERIFY2(menuCommands.count(command), qPrintable(what + " is on no menu"));
         }
         QVERIFY2(!afterSeparator, "a separator last");
-        QCOMPARE(dropDowns, 1);
     }
 
     void toolbarIconsRenderInBothStates() {
-        const auto* toolbar = platform::FindToolbarTemplate(IDR_TOOLBAR);
         QSet<QByteArray> distinctImages;
-        for (const auto& button : toolbar->buttons) {
-            if (!button.command) {
-                QVERIFY(!button.iconNormal && !button.iconHot);
-                continue;
-            }
-            const QString normalPath = QString::fromUtf8(button.iconNormal);
-            const QString hotPath = QString::fromUtf8(button.iconHot);
+        for (int command : CMainFrame::ToolbarCommands()) {
+            if (!command) continue;
+            const QString base = QString(":/res/icons/%1").arg(QLatin1String(SpecOf(command)->icon));
+            const QString normalPath = base + ".svg";
+            const QString hotPath = base + "-hot.svg";
             for (const QString& path : {normalPath, hotPath}) {
                 QVERIFY2(QSvgRenderer(path).isValid(), qPrintable(path));
                 QVERIFY2(!QIcon(path).isNull(), qPrintable(path));
-                const QImage image = Render(path, toolbar->buttonSize);
+                const QImage image = Render(path, 32);
                 // A visible drawing that leaves some of its square transparent.
                 const int opaque = OpaquePixels(image);
                 QVERIFY2(opaque > 32 * 32 / 5 && opaque < 32 * 32, qPrintable(path));
@@ -404,20 +426,20 @@ private slots:
             QVERIFY2(at >= 0, qPrintable(entry + " of the main menu is missing or out of order in the profile menu"));
             ++at;
         }
-        std::function<void(const std::vector<MenuItemTemplate>&, const QString&)> check =
-            [&](const std::vector<MenuItemTemplate>& items, const QString& where) {
+        std::function<void(const std::vector<MenuEntry>&, const QString&)> check =
+            [&](const std::vector<MenuEntry>& items, const QString& where) {
                 QVERIFY2(!items.empty(), qPrintable(where + " is empty"));
-                QVERIFY2(items.front().text && items.back().text,
+                QVERIFY2(!IsSeparator(items.front()) && !IsSeparator(items.back()),
                          qPrintable(where + " starts or ends with a separator"));
                 for (size_t i = 0; i < items.size(); ++i) {
-                    if (!items[i].text) {
-                        QVERIFY2(items[i + 1].text, qPrintable(where + " has two separators in a row"));
+                    if (IsSeparator(items[i])) {
+                        QVERIFY2(!IsSeparator(items[i + 1]), qPrintable(where + " has two separators in a row"));
                         continue;
                     }
-                    if (!items[i].popup.empty()) check(items[i].popup, where + ">" + MenuText(items[i]));
+                    if (!items[i].popup.empty()) check(items[i].popup, where + ">" + EntryText(items[i]));
                 }
             };
-        for (int menuId : MenuIds()) check(platform::FindMenuTemplate(menuId)->items, QString::number(menuId));
+        for (int menuId : MenuIds()) check(MenuOf(menuId), QString::number(menuId));
         for (int menuId : {IDR_MAINFRAME, IDR_KESTRELLE_TYPE})
             QVERIFY(MenuEntries(menuId).contains(QString("&File>Recent File=%1").arg(ID_FILE_MRU_FILE1)));
     }
@@ -437,13 +459,7 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", home.filePath("run").toUtf8());
         platform::testing::EnableTestMode(true);
 
-        std::set<int> commands = CommandsOfMenu(IDR_MAINFRAME);
-        const std::set<int> profileCommands = CommandsOfMenu(IDR_KESTRELLE_TYPE);
-        commands.insert(profileCommands.begin(), profileCommands.end());
-        for (const auto& button : platform::FindToolbarTemplate(IDR_TOOLBAR)->buttons)
-            if (button.command) commands.insert(button.command);
-        for (const auto& accelerator : *platform::FindAccelerators(IDR_ACCELERATORS))
-            commands.insert(accelerator.command);
+        const std::set<int> commands = ReachableCommands();
         for (const std::set<int>* list : {&kNotBuiltYet, &kKeysNeverEnabled})
             for (int command : *list)
                 QVERIFY2(commands.count(command), qPrintable(QString("%1 is on no menu, toolbar or key").arg(command)));
@@ -495,12 +511,11 @@ private slots:
         profile_tests::Settle();
     }
 
-    void webSiteIsTheFirstLineOfItsPrompt() {
-        const QStringList lines = platform::LoadResString(ID_HELP_WEB_SITE).split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QString::fromUtf8(kMakerWebSite));
-        QVERIFY(lines[0].startsWith("https://"));
-        QCOMPARE(lines[1], QString("Web Site"));
+    void webSiteIsItsPrompt() {
+        const CommandSpec* spec = SpecOf(ID_HELP_WEB_SITE);
+        QCOMPARE(QString(spec->prompt), QString::fromUtf8(kMakerWebSite));
+        QVERIFY(QString(spec->prompt).startsWith("https://"));
+        QCOMPARE(QString(spec->tip), QString("Web Site"));
     }
 };
 
