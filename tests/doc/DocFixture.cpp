@@ -44,10 +44,10 @@ DocFixture::DocFixture() {
     CMainFrameBase::Config config;
     for (const auto* owner : {&CKestrelleDoc::Commands(), &CKestrelleView::Commands()})
         config.commands.insert(config.commands.end(), owner->begin(), owner->end());
-    // The profile window's Edit menu at its place in the menu bar.
-    config.menus = {{IDR_MAINFRAME, {}},
-                    {IDR_KESTRELLE_TYPE,
-                     {{0, "&File", {{ID_FILE_CLOSE}, {ID_FILE_SAVE}, {ID_FILE_SAVE_AS}}}, CKestrelleView::EditMenu()}}};
+    // A menu bar in both states, as in the program (a bar coming and going
+    // would move the list), with the profile window's Edit menu at its place.
+    const MenuEntry file{0, "&File", {{ID_FILE_CLOSE}, {ID_FILE_SAVE}, {ID_FILE_SAVE_AS}}};
+    config.menus = {{IDR_MAINFRAME, {file}}, {IDR_KESTRELLE_TYPE, {file, CKestrelleView::EditMenu()}}};
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};
     m_frame->Create(config);
