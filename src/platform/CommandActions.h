@@ -62,7 +62,6 @@ public:
     QAction* Action(int id);
     // nullptr when no action was made for id.
     QAction* Find(int id) const;
-    const std::map<int, QAction*>& All() const { return m_actions; }
 
     // Fills menu with entries, sharing the actions.
     void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries);
