@@ -43,7 +43,10 @@ CKestrelleApp::CKestrelleApp() {
     MapCommand(ID_HELP_INDEX, [this] { OnHelp(); });
     MapCommand(ID_HELP_WEB_SITE, [this] { OnWebSite(); });
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    MapCommand(ID_APP_PREFERENCES, [this] { kestrelle::RunPreferences(m_settings, [this] { ApplyDisplayFont(); }); });
+    MapCommand(ID_APP_PREFERENCES, [this] {
+        kestrelle::RunPreferences(m_settings, m_mainFrame ? &m_mainFrame->HotKeys() : nullptr,
+                                  [this] { ApplyDisplayFont(); });
+    });
 }
 
 CKestrelleApp::~CKestrelleApp() {
@@ -153,7 +156,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     ProcessShellCommand(shellCommand, commandLine.m_strFileName);
     // A hotkey another program holds would never fire: said once, quietly.
     std::vector<int> heldHotKeys;
-    m_settings.RegisterHotKeys(&heldHotKeys);
+    m_settings.RegisterHotKeys(&m_mainFrame->HotKeys(), &heldHotKeys);
     if (!heldHotKeys.empty()) m_mainFrame->SetMessageText(kestrelle::HeldHotKeysText(m_settings, heldHotKeys));
     if (shellCommand == CKestrelleCommandLineInfo::FileNothing && m_settings.m_bOpenLastProfile != 0) OpenLastProfile();
     if (m_mainFrame->isVisible() && !commandLine.m_bRunEmbedded && !commandLine.m_bRunAutomated) ShowTipAtStartup();

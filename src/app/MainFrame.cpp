@@ -9,7 +9,6 @@
 #include "app/AdminPassword.h"
 #include "app/KestrelleApp.h"
 #include "platform/FrameworkIds.h"
-#include "platform/HotKeys.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 #include "res/Resource.h"
@@ -27,7 +26,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMainFrameBase(parent), m_trayIcon(IDR
     resize(960, 680);
     m_trayIcon.SetNotificationWnd(this);
     MapCommand(ID_RESTORE_MAIN_WINDOW, [this] { OnRestoreMainWindow(); });
-    connect(&CHotKeyService::Instance(), &CHotKeyService::hotKeyPressed, this, &CMainFrame::OnHotKey);
+    connect(&m_hotKeys, &CHotKeyService::hotKeyPressed, this, &CMainFrame::OnHotKey);
 }
 
 CMainFrame::~CMainFrame() = default;
