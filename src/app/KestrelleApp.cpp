@@ -144,7 +144,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     }
 
     if (m_settings.m_bAdminProtect != 0 && !commandLine.m_bBoot) {
-        switch (kestrelle::app::AskAdminPassword(m_settings)) {
+        switch (kestrelle::app::AskAdminPassword(m_settings, m_mainFrame.get())) {
         case kestrelle::app::AdminAnswer::Accepted: break;
         case kestrelle::app::AdminAnswer::Cancelled: return false;
         case kestrelle::app::AdminAnswer::Wrong:

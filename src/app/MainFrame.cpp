@@ -81,7 +81,7 @@ void CMainFrame::OnRestoreMainWindow() {
         CKestrelleApp* app = CKestrelleApp::Instance();
         if (app && app->Settings().m_bAdminProtect != 0) {
             m_restoring = true;
-            const kestrelle::app::AdminAnswer answer = kestrelle::app::AskAdminPassword(app->Settings());
+            const kestrelle::app::AdminAnswer answer = kestrelle::app::AskAdminPassword(app->Settings(), this);
             m_restoring = false;
             // Refused or cancelled: silent, still in the tray.
             if (answer != kestrelle::app::AdminAnswer::Accepted) return;
