@@ -44,7 +44,7 @@ CKestrelleApp::CKestrelleApp() {
     MapCommand(ID_HELP_WEB_SITE, [this] { OnWebSite(); });
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_APP_PREFERENCES, [this] {
-        kestrelle::RunPreferences(m_settings, m_mainFrame ? &m_mainFrame->HotKeys() : nullptr,
+        kestrelle::RunPreferences(m_settings, m_mainFrame.get(), m_mainFrame ? &m_mainFrame->HotKeys() : nullptr,
                                   [this] { ApplyDisplayFont(); });
     });
 }

@@ -8,7 +8,6 @@
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
-#include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "platform/HotKeys.h"
@@ -97,13 +96,14 @@ QString StoredHotKeyText(std::uint16_t word) {
     return HotKeyText(key, flags);
 }
 
-bool RunPreferences(CAppSettings& settings, platform::CHotKeyService* hotKeys, const std::function<void()>& applyFont) {
+bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeyService* hotKeys,
+                    const std::function<void()>& applyFont) {
     CKestrelleConfigP configPage;
     CopyIn(settings, hotKeys, configPage);
 
     // The Maintenance page acts at once; Cancel does not undo it.
     CKestrelleMP maintenancePage;
-    platform::CPropertySheet sheet(res::IDS_SETTINGS_CAPTION, platform::MainWindow());
+    platform::CPropertySheet sheet(res::IDS_SETTINGS_CAPTION, parent);
     sheet.AddPage(&configPage);
     sheet.AddPage(&maintenancePage);
     if (sheet.DoModal() != platform::ids::kIdOk) return false;
