@@ -1,7 +1,6 @@
 #include "app/AdminPassword.h"
 
 #include "pages/KestrellePWDP.h"
-#include "platform/AppContext.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -20,12 +19,12 @@ bool SameDigest(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) 
 }
 }  // namespace
 
-AdminAnswer AskAdminPassword(const kestrelle::SettingsRecord& settings) {
+AdminAnswer AskAdminPassword(const kestrelle::SettingsRecord& settings, QWidget* parent) {
     using namespace kestrelle::res;
     CKestrellePWDP page;
     page.m_bHideProfileName = true;
     page.m_strPrompt = kestrelle::platform::LoadResString(IDS_ADMIN_PASSWORD_PROMPT);
-    kestrelle::platform::CPropertySheet sheet(IDS_ENTER_ADMIN_PASSWORD, kestrelle::platform::MainWindow());
+    kestrelle::platform::CPropertySheet sheet(IDS_ENTER_ADMIN_PASSWORD, parent);
     sheet.AddPage(&page);
     if (sheet.DoModal() != kestrelle::platform::ids::kIdOk) return AdminAnswer::Cancelled;
 

@@ -3,6 +3,8 @@
 // asked at start-up and whenever the window comes back from the tray.
 #include "store/SettingsRecord.h"
 
+class QWidget;
+
 namespace kestrelle::app {
 
 enum class AdminAnswer {
@@ -12,7 +14,7 @@ enum class AdminAnswer {
 };
 
 // One attempt: the sheet "Kestrelle - Enter Admin Password" with the prompt
-// and no profile name.
-AdminAnswer AskAdminPassword(const kestrelle::SettingsRecord& settings);
+// and no profile name, over parent (the main window).
+AdminAnswer AskAdminPassword(const kestrelle::SettingsRecord& settings, QWidget* parent);
 
 }  // namespace kestrelle::app

@@ -6,10 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QWidget>
 
 #include "app/DesktopEntry.h"
-#include "platform/AppContext.h"
 #include "platform/DisplayFont.h"
 #include "platform/HotKeys.h"
 #include "platform/UserStore.h"
@@ -99,12 +97,9 @@ bool CAppSettings::UpdateBootEntry() {
     return true;
 }
 
-bool CAppSettings::RegisterHotKeys(std::vector<int>* failedIds) {
+bool CAppSettings::RegisterHotKeys(kestrelle::platform::CHotKeyService* service, std::vector<int>* failedIds) {
     if (failedIds) failedIds->clear();
-    UnregisterHotKeys();
-    QWidget* window = kestrelle::platform::MainWindow();
-    if (window == nullptr) return false;
-    kestrelle::platform::CHotKeyService& service = kestrelle::platform::CHotKeyService::Instance();
+    if (!UnregisterHotKeys(service)) return false;
     const struct {
         int id;
         std::uint16_t word;
@@ -116,20 +111,16 @@ bool CAppSettings::RegisterHotKeys(std::vector<int>* failedIds) {
     for (const auto& hk : hotKeys) {
         // Held elsewhere or unusable: left out without a word, the others still go.
         if (hk.word != 0) {
-            const bool registered = service.Register(window, hk.id, static_cast<std::uint8_t>(hk.word >> 8),
-                                                     static_cast<std::uint8_t>(hk.word & 0xFF));
-            if (!registered && failedIds && service.IsAvailable()) failedIds->push_back(hk.id);
+            const bool registered = service->Register(hk.id, static_cast<std::uint8_t>(hk.word >> 8),
+                                                      static_cast<std::uint8_t>(hk.word & 0xFF));
+            if (!registered && failedIds && service->IsAvailable()) failedIds->push_back(hk.id);
         }
     }
     return true;
 }
 
-bool CAppSettings::UnregisterHotKeys() {
-    QWidget* window = kestrelle::platform::MainWindow();
-    if (window == nullptr) return false;
-    kestrelle::platform::CHotKeyService& service = kestrelle::platform::CHotKeyService::Instance();
-    for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE}) {
-        service.Unregister(window, id);
-    }
+bool CAppSettings::UnregisterHotKeys(kestrelle::platform::CHotKeyService* service) {
+    if (service == nullptr) return false;
+    for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE}) service->Unregister(id);
     return true;
 }

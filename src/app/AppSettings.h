@@ -12,6 +12,10 @@
 
 #include "store/SettingsRecord.h"
 
+namespace kestrelle::platform {
+class CHotKeyService;
+}
+
 class CAppSettings : public kestrelle::SettingsRecord {
 public:
     // Fills the defaults; with readNow also reads the store.
@@ -33,14 +37,14 @@ public:
     // Writes the autostart entry when m_bRunAtBoot is on, removes it when
     // off. Failures are silent; always returns true.
     bool UpdateBootEntry();
-    // Unregisters, then registers the three hotkeys on the main window
-    // (ids HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE).
+    // Unregisters, then registers the three hotkeys with the main window's
+    // service (ids HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE).
     // A combination that cannot be grabbed is silently left out; when
     // failedIds is given, it receives the ids of those, in that order (none
     // when there is no X display at all: then no hotkey can work, by design).
-    // False when there is no main window.
-    bool RegisterHotKeys(std::vector<int>* failedIds = nullptr);
-    bool UnregisterHotKeys();
+    // False when there is no main window (service is null).
+    bool RegisterHotKeys(kestrelle::platform::CHotKeyService* service, std::vector<int>* failedIds = nullptr);
+    bool UnregisterHotKeys(kestrelle::platform::CHotKeyService* service);
 
     // Where the autostart entry lives: $XDG_CONFIG_HOME/autostart/kestrelle.desktop
     // (~/.config when the variable is unset).

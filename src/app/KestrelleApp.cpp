@@ -43,7 +43,10 @@ CKestrelleApp::CKestrelleApp() {
     MapCommand(ID_HELP_INDEX, [this] { OnHelp(); });
     MapCommand(ID_HELP_WEB_SITE, [this] { OnWebSite(); });
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    MapCommand(ID_APP_PREFERENCES, [this] { kestrelle::RunPreferences(m_settings, [this] { ApplyDisplayFont(); }); });
+    MapCommand(ID_APP_PREFERENCES, [this] {
+        kestrelle::RunPreferences(m_settings, m_mainFrame.get(), m_mainFrame ? &m_mainFrame->HotKeys() : nullptr,
+                                  [this] { ApplyDisplayFont(); });
+    });
 }
 
 CKestrelleApp::~CKestrelleApp() {
@@ -173,7 +176,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     }
 
     if (m_settings.m_bAdminProtect != 0 && !commandLine.m_bBoot) {
-        switch (kestrelle::app::AskAdminPassword(m_settings)) {
+        switch (kestrelle::app::AskAdminPassword(m_settings, m_mainFrame.get())) {
         case kestrelle::app::AdminAnswer::Accepted: break;
         case kestrelle::app::AdminAnswer::Cancelled: return false;
         case kestrelle::app::AdminAnswer::Wrong:
@@ -185,7 +188,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     ProcessShellCommand(shellCommand, commandLine.m_strFileName);
     // A hotkey another program holds would never fire: said once, quietly.
     std::vector<int> heldHotKeys;
-    m_settings.RegisterHotKeys(&heldHotKeys);
+    m_settings.RegisterHotKeys(&m_mainFrame->HotKeys(), &heldHotKeys);
     if (!heldHotKeys.empty()) m_mainFrame->SetMessageText(kestrelle::HeldHotKeysText(m_settings, heldHotKeys));
     if (shellCommand == CKestrelleCommandLineInfo::FileNothing && m_settings.m_bOpenLastProfile != 0) OpenLastProfile();
     if (m_mainFrame->isVisible() && !commandLine.m_bRunEmbedded && !commandLine.m_bRunAutomated) ShowTipAtStartup();

@@ -11,7 +11,6 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/FrameworkIds.h"
-#include "platform/HotKeys.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 #include "res/Resource.h"
@@ -122,7 +121,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMainFrameBase(parent), m_trayIcon(IDR
     resize(960, 680);
     m_trayIcon.SetNotificationWnd(this);
     MapCommand(ID_RESTORE_MAIN_WINDOW, [this] { OnRestoreMainWindow(); });
-    connect(&CHotKeyService::Instance(), &CHotKeyService::hotKeyPressed, this, &CMainFrame::OnHotKey);
+    connect(&m_hotKeys, &CHotKeyService::hotKeyPressed, this, &CMainFrame::OnHotKey);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -180,7 +179,7 @@ void CMainFrame::OnRestoreMainWindow() {
         CKestrelleApp* app = CKestrelleApp::Instance();
         if (app && app->Settings().m_bAdminProtect != 0) {
             m_restoring = true;
-            const kestrelle::app::AdminAnswer answer = kestrelle::app::AskAdminPassword(app->Settings());
+            const kestrelle::app::AdminAnswer answer = kestrelle::app::AskAdminPassword(app->Settings(), this);
             m_restoring = false;
             // Refused or cancelled: silent, still in the tray.
             if (answer != kestrelle::app::AdminAnswer::Accepted) return;

@@ -18,6 +18,7 @@
 
 #include "app/TrayIcon.h"
 #include "platform/Frames.h"
+#include "platform/HotKeys.h"
 
 class CMainFrame : public kestrelle::platform::CMainFrameBase {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     void OnInstanceRequest(int shellCommand, const QString& fileName);
 
     CTrayIcon& TrayIcon() { return m_trayIcon; }
+    // The global hotkeys of this window; they end with it.
+    kestrelle::platform::CHotKeyService& HotKeys() { return m_hotKeys; }
     // Hidden in the tray (not merely minimised).
     bool IsInTray() const;
 
@@ -54,6 +57,7 @@ protected:
 
 private:
     CTrayIcon m_trayIcon;
+    kestrelle::platform::CHotKeyService m_hotKeys;
     // Restore is asking the admin password: a second request waits for it.
     bool m_restoring = false;
 };

@@ -8,7 +8,6 @@
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
-#include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "platform/HotKeys.h"
@@ -32,7 +31,7 @@ std::uint16_t StoredWord(const CAppSettings& settings, int hotKeyId) {
     }
 }
 
-void CopyIn(const CAppSettings& settings, CKestrelleConfigP& page) {
+void CopyIn(const CAppSettings& settings, platform::CHotKeyService* hotKeys, CKestrelleConfigP& page) {
     page.m_bOpenLastProfile = CheckValue(settings.m_bOpenLastProfile);
     page.m_bCopyPasswordOnGoTo = CheckValue(settings.m_bCopyPasswordOnGoTo);
     page.m_bGoToOnCopyPassword = CheckValue(settings.m_bGoToOnCopyPassword);
@@ -48,10 +47,9 @@ void CopyIn(const CAppSettings& settings, CKestrelleConfigP& page) {
     page.m_nClipboardSeconds = platform::ClipboardClearSeconds();
     // The page says which hotkeys do not work now.
     std::vector<int> idle;
-    platform::CHotKeyService& service = platform::CHotKeyService::Instance();
-    if (service.IsAvailable()) {
+    if (hotKeys && hotKeys->IsAvailable()) {
         for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE})
-            if (StoredWord(settings, id) != 0 && !service.IsRegistered(platform::MainWindow(), id)) idle.push_back(id);
+            if (StoredWord(settings, id) != 0 && !hotKeys->IsRegistered(id)) idle.push_back(id);
     }
     page.m_strHotKeyNote = HeldHotKeysText(settings, idle);
 }
@@ -98,13 +96,14 @@ QString StoredHotKeyText(std::uint16_t word) {
     return HotKeyText(key, flags);
 }
 
-bool RunPreferences(CAppSettings& settings, const std::function<void()>& applyFont) {
+bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeyService* hotKeys,
+                    const std::function<void()>& applyFont) {
     CKestrelleConfigP configPage;
-    CopyIn(settings, configPage);
+    CopyIn(settings, hotKeys, configPage);
 
     // The Maintenance page acts at once; Cancel does not undo it.
     CKestrelleMP maintenancePage;
-    platform::CPropertySheet sheet(res::IDS_SETTINGS_CAPTION, platform::MainWindow());
+    platform::CPropertySheet sheet(res::IDS_SETTINGS_CAPTION, parent);
     sheet.AddPage(&configPage);
     sheet.AddPage(&maintenancePage);
     if (sheet.DoModal() != platform::ids::kIdOk) return false;
@@ -113,7 +112,7 @@ bool RunPreferences(CAppSettings& settings, const std::function<void()>& applyFo
     StoreClipboardSeconds(configPage.m_nClipboardSeconds);
     settings.SaveToRegistry();
     std::vector<int> failedIds;
-    settings.RegisterHotKeys(&failedIds);
+    settings.RegisterHotKeys(hotKeys, &failedIds);
     if (applyFont) applyFont();
     ReportHeldHotKeys(settings, failedIds);
     return true;

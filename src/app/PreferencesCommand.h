@@ -7,14 +7,21 @@
 #include <vector>
 
 class CAppSettings;
+class QWidget;
+
+namespace kestrelle::platform {
+class CHotKeyService;
+}
 
 namespace kestrelle {
 
-// Shows the sheet. On OK the page's values go into settings, which are
-// saved, the hotkeys are registered again, the clipboard delay is stored and
-// applyFont runs; then one warning names every hotkey another program holds.
-// Anything but OK changes nothing. Returns true on OK.
-bool RunPreferences(CAppSettings& settings, const std::function<void()>& applyFont);
+// Shows the sheet over parent. On OK the page's values go into settings,
+// which are saved, the hotkeys are registered again with hotKeys (the main
+// window's), the clipboard delay is stored and applyFont runs; then one
+// warning names every hotkey another program holds. Anything but OK changes
+// nothing. Returns true on OK.
+bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeyService* hotKeys,
+                    const std::function<void()>& applyFont);
 
 // A stored hotkey word in words ("Ctrl + Alt + P"; "None" for 0).
 QString StoredHotKeyText(std::uint16_t word);

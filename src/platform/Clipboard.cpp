@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <string>
 
@@ -18,27 +19,11 @@ namespace kestrelle::platform {
 
 namespace {
 
-// Counts every change of the clipboard's content, by this program or
-// another: a pending clear acts only when nothing changed since its copy
-// (a pointer alone could match a later object at the same address).
-quint64& CopySerial() {
-    static quint64 serial = 0;
-    static const bool watching = [] {
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] { ++serial; });
-        return true;
-    }();
-    (void)watching;
-    return serial;
-}
-
-// What this program put there last, and the change count right after it:
-// the clipboard still holds it while neither has moved on.
-struct LastPut {
-    const QMimeData* data = nullptr;
-    quint64 serial = 0;
-};
-LastPut& Last() {
-    static LastPut last;
+// What this program put there last. The clipboard deletes it when anything
+// replaces it (this program or another), which clears the pointer, so a later
+// object at the same address is never taken for it.
+QPointer<QMimeData>& LastPut() {
+    static QPointer<QMimeData> last;
     return last;
 }
 
@@ -67,9 +52,8 @@ void OverwriteXcbOutputBuffer() {
     xcb_flush(connection);
 }
 
-bool StillOurs(const LastPut& put) {
-    const LastPut& last = Last();
-    return put.data != nullptr && last.data == put.data && last.serial == put.serial && CopySerial() == put.serial;
+bool StillOurs(const QMimeData* put) {
+    return put != nullptr && QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) == put;
 }
 
 void PutText(const kestrelle::SecretText& text, bool clearLater) {
@@ -119,22 +103,15 @@ int ClipboardClearSeconds() {
 }
 
 void PutSecretOnClipboard(std::unique_ptr<CSecretMimeData> data, bool clearLater) {
-    CopySerial();  // watching from before the change
-    const QMimeData* put = data.get();
+    QPointer<QMimeData> mine = data.get();
     QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
-    Last() = {put, CopySerial()};
-    if (!clearLater) return;
-    const int seconds = ClipboardClearSeconds();
+    LastPut() = mine;
+    const int seconds = clearLater ? ClipboardClearSeconds() : 0;
     if (seconds <= 0) return;
-    const LastPut mine = Last();
     QTimer::singleShot(std::chrono::seconds(seconds), QCoreApplication::instance(), [mine] {
         // Only what this copy put there, and only while it is still there:
         // a later copy or another program's content stays.
-        if (!StillOurs(mine)) return;
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->mimeData(QClipboard::Clipboard) != mine.data) return;
-        clipboard->clear(QClipboard::Clipboard);
-        Last() = {};
+        if (StillOurs(mine)) QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
     });
 }
 
@@ -145,9 +122,7 @@ void CopyPasswordToClipboard(const kestrelle::SecretText& text) { PutText(text, 
 void EmptyClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     // Asking whether the content is ours never asks the owner for it.
-    if (!clipboard->ownsClipboard() && !StillOurs(Last())) return;
-    clipboard->clear(QClipboard::Clipboard);
-    Last() = {};
+    if (clipboard->ownsClipboard() || StillOurs(LastPut())) clipboard->clear(QClipboard::Clipboard);
 }
 
 }  // namespace kestrelle::platform

@@ -9,15 +9,11 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
-#include <QCoreApplication>
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -34,8 +30,6 @@ struct Grab {
     std::uint16_t mods = 0;  // X modifier mask, without the lock modifiers
 };
 
-using GrabKey = std::pair<const QObject*, int>;
-
 }  // namespace
 
 struct CHotKeyService::Impl {
@@ -43,12 +37,11 @@ struct CHotKeyService::Impl {
     xcb_connection_t* conn = nullptr;
     xcb_window_t root = 0;
     xcb_key_symbols_t* syms = nullptr;
-    QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* notifier = nullptr;  // a child of the service
     std::uint16_t numLockMask = XCB_MOD_MASK_2;
     std::uint16_t altMask = XCB_MOD_MASK_1;
     std::uint16_t superMask = XCB_MOD_MASK_4;
-    std::map<GrabKey, Grab> grabs;
-    std::set<const QObject*> watchedWindows;
+    std::map<int, Grab> grabs;  // by id
 
     ~Impl() { Disconnect(); }
 
@@ -114,6 +107,7 @@ bool CHotKeyService::Impl::Connect() {
 void CHotKeyService::Impl::Disconnect() {
     delete notifier;
     notifier = nullptr;
+    grabs.clear();
     if (syms) xcb_key_symbols_free(syms);
     syms = nullptr;
     if (conn) xcb_disconnect(conn);  // releases every grab of ours
@@ -148,21 +142,16 @@ void CHotKeyService::Impl::ReadModifierMapping() {
     if (super) superMask = super;
 }
 
-CHotKeyService& CHotKeyService::Instance() {
-    static CHotKeyService service;
-    return service;
-}
-
-CHotKeyService::CHotKeyService() : d(std::make_unique<Impl>()) {}
+CHotKeyService::CHotKeyService(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
 
 CHotKeyService::~CHotKeyService() = default;
 
 bool CHotKeyService::IsAvailable() { return d->Connect(); }
 
-bool CHotKeyService::IsRegistered(QWidget* window, int id) const { return d->grabs.count({window, id}) != 0; }
+bool CHotKeyService::IsRegistered(int id) const { return d->grabs.count(id) != 0; }
 
-bool CHotKeyService::Register(QWidget* window, int id, std::uint8_t modifiers, std::uint8_t virtualKey) {
-    Unregister(window, id);
+bool CHotKeyService::Register(int id, std::uint8_t modifiers, std::uint8_t virtualKey) {
+    Unregister(id);
     if (!d->Connect()) return false;
     // A bare key grabbed on the root window would be taken from every
     // program; a hotkey needs at least one modifier.
@@ -231,45 +220,20 @@ bool CHotKeyService::Register(QWidget* window, int id, std::uint8_t modifiers, s
         return false;
     }
 
-    d->grabs[{window, id}] = std::move(grab);
-    if (window && d->watchedWindows.insert(window).second) {
-        connect(window, &QObject::destroyed, this, [this](QObject* gone) { ForgetWindow(gone); });
+    d->grabs[id] = std::move(grab);
+    if (!d->notifier) {
+        d->notifier = new QSocketNotifier(xcb_get_file_descriptor(d->conn), QSocketNotifier::Read, this);
+        connect(d->notifier, &QSocketNotifier::activated, this, &CHotKeyService::ReadEvents);
     }
-    EnsureNotifier();
     ScheduleRead();
     return true;
 }
 
-void CHotKeyService::Unregister(QWidget* window, int id) {
-    const auto it = d->grabs.find({window, id});
+void CHotKeyService::Unregister(int id) {
+    const auto it = d->grabs.find(id);
     if (it == d->grabs.end()) return;
     if (d->Usable()) d->Ungrab(it->second);
     d->grabs.erase(it);
-}
-
-void CHotKeyService::ForgetWindow(QObject* window) {
-    d->watchedWindows.erase(window);
-    for (auto it = d->grabs.begin(); it != d->grabs.end();) {
-        if (it->first.first == window) {
-            if (d->Usable()) d->Ungrab(it->second);
-            it = d->grabs.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void CHotKeyService::EnsureNotifier() {
-    if (d->notifier || !d->Usable()) return;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) return;  // no event loop to deliver to
-    d->notifier = new QSocketNotifier(xcb_get_file_descriptor(d->conn), QSocketNotifier::Read);
-    connect(d->notifier, &QSocketNotifier::activated, this, &CHotKeyService::ReadEvents);
-    // The notifier must go before the event loop it is registered with.
-    connect(app, &QObject::destroyed, this, [this] {
-        delete d->notifier;
-        d->notifier = nullptr;
-    });
 }
 
 // Replies to our requests may have pulled key events into xcb's queue
@@ -281,9 +245,7 @@ void CHotKeyService::ScheduleRead() {
 void CHotKeyService::ReadEvents() {
     if (!d->Usable()) {
         // The X server went away: stop listening, keep nothing.
-        delete d->notifier;
-        d->notifier = nullptr;
-        d->grabs.clear();
+        d->Disconnect();
         return;
     }
     while (xcb_generic_event_t* event = xcb_poll_for_event(d->conn)) {
@@ -293,10 +255,10 @@ void CHotKeyService::ReadEvents() {
             const std::uint16_t relevant = d->RelevantMods();
             const auto state = static_cast<std::uint16_t>(press->state & relevant);
             std::vector<int> ids;
-            for (const auto& [key, grab] : d->grabs) {
+            for (const auto& [id, grab] : d->grabs) {
                 if ((grab.mods & relevant) == state &&
                     std::find(grab.keycodes.begin(), grab.keycodes.end(), press->detail) != grab.keycodes.end()) {
-                    ids.push_back(key.second);
+                    ids.push_back(id);
                 }
             }
             std::free(event);

@@ -173,17 +173,15 @@ void CInstanceServer::AcceptPending() {
 }
 
 void CInstanceServer::ReadFrom(QLocalSocket* socket) {
-    QByteArray received = socket->property("kestrelleReceived").toByteArray();
-    received += socket->read(kInstanceMaxMessageSize + 1 - received.size());
+    // The bytes wait in the socket's buffer, which holds one byte more than
+    // the largest message, until the message is whole.
+    const QByteArray received = socket->peek(kInstanceMaxMessageSize + 1);
     const qsizetype size = InstanceMessageSize(received);
-    if (size < 0 || received.size() > kInstanceMaxMessageSize || socket->bytesAvailable() > 0) {
+    if (size < 0 || received.size() > kInstanceMaxMessageSize) {
         Drop(socket);
         return;
     }
-    if (size == 0 || received.size() < size) {
-        socket->setProperty("kestrelleReceived", received);
-        return;
-    }
+    if (size == 0 || received.size() < size) return;
     const std::optional<InstanceRequest> request = DecodeInstanceRequest(received);
     if (!request) {
         Drop(socket);
@@ -192,7 +190,6 @@ void CInstanceServer::ReadFrom(QLocalSocket* socket) {
     // Answer and let go of the client first; the request reaches the slots
     // from the event loop, where they may open dialogs.
     socket->disconnect(this);
-    socket->setProperty("kestrelleReceived", QVariant());
     socket->write(kInstanceAck, qsizetype(sizeof kInstanceAck - 1));
     socket->disconnectFromServer();
     QMetaObject::invokeMethod(

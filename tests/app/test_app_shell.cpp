@@ -182,9 +182,14 @@ private slots:
         AnswerAdminPassword("wrong");
         QVERIFY(frame->OnCommand(ID_RESTORE_MAIN_WINDOW));
         QVERIFY(frame->IsInTray());
-        CancelSheet();
+        QWidget* sheetParent = nullptr;
+        testing::QueueSheetAnswer([&sheetParent](CPropertySheet& sheet) {
+            sheetParent = sheet.parentWidget();
+            sheet.PressCancel();
+        });
         frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
         QVERIFY(frame->IsInTray());
+        QCOMPARE(sheetParent, static_cast<QWidget*>(frame));  // asked over the main window
         QVERIFY(testing::TakeShownMessages().empty());
         QCOMPARE(testing::TakeShownSheetCaptions().size(), 2);
 

@@ -102,7 +102,7 @@ class TestPreferences : public QObject {
 
     bool Run(CAppSettings& settings, testing::SheetAnswer answer) {
         testing::QueueSheetAnswer(std::move(answer));
-        return kestrelle::RunPreferences(settings, [this] { ++m_fontApplied; });
+        return kestrelle::RunPreferences(settings, nullptr, nullptr, [this] { ++m_fontApplied; });
     }
 
 private slots:

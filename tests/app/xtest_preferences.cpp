@@ -57,7 +57,7 @@ private slots:
         qputenv("HOME", m_dir.path().toUtf8());
         QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
         testing::EnableTestMode(true);
-        QVERIFY(CHotKeyService::Instance().IsAvailable());
+        QVERIFY(CHotKeyService().IsAvailable());
     }
 
     void heldHotKeysAreNamedOnce() {
@@ -79,10 +79,10 @@ private slots:
         QCOMPARE(shown[0].icon, MsgIcon::Warning);
         // The word is stored all the same; the other two hotkeys work.
         QCOMPARE(app.Settings().m_wHotKeyCopyPassword, std::uint16_t(0x034B));
-        CHotKeyService& service = CHotKeyService::Instance();
-        QVERIFY(!service.IsRegistered(frame, HOTKEY_COPY_PASSWORD));
-        QVERIFY(service.IsRegistered(frame, HOTKEY_COPY_USER_NAME));
-        QVERIFY(service.IsRegistered(frame, HOTKEY_SHOW_HIDE));
+        CHotKeyService& service = frame->HotKeys();
+        QVERIFY(!service.IsRegistered(HOTKEY_COPY_PASSWORD));
+        QVERIFY(service.IsRegistered(HOTKEY_COPY_USER_NAME));
+        QVERIFY(service.IsRegistered(HOTKEY_SHOW_HIDE));
 
         // Preferences opened again says, under the boxes, which one does not work.
         QString note;
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
         QVERIFY(testing::TakeShownMessages().empty());
         for (int id : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE})
-            QVERIFY(service.IsRegistered(frame, id));
+            QVERIFY(service.IsRegistered(id));
         QCOMPARE(app.Settings().m_wHotKeyShowHide, std::uint16_t(0x0359));
     }
 
@@ -125,9 +125,9 @@ private slots:
         CMainFrame* frame = app.MainFrameWindow();
         QCOMPARE(frame->PaneText(0), LoadResString(IDS_HOTKEY_HELD).arg("Ctrl + Alt + P"));
         QVERIFY(testing::TakeShownMessages().empty());
-        CHotKeyService& service = CHotKeyService::Instance();
-        QVERIFY(!service.IsRegistered(frame, HOTKEY_COPY_PASSWORD));
-        QVERIFY(service.IsRegistered(frame, HOTKEY_SHOW_HIDE));
+        CHotKeyService& service = frame->HotKeys();
+        QVERIFY(!service.IsRegistered(HOTKEY_COPY_PASSWORD));
+        QVERIFY(service.IsRegistered(HOTKEY_SHOW_HIDE));
     }
 };
 

@@ -29,8 +29,8 @@ TEST(AppSettingsWithoutApplication, DoesNothingAndSaysSo) {
         settings.m_bRunAtBoot = 1;
         EXPECT_FALSE(settings.LoadFromRegistry());
         EXPECT_FALSE(settings.SaveToRegistry());
-        EXPECT_FALSE(settings.RegisterHotKeys());
-        EXPECT_FALSE(settings.UnregisterHotKeys());
+        EXPECT_FALSE(settings.RegisterHotKeys(nullptr));
+        EXPECT_FALSE(settings.UnregisterHotKeys(nullptr));
     }  // the destructor's save does nothing either
     EXPECT_FALSE(fs::exists(dir / "config")) << "something was written";
     fs::remove_all(dir);

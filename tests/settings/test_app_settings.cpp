@@ -5,10 +5,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 #include "app/AppSettings.h"
-#include "platform/AppContext.h"
 #include "platform/DisplayFont.h"
 #include "platform/HotKeys.h"
 #include "platform/UserStore.h"
@@ -79,7 +77,6 @@ private slots:
     void cleanup() {
         QFile::remove(configDir + QStringLiteral("/Velmora/Kestrelle.conf"));
         QFile::remove(CAppSettings::BootEntryPath());
-        kestrelle::platform::SetMainWindow(nullptr);
     }
 
     void firstRunHasTheDefaults() {
@@ -237,15 +234,16 @@ private slots:
 
     void hotKeysNeedTheMainWindow() {
         CAppSettings settings;
-        QVERIFY(!settings.RegisterHotKeys());
-        QVERIFY(!settings.UnregisterHotKeys());
-        QWidget frame;
-        kestrelle::platform::SetMainWindow(&frame);
+        QVERIFY(!settings.RegisterHotKeys(nullptr));
+        QVERIFY(!settings.UnregisterHotKeys(nullptr));
+        kestrelle::platform::CHotKeyService hotKeys;  // the main window's
         // No X display here: registering does nothing, without failing.
-        QVERIFY(settings.RegisterHotKeys());
-        QVERIFY(!kestrelle::platform::CHotKeyService::Instance().IsAvailable());
-        QVERIFY(!kestrelle::platform::CHotKeyService::Instance().IsRegistered(&frame, HOTKEY_SHOW_HIDE));
-        QVERIFY(settings.UnregisterHotKeys());
+        std::vector<int> failedIds{-1};
+        QVERIFY(settings.RegisterHotKeys(&hotKeys, &failedIds));
+        QVERIFY(failedIds.empty());
+        QVERIFY(!hotKeys.IsAvailable());
+        QVERIFY(!hotKeys.IsRegistered(HOTKEY_SHOW_HIDE));
+        QVERIFY(settings.UnregisterHotKeys(&hotKeys));
     }
 
     void displayFontConversion_data() {

@@ -5,18 +5,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 #include "../TestTools.h"
 #include "app/AppSettings.h"
-#include "platform/AppContext.h"
 #include "platform/HotKeys.h"
 
 namespace {
 
-QList<int> IdsAfterPressing(const QString& keys) {
-    QSignalSpy spy(&kestrelle::platform::CHotKeyService::Instance(),
-                   &kestrelle::platform::CHotKeyService::hotKeyPressed);
+QList<int> IdsAfterPressing(kestrelle::platform::CHotKeyService& hotKeys, const QString& keys) {
+    QSignalSpy spy(&hotKeys, &kestrelle::platform::CHotKeyService::hotKeyPressed);
     if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) != 0) return {-1};
     if (spy.isEmpty()) spy.wait(500);
     QTest::qWait(50);
@@ -38,28 +35,27 @@ private slots:
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         qputenv("HOME", home.path().toUtf8());
         KESTRELLE_REQUIRE_TOOL("xdotool");
-        QVERIFY(kestrelle::platform::CHotKeyService::Instance().IsAvailable());
     }
 
     void defaultsThenChangedWord() {
-        QWidget frame;
-        kestrelle::platform::SetMainWindow(&frame);
+        kestrelle::platform::CHotKeyService hotKeys;  // the main window's
+        QVERIFY(hotKeys.IsAvailable());
+        const auto IdsAfterPressing = [&hotKeys](const QString& keys) { return ::IdsAfterPressing(hotKeys, keys); };
         CAppSettings settings;
-        QVERIFY(settings.RegisterHotKeys());
+        QVERIFY(settings.RegisterHotKeys(&hotKeys));
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{HOTKEY_COPY_PASSWORD});
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+i")), QList<int>{HOTKEY_COPY_USER_NAME});
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+w")), QList<int>{HOTKEY_SHOW_HIDE});
 
         // As after Preferences OK with Shift+Ctrl+Alt+F1 for show/hide.
         settings.m_wHotKeyShowHide = 0x0770;
-        QVERIFY(settings.RegisterHotKeys());
+        QVERIFY(settings.RegisterHotKeys(&hotKeys));
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+w")), QList<int>{});
         QCOMPARE(IdsAfterPressing(QStringLiteral("shift+ctrl+alt+F1")), QList<int>{HOTKEY_SHOW_HIDE});
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{HOTKEY_COPY_PASSWORD});
 
-        QVERIFY(settings.UnregisterHotKeys());
+        QVERIFY(settings.UnregisterHotKeys(&hotKeys));
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{});
-        kestrelle::platform::SetMainWindow(nullptr);
     }
 };
 

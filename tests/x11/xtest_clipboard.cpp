@@ -14,8 +14,8 @@
 #include <cstring>
 #include <memory>
 
-#include "MemoryScan.h"
 #include "../TestTools.h"
+#include "MemoryScan.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemList.h"
 #include "platform/Clipboard.h"
@@ -80,6 +80,20 @@ private slots:
         QVERIFY(targets.contains("x-kde-passwordManagerHint"));
         QVERIFY(!targets.contains("KestrelleData"));
         QCOMPARE(Xclip({"-selection", "clipboard", "-t", "x-kde-passwordManagerHint", "-o"}), QByteArray("secret"));
+    }
+
+    // The exit step takes what this program put there; once another program
+    // took the clipboard, its content stays.
+    void emptyClipboardTakesOnlyOurs() {
+        kestrelle::platform::CopyUserNameToClipboard(kestrelle::SecretText("ours"));
+        kestrelle::platform::EmptyClipboard();
+        QCOMPARE(Xclip({"-selection", "clipboard", "-o"}), QByteArray());
+
+        kestrelle::platform::CopyUserNameToClipboard(kestrelle::SecretText("ours again"));
+        QVERIFY(OfferWithXclip("another program's block"));
+        kestrelle::platform::EmptyClipboard();
+        QCOMPARE(Xclip({"-selection", "clipboard", "-t", "KestrelleData", "-o"}),
+                 QByteArray("another program's block"));
     }
 
     void itemsGoOutUnderTheirTarget() {

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -33,13 +32,12 @@ bool Press(const QString& keys) {
 class HotKeysTest : public QObject {
     Q_OBJECT
 
-    kestrelle::platform::CHotKeyService& hk = kestrelle::platform::CHotKeyService::Instance();
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<kestrelle::platform::CHotKeyService> service;
     std::unique_ptr<OtherClient> other;
 
     // Presses keys and returns the ids the service reported.
     QList<int> IdsAfterPressing(const QString& keys) {
-        QSignalSpy spy(&hk, &kestrelle::platform::CHotKeyService::hotKeyPressed);
+        QSignalSpy spy(service.get(), &kestrelle::platform::CHotKeyService::hotKeyPressed);
         if (!Press(keys)) return {-1};
         // Long enough for a late event to arrive, then a moment for a second one.
         if (spy.isEmpty()) spy.wait(500);
@@ -52,16 +50,15 @@ class HotKeysTest : public QObject {
 private slots:
     void initTestCase() {
         KESTRELLE_REQUIRE_TOOL("xdotool");
-        QVERIFY(hk.IsAvailable());
+        QVERIFY(kestrelle::platform::CHotKeyService().IsAvailable());
         other = std::make_unique<OtherClient>();
         QVERIFY(other->Ok());
     }
 
-    void init() { window = std::make_unique<QWidget>(); }
+    void init() { service = std::make_unique<kestrelle::platform::CHotKeyService>(); }
 
     void cleanup() {
-        for (int id = 0; id < 3; ++id) hk.Unregister(window.get(), id);
-        window.reset();
+        service.reset();
         // Leave the locks off for the next case, whatever happened.
         const std::uint16_t state = other->ModifierState();
         if (state & XCB_MOD_MASK_2) Press(QStringLiteral("Num_Lock"));
@@ -80,9 +77,9 @@ private slots:
     void pressedHotKeyReachesItsId() {
         QFETCH(QString, locks);
         QFETCH(std::uint16_t, lockMask);
-        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
-        QVERIFY(hk.Register(window.get(), 1, kCtrl | kAlt, 'I'));
-        QVERIFY(hk.Register(window.get(), 2, kShift | kCtrl | kAlt, 0x70));  // F1
+        QVERIFY(service->Register(0, kCtrl | kAlt, 'P'));
+        QVERIFY(service->Register(1, kCtrl | kAlt, 'I'));
+        QVERIFY(service->Register(2, kShift | kCtrl | kAlt, 0x70));  // F1
         for (const QString& lock : locks.split(' ', Qt::SkipEmptyParts)) QVERIFY(Press(lock));
         QCOMPARE(other->ModifierState() & (XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK), lockMask);
 
@@ -96,10 +93,10 @@ private slots:
 
     void combinationHeldElsewhereIsSkipped() {
         QVERIFY(other->Grab(XK_i, kXCtrlAlt));
-        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
-        QVERIFY(!hk.Register(window.get(), 1, kCtrl | kAlt, 'I'));
-        QVERIFY(hk.Register(window.get(), 2, kCtrl | kAlt, 'W'));
-        QVERIFY(!hk.IsRegistered(window.get(), 1));
+        QVERIFY(service->Register(0, kCtrl | kAlt, 'P'));
+        QVERIFY(!service->Register(1, kCtrl | kAlt, 'I'));
+        QVERIFY(service->Register(2, kCtrl | kAlt, 'W'));
+        QVERIFY(!service->IsRegistered(1));
 
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{0});
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+i")), QList<int>{});
@@ -112,7 +109,7 @@ private slots:
         // keep the forms it got before it was refused.
         const std::uint16_t withNumLock = kXCtrlAlt | XCB_MOD_MASK_2;
         QVERIFY(other->Grab(XK_u, withNumLock));
-        QVERIFY(!hk.Register(window.get(), 0, kCtrl | kAlt, 'U'));
+        QVERIFY(!service->Register(0, kCtrl | kAlt, 'U'));
         QVERIFY(other->Grab(XK_u, kXCtrlAlt));
         QVERIFY(other->Grab(XK_u, kXCtrlAlt | XCB_MOD_MASK_LOCK));
         other->Ungrab(XK_u, withNumLock);
@@ -121,8 +118,8 @@ private slots:
     }
 
     void unregisterReleasesEveryForm() {
-        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
-        hk.Unregister(window.get(), 0);
+        QVERIFY(service->Register(0, kCtrl | kAlt, 'P'));
+        service->Unregister(0);
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{});
         for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
             const auto mods = static_cast<std::uint16_t>(kXCtrlAlt | lock);
@@ -131,30 +128,30 @@ private slots:
         }
     }
 
-    void destroyedWindowLosesItsHotKeys() {
-        QVERIFY(hk.Register(window.get(), 2, kCtrl | kAlt, 'W'));
-        window.reset();
-        QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+w")), QList<int>{});
-        QVERIFY(other->Grab(XK_w, kXCtrlAlt));
+    void destroyedServiceLeavesNoGrab() {
+        QVERIFY(service->Register(2, kCtrl | kAlt, 'W'));
+        service.reset();
+        // Its connection's end reaches the server on its own socket.
+        QTRY_VERIFY(other->Grab(XK_w, kXCtrlAlt));
         other->Ungrab(XK_w, kXCtrlAlt);
     }
 
     void reRegisteringMovesTheHotKey() {
-        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
-        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'O'));
+        QVERIFY(service->Register(0, kCtrl | kAlt, 'P'));
+        QVERIFY(service->Register(0, kCtrl | kAlt, 'O'));
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{});
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+o")), QList<int>{0});
     }
 
     void refusedRegistrations() {
-        QVERIFY(hk.Register(window.get(), 0, kCtrl | kAlt, 'P'));
+        QVERIFY(service->Register(0, kCtrl | kAlt, 'P'));
         // The same combination for a second id, a bare key, no key, and a code
         // with no key symbol are all refused.
-        QVERIFY(!hk.Register(window.get(), 1, kCtrl | kAlt, 'P'));
-        QVERIFY(!hk.Register(window.get(), 1, 0, 'P'));
-        QVERIFY(!hk.Register(window.get(), 1, kCtrl, 0));
-        QVERIFY(!hk.Register(window.get(), 1, kCtrl, 0xFF));
-        QVERIFY(!hk.IsRegistered(window.get(), 1));
+        QVERIFY(!service->Register(1, kCtrl | kAlt, 'P'));
+        QVERIFY(!service->Register(1, 0, 'P'));
+        QVERIFY(!service->Register(1, kCtrl, 0));
+        QVERIFY(!service->Register(1, kCtrl, 0xFF));
+        QVERIFY(!service->IsRegistered(1));
         QCOMPARE(IdsAfterPressing(QStringLiteral("ctrl+alt+p")), QList<int>{0});
     }
 };
