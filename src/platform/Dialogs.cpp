@@ -71,6 +71,17 @@ void GiveFocusBack(QWidget* owner) {
     if (owner && owner->isVisible()) owner->activateWindow();
 }
 
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::Warning;
+}
+
 int DefaultAnswer(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok: return ids::kIdOk;
@@ -98,16 +109,7 @@ static std::optional<int> TestAnswer(const QString& text, MsgIcon icon, MsgButto
 int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
     if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {})) return *answer;
 
-    QMessageBox box(DefaultParent(parent));
-    box.setWindowTitle(AppTitle());
-    box.setText(text);
-    switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    }
+    QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -147,14 +149,7 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
     if (const std::optional<int> answer = TestAnswer(text, icon, MsgButtons::YesNoCancel, {yesText, noText}))
         return *answer;
 
-    QMessageBox box(DefaultParent(parent));
-    box.setWindowTitle(AppTitle());
-    box.setText(text);
-    box.setIcon(icon == MsgIcon::Error         ? QMessageBox::Critical
-                : icon == MsgIcon::Information ? QMessageBox::Information
-                : icon == MsgIcon::Question    ? QMessageBox::Question
-                : icon == MsgIcon::None        ? QMessageBox::NoIcon
-                                               : QMessageBox::Warning);
+    QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
     QPushButton* yes = box.addButton(yesText, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(noText, QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
@@ -166,10 +161,6 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
     if (box.clickedButton() == yes) return ids::kIdYes;
     if (box.clickedButton() == no) return ids::kIdNo;
     return ids::kIdCancel;
-}
-
-int ShowMessageBox(int stringId, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
-    return ShowMessageBox(LoadResString(stringId), icon, buttons, parent);
 }
 
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent) {
