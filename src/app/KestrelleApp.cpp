@@ -36,7 +36,6 @@ constexpr int kHandOverTimeoutMs = 3000;
 }  // namespace
 
 CKestrelleApp::CKestrelleApp() {
-    CFindHistory::Attach(&m_findHistory);
     // The printer's setup, for every profile window (enabled also without one).
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
     MapCommand(ID_HELP_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
@@ -51,7 +50,6 @@ CKestrelleApp::CKestrelleApp() {
 
 CKestrelleApp::~CKestrelleApp() {
     delete m_tipDialog.data();
-    CFindHistory::Attach(nullptr);
     // Windows go before the documents and templates of the base.
     if (m_mainFrame) {
         CloseAllDocuments();

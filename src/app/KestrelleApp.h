@@ -83,7 +83,7 @@ private:
     // The search text, options and history of Find, for every profile window.
     CFindHistory m_findHistory;
     // The display font and the linked options, for every profile window.
-    kestrelle::CViewSettings m_viewSettings{m_settings, [this] { m_settings.SaveToRegistry(); }};
+    kestrelle::CViewSettings m_viewSettings{m_settings, [this] { m_settings.SaveToRegistry(); }, &m_findHistory};
     std::unique_ptr<kestrelle::platform::CInstanceLock> m_instanceLock;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<kestrelle::platform::CInstanceServer> m_instanceServer;

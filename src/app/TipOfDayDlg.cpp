@@ -131,7 +131,7 @@ CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
     store.reset();
 
     if (!m_pTipsFile->Seek(position)) {
-        platform::ShowMessageBox(IDS_TIP_FILE_TROUBLE, platform::MsgIcon::Warning, platform::MsgButtons::Ok);
+        platform::ShowMessageBox(tr("Trouble reading the tips file."), platform::MsgIcon::Warning);
         return;
     }
     ReadNextTip(m_strTipText);
@@ -224,8 +224,8 @@ void CTipOfDayDlg::ReadNextTip(QString& text) {
         text = platform::LoadResString(IDS_TIP_NO_TIPS);
         break;
     case CTipReader::Result::RewindFailed:
-        platform::ShowMessageBox(IDS_TIP_FILE_TROUBLE, platform::MsgIcon::Warning, platform::MsgButtons::Ok,
-                                 m_labelTip ? this : nullptr);
+        platform::ShowMessageBox(tr("Trouble reading the tips file."), platform::MsgIcon::Warning,
+                                 platform::MsgButtons::Ok, m_labelTip ? this : nullptr);
         text = platform::LoadResString(IDS_TIP_FILE_TROUBLE);
         break;
     }

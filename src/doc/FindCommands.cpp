@@ -27,13 +27,12 @@ namespace kestrelle {
 FindResult FindItem(CItemList& list, CFindHistory* history, QWidget* parent) {
     CKestrelleFindP page;
     if (history) {
-        page.m_bHaveHistory = true;
-        page.m_initCaseSensitive = history->m_bCaseSensitive;
-        page.m_initInDescription = history->m_bInDescription;
-        page.m_initInPathOrUrl = history->m_bInPathOrUrl;
-        page.m_initInUserName = history->m_bInUserName;
-        page.m_initInAdditionalInfo = history->m_bInAdditionalInfo;
-        page.m_initText = history->m_strLastText;
+        page.m_bCaseSensitive = history->m_bCaseSensitive;
+        page.m_bInDescription = history->m_bInDescription;
+        page.m_bInPathOrUrl = history->m_bInPathOrUrl;
+        page.m_bInUserName = history->m_bInUserName;
+        page.m_bInAdditionalInfo = history->m_bInAdditionalInfo;
+        page.m_strFindText = history->m_strLastText;
         page.m_history = history->m_history;
     }
     CPropertySheet sheet(IDS_FIND_ITEM, parent);
@@ -43,11 +42,11 @@ FindResult FindItem(CItemList& list, CFindHistory* history, QWidget* parent) {
     if (history) {
         history->m_strLastText = page.m_strFindText;
         history->AddToHistory(page.m_strFindText);
-        history->m_bCaseSensitive = page.m_bCaseSensitive != 0;
-        history->m_bInDescription = page.m_bInDescription != 0;
-        history->m_bInPathOrUrl = page.m_bInPathOrUrl != 0;
-        history->m_bInUserName = page.m_bInUserName != 0;
-        history->m_bInAdditionalInfo = page.m_bInAdditionalInfo != 0;
+        history->m_bCaseSensitive = page.m_bCaseSensitive;
+        history->m_bInDescription = page.m_bInDescription;
+        history->m_bInPathOrUrl = page.m_bInPathOrUrl;
+        history->m_bInUserName = page.m_bInUserName;
+        history->m_bInAdditionalInfo = page.m_bInAdditionalInfo;
     }
     return FindNextItem(list, history, parent);
 }

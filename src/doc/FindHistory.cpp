@@ -14,11 +14,6 @@ namespace {
 const QString kSection = QStringLiteral("Find");
 const QString kLast = QStringLiteral("Last");
 
-CFindHistory*& CurrentStorage() {
-    static CFindHistory* current = nullptr;
-    return current;
-}
-
 bool HaveApplication() { return CApplicationBase::Instance() != nullptr; }
 
 // Opens the store on the "Find" section (the store makes it when missing).
@@ -28,10 +23,6 @@ std::unique_ptr<CUserSettings> OpenSection() {
     return store;
 }
 }  // namespace
-
-CFindHistory* CFindHistory::Current() { return HaveApplication() ? CurrentStorage() : nullptr; }
-
-void CFindHistory::Attach(CFindHistory* history) { CurrentStorage() = history; }
 
 kestrelle::FindOptions CFindHistory::Options() const {
     kestrelle::FindOptions options;

@@ -1,6 +1,6 @@
 #pragma once
 // CFindHistory: the search text, the options and the history of search texts,
-// one program-wide object owned by the application. The history and the last
+// one program-wide object owned by the application and handed to the views. The history and the last
 // text live in the "Find" section of the per-user store: "Last" holds the
 // last confirmed text, and every history text has a value of its own named by
 // a fresh UUID (36 characters, lower case, no braces). The options are not
@@ -13,11 +13,6 @@
 class CFindHistory {
 public:
     CFindHistory() = default;
-
-    // The object the Find commands use: the application's (nullptr when
-    // there is no application object). The owner attaches and detaches it.
-    static CFindHistory* Current();
-    static void Attach(CFindHistory* history);
 
     // Reads the "Find" section: every non-empty text in the store's
     // (stable) order, "Last" also as the last text. A value whose name has

@@ -113,7 +113,9 @@ void CKestrelleView::DeleteSelectedItems() {
 
 void CKestrelleView::OnDelete() {
     if (!CanDeleteSelection()) return;
-    if (ShowMessageBox(IDS_CONFIRM_DELETE, MsgIcon::Question, MsgButtons::YesNo) != ids::kIdYes) return;
+    if (ShowMessageBox(tr("Are you sure you want to delete the selected item(s)?"), MsgIcon::Question,
+                       MsgButtons::YesNo) != ids::kIdYes)
+        return;
     DeleteSelectedItems();
     ChangeTail();
 }

@@ -58,7 +58,9 @@ void CKestrelleDoc::SetTitle(const QString& title) {
 
 bool CKestrelleDoc::AcceptEmptyPassword(const kestrelle::SecretText& password) {
     if (!password.Empty()) return true;
-    return ShowMessageBox(IDS_EMPTY_MASTER_PASSWORD, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) == ids::kIdYes;
+    return ShowMessageBox(tr("No master password: anyone who gets this file can read it.\n\nKeep the profile without a "
+                             "master password?"),
+                          MsgIcon::Warning, MsgButtons::YesNoDefaultNo) == ids::kIdYes;
 }
 
 bool CKestrelleDoc::OnNewDocument() {
@@ -134,7 +136,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
             } catch (const kestrelle::StreamError&) {
                 return false;
             }
-            ShowMessageBox(IDS_WRONG_MASTER_PASSWORD, MsgIcon::Error);
+            ShowMessageBox(tr("The master password is wrong."), MsgIcon::Error);
             passwordPage.m_editPassword->setFocus(Qt::OtherFocusReason);
             passwordPage.m_editPassword->selectAll();
         }
@@ -207,7 +209,9 @@ void CKestrelleDoc::OnSetMasterPassword() {
         // The old password may be typed as UTF-8 for a profile made with its
         // Windows-1252 bytes: the check tries both.
         if (!m_profile.CheckMasterPassword(page.m_strOldPassword.CStr())) {
-            ShowMessageBox(IDS_WRONG_OLD_PASSWORD, MsgIcon::Error);
+            ShowMessageBox(tr("Can not change the master password for this profile, the old password you entered is "
+                              "incorrect. "),
+                           MsgIcon::Error);
             return;
         }
         if (AcceptEmptyPassword(page.m_strNewPassword)) break;

@@ -37,8 +37,8 @@ namespace {
 constexpr int kMinColumnWidth = 100;
 }  // namespace
 
-kestrelle::CViewSettings::CViewSettings(SettingsRecord& record, std::function<void()> save)
-    : m_record(record), m_save(std::move(save)) {}
+kestrelle::CViewSettings::CViewSettings(SettingsRecord& record, std::function<void()> save, CFindHistory* findHistory)
+    : m_record(record), m_save(std::move(save)), m_findHistory(findHistory) {}
 
 QFont kestrelle::CViewSettings::DisplayFont() const { return FontFromLogFont(m_record.m_lfDisplay); }
 
@@ -191,9 +191,11 @@ void CKestrelleView::MapCommands() {
     mapOnProfile(ID_FILE_PRINT, &kestrelle::doc::PrintWithDialog);
     mapOnProfile(ID_FILE_PRINT_DIRECT, &kestrelle::doc::PrintDirect);
     mapOnProfile(ID_FILE_PRINT_PREVIEW, &kestrelle::doc::PrintPreview);
-    MapCommand(ID_EDIT_FIND, [this] { ShowFound(kestrelle::FindItem(*m_list, CFindHistory::Current(), window())); });
+    // The application's search history comes with the view settings.
+    const auto history = [this] { return m_settings ? m_settings->FindHistory() : nullptr; };
+    MapCommand(ID_EDIT_FIND, [this, history] { ShowFound(kestrelle::FindItem(*m_list, history(), window())); });
     MapCommand(ID_EDIT_FIND_NEXT,
-               [this] { ShowFound(kestrelle::FindNextItem(*m_list, CFindHistory::Current(), window())); });
+               [this, history] { ShowFound(kestrelle::FindNextItem(*m_list, history(), window())); });
     MapCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
 }
 

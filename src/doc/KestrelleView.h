@@ -18,6 +18,8 @@
 #include "platform/CommandActions.h"
 #include "platform/View.h"
 
+class CFindHistory;
+
 namespace kestrelle {
 class CItemList;
 struct FindResult;
@@ -26,13 +28,15 @@ struct SettingsRecord;
 // What every profile window shares, owned by the application: the settings
 // record (the display font, also the print font, and the two linked options
 // Password to Clipboard and Go To follow) and the news that the display font
-// changed, which every view takes.
+// changed, which every view takes; and the search history of Find.
 class CViewSettings : public QObject {
     Q_OBJECT
 public:
     // save keeps the record after View > Font changed it (may be empty).
-    explicit CViewSettings(SettingsRecord& record, std::function<void()> save = {});
+    explicit CViewSettings(SettingsRecord& record, std::function<void()> save = {},
+                           CFindHistory* findHistory = nullptr);
     SettingsRecord& Record() const { return m_record; }
+    CFindHistory* FindHistory() const { return m_findHistory; }
     QFont DisplayFont() const;
     // View > Font's choice: into the record, saved, then to every view.
     void ChooseDisplayFont(const QFont& font);
@@ -45,6 +49,7 @@ signals:
 private:
     SettingsRecord& m_record;
     std::function<void()> m_save;
+    CFindHistory* m_findHistory;
 };
 }  // namespace kestrelle
 class CKestrelleDoc;

@@ -1,5 +1,6 @@
 #include "doc/PrintCommands.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPaintEngine>
@@ -26,7 +27,11 @@ using namespace kestrelle::res;
 namespace {
 QString Shown(const char* text) { return QString::fromStdString(kestrelle::StoredTextToUtf8(text)); }
 
-void ReportPrintFailure(QWidget* parent) { ShowMessageBox(IDS_PRINT_FAILED, MsgIcon::Error, MsgButtons::Ok, parent); }
+void ReportPrintFailure(QWidget* parent) {
+    ShowMessageBox(
+        QCoreApplication::translate("Printing", "The items could not be printed: the printer could not be opened."),
+        MsgIcon::Error, MsgButtons::Ok, parent);
+}
 
 // One line of text with its top-left corner at (x, y), never wrapped or cut
 // (the device clips what runs off the page).

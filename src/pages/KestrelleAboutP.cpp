@@ -36,8 +36,8 @@ QString GetInternalVersion() {
 
 CKestrelleAboutP::CKestrelleAboutP() : m_lblProductName("", 100, 700, false, QColor(0, 0, 0)) {}
 
-void CKestrelleAboutP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleAboutP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel;
     icon->setPixmap(LoadResIcon(IDI_APPLICATION_ICON).pixmap(32, 32));
@@ -68,15 +68,9 @@ void CKestrelleAboutP::CreateControls(QWidget* window) {
     column->addWidget(m_labelWebSite);
 }
 
-void CKestrelleAboutP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, m_labelVersion, m_strVersion);
-}
-
-bool CKestrelleAboutP::OnInitDialog() {
+void CKestrelleAboutP::Load() {
     m_strVersion = kestrelle::GetInternalVersion();
-    if (m_strVersion.isEmpty()) m_strVersion = LoadResString(IDS_DEFAULT_VERSION);
-    const bool result = CPropertyPage::OnInitDialog();
+    if (m_strVersion.isEmpty()) m_strVersion = tr("Version 1.1");
+    m_labelVersion->setText(m_strVersion);
     if (CPropertySheet* sheet = Sheet()) sheet->CancelToClose();
-    return result;
 }

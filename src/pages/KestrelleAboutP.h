@@ -20,7 +20,7 @@ QString GetInternalVersion();
 }  // namespace kestrelle
 
 class CKestrelleAboutP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleAboutP)
+    Q_OBJECT
 
 public:
     CKestrelleAboutP();
@@ -32,11 +32,10 @@ public:
     QLabel* m_labelWebSite = nullptr;
 
     QString Caption() const override { return tr("About Kestrelle"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
+    void Load() override;
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 
 private:
     CColorLabel m_lblProductName;

@@ -10,11 +10,9 @@
 #include "pages/PageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
-#include "res/Resource.h"
 #include "store/SecureMemory.h"
 
 using namespace kestrelle::platform;
-using namespace kestrelle::res;
 using namespace kestrelle::pages;
 
 namespace {
@@ -30,8 +28,8 @@ CKestrelleAddP::~CKestrelleAddP() {
         kestrelle::SecureClear(*text);
 }
 
-void CKestrelleAddP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleAddP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     m_editDescription = AddLabelled(column, tr("Description:"), NewLineEdit());
     m_editUserName = AddLabelled(column, tr("User name:"), NewLineEdit());
     m_editPassword = AddLabelled(column, tr("Password:"), NewLineEdit());
@@ -51,27 +49,12 @@ void CKestrelleAddP::CreateControls(QWidget* window) {
     m_editAdditionalInfo = new QPlainTextEdit;
     m_editAdditionalInfo->setTabChangesFocus(true);
     AddLabelled(column, tr("Additional information:"), m_editAdditionalInfo);
-    QObject::connect(m_checkProtected, &QCheckBox::clicked, window, [this] { OnProtectedClicked(); });
-    QObject::connect(m_btnGenerate, &QPushButton::clicked, window, [this] { OnGenerate(); });
-    QObject::connect(m_btnBrowse, &QPushButton::clicked, window, [this] { OnBrowse(); });
+    QObject::connect(m_checkProtected, &QCheckBox::clicked, this, [this] { OnProtectedClicked(); });
+    QObject::connect(m_btnGenerate, &QPushButton::clicked, this, [this] { OnGenerate(); });
+    QObject::connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 }
 
-void CKestrelleAddP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, m_editDescription, m_strDescription);
-    ValidateMaxChars(dx, m_strDescription, kTextLimit);
-    ExchangeText(dx, m_editPassword, m_strPassword);
-    ValidateMaxChars(dx, m_strPassword, kTextLimit);
-    ExchangeText(dx, m_editPathOrUrl, m_strPathOrUrl);
-    ValidateMaxChars(dx, m_strPathOrUrl, kTextLimit);
-    ExchangeCheck(dx, m_checkProtected, m_bPasswordProtected);
-    ExchangeText(dx, m_editUserName, m_strUserName);
-    ValidateMaxChars(dx, m_strUserName, kTextLimit);
-    ExchangeText(dx, m_editAdditionalInfo, m_strAdditionalInfo);
-    ValidateMaxChars(dx, m_strAdditionalInfo, kTextLimit);
-}
-
-bool CKestrelleAddP::OnInitDialog() {
+void CKestrelleAddP::Load() {
     if (m_pItem) {
         CopyItemText(m_strDescription, m_pItem->m_szDescription);
         CopyItemText(m_strUserName, m_pItem->m_szUserName);
@@ -82,53 +65,56 @@ bool CKestrelleAddP::OnInitDialog() {
         m_bPasswordProtected = !m_strPassword.Empty();
         m_genSettings = m_pItem->m_genSettings;
     }
-    const bool result = CPropertyPage::OnInitDialog();
-    EnablePasswordControls();
-    return result;
+    LoadText(m_editDescription, m_strDescription, kTextLimit);
+    LoadText(m_editPassword, m_strPassword, kTextLimit);
+    LoadText(m_editPathOrUrl, m_strPathOrUrl, kTextLimit);
+    m_checkProtected->setChecked(m_bPasswordProtected);
+    LoadText(m_editUserName, m_strUserName, kTextLimit);
+    LoadText(m_editAdditionalInfo, m_strAdditionalInfo, kTextLimit);
+    OnProtectedClicked();
 }
 
-void CKestrelleAddP::EnablePasswordControls() {
-    m_editPassword->setEnabled(!m_bPasswordProtected);
-    m_btnGenerate->setEnabled(!m_bPasswordProtected);
+bool CKestrelleAddP::Save() {
+    m_bPasswordProtected = m_checkProtected->isChecked();
+    return SaveText(m_editDescription, m_strDescription, kTextLimit) &&
+           SaveText(m_editPassword, m_strPassword, kTextLimit) &&
+           SaveText(m_editPathOrUrl, m_strPathOrUrl, kTextLimit) &&
+           SaveText(m_editUserName, m_strUserName, kTextLimit) &&
+           SaveText(m_editAdditionalInfo, m_strAdditionalInfo, kTextLimit);
 }
 
 void CKestrelleAddP::OnProtectedClicked() {
-    UpdateData(true);
-    EnablePasswordControls();
+    m_bPasswordProtected = m_checkProtected->isChecked();
+    m_editPassword->setEnabled(!m_bPasswordProtected);
+    m_btnGenerate->setEnabled(!m_bPasswordProtected);
 }
 
 void CKestrelleAddP::OnGenerate() {
     CKestrelleGenPassP generator;
     generator.m_pSettings = &m_genSettings;
-    CPropertySheet sheet(IDS_GENERATE_PASSWORD, Sheet());
+    CPropertySheet sheet(tr("Generate A Password"), Sheet());
     sheet.AddPage(&generator);
     if (sheet.DoModal() != ids::kIdOk) return;
-    // Whatever was typed in the other boxes survives the new password.
-    UpdateData(true);
+    // Only the password box changes: whatever was typed in the others stays.
     m_strPassword = std::move(generator.m_strResult);
-    UpdateData(false);
+    LoadText(m_editPassword, m_strPassword, kTextLimit);
     m_genSettings = generator.Options();
     m_editPassword->setFocus(Qt::OtherFocusReason);
 }
 
 void CKestrelleAddP::OnBrowse() {
     const QString path = GetOpenFileName(QString(), QString(), Sheet());
-    if (path.isEmpty()) return;
-    UpdateData(true);
-    const QByteArray utf8 = path.toUtf8();
-    m_strPathOrUrl.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
-    UpdateData(false);
+    if (!path.isEmpty()) m_editPathOrUrl->setText(path);
 }
 
-bool CKestrelleAddP::OnApply() {
-    if (!UpdateData(true)) return false;
+bool CKestrelleAddP::Accept() {
     if (m_strDescription.empty()) {
-        ShowMessageBox(IDS_NO_DESCRIPTION, MsgIcon::Error, MsgButtons::Ok);
+        ShowMessageBox(tr("You have not specify the description of the item."), MsgIcon::Error, MsgButtons::Ok);
         m_editDescription->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (m_strPassword.Empty() &&
-        ShowMessageBox(IDS_NO_PASSWORD_CONFIRM, MsgIcon::Warning, MsgButtons::YesNo) != ids::kIdYes)
-        return false;
-    return CPropertyPage::OnApply();
+    return !m_strPassword.Empty() ||
+           ShowMessageBox(tr("You have not create password for this item, are you sure you want to save this item "
+                             "and return?"),
+                          MsgIcon::Warning, MsgButtons::YesNo) == ids::kIdYes;
 }

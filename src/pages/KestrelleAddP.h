@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 class CKestrelleAddP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleAddP)
+    Q_OBJECT
 
 public:
     CKestrelleAddP();
@@ -41,9 +41,9 @@ public:
     std::string m_strAdditionalInfo;
 
     QString Caption() const override { return tr("Item Information"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
-    bool OnApply() override;
+    void Load() override;
+    bool Save() override;
+    bool Accept() override;
 
     // The handlers of the lock check box and the two buttons.
     void OnProtectedClicked();
@@ -51,8 +51,5 @@ public:
     void OnBrowse();
 
 protected:
-    void CreateControls(QWidget* window) override;
-
-private:
-    void EnablePasswordControls();
+    void CreateControls() override;
 };

@@ -30,8 +30,8 @@ void SplitValue(std::uint16_t value, std::uint16_t& key, std::uint16_t& flags) {
 
 }  // namespace
 
-void CKestrelleConfigP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleConfigP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     m_checkRunAtBoot = new QCheckBox(tr("&Run Kestrelle on system booting."));
     m_checkOpenLastProfile = new QCheckBox(tr("&Open the last used profile on startup."));
     m_checkCopyPasswordOnGoTo = new QCheckBox(tr("&Copy password to clipboard when going to URL."));
@@ -89,27 +89,29 @@ void CKestrelleConfigP::CreateControls(QWidget* window) {
     column->addWidget(fontGroup);
     column->addStretch();
 
-    QObject::connect(m_checkAdminProtect, &QCheckBox::clicked, window, [this] { OnAdminProtect(); });
-    QObject::connect(m_btnSetPassword, &QPushButton::clicked, window, [this] { OnSetPassword(); });
-    QObject::connect(m_btnSetFont, &QPushButton::clicked, window, [this] { OnSetFont(); });
+    QObject::connect(m_checkAdminProtect, &QCheckBox::clicked, this, [this] { OnAdminProtect(); });
+    QObject::connect(m_btnSetPassword, &QPushButton::clicked, this, [this] { OnSetPassword(); });
+    QObject::connect(m_btnSetFont, &QPushButton::clicked, this, [this] { OnSetFont(); });
 }
 
-void CKestrelleConfigP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeCheck(dx, m_checkOpenLastProfile, m_bOpenLastProfile);
-    ExchangeCheck(dx, m_checkCopyPasswordOnGoTo, m_bCopyPasswordOnGoTo);
-    ExchangeCheck(dx, m_checkGoToOnCopyPassword, m_bGoToOnCopyPassword);
-    ExchangeCheck(dx, m_checkClearClipboardOnExit, m_bClearClipboardOnExit);
-    ExchangeCheck(dx, m_checkAdminProtect, m_bAdminProtect);
-    ExchangeCheck(dx, m_checkRunAtBoot, m_bRunAtBoot);
-    if (dx.m_bSaveAndValidate)
-        m_nClipboardSeconds = m_spinClipboardSeconds->value();
-    else
-        m_spinClipboardSeconds->setValue(m_nClipboardSeconds);  // kept within 0 .. one day
+std::array<std::pair<QCheckBox*, int*>, 6> CKestrelleConfigP::Options() {
+    return {{{m_checkRunAtBoot, &m_bRunAtBoot},
+             {m_checkOpenLastProfile, &m_bOpenLastProfile},
+             {m_checkCopyPasswordOnGoTo, &m_bCopyPasswordOnGoTo},
+             {m_checkGoToOnCopyPassword, &m_bGoToOnCopyPassword},
+             {m_checkClearClipboardOnExit, &m_bClearClipboardOnExit},
+             {m_checkAdminProtect, &m_bAdminProtect}}};
 }
 
-bool CKestrelleConfigP::OnInitDialog() {
-    const bool result = CPropertyPage::OnInitDialog();
+bool CKestrelleConfigP::Save() {
+    for (auto [box, value] : Options()) *value = box->isChecked() ? 1 : 0;
+    m_nClipboardSeconds = m_spinClipboardSeconds->value();
+    return true;
+}
+
+void CKestrelleConfigP::Load() {
+    for (auto [box, value] : Options()) box->setChecked(*value != 0);
+    m_spinClipboardSeconds->setValue(m_nClipboardSeconds);  // kept within 0 .. one day
     if (m_bAdminProtect == 1) m_btnSetPassword->setEnabled(true);
     const struct {
         CHotKeyEdit* control;
@@ -129,11 +131,10 @@ bool CKestrelleConfigP::OnInitDialog() {
         QObject::connect(hotKey.control, &CHotKeyEdit::valueChanged, m_labelHotKeyNote,
                          [note = m_labelHotKeyNote] { note->clear(); });
     }
-    return result;
 }
 
 void CKestrelleConfigP::OnAdminProtect() {
-    UpdateData(true);
+    m_bAdminProtect = m_checkAdminProtect->isChecked();
     m_btnSetPassword->setEnabled(m_bAdminProtect != 0);
 }
 
@@ -141,7 +142,7 @@ void CKestrelleConfigP::OnSetPassword() {
     CKestrelleSetPWDP page;
     page.m_bHideOldPassword = true;
     page.m_strDescription = LoadResString(IDS_ADMIN_PASSWORD_DESCRIPTION);
-    CPropertySheet sheet(IDS_SET_ADMIN_PASSWORD, Sheet());
+    CPropertySheet sheet(tr("Set Admin Password"), Sheet());
     sheet.AddPage(&page);
     if (sheet.DoModal() != ids::kIdOk) return;
     // Only the digest stays; the page wipes the password when it goes.
@@ -153,12 +154,9 @@ void CKestrelleConfigP::OnSetFont() {
     if (ChooseFont(font, Sheet())) m_lfDisplay = LogFontFromFont(font);
 }
 
-void CKestrelleConfigP::ReadHotKeys() {
+// The sheet closes: the hotkeys as the controls show them, whichever way.
+void CKestrelleConfigP::Closed() {
     if (m_hotKeyShowHide) SplitValue(m_hotKeyShowHide->Value(), m_wKeyShowHide, m_wModShowHide);
     if (m_hotKeyCopyPassword) SplitValue(m_hotKeyCopyPassword->Value(), m_wKeyCopyPassword, m_wModCopyPassword);
     if (m_hotKeyCopyUserName) SplitValue(m_hotKeyCopyUserName->Value(), m_wKeyCopyUserName, m_wModCopyUserName);
 }
-
-// The sheet closes: the hotkeys as the controls show them, whichever way.
-void CKestrelleConfigP::OnOK() { ReadHotKeys(); }
-void CKestrelleConfigP::OnCancel() { ReadHotKeys(); }

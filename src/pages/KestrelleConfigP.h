@@ -5,7 +5,9 @@
 // the display font, the three hotkeys as key and flags, and the delay after
 // which a copied password is taken off the clipboard.
 #include <QPointer>
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "pages/HotKeyEdit.h"
 #include "platform/Clipboard.h"
@@ -19,7 +21,7 @@ class QPushButton;
 class QSpinBox;
 
 class CKestrelleConfigP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleConfigP)
+    Q_OBJECT
 
 public:
     // The longest clipboard delay the page offers: one day.
@@ -63,10 +65,10 @@ public:
     QPushButton* m_btnSetFont = nullptr;
 
     QString Caption() const override { return tr("Settings"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
+    void Load() override;
+    bool Save() override;
+    // The controls' keys and flags into the six hotkey members.
+    void Closed() override;
 
     // Clicks of "Password protect this software.": the button follows it.
     void OnAdminProtect();
@@ -76,9 +78,9 @@ public:
     void OnSetFont();
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 
 private:
-    // The controls' keys and flags into the six hotkey members.
-    void ReadHotKeys();
+    // Each check box with its member.
+    std::array<std::pair<QCheckBox*, int*>, 6> Options();
 };

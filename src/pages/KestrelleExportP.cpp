@@ -19,8 +19,8 @@ QGroupBox* Choices(const QString& title, QRadioButton* first, QRadioButton* seco
 }
 }  // namespace
 
-void CKestrelleExportP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleExportP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     m_radioAll = new QRadioButton(tr("Export All Items."));
     m_radioSelected = new QRadioButton(tr("Export Selected Items."));
     column->addWidget(Choices(tr("Export Range"), m_radioAll, m_radioSelected));
@@ -30,14 +30,15 @@ void CKestrelleExportP::CreateControls(QWidget* window) {
     column->addStretch();
 }
 
-void CKestrelleExportP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeRadio(dx, {m_radioAll, m_radioSelected}, m_nExportRange);
-    ExchangeRadio(dx, {m_radioNormal, m_radioSpreadsheet}, m_nExportFormat);
-}
-
-bool CKestrelleExportP::OnInitDialog() {
+void CKestrelleExportP::Load() {
     m_nExportRange = 0;
     m_nExportFormat = 0;
-    return CPropertyPage::OnInitDialog();
+    m_radioAll->setChecked(true);
+    m_radioNormal->setChecked(true);
+}
+
+bool CKestrelleExportP::Save() {
+    m_nExportRange = m_radioSelected->isChecked() ? 1 : 0;
+    m_nExportFormat = m_radioSpreadsheet->isChecked() ? 1 : 0;
+    return true;
 }

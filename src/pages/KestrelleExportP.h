@@ -7,7 +7,7 @@
 class QRadioButton;
 
 class CKestrelleExportP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleExportP)
+    Q_OBJECT
 
 public:
     int m_nExportRange = -1;   // 0 all items, 1 selected items
@@ -19,9 +19,9 @@ public:
     QRadioButton* m_radioSpreadsheet = nullptr;
 
     QString Caption() const override { return tr("Export Profile"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
+    void Load() override;
+    bool Save() override;
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 };

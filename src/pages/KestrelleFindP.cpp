@@ -18,8 +18,8 @@ QString ShownText(const std::string& bytes) {
 }
 }  // namespace
 
-void CKestrelleFindP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleFindP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     column->addStretch();
     m_comboFind = new QComboBox;
     m_comboFind->setEditable(true);
@@ -34,29 +34,7 @@ void CKestrelleFindP::CreateControls(QWidget* window) {
         column->addWidget(box);
 }
 
-void CKestrelleFindP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeCheck(dx, m_checkCaseSensitive, m_bCaseSensitive);
-    ExchangeCheck(dx, m_checkInDescription, m_bInDescription);
-    ExchangeCheck(dx, m_checkInPathOrUrl, m_bInPathOrUrl);
-    ExchangeCheck(dx, m_checkInUserName, m_bInUserName);
-    ExchangeCheck(dx, m_checkInAdditionalInfo, m_bInAdditionalInfo);
-    ExchangeText(dx, m_comboFind, m_strFindText);
-    ValidateMaxChars(dx, m_strFindText, kMaxFindText);
-}
-
-bool CKestrelleFindP::OnInitDialog() {
-    m_bInDescription = 1;
-    m_bInPathOrUrl = 1;
-    m_bCaseSensitive = 0;
-    if (m_bHaveHistory) {
-        m_bCaseSensitive = m_initCaseSensitive ? 1 : 0;
-        m_bInDescription = m_initInDescription ? 1 : 0;
-        m_bInPathOrUrl = m_initInPathOrUrl ? 1 : 0;
-        m_bInUserName = m_initInUserName ? 1 : 0;
-        m_bInAdditionalInfo = m_initInAdditionalInfo ? 1 : 0;
-        m_strFindText = m_initText;
-    }
+void CKestrelleFindP::Load() {
     // Enter confirms the sheet; it never adds to the list.
     m_comboFind->setInsertPolicy(QComboBox::NoInsert);
     // The box keeps exactly what was typed: a completer would finish a
@@ -73,9 +51,22 @@ bool CKestrelleFindP::OnInitDialog() {
         return c != 0 ? c < 0 : a < b;
     });
     m_comboFind->addItems(entries);
+    for (auto [box, value] : Options()) box->setChecked(*value);
     // After the list is filled: adding the first entry would otherwise put it
     // into the edit field.
-    const bool result = CPropertyPage::OnInitDialog();
+    LoadText(m_comboFind, m_strFindText, kMaxFindText);
     m_comboFind->lineEdit()->selectAll();
-    return result;
+}
+
+bool CKestrelleFindP::Save() {
+    for (auto [box, value] : Options()) *value = box->isChecked();
+    return SaveText(m_comboFind, m_strFindText, kMaxFindText);
+}
+
+std::array<std::pair<QCheckBox*, bool*>, 5> CKestrelleFindP::Options() {
+    return {{{m_checkCaseSensitive, &m_bCaseSensitive},
+             {m_checkInDescription, &m_bInDescription},
+             {m_checkInPathOrUrl, &m_bInPathOrUrl},
+             {m_checkInUserName, &m_bInUserName},
+             {m_checkInAdditionalInfo, &m_bInAdditionalInfo}}};
 }

@@ -3,7 +3,9 @@
 // sorted) and the fields to search. Opens with the program-wide options and
 // last text given by its creator; the text is at most 500 bytes.
 #include <QComboBox>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/PropertySheet.h"
@@ -11,7 +13,7 @@
 class QCheckBox;
 
 class CKestrelleFindP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleFindP)
+    Q_OBJECT
 
 public:
     // The controls, in tab order.
@@ -22,28 +24,25 @@ public:
     QCheckBox* m_checkInAdditionalInfo = nullptr;
     QCheckBox* m_checkCaseSensitive = nullptr;
 
-    int m_bCaseSensitive = 0;
-    int m_bInDescription = 0;
-    int m_bInPathOrUrl = 0;
-    int m_bInUserName = 0;
-    int m_bInAdditionalInfo = 0;
+    // Set by the creator before the page opens (the program-wide options and
+    // last text), read after OK.
+    bool m_bCaseSensitive = false;
+    bool m_bInDescription = true;
+    bool m_bInPathOrUrl = true;
+    bool m_bInUserName = false;
+    bool m_bInAdditionalInfo = false;
     std::string m_strFindText;
-
-    // Set by the creator before the page opens: the options, the last text
-    // and the history shown in the list.
-    bool m_bHaveHistory = false;
-    int m_initCaseSensitive = 0;
-    int m_initInDescription = 1;
-    int m_initInPathOrUrl = 1;
-    int m_initInUserName = 1;
-    int m_initInAdditionalInfo = 1;
-    std::string m_initText;
+    // The history shown in the list.
     std::vector<std::string> m_history;
 
     QString Caption() const override { return tr("Find Item"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
+    void Load() override;
+    bool Save() override;
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
+
+private:
+    // Each check box with its member.
+    std::array<std::pair<QCheckBox*, bool*>, 5> Options();
 };

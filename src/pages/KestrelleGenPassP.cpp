@@ -8,14 +8,15 @@
 #include <string>
 
 #include "pages/PageForm.h"
-#include "platform/Resources.h"
-#include "res/Resource.h"
 #include "store/PasswordGenerator.h"
 #include "store/SecureMemory.h"
 
 using namespace kestrelle::platform;
-using namespace kestrelle::res;
 using namespace kestrelle::pages;
+
+namespace {
+constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
+}  // namespace
 
 std::int32_t ParseLeadingInt(const QString& text) {
     qsizetype i = 0;
@@ -33,8 +34,8 @@ std::int32_t ParseLeadingInt(const QString& text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void CKestrelleGenPassP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleGenPassP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     auto* lengths = new QGridLayout;
     m_editMinLength = NewLineEdit();
     m_editMaxLength = NewLineEdit();
@@ -53,7 +54,10 @@ void CKestrelleGenPassP::CreateControls(QWidget* window) {
     m_radioDontCare = new QRadioButton(tr("&Don't care."));
     m_radioUppercase = new QRadioButton(tr("U&ppercase."));
     m_radioLowercase = new QRadioButton(tr("Lo&wercase."));
-    for (QRadioButton* radio : {m_radioDontCare, m_radioUppercase, m_radioLowercase}) cases->addWidget(radio);
+    for (QRadioButton* radio : {m_radioDontCare, m_radioUppercase, m_radioLowercase}) {
+        m_matchCase.addButton(radio, static_cast<int>(m_matchCase.buttons().size()));
+        cases->addWidget(radio);
+    }
     column->addWidget(matchCase);
     m_editResult = NewLineEdit();
     m_editResult->setEnabled(false);
@@ -63,7 +67,7 @@ void CKestrelleGenPassP::CreateControls(QWidget* window) {
     m_btnCreate = NewButton(tr("&Create"));
     column->addWidget(m_btnCreate, 0, Qt::AlignRight);
     column->addStretch();
-    QObject::connect(m_btnCreate, &QPushButton::clicked, window, [this] { OnCreate(); });
+    QObject::connect(m_btnCreate, &QPushButton::clicked, this, [this] { OnCreate(); });
 }
 
 GeneratorSettings CKestrelleGenPassP::Options() const {
@@ -77,22 +81,31 @@ GeneratorSettings CKestrelleGenPassP::Options() const {
     return options;
 }
 
-void CKestrelleGenPassP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, m_editResult, m_strResult);
-    ValidateMaxChars(dx, m_strResult, static_cast<int>(kMaxTextLength));
-    ExchangeText(dx, m_editMaxLength, m_strMaxLength);
-    ValidateMaxChars(dx, m_strMaxLength, 3);
-    ExchangeCheck(dx, m_checkLetters, m_bLetters);
-    ExchangeCheck(dx, m_checkOtherChars, m_bOtherChars);
-    ExchangeText(dx, m_editMinLength, m_strMinLength);
-    ValidateMaxChars(dx, m_strMinLength, 3);
-    ExchangeCheck(dx, m_checkNumerals, m_bNumerals);
-    ExchangeRadio(dx, {m_radioDontCare, m_radioUppercase, m_radioLowercase}, m_nMatchCase);
-    ExchangeText(dx, m_labelResult, m_strResultLabel);
+bool CKestrelleGenPassP::Save() {
+    m_bLetters = m_checkLetters->isChecked();
+    m_bOtherChars = m_checkOtherChars->isChecked();
+    m_bNumerals = m_checkNumerals->isChecked();
+    m_nMatchCase = m_matchCase.checkedId();
+    return SaveText(m_editResult, m_strResult, kTextLimit) && SaveText(m_editMaxLength, m_strMaxLength, 3) &&
+           SaveText(m_editMinLength, m_strMinLength, 3);
 }
 
-bool CKestrelleGenPassP::OnInitDialog() {
+// Members into controls, also after each new password.
+void CKestrelleGenPassP::Fill() {
+    LoadText(m_editResult, m_strResult, kTextLimit);
+    LoadText(m_editMaxLength, m_strMaxLength, 3);
+    m_checkLetters->setChecked(m_bLetters);
+    m_checkOtherChars->setChecked(m_bOtherChars);
+    LoadText(m_editMinLength, m_strMinLength, 3);
+    m_checkNumerals->setChecked(m_bNumerals);
+    // An exclusive group cannot be cleared button by button.
+    m_matchCase.setExclusive(false);
+    for (QAbstractButton* radio : m_matchCase.buttons()) radio->setChecked(m_matchCase.id(radio) == m_nMatchCase);
+    m_matchCase.setExclusive(true);
+    m_labelResult->setText(tr("Result: (Length=%1)").arg(m_strResult.Size()));
+}
+
+void CKestrelleGenPassP::Load() {
     m_strMinLength = QStringLiteral("12");
     m_strMaxLength = QStringLiteral("20");
     m_bLetters = 1;
@@ -109,17 +122,11 @@ bool CKestrelleGenPassP::OnInitDialog() {
         m_nMatchCase = m_pSettings->nMatchCase;
     }
     m_strResult.Clear();
-    SetResultLabel();
-    return CPropertyPage::OnInitDialog();
-}
-
-void CKestrelleGenPassP::SetResultLabel() {
-    m_strResultLabel = LoadResString(IDS_RESULT_LENGTH);
-    m_strResultLabel.replace(QStringLiteral("%d"), QString::number(m_strResult.Size()));
+    Fill();
 }
 
 void CKestrelleGenPassP::OnCreate() {
-    if (!UpdateData(true)) return;
+    if (!Save()) return;
     std::string password;
     try {
         password = GeneratePassword(ParseLeadingInt(m_strMinLength), ParseLeadingInt(m_strMaxLength), m_bNumerals,
@@ -130,11 +137,7 @@ void CKestrelleGenPassP::OnCreate() {
     }
     m_strResult.Assign(password);
     kestrelle::SecureClear(password);
-    SetResultLabel();
-    UpdateData(false);
+    Fill();
 }
 
-bool CKestrelleGenPassP::OnApply() {
-    if (m_strResult.Empty()) return false;
-    return CPropertyPage::OnApply();
-}
+bool CKestrelleGenPassP::Accept() { return !m_strResult.Empty(); }

@@ -3,6 +3,7 @@
 // character classes and the case of letters. "&Create" may be pressed as
 // often as wanted; OK is refused, silently, until there is a result. The
 // caller reads m_strResult and the options after OK.
+#include <QButtonGroup>
 #include <QString>
 #include <cstdint>
 
@@ -21,7 +22,7 @@ class QPushButton;
 class QRadioButton;
 
 class CKestrelleGenPassP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleGenPassP)
+    Q_OBJECT
 
 public:
     // Starting options (not owned, may be null); used only when they hold a
@@ -34,7 +35,6 @@ public:
     QString m_strMinLength;
     int m_bNumerals = 0;
     int m_nMatchCase = -1;
-    QString m_strResultLabel;
 
     // The controls, in tab order.
     QLineEdit* m_editMinLength = nullptr;
@@ -53,18 +53,19 @@ public:
     GeneratorSettings Options() const;
 
     QString Caption() const override { return tr("Generate A Password"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
-    bool OnApply() override;
+    void Load() override;
+    bool Save() override;
+    bool Accept() override;
 
     // "&Create": a new password from the options in the controls.
     void OnCreate();
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 
 private:
-    void SetResultLabel();
+    void Fill();
+    QButtonGroup m_matchCase;
 };
 
 // A length text as a number: leading blanks, an optional sign, then the

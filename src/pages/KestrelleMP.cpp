@@ -9,8 +9,8 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
-void CKestrelleMP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleMP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     auto* group = new QGroupBox(tr("File Type"));
     auto* inside = new QVBoxLayout(group);
     inside->addWidget(TextLabel(
@@ -24,8 +24,8 @@ void CKestrelleMP::CreateControls(QWidget* window) {
     inside->addLayout(buttons);
     column->addWidget(group);
     column->addStretch();
-    QObject::connect(m_btnRegister, &QPushButton::clicked, window, [this] { OnRegister(); });
-    QObject::connect(m_btnUnregister, &QPushButton::clicked, window, [this] { OnUnregister(); });
+    QObject::connect(m_btnRegister, &QPushButton::clicked, this, [this] { OnRegister(); });
+    QObject::connect(m_btnUnregister, &QPushButton::clicked, this, [this] { OnUnregister(); });
 }
 
 void CKestrelleMP::OnRegister() {

@@ -9,7 +9,7 @@
 class QPushButton;
 
 class CKestrelleMP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleMP)
+    Q_OBJECT
 
 public:
     QPushButton* m_btnRegister = nullptr;
@@ -20,5 +20,5 @@ public:
     void OnUnregister();
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 };

@@ -3,14 +3,19 @@
 #include <QGroupBox>
 
 #include "pages/PageForm.h"
+#include "store/TextCodec.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
+namespace {
+constexpr int kMaxPassword = 400;
+}  // namespace
+
 CKestrellePWDP::CKestrellePWDP() : m_profileNameLabel("", 80, 700, false, QColor(0, 0, 255)) {}
 
-void CKestrellePWDP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrellePWDP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     m_groupProfileName = new QGroupBox(tr("Profile name:"));
     m_labelProfileName = TextLabel(QString());
     m_labelProfileName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -25,23 +30,12 @@ void CKestrellePWDP::CreateControls(QWidget* window) {
     if (m_bHideProfileName) m_groupProfileName->hide();
 }
 
-void CKestrellePWDP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, m_editPassword, m_strPassword);
-    ValidateMaxChars(dx, m_strPassword, 400);
-    if (!dx.m_bSaveAndValidate) {
-        // The two labels only show what the caller gave.
-        ExchangeText(dx, m_labelProfileName, m_strProfileName);
-        ExchangeText(dx, m_labelPrompt, m_strPrompt);
-    }
-}
-
-bool CKestrellePWDP::OnInitDialog() {
+void CKestrellePWDP::Load() {
     if (m_bHideProfileName) m_strProfileName.clear();
-    return CPropertyPage::OnInitDialog();
+    // The two labels only show what the caller gave.
+    m_labelProfileName->setText(QString::fromStdString(kestrelle::StoredTextToUtf8(m_strProfileName)));
+    m_labelPrompt->setText(m_strPrompt);
+    LoadText(m_editPassword, m_strPassword, kMaxPassword);
 }
 
-bool CKestrellePWDP::OnSetActive() {
-    m_editPassword->setFocus(Qt::OtherFocusReason);
-    return CPropertyPage::OnSetActive();
-}
+bool CKestrellePWDP::Save() { return SaveText(m_editPassword, m_strPassword, kMaxPassword); }

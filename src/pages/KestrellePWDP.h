@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 
 class CKestrellePWDP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrellePWDP)
+    Q_OBJECT
 
 public:
     CKestrellePWDP();
@@ -30,12 +30,11 @@ public:
     QLineEdit* m_editPassword = nullptr;
 
     QString Caption() const override { return tr("Need Password"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnInitDialog() override;
-    bool OnSetActive() override;
+    void Load() override;
+    bool Save() override;
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 
 private:
     CColorLabel m_profileNameLabel;

@@ -5,8 +5,12 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
-void CKestrelleSetNameP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+namespace {
+constexpr int kMaxName = 200;
+}  // namespace
+
+void CKestrelleSetNameP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     column->addWidget(
         TextLabel(tr("A profile is a file that contain the password items you created. You can create as many "
                      "profiles as you want.\n\nYou can also set a master password to the profile to protect it.")));
@@ -15,14 +19,9 @@ void CKestrelleSetNameP::CreateControls(QWidget* window) {
     column->addStretch();
 }
 
-void CKestrelleSetNameP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, m_editName, m_strName);
-    ValidateMaxChars(dx, m_strName, 200);
+void CKestrelleSetNameP::Load() {
+    LoadText(m_editName, m_strName, kMaxName);
+    m_editName->selectAll();
 }
 
-bool CKestrelleSetNameP::OnSetActive() {
-    m_editName->setFocus(Qt::OtherFocusReason);
-    m_editName->selectAll();
-    return CPropertyPage::OnSetActive();
-}
+bool CKestrelleSetNameP::Save() { return SaveText(m_editName, m_strName, kMaxName); }

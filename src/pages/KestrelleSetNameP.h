@@ -7,7 +7,7 @@
 class QLineEdit;
 
 class CKestrelleSetNameP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleSetNameP)
+    Q_OBJECT
 
 public:
     CKestrelleSetNameP() = default;
@@ -17,9 +17,9 @@ public:
     QLineEdit* m_editName = nullptr;
 
     QString Caption() const override { return tr("Profile Name"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnSetActive() override;
+    void Load() override;
+    bool Save() override;
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 };

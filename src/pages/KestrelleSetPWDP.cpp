@@ -2,15 +2,18 @@
 
 #include "pages/PageForm.h"
 #include "platform/Dialogs.h"
-#include "res/Resource.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
+namespace {
+constexpr int kMaxPassword = 400;
+}  // namespace
+
 CKestrelleSetPWDP::CKestrelleSetPWDP() : m_noteLabel("", 80, 400, false, QColor(255, 0, 0)) {}
 
-void CKestrelleSetPWDP::CreateControls(QWidget* window) {
-    QVBoxLayout* column = PageColumn(window);
+void CKestrelleSetPWDP::CreateControls() {
+    QVBoxLayout* column = PageColumn(this);
     m_labelDescription = TextLabel(tr("The master password is for protecting the profile itself."));
     column->addWidget(m_labelDescription);
     m_labelNote = TextLabel(
@@ -32,28 +35,21 @@ void CKestrelleSetPWDP::CreateControls(QWidget* window) {
     }
 }
 
-void CKestrelleSetPWDP::DoDataExchange(CDataExchange& dx) {
-    CPropertyPage::DoDataExchange(dx);
-    ExchangeText(dx, m_editNew, m_strNewPassword);
-    ValidateMaxChars(dx, m_strNewPassword, 400);
-    ExchangeText(dx, m_editReenter, m_strReenter);
-    ValidateMaxChars(dx, m_strReenter, 400);
-    ExchangeText(dx, m_editOld, m_strOldPassword);
-    ValidateMaxChars(dx, m_strOldPassword, 400);
-    if (!dx.m_bSaveAndValidate) ExchangeText(dx, m_labelDescription, m_strDescription);
+void CKestrelleSetPWDP::Load() {
+    LoadText(m_editNew, m_strNewPassword, kMaxPassword);
+    LoadText(m_editReenter, m_strReenter, kMaxPassword);
+    LoadText(m_editOld, m_strOldPassword, kMaxPassword);
+    m_labelDescription->setText(m_strDescription);
 }
 
-bool CKestrelleSetPWDP::OnSetActive() {
-    (m_bHideOldPassword ? m_editNew : m_editOld)->setFocus(Qt::OtherFocusReason);
-    return CPropertyPage::OnSetActive();
+bool CKestrelleSetPWDP::Save() {
+    return SaveText(m_editNew, m_strNewPassword, kMaxPassword) && SaveText(m_editReenter, m_strReenter, kMaxPassword) &&
+           SaveText(m_editOld, m_strOldPassword, kMaxPassword);
 }
 
-bool CKestrelleSetPWDP::OnApply() {
-    if (!UpdateData(true)) return false;
-    if (!(m_strNewPassword == m_strReenter)) {
-        ShowMessageBox(kestrelle::res::IDS_PASSWORDS_MISMATCH, MsgIcon::Error);
-        m_editNew->setFocus();
-        return false;
-    }
-    return CPropertyPage::OnApply();
+bool CKestrelleSetPWDP::Accept() {
+    if (m_strNewPassword == m_strReenter) return true;
+    ShowMessageBox(tr("The new passwords you entered do not match, please try again."), MsgIcon::Error);
+    m_editNew->setFocus();
+    return false;
 }

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 
 class CKestrelleSetPWDP : public kestrelle::platform::CPropertyPage {
-    Q_DECLARE_TR_FUNCTIONS(CKestrelleSetPWDP)
+    Q_OBJECT
 
 public:
     CKestrelleSetPWDP();
@@ -33,12 +33,12 @@ public:
     QLineEdit* m_editReenter = nullptr;
 
     QString Caption() const override { return tr("Password"); }
-    void DoDataExchange(kestrelle::platform::CDataExchange& dx) override;
-    bool OnSetActive() override;
-    bool OnApply() override;
+    void Load() override;
+    bool Save() override;
+    bool Accept() override;
 
 protected:
-    void CreateControls(QWidget* window) override;
+    void CreateControls() override;
 
 private:
     CColorLabel m_noteLabel;

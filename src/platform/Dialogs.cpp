@@ -71,6 +71,26 @@ void GiveFocusBack(QWidget* owner) {
     if (owner && owner->isVisible()) owner->activateWindow();
 }
 
+// The next queued test answer, or the default when none is queued.
+template <typename T>
+T NextAnswer(std::deque<T>& answers, T none = T()) {
+    if (answers.empty()) return none;
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::Warning;
+}
+
 int DefaultAnswer(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok: return ids::kIdOk;
@@ -89,25 +109,13 @@ static std::optional<int> TestAnswer(const QString& text, MsgIcon icon, MsgButto
     SeamState& seams = Seams();
     if (!seams.testMode) return std::nullopt;
     seams.shownMessages.push_back({text, icon, buttons, labels});
-    if (seams.messageAnswers.empty()) return DefaultAnswer(buttons);
-    const int answer = seams.messageAnswers.front();
-    seams.messageAnswers.pop_front();
-    return answer;
+    return NextAnswer(seams.messageAnswers, DefaultAnswer(buttons));
 }
 
 int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
     if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {})) return *answer;
 
-    QMessageBox box(DefaultParent(parent));
-    box.setWindowTitle(AppTitle());
-    box.setText(text);
-    switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    }
+    QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -147,14 +155,7 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
     if (const std::optional<int> answer = TestAnswer(text, icon, MsgButtons::YesNoCancel, {yesText, noText}))
         return *answer;
 
-    QMessageBox box(DefaultParent(parent));
-    box.setWindowTitle(AppTitle());
-    box.setText(text);
-    box.setIcon(icon == MsgIcon::Error         ? QMessageBox::Critical
-                : icon == MsgIcon::Information ? QMessageBox::Information
-                : icon == MsgIcon::Question    ? QMessageBox::Question
-                : icon == MsgIcon::None        ? QMessageBox::NoIcon
-                                               : QMessageBox::Warning);
+    QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
     QPushButton* yes = box.addButton(yesText, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(noText, QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
@@ -168,18 +169,9 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
     return ids::kIdCancel;
 }
 
-int ShowMessageBox(int stringId, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
-    return ShowMessageBox(LoadResString(stringId), icon, buttons, parent);
-}
-
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent) {
     SeamState& seams = Seams();
-    if (seams.testMode) {
-        if (seams.fileAnswers.empty()) return {};
-        QString answer = seams.fileAnswers.front();
-        seams.fileAnswers.pop_front();
-        return answer;
-    }
+    if (seams.testMode) return NextAnswer(seams.fileAnswers);
     QWidget* owner = DefaultParent(parent);
     const QString chosen = QFileDialog::getOpenFileName(owner, caption, QString(), filter);
     GiveFocusBack(owner);
@@ -192,9 +184,7 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
     QString chosen;
     if (seams.testMode) {
         seams.proposedSaveNames.append(proposed);
-        if (seams.fileAnswers.empty()) return {};
-        chosen = seams.fileAnswers.front();
-        seams.fileAnswers.pop_front();
+        chosen = NextAnswer(seams.fileAnswers);
     } else {
         QFileDialog dialog(DefaultParent(parent), caption, proposed, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -214,9 +204,7 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
 bool ChooseFont(QFont& font, QWidget* parent) {
     SeamState& seams = Seams();
     if (seams.testMode) {
-        if (seams.fontAnswers.empty()) return false;
-        auto [accept, chosen] = seams.fontAnswers.front();
-        seams.fontAnswers.pop_front();
+        auto [accept, chosen] = NextAnswer(seams.fontAnswers);
         if (accept) font = chosen;
         return accept;
     }
@@ -233,9 +221,7 @@ bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionO
     SeamState& seams = Seams();
     if (seams.testMode) {
         seams.printCaptions.append(caption);
-        if (seams.printAnswers.empty()) return false;
-        auto [accept, selection] = seams.printAnswers.front();
-        seams.printAnswers.pop_front();
+        auto [accept, selection] = NextAnswer(seams.printAnswers);
         selectionOnly = accept && selection && selectionAvailable;
         if (accept) printer.setPrintRange(selectionOnly ? QPrinter::Selection : QPrinter::AllPages);
         return accept;
@@ -256,12 +242,7 @@ bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionO
 
 bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) {
     SeamState& seams = Seams();
-    if (seams.testMode) {
-        if (seams.pageSetupAnswers.empty()) return false;
-        const bool accept = seams.pageSetupAnswers.front();
-        seams.pageSetupAnswers.pop_front();
-        return accept;
-    }
+    if (seams.testMode) return NextAnswer(seams.pageSetupAnswers);
     QPageSetupDialog dialog(&printer, DefaultParent(parent));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(dialog.parentWidget());
@@ -479,12 +460,7 @@ namespace seams {
 bool TakeSheetAnswer(testing::SheetAnswer& answer, const QString& caption) {
     SeamState& state = Seams();
     state.sheetCaptions.append(caption);
-    if (state.sheetAnswers.empty()) {
-        answer = nullptr;
-        return true;
-    }
-    answer = std::move(state.sheetAnswers.front());
-    state.sheetAnswers.pop_front();
+    answer = NextAnswer(state.sheetAnswers);
     return true;
 }
 long long WriteLimit() { return Seams().testMode ? Seams().writeLimit : -1; }

@@ -22,9 +22,6 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 // to the active window. Returns ids::kIdOk, kIdCancel, kIdYes or kIdNo.
 int ShowMessageBox(const QString& text, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
                    QWidget* parent = nullptr);
-// The same with the text from the string table.
-int ShowMessageBox(int stringId, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
-                   QWidget* parent = nullptr);
 // A Yes/No/Cancel question whose first two buttons say what they do
 // ("&Overwrite", "Save &As..."); Cancel keeps its own text. Returns kIdYes
 // for the first, kIdNo for the second, kIdCancel otherwise.

@@ -304,7 +304,7 @@ private slots:
         bool seenDuring = false;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             auto* page = static_cast<CKestrelleMP*>(sheet.Page(0));
-            QVERIFY(page->Window());
+            QVERIFY(page->Loaded());
             QTest::mouseClick(page->m_btnRegister, Qt::LeftButton);
             seenDuring = QFileInfo::exists(entry) && QFileInfo::exists(m_where.MimePackagePath());
             sheet.PressCancel();

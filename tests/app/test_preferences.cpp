@@ -351,7 +351,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), ConfigPage(sheet).m_checkRunAtBoot);
             // The delay's label leads to the spin box that took its placeholder's place.
             QLabel* delayLabel = nullptr;
-            for (QLabel* label : ConfigPage(sheet).Window()->findChildren<QLabel*>())
+            for (QLabel* label : ConfigPage(sheet).findChildren<QLabel*>())
                 if (label->text() == "Cl&ear a copied password after:") delayLabel = label;
             QVERIFY(delayLabel);
             QCOMPARE(delayLabel->buddy(), static_cast<QWidget*>(Delay(sheet)));

@@ -24,6 +24,7 @@
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
+#include "store/SettingsRecord.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -86,6 +87,8 @@ class TestFind : public QObject {
 private:
     std::unique_ptr<DocFixture> m_world;
     std::unique_ptr<CFindHistory> m_history;
+    kestrelle::SettingsRecord m_settings;
+    std::unique_ptr<kestrelle::CViewSettings> m_viewSettings;
     CKestrelleDoc* m_document = nullptr;
     CKestrelleView* m_view = nullptr;
 
@@ -97,7 +100,8 @@ private slots:
         m_world = std::make_unique<DocFixture>();
         ClearFindSection();
         m_history = std::make_unique<CFindHistory>();
-        CFindHistory::Attach(m_history.get());
+        m_viewSettings = std::make_unique<kestrelle::CViewSettings>(m_settings, nullptr, m_history.get());
+        m_world->UseViewSettings(m_viewSettings.get());
         m_document = m_world->NewProfile("Items", "pw");
         QVERIFY(m_document);
         m_view = m_world->ActiveView();
@@ -106,8 +110,8 @@ private slots:
     }
     void cleanup() {
         testing::TakeShownMessages();
-        CFindHistory::Attach(nullptr);
         m_world.reset();
+        m_viewSettings.reset();
         m_history.reset();
     }
 
@@ -334,12 +338,11 @@ private slots:
                 second.m_bInAdditionalInfo && !second.m_bCaseSensitive);
 
         // The list of the sheet is sorted and the text is the last one.
-        CFindHistory::Attach(&second);
+        *m_history = second;
         FindAnswer shown;
         QStringList list;
         AnswerFind({"abc"}, &shown, &list, false);
         QVERIFY(Run(ID_EDIT_FIND));
-        CFindHistory::Attach(m_history.get());
         QCOMPARE(shown.text, QStringLiteral("abc"));
         QCOMPARE(list.size(), 3);
         QStringList sorted = list;
@@ -367,7 +370,6 @@ private slots:
     }
 
     void withoutAnApplicationNothingIsStored() {
-        CFindHistory::Attach(nullptr);
         m_world.reset();
         CFindHistory history;
         QVERIFY(!history.LoadHistory());
@@ -375,7 +377,6 @@ private slots:
         QVERIFY(!history.SaveHistoryEntry("x"));
         QVERIFY(history.AddToHistory("x"));  // memory still changes
         QCOMPARE(history.m_strLastText, std::string("x"));
-        QVERIFY(CFindHistory::Current() == nullptr);
     }
 };
 

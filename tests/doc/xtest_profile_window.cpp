@@ -38,6 +38,7 @@
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
+#include "store/SettingsRecord.h"
 
 using kestrelle::CItemList;
 
@@ -191,13 +192,15 @@ private slots:
     // "BANK" is in the history; "Bank" typed with Case sensitive on and
     // confirmed with Enter is what is searched and stored.
     void findBoxKeepsWhatWasTyped() {
-        CKestrelleDoc* document = m_world->NewProfile("Find", "pw");
-        QVERIFY(document);
-        AddItems(document, {{"BANK"}, {"Bank"}});
         CFindHistory history;
         history.m_history = {"BANK"};
         history.m_strLastText = "BANK";
-        CFindHistory::Attach(&history);
+        kestrelle::SettingsRecord record;
+        kestrelle::CViewSettings settings(record, nullptr, &history);
+        m_world->UseViewSettings(&settings);
+        CKestrelleDoc* document = m_world->NewProfile("Find", "pw");
+        QVERIFY(document);
+        AddItems(document, {{"BANK"}, {"Bank"}});
         QString atEnter;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QVERIFY(Activate(sheet));
@@ -214,7 +217,6 @@ private slots:
             QTRY_VERIFY(!sheet.isVisible());
         });
         QVERIFY(m_world->Frame()->OnCommand(ID_EDIT_FIND));
-        CFindHistory::Attach(nullptr);
         QCOMPARE(atEnter, QString("Bank"));
         QCOMPARE(history.m_strLastText, std::string("Bank"));
         QCOMPARE(history.m_history, (std::vector<std::string>{"BANK", "Bank"}));

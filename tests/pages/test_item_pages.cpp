@@ -585,10 +585,10 @@ private slots:
             CKestrelleGenPassP generator;
             CPropertyPage& page = editorPage ? static_cast<CPropertyPage&>(editor) : generator;
             RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
-                const QRect area = page.Window()->rect();
-                for (QWidget* control : page.Window()->findChildren<QWidget*>()) {
-                    if (!control->isVisibleTo(page.Window())) continue;
-                    const QRect placed(control->mapTo(page.Window(), QPoint(0, 0)), control->size());
+                const QRect area = page.rect();
+                for (QWidget* control : page.findChildren<QWidget*>()) {
+                    if (!control->isVisibleTo(&page)) continue;
+                    const QRect placed(control->mapTo(&page, QPoint(0, 0)), control->size());
                     QVERIFY2(area.contains(placed), control->metaObject()->className());
                     // Buttons, boxes and labels show their whole text.
                     if (auto* button = qobject_cast<QAbstractButton*>(control)) {

@@ -71,9 +71,9 @@ int PageNamed(const char* name) {
 void ShowPage(CPropertyPage& page, const std::function<void(CPropertySheet&, QWidget&)>& check) {
     bool shown = false;
     testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-        QVERIFY(page.Window());
+        QVERIFY(page.Loaded());
         shown = true;
-        check(sheet, *page.Window());
+        check(sheet, page);
         sheet.PressCancel();
     });
     CPropertySheet sheet(QStringLiteral("Forms"));
@@ -237,9 +237,8 @@ private slots:
             for (int i = 0; i < shown.PageCount(); ++i) {
                 QVERIFY(shown.SetActivePage(i));
                 shown.layout()->activate();
-                QWidget* window = shown.Page(i)->Window();
-                QVERIFY(window);
-                for (const QString& fault : LayoutFaults(*window))
+                QVERIFY(shown.Page(i)->Loaded());
+                for (const QString& fault : LayoutFaults(*shown.Page(i)))
                     faults << QStringLiteral("%1: %2").arg(shown.Page(i)->Caption(), fault);
             }
             shown.PressCancel();

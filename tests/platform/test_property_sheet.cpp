@@ -1,11 +1,10 @@
-// Property sheets and pages: data exchange, limits, OK / Cancel / Escape,
+// Property sheets and pages: loading and saving, limits, OK / Cancel / Escape,
 // the two-page sheet.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -21,16 +20,14 @@ class CNamePage : public CPropertyPage {
 public:
     QString m_strName;
     QString m_strPrompt;
-    int m_bRemember = 0;
-    int m_nChoice = 0;
+    bool m_bRemember = false;
     int applies = 0;
     QLineEdit* m_editName = nullptr;
     QCheckBox* m_checkRemember = nullptr;
-    QRadioButton* m_radios[3] = {};
     QLabel* m_labelPrompt = nullptr;
     QString Caption() const override { return QStringLiteral("Name"); }
-    void CreateControls(QWidget* window) override {
-        auto* layout = new QVBoxLayout(window);
+    void CreateControls() override {
+        auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(QStringLiteral("&Name:"));
         m_editName = new QLineEdit;
         label->setBuddy(m_editName);
@@ -38,19 +35,20 @@ public:
         layout->addWidget(m_editName);
         m_checkRemember = new QCheckBox(QStringLiteral("&Remember"));
         layout->addWidget(m_checkRemember);
-        for (QRadioButton*& radio : m_radios) layout->addWidget(radio = new QRadioButton(QStringLiteral("choice")));
         layout->addWidget(m_labelPrompt = new QLabel(QStringLiteral("placeholder")));
     }
-    void DoDataExchange(CDataExchange& dx) override {
-        ExchangeText(dx, m_editName, m_strName);
-        ValidateMaxChars(dx, m_strName, 10);
-        ExchangeCheck(dx, m_checkRemember, m_bRemember);
-        ExchangeRadio(dx, {m_radios[0], m_radios[1], m_radios[2]}, m_nChoice);
-        ExchangeText(dx, m_labelPrompt, m_strPrompt);
+    void Load() override {
+        LoadText(m_editName, m_strName, 10);
+        m_checkRemember->setChecked(m_bRemember);
+        m_labelPrompt->setText(m_strPrompt);
     }
-    bool OnApply() override {
+    bool Save() override {
+        m_bRemember = m_checkRemember->isChecked();
+        return SaveText(m_editName, m_strName, 10);
+    }
+    bool Accept() override {
         ++applies;
-        return CPropertyPage::OnApply();
+        return true;
     }
 };
 
@@ -59,11 +57,9 @@ public:
     std::string m_szName;
     QLineEdit* m_editName = nullptr;
     QString Caption() const override { return QStringLiteral("Bytes"); }
-    void CreateControls(QWidget* window) override { (new QVBoxLayout(window))->addWidget(m_editName = new QLineEdit); }
-    void DoDataExchange(CDataExchange& dx) override {
-        ExchangeText(dx, m_editName, m_szName);
-        ValidateMaxChars(dx, m_szName, 12);
-    }
+    void CreateControls() override { (new QVBoxLayout(this))->addWidget(m_editName = new QLineEdit); }
+    void Load() override { LoadText(m_editName, m_szName, 12); }
+    bool Save() override { return SaveText(m_editName, m_szName, 12); }
 };
 
 class CMatchPage : public CPropertyPage {
@@ -74,20 +70,20 @@ public:
     QLineEdit* m_editNew = nullptr;
     QLineEdit* m_editAgain = nullptr;
     QString Caption() const override { return QStringLiteral("Password"); }
-    void CreateControls(QWidget* window) override {
-        auto* layout = new QVBoxLayout(window);
+    void CreateControls() override {
+        auto* layout = new QVBoxLayout(this);
         for (QLineEdit** edit : {&m_editNew, &m_editAgain}) {
             layout->addWidget(*edit = new QLineEdit);
             (*edit)->setEchoMode(QLineEdit::Password);
         }
     }
-    void DoDataExchange(CDataExchange& dx) override {
-        ExchangeText(dx, m_editNew, m_strNew);
-        ExchangeText(dx, m_editAgain, m_strAgain);
+    bool Save() override {
+        m_strNew = m_editNew->text();
+        m_strAgain = m_editAgain->text();
+        return true;
     }
-    bool OnApply() override {
+    bool Accept() override {
         ++applies;
-        if (!UpdateData(true)) return false;
         if (m_strNew != m_strAgain) {
             ShowMessageBox(QStringLiteral("The new passwords you entered do not match, please try again."),
                            MsgIcon::Error);
@@ -110,32 +106,26 @@ private slots:
     void init() { testing::EnableTestMode(true); }
     void cleanup() { testing::EnableTestMode(false); }
 
-    void exchangeMovesMembersBothWays() {
+    void pagesLoadAndSaveTheirMembers() {
         CNamePage page;
         page.m_strName = "Profile1";
         page.m_strPrompt = "Please enter the name.";
-        page.m_bRemember = 1;
-        page.m_nChoice = 2;
+        page.m_bRemember = true;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             QCOMPARE(sheet.windowTitle(), QStringLiteral("Create New Profile"));
             QCOMPARE(page.m_editName->text(), QStringLiteral("Profile1"));
             QCOMPARE(page.m_labelPrompt->text(), QStringLiteral("Please enter the name."));
             QVERIFY(page.m_checkRemember->isChecked());
-            QVERIFY(page.m_radios[2]->isChecked());
-            QVERIFY(!page.m_radios[0]->isChecked());
 
             page.m_editName->setText("Bank");
             page.m_checkRemember->setChecked(false);
-            page.m_radios[1]->click();
-            QVERIFY(!page.m_radios[2]->isChecked());  // one group
             QVERIFY(sheet.PressOK());
         });
         CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
         sheet.AddPage(&page);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
         QCOMPARE(page.m_strName, QStringLiteral("Bank"));
-        QCOMPARE(page.m_bRemember, 0);
-        QCOMPARE(page.m_nChoice, 1);
+        QVERIFY(!page.m_bRemember);
         QCOMPARE(page.applies, 1);
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList({"Create New Profile"}));
     }
@@ -267,7 +257,7 @@ private slots:
         CNamePage name;
         CMatchPage password;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
-            QVERIFY(!password.Window());
+            QVERIFY(!password.Loaded());
             name.m_editName->setText("Home");
             QVERIFY(sheet.PressOK());
         });
@@ -340,7 +330,7 @@ private slots:
             QVERIFY(!sheet.SetActivePage(1));
             QCOMPARE(sheet.ActiveIndex(), 0);
             QCOMPARE(sheet.findChild<QTabWidget*>()->currentIndex(), 0);
-            QVERIFY(!password.Window());
+            QVERIFY(!password.Loaded());
             sheet.PressCancel();
         });
         CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
