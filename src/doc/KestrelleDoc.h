@@ -26,7 +26,8 @@ public:
     // Asks first when the save would leave out what the open could not read
     // (once agreed, not again for this document); No saves nothing.
     bool OnSaveDocument(const QString& path) override;
-    bool Serialize(kestrelle::platform::CArchive& archive) override;
+    bool ReadFrom(kestrelle::CByteStream& in, QString& error) override;
+    bool WriteTo(kestrelle::CByteStream& out, QString& error) override;
     void SetTitle(const QString& title) override;
 
     // The profile name as it is shown (stored bytes read as text).

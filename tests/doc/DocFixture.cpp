@@ -36,10 +36,9 @@ DocFixture::DocFixture() {
     RegisterAll();
     m_app = std::make_unique<CApplicationBase>();
     m_app->LoadStdProfileSettings(5);
-    m_app->AddDocTemplate(new CDocumentTemplate(
-        {QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"), QStringLiteral(".KSF")}, IDR_KESTRELLE_TYPE,
-        IDI_PROFILE_ICON, [] { return new CKestrelleDoc; }, [] { return new CChildFrameBase; },
-        [this] { return new CKestrelleView(m_viewSettings); }));
+    m_app->SetDocumentType({QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"), QStringLiteral(".KSF"),
+                            IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
+                            [] { return new CChildFrameBase; }, [this] { return new CKestrelleView(m_viewSettings); }});
     m_frame = std::make_unique<CMainFrameBase>();
     CMainFrameBase::Config config;
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};

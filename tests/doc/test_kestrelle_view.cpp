@@ -361,8 +361,8 @@ private slots:
         QVERIFY(wide);
         AddItem(wide, QByteArray(300, 'W').constData());
         // A fresh window on a profile whose first column is wider than the window.
-        auto* frame = wide->GetDocTemplate()->CreateNewFrame(wide);
-        wide->GetDocTemplate()->InitialUpdateFrame(frame, wide);
+        auto* frame = wide->Application()->CreateNewFrame(wide);
+        wide->Application()->InitialUpdateFrame(frame, wide);
         CKestrelleView* view = m_world->ActiveView();
         QVERIFY(view->isVisible());
         QCoreApplication::processEvents();
