@@ -101,7 +101,6 @@ std::vector<CViewBase*> CDocumentBase::Views() const {
 }
 
 bool CDocumentBase::OnNewDocument() {
-    DeleteContents();
     m_pathName.clear();
     m_diskIdentity.reset();
     SetModifiedFlag(false);
@@ -123,7 +122,6 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
                            MsgIcon::Error);
         return false;
     }
-    DeleteContents();
     SetModifiedFlag(true);
     bool ok = true;
     QString reason;
@@ -134,7 +132,6 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
         reason = QString::fromUtf8(e.what());
     }
     if (!ok) {
-        DeleteContents();
         ShowMessageBox(
             StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2").arg(QDir::toNativeSeparators(path), reason),
             MsgIcon::Error);
@@ -247,7 +244,6 @@ void CDocumentBase::OnCloseDocument() {
         frame->deleteLater();
     }
     m_views.clear();
-    DeleteContents();
     if (CApplicationBase* app = std::exchange(m_app, nullptr)) {
         app->RemoveDocument(this);
         app->UpdateAllFrameTitles();  // a twin's file name may go from its title
@@ -255,10 +251,6 @@ void CDocumentBase::OnCloseDocument() {
     if (auto* main = CMainFrameBase::Instance()) main->UpdateMenuBar();
     deleteLater();
 }
-
-bool CDocumentBase::ReadFrom(kestrelle::CByteStream&, QString&) { return true; }
-
-bool CDocumentBase::WriteTo(kestrelle::CByteStream&, QString&) { return true; }
 
 void CDocumentBase::SetTitle(const QString& title) {
     m_title = title;
@@ -296,11 +288,6 @@ void CDocumentBase::AddView(CViewBase* view) {
 void CDocumentBase::RemoveView(CViewBase* view) {
     std::erase_if(m_views, [view](const QPointer<CViewBase>& v) { return !v || v == view; });
     if (view && view->GetDocument() == this) view->SetDocument(nullptr);
-}
-
-void CDocumentBase::UpdateAllViews(CViewBase* sender, long hint) {
-    for (CViewBase* view : Views())
-        if (view != sender) view->OnUpdate(sender, hint);
 }
 
 std::vector<CChildFrameBase*> CDocumentBase::Frames() const {

@@ -9,7 +9,6 @@
 //   ReadFrom / WriteTo   read or write the document; on failure return false
 //                        with a reason for the user in error
 //   SetTitle(text)       compose the shown title, then call the base
-//   DeleteContents()
 // Built in: Save (kFileSave), Save As (kFileSaveAs), Close (kFileClose) as commands of the
 // document; the prompt to save changes; saving through an atomic replace so a
 // failed save never damages the file on disk (the user is told, the document
@@ -86,17 +85,16 @@ public:
     // replaced (the user is told).
     virtual bool OnSaveDocument(const QString& path);
     // Closes every window of the document and schedules its deletion.
-    virtual void OnCloseDocument();
-    virtual bool ReadFrom(kestrelle::CByteStream& in, QString& error);
-    virtual bool WriteTo(kestrelle::CByteStream& out, QString& error);
-    virtual void DeleteContents() {}
+    void OnCloseDocument();
+    virtual bool ReadFrom(kestrelle::CByteStream& in, QString& error) = 0;
+    virtual bool WriteTo(kestrelle::CByteStream& out, QString& error) = 0;
     virtual void SetTitle(const QString& title);
-    virtual bool IsModified() const { return m_modified; }
+    bool IsModified() const { return m_modified; }
     // Also tells the main frame, whose commands (Save...) follow the flag.
-    virtual void SetModifiedFlag(bool modified = true);
+    void SetModifiedFlag(bool modified = true);
     // Asks "Save changes to <DistinctName>?" when modified: Yes saves (false when the
     // save fails or is cancelled), No drops the changes, Cancel returns false.
-    virtual bool SaveModified();
+    bool SaveModified();
 
     // ---- state ----
     const QString& GetTitle() const { return m_title; }
@@ -113,8 +111,6 @@ public:
     std::vector<CViewBase*> Views() const;
     void AddView(CViewBase* view);
     void RemoveView(CViewBase* view);
-    // Calls OnUpdate(sender, hint) on every view except sender.
-    void UpdateAllViews(CViewBase* sender, long hint = 0);
     // The child frames showing this document, in creation order.
     std::vector<CChildFrameBase*> Frames() const;
     // Retitles every frame (after a title change).

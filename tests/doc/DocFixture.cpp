@@ -97,7 +97,7 @@ void AddItem(CKestrelleDoc* document, const char* description, const char* path)
     document->m_profile.InsertItem(item, nullptr);
     document->SetModifiedFlag(true);
     document->SetTitle(document->ProfileNameText());
-    document->UpdateAllViews(nullptr);
+    emit document->itemsChanged();
 }
 
 void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
@@ -108,7 +108,7 @@ void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
         for (int i = 0; i < CPasswordItem::kTextCount; ++i) item->SetText(i, texts[i], std::strlen(texts[i]));
         document->m_profile.InsertItem(item, nullptr);  // at the end
     }
-    document->UpdateAllViews(nullptr);
+    emit document->itemsChanged();
 }
 
 QList<int> SelectedRows(const CKestrelleView* view) {
