@@ -28,7 +28,7 @@ struct Window {
         document = world->NewProfile("Bench", kestrelle::bench::kBenchPassword);
         if (document) {
             kestrelle::bench::FillProfile(document->m_profile, items);
-            document->UpdateAllViews(nullptr);
+            emit document->itemsChanged();
             view = world->ActiveView();
         }
     }

@@ -114,7 +114,7 @@ void CKestrelleApp::OnAppAbout() {
 
 bool CKestrelleApp::ApplyDisplayFont() {
     m_viewSettings.NotifyDisplayFont();
-    return !DocTemplates().empty();
+    return Type().newDocument != nullptr;
 }
 
 bool CKestrelleApp::InitInstance(const QStringList& arguments) {
@@ -125,11 +125,10 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
 
     // ".KSF" is the extension profiles are known by (file types, other
     // programs' lists): it stays whatever the language.
-    AddDocTemplate(new CDocumentTemplate(
-        {QCoreApplication::translate("CKestrelleApp", "Profile"),
-         QCoreApplication::translate("CKestrelleApp", "Kestrelle Profile"), QStringLiteral(".KSF")},
-        IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; }, [] { return new CChildFrame; },
-        [this] { return new CKestrelleView(&m_viewSettings); }));
+    SetDocumentType({QCoreApplication::translate("CKestrelleApp", "Profile"),
+                     QCoreApplication::translate("CKestrelleApp", "Kestrelle Profile"), QStringLiteral(".KSF"),
+                     IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
+                     [] { return new CChildFrame; }, [this] { return new CKestrelleView(&m_viewSettings); }});
 
     // The main frame exists, hidden, from here on.
     m_mainFrame = std::make_unique<CMainFrame>();

@@ -52,7 +52,7 @@ public:
     CAppSettings& Settings() { return m_settings; }
     CFindHistory& FindHistory() { return m_findHistory; }
     // Gives every open view the display font of the settings; false when
-    // there is no document template.
+    // there is no document type yet.
     bool ApplyDisplayFont();
 
     // Carries out a shell command: 0 new profile, 1 open fileName, 2 open and

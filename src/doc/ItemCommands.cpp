@@ -65,7 +65,7 @@ void CKestrelleView::ChangeTail() {
     CKestrelleDoc* document = GetDocument();
     document->SetModifiedFlag(true);
     document->SetTitle(document->ProfileNameText());
-    document->UpdateAllViews(nullptr);
+    emit document->itemsChanged();
 }
 
 CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOfRow(m_list->FirstSelected()); }

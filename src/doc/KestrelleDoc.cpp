@@ -9,6 +9,7 @@
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/AppContext.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Document.h"
 #include "platform/FrameworkIds.h"
@@ -141,7 +142,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
             passwordPage.m_editPassword->selectAll();
         }
     }
-    // The base reads the whole file again through Serialize, under the digest
+    // The base reads the whole file again through ReadFrom, under the digest
     // the header just proved.
     if (!CDocumentBase::OnOpenDocument(path)) return false;
     // Said once the profile is open; the file stays as it is until a save.
@@ -166,24 +167,23 @@ void CKestrelleDoc::ReportLoad() const {
     ShowMessageBox(found.join(QStringLiteral("\n\n")), MsgIcon::Warning);
 }
 
-bool CKestrelleDoc::Serialize(CArchive& archive) {
-    if (archive.IsLoading()) {
-        // Damaged item records are skipped by Load; only a header that no
-        // longer opens fails, so a half-read profile is never shown as whole.
-        m_loadReport = {};
-        m_leaveOutAgreed = false;
-        if (!m_profile.Load(archive.Stream(), nullptr)) {
-            archive.SetError(QObject::tr("The file is not a profile, or it was changed while being opened."));
-            return false;
-        }
-        m_loadReport = m_profile.GetLoadReport();
-        return true;
-    }
-    if (!m_profile.Save(archive.Stream())) {
-        archive.SetError(QObject::tr("An item of the profile could not be encrypted."));
+bool CKestrelleDoc::ReadFrom(kestrelle::CByteStream& in, QString& error) {
+    // Damaged item records are skipped by Load; only a header that no longer
+    // opens fails, so a half-read profile is never shown as whole.
+    m_loadReport = {};
+    m_leaveOutAgreed = false;
+    if (!m_profile.Load(in, nullptr)) {
+        error = QObject::tr("The file is not a profile, or it was changed while being opened.");
         return false;
     }
+    m_loadReport = m_profile.GetLoadReport();
     return true;
+}
+
+bool CKestrelleDoc::WriteTo(kestrelle::CByteStream& out, QString& error) {
+    if (m_profile.Save(out)) return true;
+    error = QObject::tr("An item of the profile could not be encrypted.");
+    return false;
 }
 
 bool CKestrelleDoc::OnSaveDocument(const QString& path) {
@@ -233,8 +233,8 @@ void CKestrelleDoc::OnSetProfileName() {
     m_profile.SetName(page.m_strName);
     SetModifiedFlag(true);
     // An empty name falls back to the default title ("Profile<n>").
-    if (CDocumentTemplate* docTemplate = GetDocTemplate())
-        docTemplate->SetDefaultTitle(this);
+    if (CApplicationBase* app = Application())
+        app->SetDefaultTitle(this);
     else
         SetTitle(QString());
 }

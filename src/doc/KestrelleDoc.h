@@ -7,8 +7,9 @@
 // name (plus " *" while modified) and carries the commands Password
 // (ID_FILE_SET_MASTER_PASSWORD) and Profile Name (ID_FILE_SET_PROFILE_NAME).
 //
-// After every change of the profile a command calls, in this order:
-// SetModifiedFlag(true), SetTitle(profile name), UpdateAllViews(nullptr).
+// After every change of the profile's items a command calls, in this order:
+// SetModifiedFlag(true), SetTitle(profile name), then emits itemsChanged,
+// which every view of the document follows.
 #include <QString>
 
 #include "platform/CommandActions.h"
@@ -27,7 +28,8 @@ public:
     // Asks first when the save would leave out what the open could not read
     // (once agreed, not again for this document); No saves nothing.
     bool OnSaveDocument(const QString& path) override;
-    bool Serialize(kestrelle::platform::CArchive& archive) override;
+    bool ReadFrom(kestrelle::CByteStream& in, QString& error) override;
+    bool WriteTo(kestrelle::CByteStream& out, QString& error) override;
     void SetTitle(const QString& title) override;
 
     // The profile name as it is shown (stored bytes read as text).
@@ -44,12 +46,15 @@ public:
     // anything after the declared records).
     kestrelle::LoadReport m_loadReport;
 
+signals:
+    // Items were added, removed or changed.
+    void itemsChanged();
+
 private:
     // Says what the open found, when there was anything to say.
     void ReportLoad() const;
     // True when the user wants the empty new password (asked first).
     static bool AcceptEmptyPassword(const kestrelle::SecretText& password);
-
     // The user agreed to a save that leaves unreadable parts out.
     bool m_leaveOutAgreed = false;
 };

@@ -217,6 +217,12 @@ void CKestrelleView::ShowFound(const kestrelle::FindResult& result) {
     if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(result.message);
 }
 
+void CKestrelleView::OnInitialUpdate() {
+    if (CKestrelleDoc* document = GetDocument())
+        connect(document, &CKestrelleDoc::itemsChanged, this, [this] { OnUpdate(nullptr, 0); });
+    CViewBase::OnInitialUpdate();
+}
+
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
     const int selected = m_list->FirstSelected();
 

@@ -2,7 +2,7 @@
 // CKestrelleView: the list of a profile's items in a profile window.
 //
 // One row per item, in the profile's chain order after every refill
-// (OnUpdate); the sort commands (None / A-Z / Z-A, or a click on the "Items"
+// (OnUpdate, also on the document's itemsChanged); the sort commands (None / A-Z / Z-A, or a click on the "Items"
 // header) reorder rows only, never the chain, and a refill does not sort
 // again. A refill keeps the selection by row number (the first selected row
 // only), writes "%d Items" into the main window's item-count pane and sizes
@@ -66,6 +66,8 @@ public:
     CKestrelleDoc* GetDocument() const;
     kestrelle::CItemList* List() const { return m_list; }
 
+    // Follows the document's itemsChanged from here on, and fills the list.
+    void OnInitialUpdate() override;
     void OnUpdate(kestrelle::platform::CViewBase* sender, long hint) override;
     void OnActivateView(bool activate, kestrelle::platform::CViewBase* activatedView,
                         kestrelle::platform::CViewBase* deactivatedView) override;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "platform/Dialogs.h"
 #include "platform/Document.h"
@@ -11,6 +12,7 @@
 #include "platform/FrameworkIds.h"
 #include "platform/Resources.h"
 #include "platform/UserStore.h"
+#include "platform/View.h"
 
 namespace kestrelle::platform {
 
@@ -96,13 +98,10 @@ CApplicationBase::~CApplicationBase() {
     // they hold (profiles and their secrets) is cleared and freed.
     CloseAllDocuments();
     if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_templates.clear();
     if (AppSlot() == this) AppSlot() = nullptr;
 }
 
 CApplicationBase* CApplicationBase::Instance() { return AppSlot(); }
-
-void CApplicationBase::AddDocTemplate(CDocumentTemplate* docTemplate) { m_templates.emplace_back(docTemplate); }
 
 void CApplicationBase::LoadStdProfileSettings(int entries) {
     m_recent = std::make_unique<CRecentFileList>(entries);
@@ -115,49 +114,147 @@ void CApplicationBase::AddToRecentFileList(const QString& path) {
     m_recent->WriteList();
 }
 
-void CApplicationBase::OnFileNew() {
-    if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(QString());
-}
+CDocumentBase* CApplicationBase::OnFileNew() { return m_type.newDocument ? MakeDocument(QString()) : nullptr; }
 
 void CApplicationBase::OnFileOpen() {
-    if (m_templates.empty()) return;
-    const QString path = GetOpenFileName(QStringLiteral("Open"), m_templates.front()->FileDialogFilter());
+    if (!m_type.newDocument) return;
+    const QString path = GetOpenFileName(QStringLiteral("Open"), FileDialogFilter());
     if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
 CDocumentBase* CApplicationBase::OpenDocumentFile(const QString& path) {
-    if (path.isEmpty() || m_templates.empty()) return nullptr;
+    if (path.isEmpty() || !m_type.newDocument) return nullptr;
     const QString absolute = CleanAbsolute(path);
-    for (const auto& docTemplate : m_templates) {
-        if (CDocumentBase* open = docTemplate->FindDocument(absolute)) {
-            // Already open: its window comes forward, nothing is asked again.
-            const std::vector<CChildFrameBase*> frames = open->Frames();
-            if (!frames.empty()) {
-                CChildFrameBase* frame = frames.front();
-                if (frame->isMinimized()) frame->showNormal();
-                if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
-            }
-            return open;
+    if (CDocumentBase* open = FindDocument(absolute)) {
+        // Already open: its window comes forward, nothing is asked again.
+        const std::vector<CChildFrameBase*> frames = open->Frames();
+        if (!frames.empty()) {
+            CChildFrameBase* frame = frames.front();
+            if (frame->isMinimized()) frame->showNormal();
+            if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
         }
+        return open;
     }
-    return m_templates.front()->OpenDocumentFile(absolute);
-}
-
-std::vector<CDocumentBase*> CApplicationBase::Documents() const {
-    std::vector<CDocumentBase*> documents;
-    for (const auto& docTemplate : m_templates)
-        for (CDocumentBase* document : docTemplate->Documents()) documents.push_back(document);
-    return documents;
+    return MakeDocument(absolute);
 }
 
 bool CApplicationBase::SaveAllModified() {
-    for (CDocumentBase* document : Documents())
+    // A copy: a save may retitle, never list or unlist, but the list is the
+    // documents' own to change.
+    const std::vector<CDocumentBase*> documents = m_documents;
+    for (CDocumentBase* document : documents)
         if (!document->SaveModified()) return false;
     return true;
 }
 
 void CApplicationBase::CloseAllDocuments() {
-    for (CDocumentBase* document : Documents()) document->OnCloseDocument();
+    const std::vector<CDocumentBase*> documents = m_documents;
+    for (CDocumentBase* document : documents) document->OnCloseDocument();
+}
+
+CDocumentBase* CApplicationBase::FindDocument(const QString& path) const {
+    const QString wanted = CleanAbsolute(path);
+    if (wanted.isEmpty()) return nullptr;
+    for (CDocumentBase* document : m_documents)
+        if (!document->IsClosing() && document->GetPathName() == wanted) return document;
+    return nullptr;
+}
+
+void CApplicationBase::RemoveDocument(CDocumentBase* document) {
+    std::erase(m_documents, document);
+    if (document && document->Application() == this) document->SetApplication(nullptr);
+}
+
+QString CApplicationBase::FileDialogFilter() const {
+    const QString& ext = m_type.extension;
+    QStringList filters;
+    if (!ext.isEmpty()) {
+        // Linux file names are case-sensitive: accept both spellings of the extension.
+        const QString lower = QLatin1Char('*') + ext.toLower();
+        const QString upper = QLatin1Char('*') + ext.toUpper();
+        filters << QStringLiteral("%1 (%2)").arg(m_type.fileType,
+                                                 lower == upper ? lower : upper + QLatin1Char(' ') + lower);
+    }
+    QString all = LoadResString(ids::kStrAllFiles);
+    filters << (all.isEmpty() ? QStringLiteral("All Files (*)") : all);
+    return filters.join(QStringLiteral(";;"));
+}
+
+void CApplicationBase::SetDefaultTitle(CDocumentBase* document) {
+    QString name = m_type.untitled;
+    if (name.isEmpty()) name = LoadResString(ids::kStrUntitled);
+    if (name.isEmpty()) name = QStringLiteral("Untitled");
+    document->SetTitle(name + QString::number(m_untitledCount + 1));
+}
+
+CChildFrameBase* CApplicationBase::CreateNewFrame(CDocumentBase* document) {
+    CChildFrameBase* frame = m_type.newFrame ? m_type.newFrame() : new CChildFrameBase;
+    CViewBase* view = m_type.newView ? m_type.newView() : new CViewBase;
+    document->AddView(view);
+    frame->SetView(view);
+    if (m_type.iconId) frame->setWindowIcon(LoadResIcon(m_type.iconId));
+    if (auto* main = CMainFrameBase::Instance()) main->MdiArea()->addSubWindow(frame);
+    frame->hide();
+    return frame;
+}
+
+void CApplicationBase::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase* document, bool activate) {
+    if (CViewBase* view = frame->GetActiveView()) view->OnInitialUpdate();
+    document->UpdateFrameTitles();
+    UpdateAllFrameTitles();  // a twin of the same name now needs its file name
+    if (auto* main = CMainFrameBase::Instance(); main && frame->mdiArea()) {
+        QMdiArea* area = main->MdiArea();
+        QMdiSubWindow* active = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
+        if (active && active->isMaximized() && active != frame) {
+            // A maximised window hands its state on, as users expect.
+            frame->showMaximized();
+        } else {
+            int shown = 0;
+            for (QMdiSubWindow* window : area->subWindowList())
+                if (window != frame && window->isVisible() && !window->isMinimized()) ++shown;
+            frame->setGeometry(CascadeGeometry(area, shown));
+            frame->show();
+        }
+        if (activate) area->setActiveSubWindow(frame);
+        // The area tells of the activation only while the main window is
+        // active, which it may not be yet (a sheet just closed).
+        main->UpdateMenuBar();
+        main->UpdateCommandStates();
+    } else {
+        frame->show();
+    }
+    if (CViewBase* view = frame->GetActiveView()) view->setFocus(Qt::OtherFocusReason);
+}
+
+void CApplicationBase::UpdateAllFrameTitles() {
+    for (CDocumentBase* document : m_documents) document->UpdateFrameTitles();
+    if (auto* main = CMainFrameBase::Instance()) main->UpdateFrameTitle();
+}
+
+CDocumentBase* CApplicationBase::MakeDocument(const QString& path) {
+    CDocumentBase* document = m_type.newDocument();
+    document->SetApplication(this);
+    m_documents.push_back(document);
+    CChildFrameBase* frame = CreateNewFrame(document);
+
+    // A document that does not come into being ends the one way documents
+    // end, leaving nothing behind.
+    if (path.isEmpty()) {
+        SetDefaultTitle(document);
+        if (!document->OnNewDocument()) {
+            document->OnCloseDocument();
+            return nullptr;
+        }
+        ++m_untitledCount;
+    } else {
+        if (!document->OnOpenDocument(path)) {
+            document->OnCloseDocument();
+            return nullptr;
+        }
+        document->SetPathName(path);
+    }
+    InitialUpdateFrame(frame, document);
+    return document;
 }
 
 void CApplicationBase::RegisterFileTypes(bool) {}

@@ -60,8 +60,8 @@ private:
 
 // The folder a first save proposes: where the user last saved or opened, else
 // the documents folder.
-QString ProposedFolder() {
-    if (auto* app = CApplicationBase::Instance()) {
+QString ProposedFolder(const CApplicationBase* app) {
+    if (app) {
         if (auto* recent = app->RecentFileList(); recent && !recent->Paths().isEmpty()) {
             const QString dir = QFileInfo(recent->Paths().first()).absolutePath();
             if (QFileInfo(dir).isDir()) return dir;
@@ -84,7 +84,7 @@ CDocumentBase::CDocumentBase() {
 }
 
 CDocumentBase::~CDocumentBase() {
-    if (m_template) m_template->RemoveDocument(this);
+    if (m_app) m_app->RemoveDocument(this);
 }
 
 void CDocumentBase::SetModifiedFlag(bool modified) {
@@ -101,7 +101,6 @@ std::vector<CViewBase*> CDocumentBase::Views() const {
 }
 
 bool CDocumentBase::OnNewDocument() {
-    DeleteContents();
     m_pathName.clear();
     m_diskIdentity.reset();
     SetModifiedFlag(false);
@@ -123,22 +122,16 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
                            MsgIcon::Error);
         return false;
     }
-    DeleteContents();
     SetModifiedFlag(true);
     bool ok = true;
     QString reason;
     try {
-        if (stream->GetLength() > 0) {
-            CArchive archive(*stream, CArchive::Mode::Load);
-            ok = Serialize(archive);
-            reason = archive.Error();
-        }
+        if (stream->GetLength() > 0) ok = ReadFrom(*stream, reason);
     } catch (const kestrelle::StreamError& e) {
         ok = false;
         reason = QString::fromUtf8(e.what());
     }
     if (!ok) {
-        DeleteContents();
         ShowMessageBox(
             StringOr(ids::kStrOpenFailed, "Could not open \"%1\".\n\n%2").arg(QDir::toNativeSeparators(path), reason),
             MsgIcon::Error);
@@ -223,9 +216,7 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
     const bool ok = ReplaceFile(
         path,
         [this, &reason](kestrelle::CByteStream& out, std::string& writerError) {
-            CArchive archive(out, CArchive::Mode::Store);
-            if (Serialize(archive)) return true;
-            reason = archive.Error();
+            if (WriteTo(out, reason)) return true;
             writerError = reason.isEmpty() ? std::string("The profile could not be written.") : reason.toStdString();
             return false;
         },
@@ -253,21 +244,20 @@ void CDocumentBase::OnCloseDocument() {
         frame->deleteLater();
     }
     m_views.clear();
-    DeleteContents();
-    if (m_template) {
-        m_template->RemoveDocument(this);
-        m_template = nullptr;
+    if (CApplicationBase* app = std::exchange(m_app, nullptr)) {
+        app->RemoveDocument(this);
+        app->UpdateAllFrameTitles();  // a twin's file name may go from its title
     }
     if (auto* main = CMainFrameBase::Instance()) main->UpdateMenuBar();
-    UpdateAllFrameTitles();  // a twin's file name may go from its title
     deleteLater();
 }
 
-bool CDocumentBase::Serialize(CArchive&) { return true; }
-
 void CDocumentBase::SetTitle(const QString& title) {
     m_title = title;
-    UpdateAllFrameTitles();
+    if (m_app)
+        m_app->UpdateAllFrameTitles();  // one document's title can change another's
+    else
+        UpdateFrameTitles();
     emit titleChanged(m_title);
 }
 
@@ -285,9 +275,7 @@ bool CDocumentBase::SaveModified() {
 void CDocumentBase::SetPathName(const QString& path, bool addToRecent) {
     m_pathName = CleanAbsolute(path);
     SetTitle(QFileInfo(m_pathName).fileName());
-    if (addToRecent) {
-        if (auto* app = CApplicationBase::Instance()) app->AddToRecentFileList(m_pathName);
-    }
+    if (addToRecent && m_app) m_app->AddToRecentFileList(m_pathName);
 }
 
 void CDocumentBase::AddView(CViewBase* view) {
@@ -300,11 +288,6 @@ void CDocumentBase::AddView(CViewBase* view) {
 void CDocumentBase::RemoveView(CViewBase* view) {
     std::erase_if(m_views, [view](const QPointer<CViewBase>& v) { return !v || v == view; });
     if (view && view->GetDocument() == this) view->SetDocument(nullptr);
-}
-
-void CDocumentBase::UpdateAllViews(CViewBase* sender, long hint) {
-    for (CViewBase* view : Views())
-        if (view != sender) view->OnUpdate(sender, hint);
 }
 
 std::vector<CChildFrameBase*> CDocumentBase::Frames() const {
@@ -327,8 +310,8 @@ QString CDocumentBase::DistinctName() const {
     const QString file = QFileInfo(m_pathName).fileName();
     if (name.isEmpty()) return file;
     if (name == file) return name;
-    if (const CApplicationBase* app = CApplicationBase::Instance()) {
-        for (const CDocumentBase* other : app->Documents()) {
+    if (m_app) {
+        for (const CDocumentBase* other : m_app->Documents()) {
             if (other != this && !other->IsClosing() && WithoutModifiedMark(other->GetTitle()) == name)
                 return QStringLiteral("%1 (%2)").arg(name, file);
         }
@@ -338,13 +321,6 @@ QString CDocumentBase::DistinctName() const {
 
 QString CDocumentBase::ShownTitle() const {
     return m_title.endsWith(QLatin1String(" *")) ? DistinctName() + QStringLiteral(" *") : DistinctName();
-}
-
-void CDocumentBase::UpdateAllFrameTitles() {
-    if (const CApplicationBase* app = CApplicationBase::Instance()) {
-        for (CDocumentBase* document : app->Documents()) document->UpdateFrameTitles();
-    }
-    if (auto* main = CMainFrameBase::Instance()) main->UpdateFrameTitle();
 }
 
 void CDocumentBase::UpdateFrameTitles() {
@@ -396,12 +372,12 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
     QString target = path;
     if (target.isEmpty()) {
         QString proposed = m_pathName;
-        if (proposed.isEmpty()) proposed = QDir(ProposedFolder()).filePath(ProposedFileName());
+        if (proposed.isEmpty()) proposed = QDir(ProposedFolder(m_app)).filePath(ProposedFileName());
         QString filter;
         QString suffix;
-        if (m_template) {
-            filter = m_template->FileDialogFilter();
-            suffix = m_template->Names().extension;
+        if (m_app) {
+            filter = m_app->FileDialogFilter();
+            suffix = m_app->Type().extension;
             if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
         }
         target = GetSaveFileName(QStringLiteral("Save As"), proposed, filter, suffix);
@@ -422,135 +398,11 @@ QString CDocumentBase::ProposedFileName() const {
             break;
         }
     }
-    if (m_template) {
-        const QString& ext = m_template->Names().extension;
+    if (m_app) {
+        const QString& ext = m_app->Type().extension;
         if (!ext.isEmpty() && !name.endsWith(ext, Qt::CaseInsensitive)) name += ext;
     }
     return name;
-}
-
-// ---------------------------------------------------------------- template
-
-CDocumentTemplate::CDocumentTemplate(DocumentNames names, int menuId, int iconId, DocumentFactory newDocument,
-                                     FrameFactory newFrame, ViewFactory newView)
-    : m_names(std::move(names)),
-      m_menuId(menuId),
-      m_iconId(iconId),
-      m_newDocument(std::move(newDocument)),
-      m_newFrame(std::move(newFrame)),
-      m_newView(std::move(newView)) {}
-
-CDocumentTemplate::~CDocumentTemplate() {
-    // Documents end the one way they always do; the application has normally
-    // closed them all before its templates go.
-    const std::vector<CDocumentBase*> documents = m_documents;
-    for (CDocumentBase* document : documents) document->OnCloseDocument();
-    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void CDocumentTemplate::AddDocument(CDocumentBase* document) {
-    if (!document || document->GetDocTemplate() == this) return;
-    document->SetDocTemplate(this);
-    m_documents.push_back(document);
-}
-
-void CDocumentTemplate::RemoveDocument(CDocumentBase* document) {
-    std::erase(m_documents, document);
-    if (document && document->GetDocTemplate() == this) document->SetDocTemplate(nullptr);
-}
-
-CDocumentBase* CDocumentTemplate::FindDocument(const QString& path) const {
-    const QString wanted = CleanAbsolute(path);
-    if (wanted.isEmpty()) return nullptr;
-    for (CDocumentBase* document : m_documents)
-        if (!document->IsClosing() && document->GetPathName() == wanted) return document;
-    return nullptr;
-}
-
-QString CDocumentTemplate::FileDialogFilter() const {
-    const QString& ext = m_names.extension;
-    QStringList filters;
-    if (!ext.isEmpty()) {
-        // Linux file names are case-sensitive: accept both spellings of the extension.
-        const QString lower = QLatin1Char('*') + ext.toLower();
-        const QString upper = QLatin1Char('*') + ext.toUpper();
-        filters << QStringLiteral("%1 (%2)").arg(m_names.fileType,
-                                                 lower == upper ? lower : upper + QLatin1Char(' ') + lower);
-    }
-    filters << StringOr(ids::kStrAllFiles, "All Files (*)");
-    return filters.join(QStringLiteral(";;"));
-}
-
-void CDocumentTemplate::SetDefaultTitle(CDocumentBase* document) {
-    QString name = m_names.untitled;
-    if (name.isEmpty()) name = StringOr(ids::kStrUntitled, "Untitled");
-    document->SetTitle(name + QString::number(m_untitledCount + 1));
-}
-
-CChildFrameBase* CDocumentTemplate::CreateNewFrame(CDocumentBase* document) {
-    CChildFrameBase* frame = m_newFrame ? m_newFrame() : new CChildFrameBase;
-    CViewBase* view = m_newView ? m_newView() : new CViewBase;
-    document->AddView(view);
-    frame->SetView(view);
-    if (m_iconId) frame->setWindowIcon(LoadResIcon(m_iconId));
-    if (auto* main = CMainFrameBase::Instance()) main->MdiArea()->addSubWindow(frame);
-    frame->hide();
-    return frame;
-}
-
-void CDocumentTemplate::InitialUpdateFrame(CChildFrameBase* frame, CDocumentBase* document, bool activate) {
-    if (CViewBase* view = frame->GetActiveView()) view->OnInitialUpdate();
-    document->UpdateFrameTitles();
-    CDocumentBase::UpdateAllFrameTitles();  // a twin of the same name now needs its file name
-    if (auto* main = CMainFrameBase::Instance(); main && frame->mdiArea()) {
-        QMdiArea* area = main->MdiArea();
-        QMdiSubWindow* active = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
-        if (active && active->isMaximized() && active != frame) {
-            // A maximised window hands its state on, as users expect.
-            frame->showMaximized();
-        } else {
-            int shown = 0;
-            for (QMdiSubWindow* window : area->subWindowList())
-                if (window != frame && window->isVisible() && !window->isMinimized()) ++shown;
-            frame->setGeometry(CascadeGeometry(area, shown));
-            frame->show();
-        }
-        if (activate) area->setActiveSubWindow(frame);
-        // The area tells of the activation only while the main window is
-        // active, which it may not be yet (a sheet just closed).
-        main->UpdateMenuBar();
-        main->UpdateCommandStates();
-    } else {
-        frame->show();
-    }
-    if (CViewBase* view = frame->GetActiveView()) view->setFocus(Qt::OtherFocusReason);
-}
-
-CDocumentBase* CDocumentTemplate::OpenDocumentFile(const QString& path) {
-    CDocumentBase* document = m_newDocument ? m_newDocument() : new CDocumentBase;
-    AddDocument(document);
-    CChildFrameBase* frame = CreateNewFrame(document);
-
-    // A document that does not come into being ends the one way documents
-    // end, leaving nothing behind.
-    auto discard = [document] { document->OnCloseDocument(); };
-
-    if (path.isEmpty()) {
-        SetDefaultTitle(document);
-        if (!document->OnNewDocument()) {
-            discard();
-            return nullptr;
-        }
-        ++m_untitledCount;
-    } else {
-        if (!document->OnOpenDocument(path)) {
-            discard();
-            return nullptr;
-        }
-        document->SetPathName(path);
-    }
-    InitialUpdateFrame(frame, document);
-    return document;
 }
 
 std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -197,9 +197,9 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent), m_actions
     auto hasWindows = [this](CCommandUpdate& u) { u.Enable(!m_mdiArea->subWindowList().isEmpty()); };
     MapCommand(ids::kWindowNew, [this] {
         CDocumentBase* document = ActiveDocument();
-        if (!document || !document->GetDocTemplate()) return;
-        CChildFrameBase* frame = document->GetDocTemplate()->CreateNewFrame(document);
-        document->GetDocTemplate()->InitialUpdateFrame(frame, document);
+        if (!document || !document->Application()) return;
+        CChildFrameBase* frame = document->Application()->CreateNewFrame(document);
+        document->Application()->InitialUpdateFrame(frame, document);
     });
     MapUpdate(ids::kWindowNew, [this](CCommandUpdate& u) { u.Enable(ActiveDocument() != nullptr); });
     MapCommand(ids::kWindowCascade, [this] { Cascade(); });
@@ -368,8 +368,7 @@ void CMainFrameBase::UpdateCommandStates() { m_actions->Refresh(*this); }
 void CMainFrameBase::UpdateMenuBar() {
     int wanted = m_frameMenuId;
     if (CDocumentBase* document = ActiveDocument()) {
-        if (CDocumentTemplate* docTemplate = document->GetDocTemplate(); docTemplate && docTemplate->MenuId())
-            wanted = docTemplate->MenuId();
+        if (CApplicationBase* app = document->Application(); app && app->Type().menuId) wanted = app->Type().menuId;
     }
     if (wanted != m_currentMenuId) BuildMenuBar(wanted);
     UpdateFrameTitle();

@@ -4,7 +4,7 @@
 // it with a layout) and overrides:
 //   OnInitialUpdate()  called once when its window is first shown; the base
 //                      calls OnUpdate(nullptr, 0)
-//   OnUpdate(sender, hint)  the document changed (UpdateAllViews)
+//   OnUpdate(sender, hint)  the document changed (the view follows its signals)
 //   OnActivateView(activate, activated, deactivated)  the active profile
 //                      window changed, or the application went to the
 //                      background / came back (then activated == deactivated)

@@ -78,10 +78,10 @@ private slots:
 
         // Profiles: "Profile1"... until named, "Kestrelle Profile" files
         // ending in ".KSF" in the file dialogs and in a first save.
-        const CDocumentTemplate& profiles = *app.DocTemplates().front();
-        QCOMPARE(profiles.Names().untitled, QString("Profile"));
-        QCOMPARE(profiles.Names().extension, QString(".KSF"));
-        QCOMPARE(profiles.FileDialogFilter(), QString("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"));
+        const DocumentType& profiles = app.Type();
+        QCOMPARE(profiles.untitled, QString("Profile"));
+        QCOMPARE(profiles.extension, QString(".KSF"));
+        QCOMPARE(app.FileDialogFilter(), QString("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"));
 
         // Without a profile window only the application's commands work.
         QVERIFY(frame->QueryCommand(ID_FILE_NEW).IsEnabled());

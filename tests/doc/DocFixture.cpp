@@ -36,10 +36,9 @@ DocFixture::DocFixture() {
     RegisterAll();
     m_app = std::make_unique<CApplicationBase>();
     m_app->LoadStdProfileSettings(5);
-    m_app->AddDocTemplate(new CDocumentTemplate(
-        {QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"), QStringLiteral(".KSF")}, IDR_KESTRELLE_TYPE,
-        IDI_PROFILE_ICON, [] { return new CKestrelleDoc; }, [] { return new CChildFrameBase; },
-        [this] { return new CKestrelleView(m_viewSettings); }));
+    m_app->SetDocumentType({QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"), QStringLiteral(".KSF"),
+                            IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
+                            [] { return new CChildFrameBase; }, [this] { return new CKestrelleView(m_viewSettings); }});
     m_frame = std::make_unique<CMainFrameBase>();
     CMainFrameBase::Config config;
     for (const auto* owner : {&CKestrelleDoc::Commands(), &CKestrelleView::Commands()})
@@ -104,7 +103,7 @@ void AddItem(CKestrelleDoc* document, const char* description, const char* path)
     document->m_profile.InsertItem(item, nullptr);
     document->SetModifiedFlag(true);
     document->SetTitle(document->ProfileNameText());
-    document->UpdateAllViews(nullptr);
+    emit document->itemsChanged();
 }
 
 void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
@@ -115,7 +114,7 @@ void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
         for (int i = 0; i < CPasswordItem::kTextCount; ++i) item->SetText(i, texts[i], std::strlen(texts[i]));
         document->m_profile.InsertItem(item, nullptr);  // at the end
     }
-    document->UpdateAllViews(nullptr);
+    emit document->itemsChanged();
 }
 
 QList<int> SelectedRows(const CKestrelleView* view) {

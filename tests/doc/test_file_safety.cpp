@@ -430,8 +430,8 @@ private slots:
         AddItem(document, "two");
 
         kestrelle::CMemoryStream whole;
-        CArchive archive(whole, CArchive::Mode::Store);
-        QVERIFY(document->Serialize(archive));
+        QString error;
+        QVERIFY(document->WriteTo(whole, error));
         const long long size = static_cast<long long>(whole.Data().size());
         QVERIFY(size > static_cast<long long>(before.size()));
 

@@ -465,14 +465,13 @@ private slots:
         AddItem(document, "one");
         AddItem(document, "two");
         kestrelle::CMemoryStream whole;
-        CArchive full(whole, CArchive::Mode::Store);
-        QVERIFY(document->Serialize(full));
+        QString error;
+        QVERIFY(document->WriteTo(whole, error));
         const std::size_t size = whole.Data().size();
         // Whatever byte the stream stops at, the failure reaches the caller.
         for (std::size_t limit : {std::size_t(0), std::size_t(10), size / 2, size - 1}) {
             FailingStream failing(limit);
-            CArchive archive(failing, CArchive::Mode::Store);
-            QVERIFY_THROWS_EXCEPTION(kestrelle::StreamError, document->Serialize(archive));
+            QVERIFY_THROWS_EXCEPTION(kestrelle::StreamError, document->WriteTo(failing, error));
         }
     }
 };

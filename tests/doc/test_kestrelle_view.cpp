@@ -225,7 +225,7 @@ private slots:
         for (const char* text : {"a", "b", "c", "d", "e"}) AddItem(m_document, text);
         m_view->List()->SetRowSelected(2, true);
         m_view->List()->SetRowSelected(4, true);
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         QCOMPARE(SelectedRows(m_view), QList<int>{2});
 
         // The last row selected, then its item goes: nothing is selected.
@@ -233,7 +233,7 @@ private slots:
         m_view->List()->SetRowSelected(4, true);
         CPasswordItem* last = m_document->m_profile.GetLastItem();
         QVERIFY(m_document->m_profile.DeleteItem(last));
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         QCOMPARE(m_view->List()->RowCount(), 4);
         QVERIFY(SelectedRows(m_view).isEmpty());
         QCOMPARE(m_world->ItemsPaneText(), QString("4 Items"));
@@ -293,7 +293,7 @@ private slots:
 
         const int firstSelected = list->FirstSelected();
         QVERIFY(firstSelected >= 0);
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         QCOMPARE(SelectedRows(m_view), QList<int>{firstSelected});
         row = 0;
         for (const CPasswordItem* item = m_document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++row)
@@ -361,8 +361,8 @@ private slots:
         QVERIFY(wide);
         AddItem(wide, QByteArray(300, 'W').constData());
         // A fresh window on a profile whose first column is wider than the window.
-        auto* frame = wide->GetDocTemplate()->CreateNewFrame(wide);
-        wide->GetDocTemplate()->InitialUpdateFrame(frame, wide);
+        auto* frame = wide->Application()->CreateNewFrame(wide);
+        wide->Application()->InitialUpdateFrame(frame, wide);
         CKestrelleView* view = m_world->ActiveView();
         QVERIFY(view->isVisible());
         QCoreApplication::processEvents();

@@ -126,7 +126,7 @@ private slots:
         AddCard(m_document, "Bank A", "alice", "s3cret", "https://bank.example", "PIN at desk");
         AddCard(m_document, "Home", "bob", "hunter2");
         AddCard(m_document, QByteArray("N").repeated(60));
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         m_view->List()->SetRowSelected(1, true);
         testing::QueuePrintAnswer(true, false);
         QVERIFY(Run(ID_FILE_PRINT));
@@ -148,7 +148,7 @@ private slots:
 
     void manyItemsSpreadOverPagesAndTheLastHeaderEndsTheRange() {
         for (int i = 1; i <= 25; ++i) AddCard(m_document, "Item " + QByteArray::number(i));
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         const PrintPlan plan = PlanPrint(*m_view->List(), SharedPrinter(), false);
         const int pages = plan.pages;
         const int perPage = plan.itemsPerPage;
@@ -168,7 +168,7 @@ private slots:
 
     void selectedItemsOnlyAndTheEmptySelection() {
         for (const char* d : {"First", "Second", "Third"}) AddCard(m_document, d);
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         m_view->List()->SetRowSelected(2, true);
         testing::QueuePrintAnswer(true, true);
         QVERIFY(Run(ID_FILE_PRINT));
@@ -191,7 +191,7 @@ private slots:
     void previewOpensAtOnceWithEveryItem() {
         AddCard(m_document, "First");
         AddCard(m_document, "Second");
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         m_view->List()->SetRowSelected(1, true);
         QVERIFY(Run(ID_FILE_PRINT_PREVIEW));
         QVERIFY(testing::TakePrintDialogCaptions().isEmpty());
@@ -208,7 +208,7 @@ private slots:
     void theDirectPrintTakesAllItemsWithoutADialog() {
         AddCard(m_document, "A");
         AddCard(m_document, "B");
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         m_view->List()->SetRowSelected(1, true);
         QVERIFY(Run(ID_FILE_PRINT_DIRECT));
         QVERIFY(testing::TakePrintDialogCaptions().isEmpty());
@@ -218,7 +218,7 @@ private slots:
     // A PDF is clear text: owner-only, new or over a file others could read.
     void aPdfIsForItsOwnerOnly() {
         AddCard(m_document, "Bank A", "alice", "s3cret");
-        m_document->UpdateAllViews(nullptr);
+        emit m_document->itemsChanged();
         for (const bool existed : {true, false}) {
             QFile::remove(m_pdf);
             if (existed) {

@@ -106,9 +106,6 @@ inline std::map<int, std::vector<MenuEntry>> TestMenus() {
               {0, "&Window", {{ID_WINDOW_NEW}, {ID_WINDOW_CASCADE}, {ID_WINDOW_TILE}, {ID_WINDOW_ARRANGE}}}}}};
 }
 
-inline const DocumentNames kDocNames{QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"),
-                                     QStringLiteral(".KSF")};
-
 // A document holding a byte string, written as "TDOC" + bytes.
 class CTestDocument : public CDocumentBase {
 public:
@@ -121,24 +118,24 @@ public:
         if (!CDocumentBase::OnNewDocument()) return false;
         return !refuseNew;
     }
-    bool Serialize(CArchive& archive) override {
-        if (archive.IsStoring()) {
-            const QByteArray data = "TDOC" + content;
-            if (failStoreAfter >= 0) {
-                archive.Stream().Write(data.constData(), std::min<size_t>(failStoreAfter, data.size()));
-                archive.SetError(QStringLiteral("An item could not be sealed."));
-                return false;
-            }
-            archive.Stream().Write(data.constData(), data.size());
-            return true;
+    bool WriteTo(kestrelle::CByteStream& out, QString& error) override {
+        const QByteArray data = "TDOC" + content;
+        if (failStoreAfter >= 0) {
+            out.Write(data.constData(), std::min<size_t>(failStoreAfter, data.size()));
+            error = QStringLiteral("An item could not be sealed.");
+            return false;
         }
+        out.Write(data.constData(), data.size());
+        return true;
+    }
+    bool ReadFrom(kestrelle::CByteStream& in, QString& error) override {
         ++serializeLoads;
-        QByteArray data(static_cast<int>(archive.Stream().GetLength()), '\0');
-        archive.Stream().SeekToBegin();
-        const size_t got = archive.Stream().Read(data.data(), data.size());
+        QByteArray data(static_cast<int>(in.GetLength()), '\0');
+        in.SeekToBegin();
+        const size_t got = in.Read(data.data(), data.size());
         data.truncate(static_cast<int>(got));
         if (!data.startsWith("TDOC")) {
-            archive.SetError(QStringLiteral("Not a test document."));
+            error = QStringLiteral("Not a test document.");
             return false;
         }
         content = data.mid(4);
@@ -168,10 +165,16 @@ public:
     }
 };
 
-inline CDocumentTemplate* MakeTestTemplate() {
-    return new CDocumentTemplate(
-        kDocNames, IDR_KESTRELLE_TYPE, 0, [] { return new CTestDocument; }, [] { return new CChildFrameBase; },
-        [] { return new CTestView; });
+// Test documents in plain frames with test views.
+inline DocumentType TestDocumentType() {
+    return {QStringLiteral("Profile"),
+            QStringLiteral("Kestrelle Profile"),
+            QStringLiteral(".KSF"),
+            IDR_KESTRELLE_TYPE,
+            0,  // no icon
+            [] { return new CTestDocument; },
+            [] { return new CChildFrameBase; },
+            [] { return new CTestView; }};
 }
 
 inline void FlushDeletes() {
@@ -197,7 +200,7 @@ inline bool StartApplication(std::unique_ptr<CApplicationBase>& app, CMainFrameB
                              const CMainFrameBase::Config& config = TestFrameConfig()) {
     testing::EnableTestMode(true);
     app = std::make_unique<CApplicationBase>();
-    app->AddDocTemplate(MakeTestTemplate());
+    app->SetDocumentType(TestDocumentType());
     app->LoadStdProfileSettings(5);
     main = new CMainFrameBase;
     main->setWindowTitle(QStringLiteral("Kestrelle"));

@@ -21,9 +21,8 @@ private:
     CMainFrameBase* m_main = nullptr;
     QTemporaryDir m_files;
 
-    CDocumentTemplate* Template() const { return m_app->DocTemplates().front().get(); }
     QString FilePath(const QString& name) const { return m_files.filePath(name); }
-    CTestDocument* NewDocument() { return static_cast<CTestDocument*>(Template()->OpenDocumentFile(QString())); }
+    CTestDocument* NewDocument() { return static_cast<CTestDocument*>(m_app->OnFileNew()); }
     CTestDocument* Open(const QString& path) { return static_cast<CTestDocument*>(m_app->OpenDocumentFile(path)); }
     int OpenWindows() const { return static_cast<int>(m_main->MdiArea()->subWindowList().size()); }
 
@@ -51,20 +50,19 @@ private slots:
         QVERIFY(!first->IsModified());
 
         // A refused New leaves no window and does not use up a number.
-        auto* refusing = new CDocumentTemplate(
-            kDocNames, IDR_KESTRELLE_TYPE, 0,
-            [] {
-                auto* doc = new CTestDocument;
-                doc->refuseNew = true;
-                return doc;
-            },
-            [] { return new CChildFrameBase; }, [] { return new CTestView; });
-        std::unique_ptr<CDocumentTemplate> owner(refusing);
-        QVERIFY(!refusing->OpenDocumentFile(QString()));
-        QCOMPARE(refusing->UntitledCount(), 0);
-        QVERIFY(refusing->Documents().empty());
+        DocumentType refusing = TestDocumentType();
+        refusing.newDocument = [] {
+            auto* doc = new CTestDocument;
+            doc->refuseNew = true;
+            return doc;
+        };
+        m_app->SetDocumentType(refusing);
+        QVERIFY(!m_app->OnFileNew());
+        QCOMPARE(m_app->UntitledCount(), 1);
+        QCOMPARE(m_app->Documents().size(), size_t(1));
         FlushDeletes();
         QCOMPARE(OpenWindows(), 1);
+        m_app->SetDocumentType(TestDocumentType());
 
         CTestDocument* second = NewDocument();
         QCOMPARE(second->GetTitle(), QStringLiteral("Profile2"));
@@ -372,7 +370,7 @@ private slots:
     void fileOpenCommandUsesTheDialogFilter() {
         const QString path = FilePath("dialog.KSF");
         QVERIFY(WriteAll(path, "TDOCd"));
-        QCOMPARE(Template()->FileDialogFilter(), QStringLiteral("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"));
+        QCOMPARE(m_app->FileDialogFilter(), QStringLiteral("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"));
         testing::QueueFileDialogAnswer(path);
         QVERIFY(m_main->OnCommand(ids::kFileOpen));
         QCOMPARE(m_app->Documents().size(), size_t(1));

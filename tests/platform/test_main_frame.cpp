@@ -55,9 +55,7 @@ private:
     CMainFrameBase* m_main = nullptr;
     QTemporaryDir m_files;
 
-    CTestDocument* NewDocument() {
-        return static_cast<CTestDocument*>(m_app->DocTemplates().front()->OpenDocumentFile({}));
-    }
+    CTestDocument* NewDocument() { return static_cast<CTestDocument*>(m_app->OnFileNew()); }
     CTestView* ActiveView() { return static_cast<CTestView*>(m_main->ActiveView()); }
 
 private slots:
