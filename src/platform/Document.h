@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommandRouting.h"
+#include "platform/CommandActions.h"
 #include "store/ByteStream.h"
 #include "store/FileSafety.h"
 
@@ -92,10 +92,12 @@ private:
     QString m_error;
 };
 
-class CDocumentBase : public QObject, public CCommandTarget {
+class CDocumentBase : public QObject {
     Q_OBJECT
 public:
     CDocumentBase();
+    // Close, Save and Save As.
+    static const std::vector<Command<CDocumentBase>>& Commands();
     ~CDocumentBase() override;
 
     // ---- overridables ----
