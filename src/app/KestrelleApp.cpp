@@ -35,18 +35,7 @@ namespace {
 constexpr int kHandOverTimeoutMs = 3000;
 }  // namespace
 
-CKestrelleApp::CKestrelleApp() {
-    // The printer's setup, for every profile window (enabled also without one).
-    MapCommand(ID_FILE_PRINT_SETUP, [] { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); });
-    MapCommand(ID_HELP_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
-    MapCommand(ID_HELP_INDEX, [this] { OnHelp(); });
-    MapCommand(ID_HELP_WEB_SITE, [this] { OnWebSite(); });
-    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    MapCommand(ID_APP_PREFERENCES, [this] {
-        kestrelle::RunPreferences(m_settings, m_mainFrame.get(), m_mainFrame ? &m_mainFrame->HotKeys() : nullptr,
-                                  [this] { ApplyDisplayFont(); });
-    });
-}
+CKestrelleApp::CKestrelleApp() = default;
 
 CKestrelleApp::~CKestrelleApp() {
     delete m_tipDialog.data();
@@ -65,34 +54,33 @@ CKestrelleApp::~CKestrelleApp() {
 
 CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
 
-// New, Open, the recent files and Exit are handled by the application base.
-const std::vector<CommandSpec>& CKestrelleApp::Commands() {
-    static const std::vector<CommandSpec> commands{
-        {ID_FILE_NEW, QT_TRANSLATE_NOOP("Commands", "&New...\tCtrl+N"), "Ctrl+N",
-         QT_TRANSLATE_NOOP("Commands", "Create a new profile"), QT_TRANSLATE_NOOP("Commands", "New"), "new"},
-        {ID_FILE_OPEN, QT_TRANSLATE_NOOP("Commands", "&Open...\tCtrl+O"), "Ctrl+O",
-         QT_TRANSLATE_NOOP("Commands", "Open an existing profile"), QT_TRANSLATE_NOOP("Commands", "Open"), "open"},
-        {ID_FILE_MRU_FILE1, QT_TRANSLATE_NOOP("Commands", "Recent File"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Open this profile")},
-        {ID_FILE_MRU_FILE1 + 1, nullptr, nullptr, QT_TRANSLATE_NOOP("Commands", "Open this profile")},
-        {ID_FILE_MRU_FILE1 + 2, nullptr, nullptr, QT_TRANSLATE_NOOP("Commands", "Open this profile")},
-        {ID_FILE_MRU_FILE1 + 3, nullptr, nullptr, QT_TRANSLATE_NOOP("Commands", "Open this profile")},
-        {ID_FILE_MRU_FILE1 + 4, nullptr, nullptr, QT_TRANSLATE_NOOP("Commands", "Open this profile")},
-        {ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("Commands", "P&rint Setup..."), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Change the printer and printing options"),
-         QT_TRANSLATE_NOOP("Commands", "Print Setup")},
-        {ID_APP_PREFERENCES, QT_TRANSLATE_NOOP("Commands", "Preferences...")},
-        {ID_APP_EXIT, QT_TRANSLATE_NOOP("Commands", "E&xit"), nullptr, QT_TRANSLATE_NOOP("Commands", "Quit"),
-         QT_TRANSLATE_NOOP("Commands", "Exit"), "exit"},
-        {ID_HELP_INDEX, QT_TRANSLATE_NOOP("Commands", "&Help\tF1"), "F1", QT_TRANSLATE_NOOP("Commands", "Help"),
-         QT_TRANSLATE_NOOP("Commands", "Help"), "help"},
-        {ID_HELP_TIP_OF_THE_DAY, QT_TRANSLATE_NOOP("Commands", "Ti&p of the Day..."), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Displays a Tip of the Day"), QT_TRANSLATE_NOOP("Commands", "Tip of the Day")},
+// New, Open, the recent files and Exit are the application base's.
+const std::vector<Command<CKestrelleApp>>& CKestrelleApp::Commands() {
+    static const std::vector<Command<CKestrelleApp>> commands{
+        // The printer's setup, for every profile window (enabled also without one).
+        {{ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("Commands", "P&rint Setup..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Change the printer and printing options"),
+          QT_TRANSLATE_NOOP("Commands", "Print Setup")},
+         [](CKestrelleApp&) { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); }},
+        {{ID_APP_PREFERENCES, QT_TRANSLATE_NOOP("Commands", "Preferences...")},
+         [](CKestrelleApp& a) {
+             kestrelle::RunPreferences(a.m_settings, a.m_mainFrame.get(),
+                                       a.m_mainFrame ? &a.m_mainFrame->HotKeys() : nullptr,
+                                       [&a] { a.ApplyDisplayFont(); });
+         }},
+        {{ID_HELP_INDEX, QT_TRANSLATE_NOOP("Commands", "&Help\tF1"), "F1", QT_TRANSLATE_NOOP("Commands", "Help"),
+          QT_TRANSLATE_NOOP("Commands", "Help"), "help"},
+         [](CKestrelleApp& a) { a.OnHelp(); }},
+        {{ID_HELP_TIP_OF_THE_DAY, QT_TRANSLATE_NOOP("Commands", "Ti&p of the Day..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Displays a Tip of the Day"), QT_TRANSLATE_NOOP("Commands", "Tip of the Day")},
+         [](CKestrelleApp& a) { a.OnTipOfTheDay(); }},
         // The status prompt is the maker's address.
-        {ID_HELP_WEB_SITE, QT_TRANSLATE_NOOP("Commands", "&Web Site"), nullptr, kMakerWebSite,
-         QT_TRANSLATE_NOOP("Commands", "Web Site")},
-        {ID_APP_ABOUT, QT_TRANSLATE_NOOP("Commands", "&About..."), nullptr, QT_TRANSLATE_NOOP("Commands", "About"),
-         QT_TRANSLATE_NOOP("Commands", "About")},
+        {{ID_HELP_WEB_SITE, QT_TRANSLATE_NOOP("Commands", "&Web Site"), nullptr, kMakerWebSite,
+          QT_TRANSLATE_NOOP("Commands", "Web Site")},
+         [](CKestrelleApp& a) { a.OnWebSite(); }},
+        {{ID_APP_ABOUT, QT_TRANSLATE_NOOP("Commands", "&About..."), nullptr, QT_TRANSLATE_NOOP("Commands", "About"),
+          QT_TRANSLATE_NOOP("Commands", "About")},
+         [](CKestrelleApp& a) { a.OnAppAbout(); }},
     };
     return commands;
 }
@@ -211,7 +199,7 @@ void CKestrelleApp::ProcessShellCommand(int shellCommand, const QString& fileNam
         CDocumentBase* document = OpenDocumentFile(fileName);
         if (!document) break;
         if (CMainFrame* frame = m_mainFrame.get()) {
-            if (CViewBase* view = frame->ActiveView()) view->ExecuteCommand(ID_FILE_PRINT_DIRECT);
+            if (CViewBase* view = frame->ActiveView()) frame->OnCommand(ID_FILE_PRINT_DIRECT, view);
         }
         if (!wasOpen && !document->IsModified()) document->OnCloseDocument();
         break;

@@ -37,7 +37,7 @@ public:
     static CKestrelleApp* Instance();
     // The program's commands: New, Open, the recent files, Print Setup,
     // Preferences, Exit and the Help menu.
-    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
+    static const std::vector<kestrelle::platform::Command<CKestrelleApp>>& Commands();
 
     // arguments: the command line without the program name. False when the
     // process should end now (second instance, admin password refused, no

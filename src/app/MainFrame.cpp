@@ -51,17 +51,18 @@ MenuEntry HelpPopup() {
 }
 }  // namespace
 
-const std::vector<CommandSpec>& CMainFrame::Commands() {
-    static const std::vector<CommandSpec> commands{
-        {ID_RESTORE_MAIN_WINDOW, QT_TRANSLATE_NOOP("Commands", "&Restore Main Window"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Restore Main Window"), QT_TRANSLATE_NOOP("Commands", "Restore")},
+const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
+    static const std::vector<Command<CMainFrame>> commands{
+        {{ID_RESTORE_MAIN_WINDOW, QT_TRANSLATE_NOOP("Commands", "&Restore Main Window"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Restore Main Window"), QT_TRANSLATE_NOOP("Commands", "Restore")},
+         [](CMainFrame& f) { f.OnRestoreMainWindow(); }},
         // Keys that do nothing by design: they are bound, so they reach no list, and stay greyed.
-        {ID_EDIT_UNDO, nullptr, "Ctrl+Z;Alt+Backspace", QT_TRANSLATE_NOOP("Commands", "Undo the last action"),
-         QT_TRANSLATE_NOOP("Commands", "Undo")},
-        {ID_NEXT_PANE, nullptr, "F6", QT_TRANSLATE_NOOP("Commands", "Switch to the next window pane"),
-         QT_TRANSLATE_NOOP("Commands", "Next Pane")},
-        {ID_PREV_PANE, nullptr, "Shift+F6", QT_TRANSLATE_NOOP("Commands", "Switch back to the previous window pane"),
-         QT_TRANSLATE_NOOP("Commands", "Previous Pane")},
+        {{ID_EDIT_UNDO, nullptr, "Ctrl+Z;Alt+Backspace", QT_TRANSLATE_NOOP("Commands", "Undo the last action"),
+          QT_TRANSLATE_NOOP("Commands", "Undo")}},
+        {{ID_NEXT_PANE, nullptr, "F6", QT_TRANSLATE_NOOP("Commands", "Switch to the next window pane"),
+          QT_TRANSLATE_NOOP("Commands", "Next Pane")}},
+        {{ID_PREV_PANE, nullptr, "Shift+F6", QT_TRANSLATE_NOOP("Commands", "Switch back to the previous window pane"),
+          QT_TRANSLATE_NOOP("Commands", "Previous Pane")}},
     };
     return commands;
 }
@@ -120,7 +121,6 @@ CMainFrame::CMainFrame(QWidget* parent) : CMainFrameBase(parent), m_trayIcon(IDR
     setWindowIcon(LoadResIcon(IDI_APPLICATION_ICON));
     resize(960, 680);
     m_trayIcon.SetNotificationWnd(this);
-    MapCommand(ID_RESTORE_MAIN_WINDOW, [this] { OnRestoreMainWindow(); });
     connect(&m_hotKeys, &CHotKeyService::hotKeyPressed, this, &CMainFrame::OnHotKey);
 }
 
@@ -130,9 +130,9 @@ bool CMainFrame::Create() {
     Config config;
     config.menuId = IDR_MAINFRAME;
     config.menus = Menus();
-    for (const auto* owner :
-         {&CKestrelleApp::Commands(), &CKestrelleDoc::Commands(), &CKestrelleView::Commands(), &Commands()})
-        config.commands.insert(config.commands.end(), owner->begin(), owner->end());
+    for (auto owner : {Bind(CKestrelleApp::Commands()), Bind(CKestrelleDoc::Commands()),
+                       Bind(CKestrelleView::Commands()), Bind(Commands())})
+        config.commands.insert(config.commands.end(), owner.begin(), owner.end());
     config.toolbar = ToolbarCommands();
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};

@@ -30,7 +30,7 @@ public:
     bool Create();
 
     // Restore Main Window and the keys bound to nothing.
-    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
+    static const std::vector<kestrelle::platform::Command<CMainFrame>>& Commands();
     // The menu bar without a profile (IDR_MAINFRAME) and with one
     // (IDR_KESTRELLE_TYPE), and the tray's menu (IDR_TRAY_MENU).
     static const std::map<int, std::vector<kestrelle::platform::MenuEntry>>& Menus();

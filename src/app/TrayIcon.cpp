@@ -82,7 +82,7 @@ bool CTrayIcon::OnTrayNotification(QSystemTrayIcon::ActivationReason reason) {
         if (command != 0) m_owner->OnCommand(command);
     }
     // A context click: the host has shown the menu already (setContextMenu);
-    // the menu's states follow the frame's route like any other menu.
+    // the menu's states follow their owners' rules like any other menu.
     if (reason == QSystemTrayIcon::Context) m_owner->UpdateCommandStates();
     return true;
 }

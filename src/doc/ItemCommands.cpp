@@ -48,19 +48,6 @@ kestrelle::SecretText TextOf(const char* area) {
 }
 }  // namespace
 
-void CKestrelleView::MapItemCommands() {
-    MapCommand(ID_ITEM_ADD, [this] { OnAdd(); });
-    MapCommand(ID_ITEM_MODIFY, [this] { OnModify(); });
-    MapCommand(ID_ITEM_DELETE, [this] { OnDelete(); });
-    MapCommand(ID_EDIT_CUT, [this] { OnCut(); });
-    MapCommand(ID_EDIT_COPY, [this] { OnCopy(); });
-    MapCommand(ID_EDIT_PASTE, [this] { OnPaste(); });
-    MapCommand(ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
-    MapCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD, [this] { OnPasswordToClipboard(); });
-    MapCommand(ID_ITEM_USERNAME_TO_CLIPBOARD, [this] { OnUserNameToClipboard(); });
-    MapCommand(ID_ITEM_GOTO, [this] { OnGoTo(); });
-}
-
 void CKestrelleView::ChangeTail() {
     CKestrelleDoc* document = GetDocument();
     document->SetModifiedFlag(true);

@@ -22,27 +22,19 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
-CKestrelleDoc::CKestrelleDoc() {
-    MapCommand(ID_FILE_SET_MASTER_PASSWORD, [this] { OnSetMasterPassword(); });
-    MapCommand(ID_FILE_SET_PROFILE_NAME, [this] { OnSetProfileName(); });
-}
+CKestrelleDoc::CKestrelleDoc() = default;
 
 CKestrelleDoc::~CKestrelleDoc() = default;
 
-// Close, Save and Save As are handled by the document base.
-const std::vector<CommandSpec>& CKestrelleDoc::Commands() {
-    static const std::vector<CommandSpec> commands{
-        {ID_FILE_CLOSE, QT_TRANSLATE_NOOP("Commands", "&Close"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Close the active profile"), QT_TRANSLATE_NOOP("Commands", "Close")},
-        {ID_FILE_SAVE, QT_TRANSLATE_NOOP("Commands", "&Save\tCtrl+S"), "Ctrl+S",
-         QT_TRANSLATE_NOOP("Commands", "Save the active profile"), QT_TRANSLATE_NOOP("Commands", "Save"), "save"},
-        {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("Commands", "Save &As..."), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Save the active profile with a new name"),
-         QT_TRANSLATE_NOOP("Commands", "Save As")},
-        {ID_FILE_SET_MASTER_PASSWORD, QT_TRANSLATE_NOOP("Commands", "Pass&word..."), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Set Master Password"), QT_TRANSLATE_NOOP("Commands", "Password")},
-        {ID_FILE_SET_PROFILE_NAME, QT_TRANSLATE_NOOP("Commands", "Prof&ile Name..."), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Set profile name"), QT_TRANSLATE_NOOP("Commands", "Profile Name")},
+// Close, Save and Save As are the document base's.
+const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
+    static const std::vector<Command<CKestrelleDoc>> commands{
+        {{ID_FILE_SET_MASTER_PASSWORD, QT_TRANSLATE_NOOP("Commands", "Pass&word..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Set Master Password"), QT_TRANSLATE_NOOP("Commands", "Password")},
+         [](CKestrelleDoc& d) { d.OnSetMasterPassword(); }},
+        {{ID_FILE_SET_PROFILE_NAME, QT_TRANSLATE_NOOP("Commands", "Prof&ile Name..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Set profile name"), QT_TRANSLATE_NOOP("Commands", "Profile Name")},
+         [](CKestrelleDoc& d) { d.OnSetProfileName(); }},
     };
     return commands;
 }

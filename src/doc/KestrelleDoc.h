@@ -39,7 +39,7 @@ public:
     void OnSetProfileName();
     // Close, Save and Save As (handled by the document base), Password and
     // Profile Name.
-    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
+    static const std::vector<kestrelle::platform::Command<CKestrelleDoc>>& Commands();
 
     CPasswordProfile m_profile;
     // What the open found among the item records (damaged ones, a cut file,

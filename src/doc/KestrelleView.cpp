@@ -68,7 +68,6 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
     connect(m_list, &CItemList::listDoubleClicked, this, &CKestrelleView::OnDoubleClick);
     connect(m_list, &CItemList::contextMenuAt, this, &CKestrelleView::OnContextMenu);
     connect(m_list, &CItemList::selectionChangedByAnyone, this, &CKestrelleView::CommandStateChanged);
-    MapCommands();
 }
 
 CKestrelleView::~CKestrelleView() {
@@ -85,53 +84,96 @@ CKestrelleView::~CKestrelleView() {
 
 CKestrelleDoc* CKestrelleView::GetDocument() const { return qobject_cast<CKestrelleDoc*>(CViewBase::GetDocument()); }
 
-// Their handlers and rules are mapped below.
-const std::vector<CommandSpec>& CKestrelleView::Commands() {
-    static const std::vector<CommandSpec> commands{
-        {ID_EDIT_CUT, QT_TRANSLATE_NOOP("Commands", "Cu&t\tCtrl+X"), "Ctrl+X;Shift+Del",
-         QT_TRANSLATE_NOOP("Commands", "Cut the selected items and put them on the Clipboard"),
-         QT_TRANSLATE_NOOP("Commands", "Cut")},
-        {ID_EDIT_COPY, QT_TRANSLATE_NOOP("Commands", "&Copy\tCtrl+C"), "Ctrl+C;Ctrl+Ins",
-         QT_TRANSLATE_NOOP("Commands", "Copy selected items and put them on the Clipboard"),
-         QT_TRANSLATE_NOOP("Commands", "Copy")},
-        {ID_ITEM_PASSWORD_TO_CLIPBOARD, QT_TRANSLATE_NOOP("Commands", "&Password to Clipboard\tCtrl+P"), "Ctrl+P",
-         QT_TRANSLATE_NOOP("Commands", "Copy the password in the selected item to clipboard"),
-         QT_TRANSLATE_NOOP("Commands", "Password to clipboard"), "password"},
-        {ID_ITEM_USERNAME_TO_CLIPBOARD, QT_TRANSLATE_NOOP("Commands", "User name to Clipboard\tCtrl+I"), "Ctrl+I",
-         QT_TRANSLATE_NOOP("Commands", "Copy the User name in the selected item to clipboard"),
-         QT_TRANSLATE_NOOP("Commands", "User name to Clipboard")},
-        {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("Commands", "&Paste\tCtrl+V"), "Ctrl+V;Shift+Ins",
-         QT_TRANSLATE_NOOP("Commands", "Insert Clipboard contents"), QT_TRANSLATE_NOOP("Commands", "Paste")},
-        {ID_ITEM_DELETE, QT_TRANSLATE_NOOP("Commands", "&Delete\tDel"), "Del",
-         QT_TRANSLATE_NOOP("Commands", "Delete the selected item"), QT_TRANSLATE_NOOP("Commands", "Delete"), "delete"},
-        {ID_EDIT_SELECT_ALL, QT_TRANSLATE_NOOP("Commands", "Select A&ll\tCtrl+A"), "Ctrl+A",
-         QT_TRANSLATE_NOOP("Commands", "Select the all items in the profile"),
-         QT_TRANSLATE_NOOP("Commands", "Select All")},
-        {ID_ITEM_ADD, QT_TRANSLATE_NOOP("Commands", "&Add...\tInsert"), "Ins",
-         QT_TRANSLATE_NOOP("Commands", "Add a new password item"), QT_TRANSLATE_NOOP("Commands", "Add"), "add"},
-        {ID_ITEM_MODIFY, QT_TRANSLATE_NOOP("Commands", "&Modify...\tEnter"), "Return",
-         QT_TRANSLATE_NOOP("Commands", "Edit the selected item"), QT_TRANSLATE_NOOP("Commands", "Modify"), "modify"},
-        {ID_EDIT_FIND, QT_TRANSLATE_NOOP("Commands", "&Find...\tCtrl+F"), "Ctrl+F",
-         QT_TRANSLATE_NOOP("Commands", "Find items"), QT_TRANSLATE_NOOP("Commands", "Find")},
-        {ID_EDIT_FIND_NEXT, QT_TRANSLATE_NOOP("Commands", "Find &Next\tF3"), "F3",
-         QT_TRANSLATE_NOOP("Commands", "Find Next"), QT_TRANSLATE_NOOP("Commands", "Find Next")},
-        {ID_ITEM_GOTO, QT_TRANSLATE_NOOP("Commands", "&Go To\tCtrl+G"), "Ctrl+G",
-         QT_TRANSLATE_NOOP("Commands", "Run the program or go to the URL"), QT_TRANSLATE_NOOP("Commands", "Go To"),
-         "goto"},
-        {ID_FILE_EXPORT, QT_TRANSLATE_NOOP("Commands", "&Export...")},
-        {ID_FILE_PRINT, QT_TRANSLATE_NOOP("Commands", "&Print..."), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Print selected items or whole profile"), QT_TRANSLATE_NOOP("Commands", "Print"),
-         "print"},
-        {ID_FILE_PRINT_DIRECT, nullptr, nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Print the profile using the current options"),
-         QT_TRANSLATE_NOOP("Commands", "Quick Print")},
-        {ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("Commands", "Print Pre&view..."), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Display full pages"), QT_TRANSLATE_NOOP("Commands", "Print Preview")},
-        {ID_VIEW_SORT_NONE, QT_TRANSLATE_NOOP("Commands", "&None")},
-        {ID_VIEW_SORT_AZ, QT_TRANSLATE_NOOP("Commands", "&A-Z Sort Order")},
-        {ID_VIEW_SORT_ZA, QT_TRANSLATE_NOOP("Commands", "&Z-A Sort Order")},
-        {ID_VIEW_FONT, QT_TRANSLATE_NOOP("Commands", "&Font..."), nullptr, QT_TRANSLATE_NOOP("Commands", "Change font"),
-         QT_TRANSLATE_NOOP("Commands", "Font")},
+// The item, edit, sort, font, find, export and print commands: spec, handler, rule.
+const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
+    const auto needsSelection = [](CKestrelleView& v) { return Enabled(v.m_list->HasSelection()); };
+    // Export and printing: functions of the list, the profile and this window.
+    const auto onProfile = [](auto command) {
+        return [command](CKestrelleView& v) {
+            if (CKestrelleDoc* document = v.GetDocument()) command(*v.m_list, document->m_profile, v.window());
+        };
+    };
+    static const std::vector<Command<CKestrelleView>> commands{
+        {{ID_EDIT_CUT, QT_TRANSLATE_NOOP("Commands", "Cu&t\tCtrl+X"), "Ctrl+X;Shift+Del",
+          QT_TRANSLATE_NOOP("Commands", "Cut the selected items and put them on the Clipboard"),
+          QT_TRANSLATE_NOOP("Commands", "Cut")},
+         [](CKestrelleView& v) { v.OnCut(); },
+         needsSelection},
+        {{ID_EDIT_COPY, QT_TRANSLATE_NOOP("Commands", "&Copy\tCtrl+C"), "Ctrl+C;Ctrl+Ins",
+          QT_TRANSLATE_NOOP("Commands", "Copy selected items and put them on the Clipboard"),
+          QT_TRANSLATE_NOOP("Commands", "Copy")},
+         [](CKestrelleView& v) { v.OnCopy(); },
+         needsSelection},
+        {{ID_ITEM_PASSWORD_TO_CLIPBOARD, QT_TRANSLATE_NOOP("Commands", "&Password to Clipboard\tCtrl+P"), "Ctrl+P",
+          QT_TRANSLATE_NOOP("Commands", "Copy the password in the selected item to clipboard"),
+          QT_TRANSLATE_NOOP("Commands", "Password to clipboard"), "password"},
+         [](CKestrelleView& v) { v.OnPasswordToClipboard(); },
+         needsSelection},
+        {{ID_ITEM_USERNAME_TO_CLIPBOARD, QT_TRANSLATE_NOOP("Commands", "User name to Clipboard\tCtrl+I"), "Ctrl+I",
+          QT_TRANSLATE_NOOP("Commands", "Copy the User name in the selected item to clipboard"),
+          QT_TRANSLATE_NOOP("Commands", "User name to Clipboard")},
+         [](CKestrelleView& v) { v.OnUserNameToClipboard(); },
+         needsSelection},
+        {{ID_EDIT_PASTE, QT_TRANSLATE_NOOP("Commands", "&Paste\tCtrl+V"), "Ctrl+V;Shift+Ins",
+          QT_TRANSLATE_NOOP("Commands", "Insert Clipboard contents"), QT_TRANSLATE_NOOP("Commands", "Paste")},
+         [](CKestrelleView& v) { v.OnPaste(); },
+         [](CKestrelleView&) { return Enabled(CItemClipboard::ClipboardHasItems()); }},
+        {{ID_ITEM_DELETE, QT_TRANSLATE_NOOP("Commands", "&Delete\tDel"), "Del",
+          QT_TRANSLATE_NOOP("Commands", "Delete the selected item"), QT_TRANSLATE_NOOP("Commands", "Delete"), "delete"},
+         [](CKestrelleView& v) { v.OnDelete(); },
+         needsSelection},
+        {{ID_EDIT_SELECT_ALL, QT_TRANSLATE_NOOP("Commands", "Select A&ll\tCtrl+A"), "Ctrl+A",
+          QT_TRANSLATE_NOOP("Commands", "Select the all items in the profile"),
+          QT_TRANSLATE_NOOP("Commands", "Select All")},
+         [](CKestrelleView& v) { v.OnSelectAll(); }},
+        {{ID_ITEM_ADD, QT_TRANSLATE_NOOP("Commands", "&Add...\tInsert"), "Ins",
+          QT_TRANSLATE_NOOP("Commands", "Add a new password item"), QT_TRANSLATE_NOOP("Commands", "Add"), "add"},
+         [](CKestrelleView& v) { v.OnAdd(); }},
+        {{ID_ITEM_MODIFY, QT_TRANSLATE_NOOP("Commands", "&Modify...\tEnter"), "Return",
+          QT_TRANSLATE_NOOP("Commands", "Edit the selected item"), QT_TRANSLATE_NOOP("Commands", "Modify"), "modify"},
+         [](CKestrelleView& v) { v.OnModify(); },
+         needsSelection},
+        {{ID_EDIT_FIND, QT_TRANSLATE_NOOP("Commands", "&Find...\tCtrl+F"), "Ctrl+F",
+          QT_TRANSLATE_NOOP("Commands", "Find items"), QT_TRANSLATE_NOOP("Commands", "Find")},
+         [](CKestrelleView& v) {
+             v.ShowFound(
+                 kestrelle::FindItem(*v.m_list, v.m_settings ? v.m_settings->FindHistory() : nullptr, v.window()));
+         }},
+        {{ID_EDIT_FIND_NEXT, QT_TRANSLATE_NOOP("Commands", "Find &Next\tF3"), "F3",
+          QT_TRANSLATE_NOOP("Commands", "Find Next"), QT_TRANSLATE_NOOP("Commands", "Find Next")},
+         [](CKestrelleView& v) {
+             v.ShowFound(
+                 kestrelle::FindNextItem(*v.m_list, v.m_settings ? v.m_settings->FindHistory() : nullptr, v.window()));
+         }},
+        {{ID_ITEM_GOTO, QT_TRANSLATE_NOOP("Commands", "&Go To\tCtrl+G"), "Ctrl+G",
+          QT_TRANSLATE_NOOP("Commands", "Run the program or go to the URL"), QT_TRANSLATE_NOOP("Commands", "Go To"),
+          "goto"},
+         [](CKestrelleView& v) { v.OnGoTo(); },
+         needsSelection},
+        {{ID_FILE_EXPORT, QT_TRANSLATE_NOOP("Commands", "&Export...")}, onProfile(&kestrelle::ExportItems)},
+        {{ID_FILE_PRINT, QT_TRANSLATE_NOOP("Commands", "&Print..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Print selected items or whole profile"),
+          QT_TRANSLATE_NOOP("Commands", "Print"), "print"},
+         onProfile(&kestrelle::doc::PrintWithDialog)},
+        {{ID_FILE_PRINT_DIRECT, nullptr, nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Print the profile using the current options"),
+          QT_TRANSLATE_NOOP("Commands", "Quick Print")},
+         onProfile(&kestrelle::doc::PrintDirect)},
+        {{ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("Commands", "Print Pre&view..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Display full pages"), QT_TRANSLATE_NOOP("Commands", "Print Preview")},
+         onProfile(&kestrelle::doc::PrintPreview)},
+        {{ID_VIEW_SORT_NONE, QT_TRANSLATE_NOOP("Commands", "&None")},
+         [](CKestrelleView& v) { v.SetSortOrder(0); },
+         [](CKestrelleView& v) { return Checked(v.m_nSortOrder == 0); }},
+        {{ID_VIEW_SORT_AZ, QT_TRANSLATE_NOOP("Commands", "&A-Z Sort Order")},
+         [](CKestrelleView& v) { v.SetSortOrder(1); },
+         [](CKestrelleView& v) { return Checked(v.m_nSortOrder == 1); }},
+        {{ID_VIEW_SORT_ZA, QT_TRANSLATE_NOOP("Commands", "&Z-A Sort Order")},
+         [](CKestrelleView& v) { v.SetSortOrder(-1); },
+         [](CKestrelleView& v) { return Checked(v.m_nSortOrder == -1); }},
+        {{ID_VIEW_FONT, QT_TRANSLATE_NOOP("Commands", "&Font..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Change font"), QT_TRANSLATE_NOOP("Commands", "Font")},
+         [](CKestrelleView& v) { v.OnViewFont(); }},
     };
     return commands;
 }
@@ -155,48 +197,6 @@ MenuEntry CKestrelleView::EditMenu() {
              {ID_EDIT_FIND_NEXT},
              kMenuSeparator,
              {ID_ITEM_GOTO}}};
-}
-
-void CKestrelleView::MapCommands() {
-    MapCommand(ID_VIEW_SORT_AZ, [this] { SetSortOrder(1); });
-    MapCommand(ID_VIEW_SORT_ZA, [this] { SetSortOrder(-1); });
-    MapCommand(ID_VIEW_SORT_NONE, [this] { SetSortOrder(0); });
-    MapUpdate(ID_VIEW_SORT_AZ, [this](CCommandUpdate& u) {
-        u.Enable();
-        u.SetCheck(m_nSortOrder == 1);
-    });
-    MapUpdate(ID_VIEW_SORT_ZA, [this](CCommandUpdate& u) {
-        u.Enable();
-        u.SetCheck(m_nSortOrder == -1);
-    });
-    MapUpdate(ID_VIEW_SORT_NONE, [this](CCommandUpdate& u) {
-        u.Enable();
-        u.SetCheck(m_nSortOrder == 0);
-    });
-
-    const auto needsSelection = [this](CCommandUpdate& u) { u.Enable(m_list->HasSelection()); };
-    for (int id : {ID_ITEM_DELETE, ID_ITEM_MODIFY, ID_EDIT_COPY, ID_EDIT_CUT, ID_ITEM_PASSWORD_TO_CLIPBOARD,
-                   ID_ITEM_USERNAME_TO_CLIPBOARD, ID_ITEM_GOTO})
-        MapUpdate(id, needsSelection);
-    MapUpdate(ID_EDIT_PASTE, [](CCommandUpdate& u) { u.Enable(CItemClipboard::ClipboardHasItems()); });
-    MapItemCommands();
-
-    // Export and printing: functions of the list, the profile and this window.
-    const auto mapOnProfile = [this](int id, auto command) {
-        MapCommand(id, [this, command] {
-            if (CKestrelleDoc* document = GetDocument()) command(*m_list, document->m_profile, window());
-        });
-    };
-    mapOnProfile(ID_FILE_EXPORT, &kestrelle::ExportItems);
-    mapOnProfile(ID_FILE_PRINT, &kestrelle::doc::PrintWithDialog);
-    mapOnProfile(ID_FILE_PRINT_DIRECT, &kestrelle::doc::PrintDirect);
-    mapOnProfile(ID_FILE_PRINT_PREVIEW, &kestrelle::doc::PrintPreview);
-    // The application's search history comes with the view settings.
-    const auto history = [this] { return m_settings ? m_settings->FindHistory() : nullptr; };
-    MapCommand(ID_EDIT_FIND, [this, history] { ShowFound(kestrelle::FindItem(*m_list, history(), window())); });
-    MapCommand(ID_EDIT_FIND_NEXT,
-               [this, history] { ShowFound(kestrelle::FindNextItem(*m_list, history(), window())); });
-    MapCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
 }
 
 void CKestrelleView::OnViewFont() {

@@ -97,7 +97,7 @@ public:
     void OnGoTo();
 
     // The item, edit, sort, font, find, export and print commands.
-    static const std::vector<kestrelle::platform::CommandSpec>& Commands();
+    static const std::vector<kestrelle::platform::Command<CKestrelleView>>& Commands();
     // "&Edit" of the profile window's menu bar, also the list's context menu.
     static kestrelle::platform::MenuEntry EditMenu();
 
@@ -107,8 +107,6 @@ protected:
 
 private:
     void SetItemCountPane(int count);
-    void MapCommands();
-    void MapItemCommands();
     // Every change of the profile ends so: modified, retitled, all views refilled.
     void ChangeTail();
     CPasswordItem* FirstSelectedItem() const;

@@ -75,22 +75,39 @@ QString CRecentFileList::MenuText(int index) const {
 
 // ---------------------------------------------------------------- application
 
-CApplicationBase::CApplicationBase() {
-    AppSlot() = this;
-    MapCommand(ids::kFileNew, [this] { OnFileNew(); });
-    MapCommand(ids::kFileOpen, [this] { OnFileOpen(); });
-    MapCommandRange(ids::kFileMru1, ids::kFileMru1 + 15, [this](int id) { OnOpenRecentFile(id); });
-    MapUpdateRange(ids::kFileMru1, ids::kFileMru1 + 15, [this](CCommandUpdate& u) {
-        const int index = u.Id() - ids::kFileMru1;
-        u.Enable(m_recent && index < m_recent->Paths().size());
-    });
-    MapCommand(ids::kAppExit, [this] {
-        if (CMainFrameBase* main = MainFrame()) {
-            main->close();
-        } else if (SaveAllModified()) {
-            CloseAllDocuments();
+CApplicationBase::CApplicationBase() { AppSlot() = this; }
+
+const std::vector<Command<CApplicationBase>>& CApplicationBase::Commands() {
+    static const std::vector<Command<CApplicationBase>> commands = [] {
+        std::vector<Command<CApplicationBase>> list{
+            {{ids::kFileNew, QT_TRANSLATE_NOOP("Commands", "&New...\tCtrl+N"), "Ctrl+N",
+              QT_TRANSLATE_NOOP("Commands", "Create a new profile"), QT_TRANSLATE_NOOP("Commands", "New"), "new"},
+             [](CApplicationBase& a) { a.OnFileNew(); }},
+            {{ids::kFileOpen, QT_TRANSLATE_NOOP("Commands", "&Open...\tCtrl+O"), "Ctrl+O",
+              QT_TRANSLATE_NOOP("Commands", "Open an existing profile"), QT_TRANSLATE_NOOP("Commands", "Open"), "open"},
+             [](CApplicationBase& a) { a.OnFileOpen(); }},
+            {{ids::kAppExit, QT_TRANSLATE_NOOP("Commands", "E&xit"), nullptr, QT_TRANSLATE_NOOP("Commands", "Quit"),
+              QT_TRANSLATE_NOOP("Commands", "Exit"), "exit"},
+             [](CApplicationBase& a) {
+                 if (CMainFrameBase* main = a.MainFrame()) {
+                     main->close();
+                 } else if (a.SaveAllModified()) {
+                     a.CloseAllDocuments();
+                 }
+             }},
+        };
+        // The first recent file's text shows while the list is empty.
+        for (int i = 0; i < ids::kRecentFileCount; ++i) {
+            const int id = ids::kFileMru1 + i;
+            list.push_back(
+                {{id, i == 0 ? QT_TRANSLATE_NOOP("Commands", "Recent File") : nullptr, nullptr,
+                  QT_TRANSLATE_NOOP("Commands", "Open this profile")},
+                 [id](CApplicationBase& a) { a.OnOpenRecentFile(id); },
+                 [i](CApplicationBase& a) { return Enabled(a.m_recent && i < a.m_recent->Paths().size()); }});
         }
-    });
+        return list;
+    }();
+    return commands;
 }
 
 CApplicationBase::~CApplicationBase() {

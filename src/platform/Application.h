@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/CommandRouting.h"
+#include "platform/CommandActions.h"
 
 namespace kestrelle::platform {
 
@@ -60,10 +60,14 @@ private:
     QStringList m_paths;
 };
 
-class CApplicationBase : public CCommandTarget {
+class CApplicationBase {
 public:
     CApplicationBase();
-    ~CApplicationBase() override;
+    virtual ~CApplicationBase();
+    CApplicationBase(const CApplicationBase&) = delete;
+    CApplicationBase& operator=(const CApplicationBase&) = delete;
+    // New, Open, the recent files and Exit.
+    static const std::vector<Command<CApplicationBase>>& Commands();
 
     static CApplicationBase* Instance();
 

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "platform/CommandRouting.h"
 #include "platform/FrameworkIds.h"
 
 namespace kestrelle::platform {
@@ -44,8 +43,10 @@ QAction* CCommandActions::Action(int id) {
     return action;
 }
 
-void CCommandActions::Declare(const std::vector<CommandSpec>& commands) {
-    for (const CommandSpec& spec : commands) {
+void CCommandActions::Declare(const std::vector<CommandBinding>& commands) {
+    for (const CommandBinding& command : commands) {
+        const CommandSpec& spec = command.spec;
+        m_commands.insert_or_assign(spec.id, command);
         QAction* action = Action(spec.id);
         // The text after a tab is drawn as the shortcut column.
         if (spec.text) action->setText(CommandText(spec.text));
@@ -116,16 +117,29 @@ QMenu* CCommandActions::BuildPopupMenu(int menuId, const std::vector<int>& path,
     return result;
 }
 
-void CCommandActions::Refresh(CCommandTarget& route) {
+CommandState CCommandActions::State(int id, const CommandOwners& owners) const {
+    auto it = m_commands.find(id);
+    const std::optional<CommandState> state = it == m_commands.end() ? std::nullopt : it->second.state(owners);
+    return state.value_or(CommandState{false});
+}
+
+bool CCommandActions::Run(int id, const CommandOwners& owners) {
+    auto it = m_commands.find(id);
+    if (it == m_commands.end() || !State(id, owners).enabled) return false;
+    // A copy: the handler may close (and so schedule the deletion of) its owner.
+    const auto run = it->second.run;
+    run(owners);
+    return true;
+}
+
+void CCommandActions::Refresh(const CommandOwners& owners) {
     for (auto& [id, action] : m_actions) {
-        CCommandUpdate update(id);
-        const bool known = route.RouteUpdate(update);
-        action->setEnabled(known && update.IsEnabled());
-        if (known && update.CheckWasSet()) {
+        const CommandState state = State(id, owners);
+        action->setEnabled(state.enabled);
+        if (state.checked) {
             action->setCheckable(true);
-            action->setChecked(update.IsChecked());
+            action->setChecked(*state.checked);
         }
-        if (known && update.TextWasSet()) action->setText(update.Text());
     }
 }
 

@@ -1,19 +1,28 @@
 #pragma once
-// One QAction per command number. The action is made once, here, and the menu
-// bar, the toolbar, drop-downs and context menus all show that same action, so
-// their states cannot disagree. The command number sits in QAction::data().
+// Commands: one QAction each, sent to the object that owns the command.
 //
-// Each owner of commands declares what the user sees of them (CommandSpec) in
-// a static table next to its handlers; the frame declares the menus. Texts are
-// marked with QT_TRANSLATE_NOOP in the "Commands" context and translated when
-// the action or menu is made, so an installed translator changes them.
+// Each owner (the view, the document, the main frame, the application)
+// declares its commands in one table next to its handlers, a row each: what
+// the user sees (CommandSpec), the handler, and the rule for its state:
 //
-// Refresh() sets every action's enabled and checked state from the update
-// rules of a route (see CommandRouting.h): a command nobody on the route rules
-// or handles is greyed everywhere.
+//     {{ID_ITEM_DELETE, QT_TRANSLATE_NOOP("Commands", "&Delete\tDel"), "Del"},
+//      [](CKestrelleView& v) { v.OnDelete(); }, [](CKestrelleView& v) { return Enabled(v.HasSelection()); }}
+//
+// The frame makes one QAction per command (menu bar, toolbar, drop-downs and
+// context menus share it). A triggered action goes to its owner of the active
+// profile window (or of the view a context menu was opened on), the frame or
+// the application; Refresh() sets every action's state from its owner's rule,
+// and a command without an owner at hand is greyed.
+//
+// Texts are marked with QT_TRANSLATE_NOOP in the "Commands" context and
+// translated when the action or menu is made, so an installed translator
+// changes them.
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <map>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 class QAction;
@@ -22,7 +31,10 @@ class QWidget;
 
 namespace kestrelle::platform {
 
-class CCommandTarget;
+class CViewBase;
+class CDocumentBase;
+class CMainFrameBase;
+class CApplicationBase;
 
 // The translation context of command and menu texts.
 inline constexpr const char* kCommandContext = "Commands";
@@ -35,6 +47,72 @@ struct CommandSpec {
     const char* tip = nullptr;     // tooltip
     const char* icon = nullptr;    // toolbar image :/res/icons/<icon>.svg, hot image <icon>-hot.svg
 };
+
+// What a rule says of a command.
+struct CommandState {
+    bool enabled = true;
+    std::optional<bool> checked{};  // unset: not a check item
+    bool IsEnabled() const { return enabled; }
+    bool IsChecked() const { return checked.value_or(false); }
+};
+inline CommandState Enabled(bool on) { return {on}; }
+inline CommandState Checked(bool on) { return {true, on}; }
+
+// One command of an owner: spec, handler and rule (none: always enabled).
+// Without a handler the command is greyed.
+template <class Owner>
+struct Command {
+    CommandSpec spec;
+    std::function<void(Owner&)> run{};
+    std::function<CommandState(Owner&)> rule{};
+};
+
+// The owners a command can go to at one moment (nullptr: none at hand).
+struct CommandOwners {
+    CViewBase* view = nullptr;
+    CDocumentBase* document = nullptr;
+    CMainFrameBase* frame = nullptr;
+    CApplicationBase* app = nullptr;
+};
+
+// A command with its owner's type erased: state() is empty when no owner is at hand.
+struct CommandBinding {
+    CommandSpec spec;
+    std::function<void(const CommandOwners&)> run;
+    std::function<std::optional<CommandState>(const CommandOwners&)> state;
+};
+
+// The owner of kind Owner among owners; the kind follows from the class.
+template <class Owner>
+Owner* OwnerIn(const CommandOwners& owners) {
+    if constexpr (std::is_base_of_v<CViewBase, Owner>)
+        return dynamic_cast<Owner*>(owners.view);
+    else if constexpr (std::is_base_of_v<CDocumentBase, Owner>)
+        return dynamic_cast<Owner*>(owners.document);
+    else if constexpr (std::is_base_of_v<CMainFrameBase, Owner>)
+        return dynamic_cast<Owner*>(owners.frame);
+    else
+        return dynamic_cast<Owner*>(owners.app);
+}
+
+template <class Owner>
+std::vector<CommandBinding> Bind(const std::vector<Command<Owner>>& commands) {
+    std::vector<CommandBinding> bindings;
+    for (const Command<Owner>& command : commands) {
+        bindings.push_back({command.spec,
+                            [run = command.run](const CommandOwners& owners) {
+                                if (Owner* owner = OwnerIn<Owner>(owners)) run(*owner);
+                            },
+                            [handled = bool(command.run),
+                             rule = command.rule](const CommandOwners& owners) -> std::optional<CommandState> {
+                                Owner* owner = OwnerIn<Owner>(owners);
+                                // A command without a handler (a key bound to do nothing) stays greyed.
+                                if (!owner || !handled) return std::nullopt;
+                                return rule ? rule(*owner) : CommandState{};
+                            }});
+    }
+    return bindings;
+}
 
 // A menu entry: a command, a popup (text and entries) or a separator (neither).
 struct MenuEntry {
@@ -52,8 +130,9 @@ public:
     ~CCommandActions() override;
 
     // Makes the actions of commands with their texts, keys and icons (a key
-    // given twice is bound once; Return and the keypad's Enter count as one).
-    void Declare(const std::vector<CommandSpec>& commands);
+    // given twice is bound once; Return and the keypad's Enter count as one)
+    // and keeps their handlers and rules.
+    void Declare(const std::vector<CommandBinding>& commands);
     // The menus by number: their top-level entries are popups.
     void SetMenus(std::map<int, std::vector<MenuEntry>> menus) { m_menus = std::move(menus); }
     const std::vector<MenuEntry>* Menu(int menuId) const;
@@ -69,8 +148,12 @@ public:
     // second popup inside it. nullptr when it does not exist.
     QMenu* BuildPopupMenu(int menuId, const std::vector<int>& path, QWidget* parent);
 
-    // Sets every action's state from the update rules of route.
-    void Refresh(CCommandTarget& route);
+    // The state of a command for owners: greyed when it has no owner there.
+    CommandState State(int id, const CommandOwners& owners) const;
+    // Runs a command on its owner when its rule allows. True when it ran.
+    bool Run(int id, const CommandOwners& owners);
+    // Sets every action's state from the rules of its owner in owners.
+    void Refresh(const CommandOwners& owners);
 
 signals:
     // An action was chosen (menu, key, button).
@@ -79,6 +162,7 @@ signals:
 private:
     QWidget* m_window;
     std::map<int, QAction*> m_actions;
+    std::map<int, CommandBinding> m_commands;
     std::map<int, std::vector<MenuEntry>> m_menus;
     std::vector<QKeySequence> m_boundKeys;
 };

@@ -75,12 +75,24 @@ QString ProposedFolder(const CApplicationBase* app) {
 
 // ---------------------------------------------------------------- document
 
-CDocumentBase::CDocumentBase() {
-    MapCommand(ids::kFileSave, [this] { DoFileSave(); });
-    MapCommand(ids::kFileSaveAs, [this] { DoSave(QString()); });
-    MapCommand(ids::kFileClose, [this] {
-        if (SaveModified()) OnCloseDocument();
-    });
+CDocumentBase::CDocumentBase() = default;
+
+const std::vector<Command<CDocumentBase>>& CDocumentBase::Commands() {
+    static const std::vector<Command<CDocumentBase>> commands{
+        {{ids::kFileClose, QT_TRANSLATE_NOOP("Commands", "&Close"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Close the active profile"), QT_TRANSLATE_NOOP("Commands", "Close")},
+         [](CDocumentBase& d) {
+             if (d.SaveModified()) d.OnCloseDocument();
+         }},
+        {{ids::kFileSave, QT_TRANSLATE_NOOP("Commands", "&Save\tCtrl+S"), "Ctrl+S",
+          QT_TRANSLATE_NOOP("Commands", "Save the active profile"), QT_TRANSLATE_NOOP("Commands", "Save"), "save"},
+         [](CDocumentBase& d) { d.DoFileSave(); }},
+        {{ids::kFileSaveAs, QT_TRANSLATE_NOOP("Commands", "Save &As..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Save the active profile with a new name"),
+          QT_TRANSLATE_NOOP("Commands", "Save As")},
+         [](CDocumentBase& d) { d.DoSave(QString()); }},
+    };
+    return commands;
 }
 
 CDocumentBase::~CDocumentBase() {

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommandRouting.h"
+#include "platform/CommandActions.h"
 #include "store/ByteStream.h"
 #include "store/FileSafety.h"
 
@@ -70,10 +70,12 @@ bool ReplaceClearTextFile(const QString& path,
                           const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer,
                           std::string& error);
 
-class CDocumentBase : public QObject, public CCommandTarget {
+class CDocumentBase : public QObject {
     Q_OBJECT
 public:
     CDocumentBase();
+    // Close, Save and Save As.
+    static const std::vector<Command<CDocumentBase>>& Commands();
     ~CDocumentBase() override;
 
     // ---- overridables ----

@@ -142,13 +142,6 @@ void CChildFrameBase::OnUpdateFrameTitle() {
     setWindowTitle(title);
 }
 
-void CChildFrameBase::BuildRoute(std::vector<CCommandTarget*>& route) {
-    if (m_view) route.push_back(m_view.data());
-    if (CDocumentBase* document = GetActiveDocument()) route.push_back(document);
-    route.push_back(this);
-    if (CMainFrameBase* main = CMainFrameBase::Instance()) main->AppendOwnRoute(route);
-}
-
 void CChildFrameBase::closeEvent(QCloseEvent* event) {
     CDocumentBase* document = GetActiveDocument();
     if (document && !document->IsClosing() && document->Frames().size() == 1) {
@@ -176,7 +169,7 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent), m_actions
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrameBase::OnSubWindowActivated);
     setAcceptDrops(true);
 
-    connect(m_actions, &CCommandActions::commandTriggered, this, &CMainFrameBase::OnCommand);
+    connect(m_actions, &CCommandActions::commandTriggered, this, [this](int id) { OnCommand(id); });
     // Paste depends on what the clipboard holds.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrameBase::UpdateCommandStates);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -193,30 +186,6 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent), m_actions
     });
     // Key releases keep the lock indicators current (a lock key has no signal).
     qApp->installEventFilter(this);
-
-    auto hasWindows = [this](CCommandUpdate& u) { u.Enable(!m_mdiArea->subWindowList().isEmpty()); };
-    MapCommand(ids::kWindowNew, [this] {
-        CDocumentBase* document = ActiveDocument();
-        if (!document || !document->Application()) return;
-        CChildFrameBase* frame = document->Application()->CreateNewFrame(document);
-        document->Application()->InitialUpdateFrame(frame, document);
-    });
-    MapUpdate(ids::kWindowNew, [this](CCommandUpdate& u) { u.Enable(ActiveDocument() != nullptr); });
-    MapCommand(ids::kWindowCascade, [this] { Cascade(); });
-    MapUpdate(ids::kWindowCascade, hasWindows);
-    MapCommand(ids::kWindowTile, [this] { m_mdiArea->tileSubWindows(); });
-    MapUpdate(ids::kWindowTile, hasWindows);
-    MapCommand(ids::kWindowArrange, [this] { ArrangeIcons(); });
-    MapUpdate(ids::kWindowArrange, hasWindows);
-    MapCommand(ids::kViewToolbar, [this] {
-        if (m_toolBar) m_toolBar->setVisible(!m_toolBar->isVisible());
-    });
-    MapUpdate(ids::kViewToolbar, [this](CCommandUpdate& u) {
-        u.Enable(m_toolBar != nullptr);
-        u.SetCheck(m_toolBar && !m_toolBar->isHidden());
-    });
-    MapCommand(ids::kViewStatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
-    MapUpdate(ids::kViewStatusBar, [this](CCommandUpdate& u) { u.SetCheck(!statusBar()->isHidden()); });
 }
 
 CMainFrameBase::~CMainFrameBase() {
@@ -236,25 +205,47 @@ CMainFrameBase::~CMainFrameBase() {
 
 CMainFrameBase* CMainFrameBase::Instance() { return InstanceSlot().data(); }
 
-const std::vector<CommandSpec>& CMainFrameBase::Commands() {
-    static const std::vector<CommandSpec> commands{
-        {ids::kWindowNew, QT_TRANSLATE_NOOP("Commands", "&New Window"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Open another window for the active document"),
-         QT_TRANSLATE_NOOP("Commands", "New Window")},
-        {ids::kWindowCascade, QT_TRANSLATE_NOOP("Commands", "&Cascade"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Arrange windows so they overlap"),
-         QT_TRANSLATE_NOOP("Commands", "Cascade Windows")},
-        {ids::kWindowTile, QT_TRANSLATE_NOOP("Commands", "&Tile"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Arrange windows as non-overlapping tiles"),
-         QT_TRANSLATE_NOOP("Commands", "Tile Windows")},
-        {ids::kWindowArrange, QT_TRANSLATE_NOOP("Commands", "&Arrange Icons"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Arrange icons at the bottom of the window"),
-         QT_TRANSLATE_NOOP("Commands", "Arrange Icons")},
-        {ids::kViewToolbar, QT_TRANSLATE_NOOP("Commands", "&Toolbar"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Show or hide the toolbar"), QT_TRANSLATE_NOOP("Commands", "Toggle ToolBar")},
-        {ids::kViewStatusBar, QT_TRANSLATE_NOOP("Commands", "&Status Bar"), nullptr,
-         QT_TRANSLATE_NOOP("Commands", "Show or hide the status bar"),
-         QT_TRANSLATE_NOOP("Commands", "Toggle StatusBar")},
+const std::vector<Command<CMainFrameBase>>& CMainFrameBase::Commands() {
+    const auto hasWindows = [](CMainFrameBase& f) { return Enabled(!f.m_mdiArea->subWindowList().isEmpty()); };
+    static const std::vector<Command<CMainFrameBase>> commands{
+        {{ids::kWindowNew, QT_TRANSLATE_NOOP("Commands", "&New Window"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Open another window for the active document"),
+          QT_TRANSLATE_NOOP("Commands", "New Window")},
+         [](CMainFrameBase& f) {
+             CDocumentBase* document = f.ActiveDocument();
+             if (!document || !document->Application()) return;
+             CChildFrameBase* frame = document->Application()->CreateNewFrame(document);
+             document->Application()->InitialUpdateFrame(frame, document);
+         },
+         [](CMainFrameBase& f) { return Enabled(f.ActiveDocument() != nullptr); }},
+        {{ids::kWindowCascade, QT_TRANSLATE_NOOP("Commands", "&Cascade"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Arrange windows so they overlap"),
+          QT_TRANSLATE_NOOP("Commands", "Cascade Windows")},
+         [](CMainFrameBase& f) { f.Cascade(); },
+         hasWindows},
+        {{ids::kWindowTile, QT_TRANSLATE_NOOP("Commands", "&Tile"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Arrange windows as non-overlapping tiles"),
+          QT_TRANSLATE_NOOP("Commands", "Tile Windows")},
+         [](CMainFrameBase& f) { f.m_mdiArea->tileSubWindows(); },
+         hasWindows},
+        {{ids::kWindowArrange, QT_TRANSLATE_NOOP("Commands", "&Arrange Icons"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Arrange icons at the bottom of the window"),
+          QT_TRANSLATE_NOOP("Commands", "Arrange Icons")},
+         [](CMainFrameBase& f) { f.ArrangeIcons(); },
+         hasWindows},
+        {{ids::kViewToolbar, QT_TRANSLATE_NOOP("Commands", "&Toolbar"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Show or hide the toolbar"), QT_TRANSLATE_NOOP("Commands", "Toggle ToolBar")},
+         [](CMainFrameBase& f) {
+             if (f.m_toolBar) f.m_toolBar->setVisible(!f.m_toolBar->isVisible());
+         },
+         [](CMainFrameBase& f) {
+             return CommandState{f.m_toolBar != nullptr, f.m_toolBar && !f.m_toolBar->isHidden()};
+         }},
+        {{ids::kViewStatusBar, QT_TRANSLATE_NOOP("Commands", "&Status Bar"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Show or hide the status bar"),
+          QT_TRANSLATE_NOOP("Commands", "Toggle StatusBar")},
+         [](CMainFrameBase& f) { f.statusBar()->setVisible(f.statusBar()->isHidden()); },
+         [](CMainFrameBase& f) { return Checked(!f.statusBar()->isHidden()); }},
     };
     return commands;
 }
@@ -262,7 +253,9 @@ const std::vector<CommandSpec>& CMainFrameBase::Commands() {
 bool CMainFrameBase::Create(const Config& config) {
     m_frameMenuId = config.menuId;
     m_programTitle = windowTitle();
-    m_actions->Declare(Commands());
+    m_actions->Declare(Bind(Commands()));
+    m_actions->Declare(Bind(CDocumentBase::Commands()));
+    m_actions->Declare(Bind(CApplicationBase::Commands()));
     m_actions->Declare(config.commands);
     m_actions->SetMenus(config.menus);
     const bool complete = m_actions->Menu(config.menuId) != nullptr;
@@ -344,26 +337,35 @@ void CMainFrameBase::SetMessageText(const QString& text) {
         statusBar()->showMessage(text);
 }
 
-CCommandUpdate CMainFrameBase::QueryCommand(int id) {
-    CCommandUpdate update(id);
-    if (!RouteUpdate(update)) update.Enable(false);
-    return update;
+CommandOwners CMainFrameBase::Owners(CViewBase* view) const {
+    if (!view) view = ActiveView();
+    return {view, view ? view->GetDocument() : nullptr, const_cast<CMainFrameBase*>(this),
+            CApplicationBase::Instance()};
 }
 
-bool CMainFrameBase::OnCommand(int id) {
-    CCommandTarget& origin = m_popupOrigin ? *m_popupOrigin : *this;
-    const bool ran = origin.ExecuteCommand(id);
+CommandState CMainFrameBase::QueryCommand(int id) const { return m_actions->State(id, Owners()); }
+
+bool CMainFrameBase::OnCommand(int id, CViewBase* view) {
+    // While a context menu is open, what it shows is its view's.
+    if (!view && m_popupOpen) {
+        if (!m_popupView) return false;
+        view = m_popupView;
+    }
+    const bool ran = m_actions->Run(id, Owners(view));
     // The command may have changed anything its neighbours depend on (or
     // closed the last window).
-    if (!m_popupOrigin) UpdateCommandStates();
+    if (!m_popupOpen) UpdateCommandStates();
     return ran;
 }
 
-void CMainFrameBase::PostCommand(int id) {
-    QTimer::singleShot(0, this, [this, id] { OnCommand(id); });
+void CMainFrameBase::PostCommand(int id, CViewBase* view) {
+    QTimer::singleShot(0, this, [this, id, view = QPointer<CViewBase>(view), hadView = view != nullptr] {
+        if (hadView && !view) return;  // the view went meanwhile
+        OnCommand(id, view);
+    });
 }
 
-void CMainFrameBase::UpdateCommandStates() { m_actions->Refresh(*this); }
+void CMainFrameBase::UpdateCommandStates() { m_actions->Refresh(Owners()); }
 
 void CMainFrameBase::UpdateMenuBar() {
     int wanted = m_frameMenuId;
@@ -391,32 +393,19 @@ QList<QMenu*> CMainFrameBase::MenuBarPopups() const {
     return it == m_menuCache.end() ? QList<QMenu*>() : it->second;
 }
 
-int CMainFrameBase::TrackPopupMenu(int menuId, const std::vector<int>& path, const QPoint& globalPos,
-                                   CCommandTarget& origin) {
+int CMainFrameBase::TrackPopupMenu(int menuId, const std::vector<int>& path, const QPoint& globalPos, CViewBase* view) {
     QMenu* menu = m_actions->BuildPopupMenu(menuId, path, this);
     if (!menu) return 0;
-    m_popupOrigin = &origin;
-    m_actions->Refresh(origin);
+    m_popupView = view;
+    m_popupOpen = true;
+    m_actions->Refresh(Owners(view));
     QAction* chosen = menu->exec(globalPos);
     const int id = CommandIdOf(chosen);
     delete menu;
-    m_popupOrigin = nullptr;
+    m_popupOpen = false;
+    m_popupView = nullptr;
     UpdateCommandStates();
     return id;
-}
-
-void CMainFrameBase::BuildRoute(std::vector<CCommandTarget*>& route) {
-    if (CChildFrameBase* child = ActiveChild()) {
-        if (CViewBase* view = child->GetActiveView()) route.push_back(view);
-        if (CDocumentBase* document = child->GetActiveDocument()) route.push_back(document);
-        route.push_back(child);
-    }
-    AppendOwnRoute(route);
-}
-
-void CMainFrameBase::AppendOwnRoute(std::vector<CCommandTarget*>& route) {
-    route.push_back(this);
-    if (CApplicationBase* app = CApplicationBase::Instance()) route.push_back(app);
 }
 
 void CMainFrameBase::closeEvent(QCloseEvent* event) {
@@ -546,7 +535,7 @@ void CMainFrameBase::FillRecentFiles() {
             action->setStatusTip(prompt);
             action->setVisible(true);
         } else if (i == 0) {
-            // With no recent file the placeholder stays, greyed by the update rule.
+            // With no recent file the placeholder stays, greyed by its rule.
             action->setText(action->property(kPlaceholderText).toString());
             action->setVisible(true);
         } else {

@@ -28,10 +28,10 @@
 //    active and not maximised, "<program> - [<window title>]" while it is
 //    maximised, the program's name alone otherwise;
 //  - files dropped on the window opened as documents.
-// Commands from menus, keys and buttons go: active view, its document, its
-// child frame, this frame, the application. The actions' states follow the
-// update rules of that route; they are refreshed when something they depend
-// on changes (UpdateCommandStates), never by polling or per key. Call Create() once
+// Commands from menus, keys and buttons go to their owner: the active
+// profile window's view or document, this frame, the application. The
+// actions' states follow the owners' rules; they are refreshed when something
+// they depend on changes (UpdateCommandStates), never by polling or per key. Call Create() once
 // after construction. The frame registers itself as the main window.
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -41,7 +41,6 @@
 #include <vector>
 
 #include "platform/CommandActions.h"
-#include "platform/CommandRouting.h"
 #include "platform/FrameworkIds.h"
 
 class QLabel;
@@ -61,7 +60,7 @@ class CViewBase;
 // would not fit.
 QRect CascadeGeometry(QMdiArea* area, int index);
 
-class CChildFrameBase : public QMdiSubWindow, public CCommandTarget {
+class CChildFrameBase : public QMdiSubWindow {
     Q_OBJECT
 public:
     explicit CChildFrameBase(QWidget* parent = nullptr);
@@ -73,8 +72,6 @@ public:
     // Title from the document (with ":n" when it has several windows).
     virtual void OnUpdateFrameTitle();
 
-    void BuildRoute(std::vector<CCommandTarget*>& route) override;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -82,14 +79,15 @@ private:
     QPointer<CViewBase> m_view;
 };
 
-class CMainFrameBase : public QMainWindow, public CCommandTarget {
+class CMainFrameBase : public QMainWindow {
     Q_OBJECT
 public:
     struct Config {
         int menuId = ids::kMainFrameResource;  // the menu while no child is open
         std::map<int, std::vector<MenuEntry>> menus;
-        // The commands of every owner but the frame, which declares its own.
-        std::vector<CommandSpec> commands;
+        // The commands of the program's owners; the frame adds its own and
+        // those of the document and application bases.
+        std::vector<CommandBinding> commands;
         std::vector<int> toolbar;  // commands, 0 a separator; empty: no toolbar
         // Panes after the message pane: ids; indicator ids show CAP/NUM/SCRL.
         std::vector<int> indicators;
@@ -128,14 +126,18 @@ public:
     int PaneIndexOf(int paneId) const;
     void SetMessageText(const QString& text);  // empty: back to the idle text
 
-    // Runs the update rules for a command from the active view's route.
-    CCommandUpdate QueryCommand(int id);
-    // Menu, key and button entry point (see CCommandTarget::ExecuteCommand).
-    bool OnCommand(int id);
+    // The owners a command goes to: those of view (a context menu's), else of
+    // the active profile window; this frame and the application.
+    CommandOwners Owners(CViewBase* view = nullptr) const;
+    // A command's state as its owner's rule says (greyed without an owner).
+    CommandState QueryCommand(int id) const;
+    // Menu, key and button entry point: runs the command on its owner (of
+    // view, else of the active profile window) when its rule allows.
+    bool OnCommand(int id, CViewBase* view = nullptr);
     // Queues a command: it runs through OnCommand once the current event has
-    // been handled (hotkeys, requests from other windows).
-    void PostCommand(int id);
-    // Sets every action's state from the update rules of the active route.
+    // been handled (hotkeys, requests from other windows, a double click).
+    void PostCommand(int id, CViewBase* view = nullptr);
+    // Sets every action's state from its owner's rule.
     // Called on what the rules depend on: the active window, the selection,
     // a document's modification, the clipboard, a command that ran.
     void UpdateCommandStates();
@@ -145,19 +147,14 @@ public:
     int CurrentMenuId() const { return m_currentMenuId; }
     // The top-level popups of the current menu bar, for tests and hooks.
     QList<QMenu*> MenuBarPopups() const;
-    // Shows popup path of menu menuId at globalPos for origin: the states and
-    // the chosen command follow origin's route. Returns the command chosen
-    // (0 for none).
-    int TrackPopupMenu(int menuId, const std::vector<int>& path, const QPoint& globalPos, CCommandTarget& origin);
-
-    void BuildRoute(std::vector<CCommandTarget*>& route) override;
-    // This frame and the application: the end of every route.
-    void AppendOwnRoute(std::vector<CCommandTarget*>& route);
+    // Shows popup path of menu menuId at globalPos for view: the states and
+    // the chosen command are view's. Returns the command chosen (0 for none).
+    int TrackPopupMenu(int menuId, const std::vector<int>& path, const QPoint& globalPos, CViewBase* view);
 
     // The main frame, if one exists.
     static CMainFrameBase* Instance();
     // The frame's own commands: the Window commands and the two bars.
-    static const std::vector<CommandSpec>& Commands();
+    static const std::vector<Command<CMainFrameBase>>& Commands();
 
 signals:
     // The user closed the window and every document went: the program ends
@@ -195,8 +192,9 @@ private:
     std::map<int, QList<QMenu*>> m_menuCache;
     std::map<int, QToolButton*> m_toolButtons;
     QPointer<QMdiSubWindow> m_lastActive;
-    // The route a chosen command follows while a context menu is open.
-    CCommandTarget* m_popupOrigin = nullptr;
+    // The view a chosen command goes to while its context menu is open.
+    QPointer<CViewBase> m_popupView;
+    bool m_popupOpen = false;
     QString m_programTitle;
     bool m_shownOnce = false;
 };

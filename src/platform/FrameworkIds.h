@@ -35,7 +35,6 @@ inline constexpr int kStrIdleMessage = 57345;  // message pane when idle
 inline constexpr int kStrSaveChanges = 61700;  // "Save changes to %1?"
 inline constexpr int kStrSaveFailed = 61701;   // %1 file, %2 reason
 inline constexpr int kStrOpenFailed = 61702;   // %1 file, %2 reason
-inline constexpr int kStrMaxChars = 61703;     // "Please enter no more than %1 characters."
 inline constexpr int kStrUntitled = 61704;     // "Untitled"
 inline constexpr int kStrAllFiles = 61705;     // "All Files (*)"
 // Save found the file changed (or gone) since it was opened or last saved: %1 file.

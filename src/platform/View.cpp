@@ -1,7 +1,5 @@
 #include "platform/View.h"
 
-#include <QTimer>
-
 #include "platform/Document.h"
 #include "platform/Frames.h"
 
@@ -29,30 +27,13 @@ void CViewBase::OnUpdate(CViewBase*, long) { update(); }
 
 void CViewBase::OnActivateView(bool, CViewBase*, CViewBase*) {}
 
-void CViewBase::BuildRoute(std::vector<CCommandTarget*>& route) {
-    route.push_back(this);
-    if (m_document) route.push_back(m_document);
-    if (CChildFrameBase* frame = GetParentFrame()) route.push_back(frame);
-    if (CMainFrameBase* main = CMainFrameBase::Instance()) {
-        // The main frame's own handlers and the application's, not its routing
-        // through the active view (which may be another one).
-        std::vector<CCommandTarget*> rest;
-        main->BuildRoute(rest);
-        bool afterFrames = false;
-        for (CCommandTarget* target : rest) {
-            if (target == main) afterFrames = true;
-            if (afterFrames) route.push_back(target);
-        }
-    }
-}
-
 void CViewBase::PostCommand(int id) {
-    QTimer::singleShot(0, this, [this, id] { ExecuteCommand(id); });
+    if (CMainFrameBase* main = CMainFrameBase::Instance()) main->PostCommand(id, this);
 }
 
 int CViewBase::TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos) {
     CMainFrameBase* main = CMainFrameBase::Instance();
-    return main ? main->TrackPopupMenu(menuId, popupPath, globalPos, *this) : 0;
+    return main ? main->TrackPopupMenu(menuId, popupPath, globalPos, this) : 0;
 }
 
 void CViewBase::CommandStateChanged() {

@@ -8,16 +8,13 @@
 //   OnActivateView(activate, activated, deactivated)  the active profile
 //                      window changed, or the application went to the
 //                      background / came back (then activated == deactivated)
-// Commands sent from a view go: view, document, child frame, main frame,
-// application. TrackPopupMenu shows a popup of one of the main frame's menus, made of its
-// shared command actions, their states decided by this view's
-// route exactly as in the menu bar.
+// TrackPopupMenu shows a popup of one of the main frame's menus, made of its
+// shared command actions; their states and the command chosen are this
+// view's, its document's, the frame's and the application's.
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
-
-#include "platform/CommandRouting.h"
 
 class QMenu;
 
@@ -26,7 +23,7 @@ namespace kestrelle::platform {
 class CDocumentBase;
 class CChildFrameBase;
 
-class CViewBase : public QWidget, public CCommandTarget {
+class CViewBase : public QWidget {
     Q_OBJECT
 public:
     explicit CViewBase(QWidget* parent = nullptr);
@@ -39,15 +36,14 @@ public:
     virtual void OnUpdate(CViewBase* sender, long hint);
     virtual void OnActivateView(bool activate, CViewBase* activatedView, CViewBase* deactivatedView);
 
-    void BuildRoute(std::vector<CCommandTarget*>& route) override;
-
-    // Queues a command to this view: it runs (if its update rule allows) once
+    // Queues a command to this view: it runs (if its rule allows) once
     // the current event has been handled, as if chosen from a menu.
     void PostCommand(int id);
 
     // Shows popup number popupIndex of menu menuId (a nested popup by a
-    // further index in subPath) at globalPos; the chosen command runs along
-    // this view's route. Returns the command chosen (0 for none).
+    // further index in subPath) at globalPos; the chosen command goes to this
+    // view (or its document, the frame, the application). Returns the
+    // command chosen (0 for none).
     int TrackPopupMenu(int menuId, const std::vector<int>& popupPath, const QPoint& globalPos);
 
     // Tells the main frame that something the commands' states depend on

@@ -156,7 +156,6 @@ inline constexpr int IDS_FW_SAVE_CHANGES = platform::ids::kStrSaveChanges;  // "
 inline constexpr int IDS_FW_SAVE_FAILED = platform::ids::kStrSaveFailed;    // "%1" file, "%2" reason
 inline constexpr int IDS_FW_OPEN_FAILED =
     platform::ids::kStrOpenFailed;  // "%1" file, "%2" reason (framework-level open errors)
-inline constexpr int IDS_FW_MAX_CHARS = platform::ids::kStrMaxChars;  // "Please enter no more than %1 characters."
 inline constexpr int IDS_FW_UNTITLED = platform::ids::kStrUntitled;   // "Untitled"
 inline constexpr int IDS_FW_ALL_FILES = platform::ids::kStrAllFiles;  // "All Files (*)"
 // Save and open of files that changed, vanished, may not be written or are no files.

@@ -104,7 +104,6 @@ const StringEntry kStrings[] = {
      "The profile could not be saved to \"%1\".\n\n%2\n\nThe file on disk was left as it was, and the "
      "profile still holds your unsaved changes."},
     {IDS_FW_OPEN_FAILED, "The file \"%1\" could not be opened.\n\n%2"},
-    {IDS_FW_MAX_CHARS, "Please enter no more than %1 characters."},
     {IDS_FW_UNTITLED, "Untitled"},
     {IDS_FW_ALL_FILES, "All Files (*)"},
     {IDS_FW_FILE_CHANGED,

@@ -41,8 +41,8 @@ DocFixture::DocFixture() {
                             [] { return new CChildFrameBase; }, [this] { return new CKestrelleView(m_viewSettings); }});
     m_frame = std::make_unique<CMainFrameBase>();
     CMainFrameBase::Config config;
-    for (const auto* owner : {&CKestrelleDoc::Commands(), &CKestrelleView::Commands()})
-        config.commands.insert(config.commands.end(), owner->begin(), owner->end());
+    for (auto owner : {Bind(CKestrelleDoc::Commands()), Bind(CKestrelleView::Commands())})
+        config.commands.insert(config.commands.end(), owner.begin(), owner.end());
     // A menu bar in both states, as in the program (a bar coming and going
     // would move the list), with the profile window's Edit menu at its place.
     const MenuEntry file{0, "&File", {{ID_FILE_CLOSE}, {ID_FILE_SAVE}, {ID_FILE_SAVE_AS}}};
@@ -86,6 +86,11 @@ CKestrelleDoc* DocFixture::NewProfile(const QString& name, const QString& passwo
 CKestrelleDoc* DocFixture::OpenProfile(const QString& path, const QString& password) {
     profile_tests::AnswerOpenPassword(password);
     return qobject_cast<CKestrelleDoc*>(m_app->OpenDocumentFile(path));
+}
+
+bool DocFixture::Run(CKestrelleDoc* document, int command) {
+    const std::vector<CViewBase*> views = document->Views();
+    return !views.empty() && m_frame->OnCommand(command, views.front());
 }
 
 bool DocFixture::SaveAs(CKestrelleDoc* document, const QString& path) {

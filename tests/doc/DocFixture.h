@@ -48,6 +48,8 @@ public:
     CKestrelleDoc* OpenProfile(const QString& path, const QString& password);
     // Save As to path; true when it worked.
     bool SaveAs(CKestrelleDoc* document, const QString& path);
+    // Runs a command for document, through its first window, as its menu would.
+    bool Run(CKestrelleDoc* document, int command);
 
     // Text of the item-count pane of the main frame.
     QString ItemsPaneText() const;

@@ -288,7 +288,7 @@ private slots:
             oldShown = static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editOld->text();
             sheet.PressCancel();
         });
-        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        world.Run(document, ID_FILE_SET_MASTER_PASSWORD);
         QCOMPARE(oldShown, QString("pw"));
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
         QVERIFY(!document->IsModified());
@@ -296,7 +296,7 @@ private slots:
 
         AnswerSetPassword("pw", "");
         testing::QueueMessageBoxAnswer(ids::kIdYes);
-        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        world.Run(document, ID_FILE_SET_MASTER_PASSWORD);
         QVERIFY(document->IsModified());
         QVERIFY(document->m_profile.CheckMasterPassword(""));
     }
@@ -333,7 +333,7 @@ private slots:
             QCOMPARE(check.GetItemCount(), 2);
         }
         AnswerSetPassword(cafe, "new");
-        home->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        world.Run(home, ID_FILE_SET_MASTER_PASSWORD);
         QVERIFY(testing::TakeShownMessages().empty());
         QVERIFY(home->m_profile.CheckMasterPassword("new"));
     }
@@ -348,7 +348,7 @@ private slots:
         // Wrong old password: refused with a message, nothing changes.
         testing::TakeShownSheetCaptions();
         AnswerSetPassword("not old", "new");
-        QVERIFY(document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD));
+        QVERIFY(world.Run(document, ID_FILE_SET_MASTER_PASSWORD));
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Set Master Password"});
         auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
@@ -359,12 +359,12 @@ private slots:
 
         // Cancelled: nothing changes, nothing said.
         testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
-        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        world.Run(document, ID_FILE_SET_MASTER_PASSWORD);
         QVERIFY(testing::TakeShownMessages().empty());
         QVERIFY(!document->IsModified());
 
         AnswerSetPassword("old", "new");
-        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        world.Run(document, ID_FILE_SET_MASTER_PASSWORD);
         QVERIFY(document->IsModified());
         QCOMPARE(document->GetTitle(), QString("Keys *"));
         QVERIFY(document->m_profile.CheckMasterPassword("new"));
@@ -383,20 +383,20 @@ private slots:
 
         testing::TakeShownSheetCaptions();
         AnswerProfileName("Family");  // the same text: nothing changes
-        QVERIFY(document->RouteCommand(ID_FILE_SET_PROFILE_NAME));
+        QVERIFY(world.Run(document, ID_FILE_SET_PROFILE_NAME));
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Set Profile Name"});
         QVERIFY(!document->IsModified());
         QCOMPARE(document->GetTitle(), QString("Family"));
 
         AnswerProfileName("family");  // case alone is a change
-        document->RouteCommand(ID_FILE_SET_PROFILE_NAME);
+        world.Run(document, ID_FILE_SET_PROFILE_NAME);
         QVERIFY(document->IsModified());
         QCOMPARE(document->GetTitle(), QString("family *"));
         QCOMPARE(QByteArray(document->m_profile.m_szName), QByteArray("family"));
 
         // Empty: accepted; the window shows a default title instead.
         AnswerProfileName(QString());
-        document->RouteCommand(ID_FILE_SET_PROFILE_NAME);
+        world.Run(document, ID_FILE_SET_PROFILE_NAME);
         QCOMPARE(QByteArray(document->m_profile.m_szName), QByteArray());
         QVERIFY(document->GetTitle().startsWith("Profile"));
         QVERIFY(document->GetTitle().endsWith(" *"));

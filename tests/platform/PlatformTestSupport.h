@@ -43,33 +43,17 @@ inline QTemporaryDir& UserDirs() {
 using namespace kestrelle::res;
 
 // The program's command names in the roles these tests give them.
-constexpr int kCmdItem = ID_ITEM_ADD;                     // handled by the view
-constexpr int kCmdDocOnly = ID_FILE_SET_MASTER_PASSWORD;  // handled by the document
-constexpr int kCmdFrameRule = ID_ITEM_DELETE;             // the view handles it, the child frame rules on it
+constexpr int kCmdItem = ID_ITEM_ADD;                     // the view's, always enabled
+constexpr int kCmdDocOnly = ID_FILE_SET_MASTER_PASSWORD;  // in the menus, handled by nobody
+constexpr int kCmdRuled = ID_ITEM_DELETE;                 // the view's, its rule says whether it runs
 constexpr int kCmdUnknown = ID_APP_PREFERENCES;           // nobody handles it
 
 inline void RegisterTestResources() { RegisterString(IDS_IDLE_MESSAGE, "Kestrelle, test build"); }
 
-// What the frame tests declare of the commands they use, and their menus and toolbar.
-inline std::vector<CommandSpec> TestCommands() {
-    std::vector<CommandSpec> commands{
-        {ID_FILE_NEW, "&New...\tCtrl+N", "Ctrl+N", "Create a new profile", "New"},
-        {ID_FILE_OPEN, "&Open...\tCtrl+O"},
-        {ID_FILE_CLOSE, "&Close"},
-        {ID_FILE_SAVE, "&Save\tCtrl+S", "Ctrl+S", "Save the active profile", "Save"},
-        {ID_FILE_SAVE_AS, "Save &As..."},
-        {kCmdDocOnly, "Pass&word..."},
-        {ID_FILE_MRU_FILE1, "Recent File", nullptr, "Open this profile"},
-        {kCmdUnknown, "Preferences..."},
-        {ID_APP_EXIT, "E&xit"},
-        {kCmdFrameRule, "&Delete\tDel", "Del"},
-        {ID_EDIT_COPY, "&Copy\tCtrl+C"},
-        {ID_ITEM_PASSWORD_TO_CLIPBOARD, "&Password to Clipboard\tCtrl+P"},
-        {kCmdItem, "&Add...\tInsert", "Ins", "Add a new item", "Add"},
-        {ID_ITEM_MODIFY, nullptr, "Return;Enter"},
-    };
-    for (int i = 1; i < kRecentFileCount; ++i) commands.push_back({ID_FILE_MRU_FILE1 + i});
-    return commands;
+// Commands in the menus that nobody handles: greyed.
+inline std::vector<CommandBinding> UnhandledCommands() {
+    return Bind(
+        std::vector<Command<CMainFrameBase>>{{{kCmdDocOnly, "Pass&word..."}}, {{kCmdUnknown, "Preferences..."}}});
 }
 
 inline std::map<int, std::vector<MenuEntry>> TestMenus() {
@@ -98,7 +82,7 @@ inline std::map<int, std::vector<MenuEntry>> TestMenus() {
                 {ID_APP_EXIT}}},
               {0,
                "&Edit",
-               {{kCmdFrameRule},
+               {{kCmdRuled},
                 {0, "&Copy", {{ID_EDIT_COPY}, {ID_ITEM_PASSWORD_TO_CLIPBOARD}}},
                 kMenuSeparator,
                 {kCmdItem},
@@ -150,14 +134,25 @@ public:
     std::vector<std::pair<bool, bool>> activations;  // (activate, activated == deactivated)
     QStringList trail;                               // commands that reached the view
     bool selection = false;
+    bool allowRuled = true;
+    int modified = 0;
 
-    CTestView() {
-        MapCommand(kCmdItem, [this] { trail << QStringLiteral("view:item"); });
-        MapCommand(kCmdFrameRule, [this] { trail << QStringLiteral("view:delete"); });
-        MapUpdate(ID_ITEM_PASSWORD_TO_CLIPBOARD, [this](CCommandUpdate& u) { u.Enable(selection); });
-        MapCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD, [this] { trail << QStringLiteral("view:password"); });
-        MapCommand(ID_EDIT_COPY, [this] { trail << QStringLiteral("view:copy"); });
-        MapUpdate(ID_EDIT_COPY, [this](CCommandUpdate& u) { u.Enable(selection); });
+    static std::vector<Command<CTestView>> Commands() {
+        const auto needsSelection = [](CTestView& v) { return Enabled(v.selection); };
+        return {
+            {{kCmdItem, "&Add...\tInsert", "Ins", "Add a new item", "Add"},
+             [](CTestView& v) { v.trail << QStringLiteral("view:item"); }},
+            {{kCmdRuled, "&Delete\tDel", "Del"},
+             [](CTestView& v) { v.trail << QStringLiteral("view:delete"); },
+             [](CTestView& v) { return Enabled(v.allowRuled); }},
+            {{ID_EDIT_COPY, "&Copy\tCtrl+C"},
+             [](CTestView& v) { v.trail << QStringLiteral("view:copy"); },
+             needsSelection},
+            {{ID_ITEM_PASSWORD_TO_CLIPBOARD, "&Password to Clipboard\tCtrl+P"},
+             [](CTestView& v) { v.trail << QStringLiteral("view:password"); },
+             needsSelection},
+            {{ID_ITEM_MODIFY, nullptr, "Return;Enter"}, [](CTestView& v) { ++v.modified; }},
+        };
     }
     void OnUpdate(CViewBase*, long) override { ++updates; }
     void OnActivateView(bool activate, CViewBase* activated, CViewBase* deactivated) override {
@@ -186,7 +181,8 @@ inline void FlushDeletes() {
 // the status bar's indicators.
 inline CMainFrameBase::Config TestFrameConfig() {
     CMainFrameBase::Config config;
-    config.commands = TestCommands();
+    config.commands = Bind(CTestView::Commands());
+    for (const CommandBinding& command : UnhandledCommands()) config.commands.push_back(command);
     config.menus = TestMenus();
     config.toolbar = {ID_FILE_NEW, ID_FILE_SAVE, 0, kCmdItem, ID_ITEM_PASSWORD_TO_CLIPBOARD};
     config.indicators = {ID_INDICATOR_ITEMS, ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScroll};

@@ -129,7 +129,7 @@ private slots:
         QVERIFY(testing::TakeProposedSaveNames().isEmpty());
         QCOMPARE(ReadAll(path), QByteArray("TDOCmore"));
 
-        doc->RouteCommand(ids::kFileClose);
+        QVERIFY(m_main->OnCommand(ids::kFileClose));
         FlushDeletes();
         QCOMPARE(OpenWindows(), 0);
         QCOMPARE(m_app->Documents().size(), size_t(0));
@@ -204,7 +204,7 @@ private slots:
         doc->content = "dropped";
         doc->SetModifiedFlag(true);
         testing::QueueMessageBoxAnswer(ids::kIdNo);
-        doc->RouteCommand(ids::kFileClose);
+        QVERIFY(m_main->OnCommand(ids::kFileClose));
         FlushDeletes();
         QCOMPARE(OpenWindows(), 0);
         QCOMPARE(ReadAll(path), QByteArray("TDOCnew"));

@@ -1,4 +1,4 @@
-// The main frame: command routing and update rules, menus switching with the
+// The main frame: commands reaching their owners and their rules, menus switching with the
 // profile windows, accelerators, toolbar, status bar, dropped files and the
 // Window commands.
 #include <QAbstractEventDispatcher>
@@ -76,63 +76,69 @@ private slots:
 
     void cleanup() { StopApplication(m_app, m_main); }
 
-    void commandsTravelViewDocumentFrameMainApplication() {
-        // A number among the program's own commands that no resource uses.
+    void commandsGoToTheirOwners() {
+        // Numbers among the program's own commands that no resource uses.
         constexpr int kMadeUp = ID_FILE_EXPORT + 1000;
-        CTestDocument* doc = NewDocument();
-        CTestView* view = ActiveView();
-        CChildFrameBase* frame = m_main->ActiveChild();
-        QVERIFY(view && frame);
         QStringList trail;
-        std::vector<std::pair<CCommandTarget*, QString>> targets{
-            {view, "view"}, {doc, "doc"}, {frame, "frame"}, {m_main, "main"}, {m_app.get(), "app"}};
-        // Made-up command kMadeUp + k is handled by the targets from position k on.
-        for (int k = 0; k < 5; ++k)
-            for (int t = k; t < 5; ++t) {
-                const QString name = targets[t].second;
-                targets[t].first->MapCommand(kMadeUp + k, [&trail, name] { trail << name; });
-            }
-        for (int k = 0; k < 5; ++k) QVERIFY(m_main->OnCommand(kMadeUp + k));
-        QCOMPARE(trail, QStringList({"view", "doc", "frame", "main", "app"}));
+        const auto note = [&trail](const char* name) { return [&trail, name](auto&) { trail << name; }; };
+        CCommandActions& actions = m_main->Actions();
+        actions.Declare(Bind(std::vector<Command<CTestView>>{{{kMadeUp}, note("view")}}));
+        actions.Declare(Bind(std::vector<Command<CTestDocument>>{{{kMadeUp + 1}, note("doc")}}));
+        actions.Declare(Bind(std::vector<Command<CMainFrameBase>>{{{kMadeUp + 2}, note("main")}}));
+        actions.Declare(Bind(std::vector<Command<CApplicationBase>>{{{kMadeUp + 3}, note("app")}}));
 
-        // The same route from the view itself (context menus, posted commands).
-        trail.clear();
-        for (int k = 0; k < 5; ++k) QVERIFY(view->RouteCommand(kMadeUp + k));
-        QCOMPARE(trail, QStringList({"view", "doc", "frame", "main", "app"}));
+        // Without a profile window the view's and the document's are greyed and do not run.
+        for (int k = 0; k < 4; ++k) QCOMPARE(m_main->QueryCommand(kMadeUp + k).IsEnabled(), k >= 2);
+        for (int k = 0; k < 4; ++k) QCOMPARE(m_main->OnCommand(kMadeUp + k), k >= 2);
+        QCOMPARE(trail, QStringList({"main", "app"}));
 
-        // A posted command runs later, along the same route.
         trail.clear();
-        view->PostCommand(kMadeUp);
-        m_main->PostCommand(kMadeUp + 3);
+        CTestDocument* doc = NewDocument();
+        for (int k = 0; k < 4; ++k) QVERIFY(m_main->OnCommand(kMadeUp + k));
+        QCOMPARE(trail, QStringList({"view", "doc", "main", "app"}));
+
+        // A command given for a view goes to that view, not the active one.
+        CTestView* first = ActiveView();
+        QVERIFY(m_main->OnCommand(ids::kWindowNew));
+        CTestView* second = ActiveView();
+        QVERIFY(second && second != first);
+        QVERIFY(m_main->OnCommand(kCmdItem, first));
+        QCOMPARE(first->trail, QStringList({"view:item"}));
+        QVERIFY(second->trail.isEmpty());
+
+        // A posted command runs later, on the same owner.
+        trail.clear();
+        first->PostCommand(kCmdItem);
+        m_main->PostCommand(kMadeUp + 2);
         QVERIFY(trail.isEmpty());
-        QTRY_COMPARE(trail, QStringList({"view", "main"}));
+        QTRY_COMPARE(trail, QStringList({"main"}));
+        QTRY_COMPARE(first->trail, QStringList({"view:item", "view:item"}));
+        QVERIFY(second->trail.isEmpty());
+        QVERIFY(doc);
 
         // Nobody knows it: not run, and disabled.
         QVERIFY(!m_main->OnCommand(kMadeUp + 99));
         QVERIFY(!m_main->QueryCommand(kMadeUp + 99).IsEnabled());
     }
 
-    void updateRulesDecideBeforeHandlers() {
+    void rulesDecideWhetherHandlersRun() {
         NewDocument();
         CTestView* view = ActiveView();
-        CChildFrameBase* frame = m_main->ActiveChild();
-        // A rule further down the route still decides for a handler of the view.
-        bool allowDelete = false;
-        frame->MapUpdate(kCmdFrameRule, [&](CCommandUpdate& u) { u.Enable(allowDelete); });
-        QVERIFY(!m_main->QueryCommand(kCmdFrameRule).IsEnabled());
-        QVERIFY(!m_main->OnCommand(kCmdFrameRule));
+        view->allowRuled = false;
+        QVERIFY(!m_main->QueryCommand(kCmdRuled).IsEnabled());
+        QVERIFY(!m_main->OnCommand(kCmdRuled));
         QVERIFY(view->trail.isEmpty());
-        allowDelete = true;
-        QVERIFY(m_main->OnCommand(kCmdFrameRule));
+        view->allowRuled = true;
+        QVERIFY(m_main->OnCommand(kCmdRuled));
         QCOMPARE(view->trail, QStringList({"view:delete"}));
 
         // A handler without a rule is enabled; a check mark comes from a rule.
         QVERIFY(m_main->QueryCommand(kCmdItem).IsEnabled());
-        int order = 1;
-        m_main->MapUpdate(ID_VIEW_SORT_AZ, [&](CCommandUpdate& u) { u.SetCheck(order == 1); });
-        QVERIFY(m_main->QueryCommand(ID_VIEW_SORT_AZ).IsChecked());
-        order = 0;
-        QVERIFY(!m_main->QueryCommand(ID_VIEW_SORT_AZ).IsChecked());
+        QVERIFY(!m_main->QueryCommand(kCmdItem).checked.has_value());
+        QVERIFY(m_main->QueryCommand(ids::kViewStatusBar).IsChecked());
+        // Declared without a handler: greyed although its owner is there.
+        QVERIFY(!m_main->QueryCommand(kCmdUnknown).IsEnabled());
+        QVERIFY(!m_main->OnCommand(kCmdUnknown));
     }
 
     void menusSwitchWithProfileWindows() {
@@ -141,7 +147,8 @@ private slots:
         CTestDocument* doc = NewDocument();
         QCOMPARE(m_main->CurrentMenuId(), IDR_KESTRELLE_TYPE);
         QCOMPARE(Titles(m_main->MenuBarPopups()), QStringList({"&File", "&Edit", "&Window"}));
-        doc->RouteCommand(ids::kFileClose);
+        QVERIFY(doc);
+        QVERIFY(m_main->OnCommand(ids::kFileClose));
         FlushDeletes();
         QCOMPARE(m_main->CurrentMenuId(), IDR_MAINFRAME);
         QCOMPARE(Titles(m_main->MenuBarPopups()), QStringList({"&File", "&View"}));
@@ -165,7 +172,7 @@ private slots:
         emit edit->aboutToShow();
         QVERIFY(copy->isEnabled());
 
-        // Choosing an entry runs its command along the route.
+        // Choosing an entry runs its command on its owner.
         add->trigger();
         QCOMPARE(ActiveView()->trail, QStringList({"view:item"}));
 
@@ -199,7 +206,7 @@ private slots:
         QVERIFY(!unknown->isEnabled());
 
         // A context menu shows the view's states and sends the chosen command
-        // along the view's route.
+        // to the view.
         view->selection = true;
         bool passwordEnabled = false;
         QTimer::singleShot(50, [&passwordEnabled] {
@@ -228,9 +235,12 @@ private slots:
         QVERIFY(save->isEnabled());
         QVERIFY(add->isEnabled());
         // So does a change of the modified flag, for a rule that reads it.
-        m_main->MapUpdate(kCmdUnknown, [doc = QPointer<CTestDocument>(doc)](CCommandUpdate& u) {
-            u.Enable(doc && doc->IsModified());
-        });
+        CCommandActions& actions = m_main->Actions();
+        const auto ruled = [](std::function<CommandState(CMainFrameBase&)> rule) {
+            return Bind(std::vector<Command<CMainFrameBase>>{{{kCmdUnknown}, [](CMainFrameBase&) {}, rule}});
+        };
+        actions.Declare(
+            ruled([doc = QPointer<CTestDocument>(doc)](CMainFrameBase&) { return Enabled(doc && doc->IsModified()); }));
         QAction* unknown = m_main->Actions().Find(kCmdUnknown);
         doc->SetModifiedFlag(true);
         QVERIFY(unknown->isEnabled());
@@ -245,15 +255,15 @@ private slots:
         QVERIFY(password->isEnabled());
         password->trigger();  // a disabled action would ignore it
         QCOMPARE(ActiveView()->trail, QStringList({"view:password"}));
-        m_main->MapUpdate(kCmdUnknown, [](CCommandUpdate& u) {
-            u.Enable(QGuiApplication::clipboard()->text() == QStringLiteral("paste me"));
-        });
+        actions.Declare(ruled([](CMainFrameBase&) {
+            return Enabled(QGuiApplication::clipboard()->text() == QStringLiteral("paste me"));
+        }));
         QGuiApplication::clipboard()->setText(QStringLiteral("paste me"));
         QTRY_VERIFY(unknown->isEnabled());
         QGuiApplication::clipboard()->clear();
         QTRY_VERIFY(!unknown->isEnabled());
 
-        doc->RouteCommand(ids::kFileClose);
+        QVERIFY(m_main->OnCommand(ids::kFileClose));
         FlushDeletes();
         QVERIFY(!save->isEnabled());
 
@@ -329,18 +339,14 @@ private slots:
         view->setFocus();
         QTest::keyClick(m_main, Qt::Key_Insert);
         QCOMPARE(view->trail, QStringList({"view:item"}));
-        m_main->ActiveChild()->MapUpdate(kCmdFrameRule, [](CCommandUpdate& u) { u.Enable(false); });
+        // Its rule says no (the action's state not yet refreshed): the key does nothing.
+        view->allowRuled = false;
         QTest::keyClick(m_main, Qt::Key_Delete);
         QCOMPARE(view->trail, QStringList({"view:item"}));
         // Return and the keypad's Enter are one key, listed twice in the table.
-        int modified = 0;
-        view->MapCommand(ID_ITEM_MODIFY, [&modified] { ++modified; });
-        // Handlers are declared when a view is made; one added later counts
-        // from the next refresh of the states.
-        m_main->UpdateCommandStates();
         QTest::keyClick(m_main, Qt::Key_Return);
         QTest::keyClick(m_main, Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(modified, 2);
+        QCOMPARE(view->modified, 2);
         // Ctrl+N runs New from the application.
         QTest::keyClick(m_main, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(m_app->Documents().size(), size_t(2));

@@ -30,7 +30,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/CommandActions.h"
-#include "platform/CommandRouting.h"
+#include "platform/Document.h"
 #include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "platform/View.h"
@@ -48,13 +48,34 @@ namespace {
 const std::set<int> kCommandsWithoutPrompt{ID_APP_PREFERENCES, ID_FILE_EXPORT, ID_VIEW_SORT_NONE, ID_VIEW_SORT_AZ,
                                            ID_VIEW_SORT_ZA};
 
-// Every owner's declarations, in the order the main frame declares them.
+// Applies f to every owner's table, in the order the main frame declares them.
+template <class F>
+void ForEachOwner(F f) {
+    f(platform::CMainFrameBase::Commands());
+    f(platform::CDocumentBase::Commands());
+    f(platform::CApplicationBase::Commands());
+    f(CKestrelleApp::Commands());
+    f(CKestrelleDoc::Commands());
+    f(CKestrelleView::Commands());
+    f(CMainFrame::Commands());
+}
+
 std::vector<CommandSpec> AllCommands() {
     std::vector<CommandSpec> all;
-    for (const auto* owner : {&platform::CMainFrameBase::Commands(), &CKestrelleApp::Commands(),
-                              &CKestrelleDoc::Commands(), &CKestrelleView::Commands(), &CMainFrame::Commands()})
-        all.insert(all.end(), owner->begin(), owner->end());
+    ForEachOwner([&all](const auto& table) {
+        for (const auto& command : table) all.push_back(command.spec);
+    });
     return all;
+}
+
+// The commands whose owner declares a handler.
+std::set<int> HandledCommands() {
+    std::set<int> handled;
+    ForEachOwner([&handled](const auto& table) {
+        for (const auto& command : table)
+            if (command.run) handled.insert(command.spec.id);
+    });
+    return handled;
 }
 
 const CommandSpec* SpecOf(int command) {
@@ -154,7 +175,7 @@ std::set<int> ReachableCommands() {
 
 // Commands on the menus, keys or toolbar whose work is still to come. Each
 // has no handler yet and must be greyed wherever it shows; take a command
-// off this list when its handler lands (the routing test says when).
+// off this list when its handler lands (the handler test says when).
 const std::set<int> kNotBuiltYet{};  // every command has its handler now
 
 // Keys the program binds but never enables:
@@ -382,9 +403,8 @@ private slots:
 
         const std::pair<int, QStringList> formats[] = {
             {IDS_ITEM_COUNT, {"%d"}},           {IDS_RESULT_LENGTH, {"%d"}},        {IDS_FW_SAVE_CHANGES, {"%1"}},
-            {IDS_FW_SAVE_FAILED, {"%1", "%2"}}, {IDS_FW_OPEN_FAILED, {"%1", "%2"}}, {IDS_FW_MAX_CHARS, {"%1"}},
-            {IDS_HOTKEY_HELD, {"%1"}},          {IDS_HOTKEYS_HELD, {"%1"}},         {IDS_FW_PASTE_REFUSED, {"%1"}},
-            {IDS_FW_PASTE_CUT, {"%1"}},
+            {IDS_FW_SAVE_FAILED, {"%1", "%2"}}, {IDS_FW_OPEN_FAILED, {"%1", "%2"}}, {IDS_HOTKEY_HELD, {"%1"}},
+            {IDS_HOTKEYS_HELD, {"%1"}},         {IDS_FW_PASTE_REFUSED, {"%1"}},     {IDS_FW_PASTE_CUT, {"%1"}},
         };
         for (const auto& [id, holders] : formats) {
             const QString text = platform::LoadResString(id);
@@ -401,7 +421,7 @@ private slots:
         const std::map<QString, int> numbers = StringIdNumbers();
         const std::set<QString> used = StringNamesUsedInSources();
         // The readers themselves must work, or the check below checks nothing.
-        for (const char* known : {"IDS_PASSWORDS_MISMATCH", "kStrMaxChars"}) {
+        for (const char* known : {"IDS_PASSWORDS_MISMATCH", "kStrSaveFailed"}) {
             QVERIFY2(numbers.count(known), known);
             QVERIFY2(used.count(known), known);
         }
@@ -444,9 +464,8 @@ private slots:
             QVERIFY(MenuEntries(menuId).contains(QString("&File>Recent File=%1").arg(ID_FILE_MRU_FILE1)));
     }
 
-    // Every command a menu, the toolbar or a key can give has a handler or an
-    // update rule on its route once the application, the main frame and one
-    // profile window exist. Commands not built yet have neither and are
+    // Every command a menu, the toolbar or a key can give has a handler in
+    // its owner's declaration. Commands not built yet have neither and are
     // greyed wherever they show, with or without a profile window.
     void everyCommandIsHandledOrGreyed() {
         QTemporaryDir home;
@@ -480,28 +499,19 @@ private slots:
             profile_tests::AnswerNewProfile("Routes", "pw");
             QVERIFY(frame->OnCommand(ID_FILE_NEW));
             profile_tests::Settle();
-            platform::CViewBase* view = frame->ActiveView();
-            QVERIFY(view);
-            std::vector<platform::CCommandTarget*> route;
-            view->BuildRoute(route);
-            QVERIFY(route.size() >= 5);  // view, document, child frame, main frame, application
+            QVERIFY(frame->ActiveView());
 
+            const std::set<int> handledCommands = HandledCommands();
             QStringList unknown, builtButListed;
             for (int command : commands) {
-                const bool known = std::any_of(route.begin(), route.end(), [command](platform::CCommandTarget* t) {
-                    return t->HasOwnCommand(command) || t->HasOwnUpdate(command);
-                });
-                const bool handled = std::any_of(route.begin(), route.end(), [command](platform::CCommandTarget* t) {
-                    return t->HasOwnCommand(command);
-                });
+                const bool handled = handledCommands.count(command) > 0;
                 if (kNotBuiltYet.count(command) || kKeysNeverEnabled.count(command)) {
                     if (handled) builtButListed << QString::number(command);
-                } else if (!known) {
+                } else if (!handled) {
                     unknown << QString::number(command);
                 }
             }
-            QVERIFY2(unknown.isEmpty(),
-                     qPrintable("commands with neither handler nor update rule: " + unknown.join(", ")));
+            QVERIFY2(unknown.isEmpty(), qPrintable("commands without a handler: " + unknown.join(", ")));
             QVERIFY2(builtButListed.isEmpty(),
                      qPrintable("these have handlers now; take them off their list: " + builtButListed.join(", ")));
             greyed("with a profile window");
