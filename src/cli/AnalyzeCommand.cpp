@@ -1,6 +1,4 @@
 // analyze: which items have an empty, weak or reused password.
-#include <zxcvbn.h>
-
 #include <cmath>
 #include <map>
 
@@ -10,32 +8,18 @@
 #include "cli/MoreCommands.h"
 #include "cli/TextOutput.h"
 #include "store/PasswordItem.h"
+#include "store/PasswordStrength.h"
 
 namespace kestrelle::cli {
 
 namespace {
 
-// The estimator's bits of guessing work, in the four words the window
-// program uses as well. Below 50 bits an attacker with a stolen file and a
-// fast computer gets through in days, so those count as weak.
-constexpr double kWeakBelowBits = 50;
-
-const char* StrengthWord(double bits) {
-    if (bits < 25) return "poor";
-    if (bits < kWeakBelowBits) return "weak";
-    if (bits < 80) return "good";
-    return "excellent";
-}
-
 // The password's strength; the item's description and user name count as
 // words an attacker knows.
-double PasswordBits(const CPasswordItem& item) {
+double ItemPasswordBits(const CPasswordItem& item) {
     SecretText password;
     AppendDisplayText(StoredText(item.m_szPassword), password);
-    const std::string description = DisplayText(item.m_szDescription);
-    const std::string userName = DisplayText(item.m_szUserName);
-    const char* known[] = {description.c_str(), userName.c_str(), nullptr};
-    return ZxcvbnMatch(password.CStr(), known, nullptr);
+    return PasswordBits(password.View(), {DisplayText(item.m_szDescription), DisplayText(item.m_szUserName)});
 }
 
 }  // namespace
@@ -66,9 +50,9 @@ int CmdAnalyze(const std::vector<std::string>& argv) {
         if (password.empty()) {
             reasons.push_back("empty password");
         } else {
-            const double bits = PasswordBits(item);
+            const double bits = ItemPasswordBits(item);
             if (bits < kWeakBelowBits)
-                reasons.push_back(std::string("weak password (") + StrengthWord(bits) + ", " +
+                reasons.push_back(std::string("weak password (") + StrengthWord(StrengthOf(bits)) + ", " +
                                   std::to_string(static_cast<int>(std::floor(bits))) + " bits)");
             const std::vector<int>& same = holders[password];
             if (same.size() > 1) {

@@ -57,11 +57,20 @@ void CKestrelleView::ChangeTail() {
 
 CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOfRow(m_list->FirstSelected()); }
 
+// The eye button's choice outlives the editor, whether or not it was OKed.
+int CKestrelleView::RunItemEditor(CKestrelleAddP& page, int captionId) {
+    const bool shown = m_settings && m_settings->ShowPasswords();
+    page.m_bShowPassword = shown;
+    CPropertySheet sheet(captionId, MainWindow());
+    sheet.AddPage(&page);
+    const int answer = sheet.DoModal();
+    if (m_settings && page.m_bShowPassword != shown) m_settings->SetShowPasswords(page.m_bShowPassword);
+    return answer;
+}
+
 void CKestrelleView::OnAdd() {
     CKestrelleAddP page;
-    CPropertySheet sheet(IDS_ADD_ITEM, MainWindow());
-    sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk) return;
+    if (RunItemEditor(page, IDS_ADD_ITEM) != ids::kIdOk) return;
     auto item = std::make_unique<CPasswordItem>();
     StoreEditorPage(page, *item);
     CKestrelleDoc* document = GetDocument();
@@ -76,9 +85,7 @@ void CKestrelleView::OnModify() {
     if (!item) return;
     CKestrelleAddP page;
     page.m_pItem = item;
-    CPropertySheet sheet(IDS_EDIT_ITEM, MainWindow());
-    sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk) return;
+    if (RunItemEditor(page, IDS_EDIT_ITEM) != ids::kIdOk) return;
     // The sheet was modal, but a refill in between (another window of the
     // profile cannot act meanwhile) would have made the row's item stale.
     if (FirstSelectedItem() != item) return;

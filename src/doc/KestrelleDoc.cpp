@@ -64,6 +64,7 @@ bool CKestrelleDoc::OnNewDocument() {
     namePage.m_strName = defaultTitle.toStdString();
     CKestrelleSetPWDP passwordPage;
     passwordPage.m_bHideOldPassword = true;
+    passwordPage.m_bAskIfWeak = true;
     passwordPage.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
 
     CPropertySheet sheet(IDS_CREATE_NEW_PROFILE, kestrelle::platform::MainWindow());
@@ -193,6 +194,7 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
 void CKestrelleDoc::OnSetMasterPassword() {
     CKestrelleSetPWDP page;
     page.m_bHideOldPassword = false;
+    page.m_bAskIfWeak = true;
     page.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
     CPropertySheet sheet(IDS_SET_MASTER_PASSWORD, kestrelle::platform::MainWindow());
     sheet.AddPage(&page);

@@ -22,6 +22,7 @@
 #include "platform/DisplayFont.h"
 #include "platform/Frames.h"
 #include "platform/Resources.h"
+#include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
 #include "store/SettingsRecord.h"
@@ -47,6 +48,16 @@ void kestrelle::CViewSettings::ChooseDisplayFont(const QFont& font) {
     if (m_save) m_save();
     NotifyDisplayFont();
 }
+
+namespace {
+const QString kShowPasswordsKey = QStringLiteral("Settings/ShowPasswords");
+}  // namespace
+
+bool kestrelle::CViewSettings::ShowPasswords() const {
+    return CUserSettings().value(kShowPasswordsKey, false).toBool();
+}
+
+void kestrelle::CViewSettings::SetShowPasswords(bool shown) { CUserSettings().setValue(kShowPasswordsKey, shown); }
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
     : CViewBase(parent), m_list(new CItemList(this)), m_settings(settings) {

@@ -42,6 +42,10 @@ public:
     void ChooseDisplayFont(const QFont& font);
     // Gives every view the record's display font (after Preferences changed it).
     void NotifyDisplayFont() { emit displayFontChanged(DisplayFont()); }
+    // Whether the item editor shows the password (its eye button), kept in
+    // the per-user store as Settings/ShowPasswords; hidden until chosen.
+    bool ShowPasswords() const;
+    void SetShowPasswords(bool shown);
 
 signals:
     void displayFontChanged(const QFont& font);
@@ -52,6 +56,7 @@ private:
     CFindHistory* m_findHistory;
 };
 }  // namespace kestrelle
+class CKestrelleAddP;
 class CKestrelleDoc;
 class CPasswordItem;
 
@@ -110,6 +115,8 @@ private:
     // Every change of the profile ends so: modified, retitled, all views refilled.
     void ChangeTail();
     CPasswordItem* FirstSelectedItem() const;
+    // Runs the Add / Edit Item sheet with the password shown as last chosen.
+    int RunItemEditor(CKestrelleAddP& page, int captionId);
     bool CanDeleteSelection() const;
     void DeleteSelectedItems();
     void FillLastColumn();

@@ -2,12 +2,16 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <cstring>
 
 #include "pages/KestrelleGenPassP.h"
 #include "pages/PageForm.h"
+#include "pages/PasswordMeter.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "store/SecureMemory.h"
@@ -19,6 +23,27 @@ namespace {
 constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
 
 void CopyItemText(std::string& to, const char* area) { to.assign(area, ::strnlen(area, kMaxTextLength)); }
+
+// An eye, drawn in the text colour so that it suits any theme and any size.
+QIcon EyeIcon(const QWidget* button) {
+    const int side = button->fontMetrics().height();
+    const qreal scale = button->devicePixelRatioF();
+    QPixmap pixmap(QSize(side, side) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(button->palette().color(QPalette::ButtonText), side / 12.0 + 0.5));
+    const qreal mid = side / 2.0;
+    QPainterPath lids;
+    lids.moveTo(side * 0.05, mid);
+    lids.quadTo(mid, side * 0.1, side * 0.95, mid);
+    lids.quadTo(mid, side * 0.9, side * 0.05, mid);
+    painter.drawPath(lids);
+    painter.setBrush(button->palette().color(QPalette::ButtonText));
+    painter.drawEllipse(QPointF(mid, mid), side * 0.14, side * 0.14);
+    return QIcon(pixmap);
+}
 }  // namespace
 
 CKestrelleAddP::CKestrelleAddP() = default;
@@ -32,7 +57,19 @@ void CKestrelleAddP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
     m_editDescription = AddLabelled(column, tr("Description:"), NewLineEdit());
     m_editUserName = AddLabelled(column, tr("User name:"), NewLineEdit());
-    m_editPassword = AddLabelled(column, tr("Password:"), NewLineEdit());
+    m_editPassword = NewLineEdit(QLineEdit::Password);
+    column->addWidget(TextLabel(tr("Password:"), m_editPassword));
+    auto* passwordRow = new QHBoxLayout;
+    m_btnShowPassword = new QToolButton;
+    m_btnShowPassword->setCheckable(true);
+    m_btnShowPassword->setIcon(EyeIcon(m_btnShowPassword));
+    m_btnShowPassword->setAccessibleName(tr("Show password"));
+    m_btnShowPassword->setToolTip(tr("Show password"));
+    passwordRow->addWidget(m_editPassword, 1);
+    passwordRow->addWidget(m_btnShowPassword);
+    column->addLayout(passwordRow);
+    m_meter = new CPasswordMeter;
+    column->addWidget(m_meter);
     auto* lockRow = new QHBoxLayout;
     m_checkProtected = new QCheckBox(tr("&Password was protected."));
     m_btnGenerate = NewButton(tr("&Generate Password"));
@@ -49,6 +86,8 @@ void CKestrelleAddP::CreateControls() {
     m_editAdditionalInfo = new QPlainTextEdit;
     m_editAdditionalInfo->setTabChangesFocus(true);
     AddLabelled(column, tr("Additional information:"), m_editAdditionalInfo);
+    m_meter->Follow(m_editPassword, {m_editDescription, m_editUserName});
+    QObject::connect(m_btnShowPassword, &QToolButton::toggled, this, [this](bool shown) { OnShowPassword(shown); });
     QObject::connect(m_checkProtected, &QCheckBox::clicked, this, [this] { OnProtectedClicked(); });
     QObject::connect(m_btnGenerate, &QPushButton::clicked, this, [this] { OnGenerate(); });
     QObject::connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
@@ -72,6 +111,8 @@ void CKestrelleAddP::Load() {
     LoadText(m_editUserName, m_strUserName, kTextLimit);
     LoadText(m_editAdditionalInfo, m_strAdditionalInfo, kTextLimit);
     OnProtectedClicked();
+    m_btnShowPassword->setChecked(m_bShowPassword);
+    OnShowPassword(m_bShowPassword);
 }
 
 bool CKestrelleAddP::Save() {
@@ -87,6 +128,12 @@ void CKestrelleAddP::OnProtectedClicked() {
     m_bPasswordProtected = m_checkProtected->isChecked();
     m_editPassword->setEnabled(!m_bPasswordProtected);
     m_btnGenerate->setEnabled(!m_bPasswordProtected);
+}
+
+void CKestrelleAddP::OnShowPassword(bool shown) {
+    m_bShowPassword = shown;
+    m_editPassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    m_btnShowPassword->setToolTip(shown ? tr("Hide password") : tr("Show password"));
 }
 
 void CKestrelleAddP::OnGenerate() {

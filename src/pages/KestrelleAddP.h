@@ -3,6 +3,9 @@
 // item (m_pItem null) or filled from m_pItem; the page never writes into the
 // item: on OK the caller copies the texts and m_genSettings. OK is refused
 // without a description, and asks before saving an item without a password.
+// The password shows as dots unless m_bShowPassword (the caller passes in the
+// user's choice and reads back whether the eye button changed it); a meter
+// under it rates it as it is typed.
 #include <string>
 
 #include "platform/PropertySheet.h"
@@ -13,6 +16,11 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
+
+namespace kestrelle::pages {
+class CPasswordMeter;
+}
 
 class CKestrelleAddP : public kestrelle::platform::CPropertyPage {
     Q_OBJECT
@@ -28,6 +36,8 @@ public:
     QLineEdit* m_editDescription = nullptr;
     QLineEdit* m_editUserName = nullptr;
     QLineEdit* m_editPassword = nullptr;
+    QToolButton* m_btnShowPassword = nullptr;
+    kestrelle::pages::CPasswordMeter* m_meter = nullptr;
     QCheckBox* m_checkProtected = nullptr;
     QPushButton* m_btnGenerate = nullptr;
     QLineEdit* m_editPathOrUrl = nullptr;
@@ -37,6 +47,7 @@ public:
     kestrelle::SecretText m_strPassword;
     std::string m_strPathOrUrl;
     bool m_bPasswordProtected = false;  // locks the password; never stored
+    bool m_bShowPassword = false;       // the eye button; kept by the caller
     std::string m_strUserName;
     std::string m_strAdditionalInfo;
 
@@ -49,6 +60,7 @@ public:
     void OnProtectedClicked();
     void OnGenerate();
     void OnBrowse();
+    void OnShowPassword(bool shown);
 
 protected:
     void CreateControls() override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pages/PageForm.h"
+#include "pages/PasswordMeter.h"
 #include "store/PasswordGenerator.h"
 #include "store/SecureMemory.h"
 
@@ -64,6 +65,9 @@ void CKestrelleGenPassP::CreateControls() {
     m_labelResult = TextLabel(tr("Result:"), m_editResult);
     column->addWidget(m_labelResult);
     column->addWidget(m_editResult);
+    m_meter = new CPasswordMeter;
+    m_meter->Follow(m_editResult);
+    column->addWidget(m_meter);
     m_btnCreate = NewButton(tr("&Create"));
     column->addWidget(m_btnCreate, 0, Qt::AlignRight);
     column->addStretch();

@@ -21,6 +21,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace kestrelle::pages {
+class CPasswordMeter;
+}
+
 class CKestrelleGenPassP : public kestrelle::platform::CPropertyPage {
     Q_OBJECT
 
@@ -46,7 +50,8 @@ public:
     QRadioButton* m_radioUppercase = nullptr;
     QRadioButton* m_radioLowercase = nullptr;
     QLabel* m_labelResult = nullptr;
-    QLineEdit* m_editResult = nullptr;
+    QLineEdit* m_editResult = nullptr;  // always shown in clear
+    kestrelle::pages::CPasswordMeter* m_meter = nullptr;
     QPushButton* m_btnCreate = nullptr;
 
     // The options as they stand, in the item's form.

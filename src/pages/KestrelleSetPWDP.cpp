@@ -1,7 +1,9 @@
 #include "pages/KestrelleSetPWDP.h"
 
 #include "pages/PageForm.h"
+#include "pages/PasswordMeter.h"
 #include "platform/Dialogs.h"
+#include "platform/FrameworkIds.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
@@ -27,6 +29,9 @@ void CKestrelleSetPWDP::CreateControls() {
     column->addWidget(m_labelOld);
     column->addWidget(m_editOld);
     m_editNew = AddLabelled(column, tr("Enter new password:"), NewLineEdit(QLineEdit::Password));
+    m_meter = new CPasswordMeter;
+    column->addWidget(m_meter);
+    m_meter->Follow(m_editNew);
     m_editReenter = AddLabelled(column, tr("Re-enter:"), NewLineEdit(QLineEdit::Password));
     column->addStretch();
     if (m_bHideOldPassword) {
@@ -48,8 +53,18 @@ bool CKestrelleSetPWDP::Save() {
 }
 
 bool CKestrelleSetPWDP::Accept() {
-    if (m_strNewPassword == m_strReenter) return true;
-    ShowMessageBox(tr("The new passwords you entered do not match, please try again."), MsgIcon::Error);
+    if (m_strNewPassword != m_strReenter) {
+        ShowMessageBox(tr("The new passwords you entered do not match, please try again."), MsgIcon::Error);
+        m_editNew->setFocus();
+        return false;
+    }
+    if (!m_bAskIfWeak || m_strNewPassword.Empty()) return true;
+    // Rated from the member, which is what will be used, not from the box.
+    const double bits = kestrelle::PasswordBits(m_strNewPassword.View());
+    if (bits >= kestrelle::kWeakBelowBits) return true;
+    const QString question = tr("The master password is weak (%1 bits). Use it anyway?").arg(static_cast<int>(bits));
+    if (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) == ids::kIdYes) return true;
     m_editNew->setFocus();
+    m_editNew->selectAll();
     return false;
 }

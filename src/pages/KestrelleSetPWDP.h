@@ -2,6 +2,10 @@
 // CKestrelleSetPWDP: asks for a new password twice and, unless
 // m_bHideOldPassword, the old one. OK is refused (message, page stays open)
 // while the two new entries differ; the old password is checked by the caller.
+// A meter under the new password rates it as it is typed. With
+// m_bAskIfWeak (a master password) a new password below 50 bits is let
+// through only when the user says so (No returns to it); an empty one is the
+// caller's question.
 #include <QString>
 #include <string>
 
@@ -11,6 +15,10 @@
 
 class QLabel;
 class QLineEdit;
+
+namespace kestrelle::pages {
+class CPasswordMeter;
+}
 
 class CKestrelleSetPWDP : public kestrelle::platform::CPropertyPage {
     Q_OBJECT
@@ -24,6 +32,7 @@ public:
     kestrelle::SecretText m_strOldPassword;
     QString m_strDescription;
     bool m_bHideOldPassword = false;
+    bool m_bAskIfWeak = false;
 
     QLabel* m_labelDescription = nullptr;
     QLabel* m_labelNote = nullptr;
@@ -31,6 +40,7 @@ public:
     QLineEdit* m_editOld = nullptr;
     QLineEdit* m_editNew = nullptr;
     QLineEdit* m_editReenter = nullptr;
+    kestrelle::pages::CPasswordMeter* m_meter = nullptr;
 
     QString Caption() const override { return tr("Password"); }
     void Load() override;

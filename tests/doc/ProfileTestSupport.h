@@ -15,13 +15,22 @@
 
 namespace profile_tests {
 
+// Types a new master password twice. The tests' short passwords are weak,
+// which is not what they test: the question about that is left out here
+// (its own tests are the pages' and the document's).
+inline void TypeNewPassword(kestrelle::platform::CPropertySheet& sheet, int pageIndex, const QString& password) {
+    auto* page = static_cast<CKestrelleSetPWDP*>(sheet.Page(pageIndex));
+    page->m_bAskIfWeak = false;
+    page->m_editNew->setText(password);
+    page->m_editReenter->setText(password);
+}
+
 // The two-page Create New Profile sheet: the name, then the new password twice.
 inline void AnswerNewProfile(const QString& name, const QString& password) {
     kestrelle::platform::testing::QueueSheetAnswer([=](kestrelle::platform::CPropertySheet& sheet) {
         static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->setText(name);
         sheet.SetActivePage(1);
-        static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editNew->setText(password);
-        static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText(password);
+        TypeNewPassword(sheet, 1, password);
         sheet.PressOK();
     });
 }
@@ -38,8 +47,7 @@ inline void AnswerOpenPassword(const QString& password) {
 inline void AnswerSetPassword(const QString& oldPassword, const QString& newPassword) {
     kestrelle::platform::testing::QueueSheetAnswer([=](kestrelle::platform::CPropertySheet& sheet) {
         static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editOld->setText(oldPassword);
-        static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editNew->setText(newPassword);
-        static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editReenter->setText(newPassword);
+        TypeNewPassword(sheet, 0, newPassword);
         sheet.PressOK();
     });
 }

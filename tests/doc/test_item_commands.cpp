@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolButton>
 #include <memory>
 
 #include "DocFixture.h"
@@ -147,6 +148,33 @@ private slots:
         QVERIFY(Run(ID_ITEM_MODIFY));
         QVERIFY(m_document->IsModified());
         QVERIFY(m_document->GetTitle().endsWith(" *"));
+    }
+
+    // The editor hides the password until the eye button is pressed; that
+    // choice is kept in the user's settings, also when the sheet is
+    // cancelled, and the next editor (Add or Edit) starts with it.
+    void editorKeepsTheShowPasswordChoice() {
+        QVERIFY(!CUserSettings().value("Settings/ShowPasswords", false).toBool());
+        QList<QLineEdit::EchoMode> modes;
+        const auto pressEye = [&](bool ok) {
+            testing::QueueSheetAnswer([&modes, ok](CPropertySheet& sheet) {
+                auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
+                modes << page->m_editPassword->echoMode();
+                page->m_btnShowPassword->click();
+                if (ok)
+                    sheet.PressOK();
+                else
+                    sheet.PressCancel();
+            });
+        };
+        pressEye(false);
+        QVERIFY(Run(ID_ITEM_ADD));
+        QVERIFY(CUserSettings().value("Settings/ShowPasswords").toBool());
+        Select(m_view, {0});
+        pressEye(true);
+        QVERIFY(Run(ID_ITEM_MODIFY));
+        QVERIFY(!CUserSettings().value("Settings/ShowPasswords").toBool());
+        QCOMPARE(modes, QList<QLineEdit::EchoMode>({QLineEdit::Password, QLineEdit::Normal}));
     }
 
     // Edit, OK, save and open again: a text the user did not touch keeps its

@@ -78,6 +78,42 @@ private slots:
         QVERIFY(!second->m_profile.CheckMasterPassword(""));
     }
 
+    // A weak master password, new or changed, is asked about: No returns to
+    // the password, Yes takes it.
+    void weakMasterPasswordIsAskedAbout() {
+        DocFixture world;
+        std::vector<bool> pressed;
+        std::vector<testing::ShownMessage> shown;
+        const auto typeWeak = [&](CPropertySheet& sheet, int pageIndex) {
+            auto* page = static_cast<CKestrelleSetPWDP*>(sheet.Page(pageIndex));
+            sheet.SetActivePage(pageIndex);
+            page->m_editNew->setText("pw2");
+            page->m_editReenter->setText("pw2");
+            testing::QueueMessageBoxAnswer(ids::kIdNo);
+            pressed.push_back(sheet.PressOK());
+            pressed.push_back(sheet.isVisible());
+            testing::QueueMessageBoxAnswer(ids::kIdYes);
+            pressed.push_back(sheet.PressOK());
+            for (testing::ShownMessage& message : testing::TakeShownMessages()) shown.push_back(message);
+        };
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) { typeWeak(sheet, 1); });
+        world.App()->OnFileNew();
+        QCOMPARE(world.Documents().size(), size_t(1));
+        CKestrelleDoc* document = world.Documents().front();
+        QVERIFY(document->m_profile.CheckMasterPassword("pw2"));
+
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editOld->setText("pw2");
+            typeWeak(sheet, 0);
+        });
+        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        QCOMPARE(pressed, std::vector<bool>({false, true, true, false, true, true}));
+        QCOMPARE(shown.size(), size_t(4));
+        for (const testing::ShownMessage& message : shown)
+            QVERIFY2(message.text.startsWith("The master password is weak (") && message.icon == MsgIcon::Warning,
+                     qPrintable(message.text));
+    }
+
     void newProfileCancelledOrMismatched() {
         DocFixture world;
         testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
@@ -86,6 +122,7 @@ private slots:
 
         testing::QueueSheetAnswer([](CPropertySheet& sheet) {
             sheet.SetActivePage(1);
+            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_bAskIfWeak = false;
             static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editNew->setText("Secret");
             static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText("secret");
             QVERIFY(!sheet.PressOK());  // differs in case only: refused, sheet open
@@ -262,8 +299,7 @@ private slots:
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             activePage = sheet.ActiveIndex();
             nameShown = static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->text();
-            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editNew->setText("pw");
-            static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText("pw");
+            profile_tests::TypeNewPassword(sheet, 1, "pw");
             sheet.PressOK();
         });
         world.App()->OnFileNew();  // no answer queued: the warning's default

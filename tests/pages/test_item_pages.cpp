@@ -9,10 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <functional>
 
 #include "pages/KestrelleAddP.h"
 #include "pages/KestrelleGenPassP.h"
+#include "pages/PasswordMeter.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -329,7 +331,7 @@ private slots:
             QCOMPARE(Text(page.m_editDescription), QString("Bank"));
             QCOMPARE(Text(page.m_editUserName), QString("user"));
             QCOMPARE(Text(page.m_editPassword), QString("s3cret"));
-            QCOMPARE(page.m_editPassword->echoMode(), QLineEdit::Normal);
+            QCOMPARE(page.m_editPassword->echoMode(), QLineEdit::Password);  // until the eye is pressed
             QCOMPARE(Text(page.m_editPathOrUrl), QString("/usr/bin/env"));
             QCOMPARE(page.m_editAdditionalInfo->toPlainText(), QString("info"));
             page.m_editUserName->setText("someone else");
@@ -549,6 +551,82 @@ private slots:
         QCOMPARE(result, ids::kIdOk);
     }
 
+    // The eye button shows and hides the password; the choice goes back to
+    // the caller, which hands it to the next editor.
+    void eyeButtonShowsThePasswordAndTheChoiceIsKept() {
+        TestItem stored("Bank", "s3cret");
+        CKestrelleAddP first;
+        first.m_pItem = &stored.item;
+        QList<QLineEdit::EchoMode> modes;
+        RunSheet(IDS_EDIT_ITEM, first, [&](CPropertySheet& sheet) {
+            QVERIFY(!first.m_btnShowPassword->isChecked());
+            QCOMPARE(first.m_btnShowPassword->accessibleName(), QString("Show password"));
+            modes << first.m_editPassword->echoMode();
+            Click(first.m_btnShowPassword);
+            modes << first.m_editPassword->echoMode();
+            QCOMPARE(Text(first.m_editPassword), QString("s3cret"));
+            sheet.PressCancel();  // the choice is kept also when the item is not
+        });
+        QCOMPARE(modes, QList<QLineEdit::EchoMode>({QLineEdit::Password, QLineEdit::Normal}));
+        QVERIFY(first.m_bShowPassword);
+
+        CKestrelleAddP next;
+        next.m_bShowPassword = first.m_bShowPassword;
+        modes.clear();
+        RunSheet(IDS_ADD_ITEM, next, [&](CPropertySheet& sheet) {
+            QVERIFY(next.m_btnShowPassword->isChecked());
+            modes << next.m_editPassword->echoMode();
+            Click(next.m_btnShowPassword);
+            modes << next.m_editPassword->echoMode();
+            sheet.PressCancel();
+        });
+        QCOMPARE(modes, QList<QLineEdit::EchoMode>({QLineEdit::Normal, QLineEdit::Password}));
+        QVERIFY(!next.m_bShowPassword);
+    }
+
+    // The editor's meter follows typing, counts the description and the user
+    // name as known words, and takes the generator's password; the
+    // generator shows its password in clear, with its own meter.
+    void metersRateWhatIsTypedAndGenerated() {
+        CKestrelleAddP page;
+        QStringList seen;
+        double unrelated = 0, named = 0;
+        QString generatedShown, generatorMeter;
+        QLineEdit::EchoMode generatorEcho = QLineEdit::Password;
+        RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+            seen << page.m_meter->text();
+            page.m_editPassword->setFocus();
+            QTest::keyClicks(page.m_editPassword, "password");
+            seen << page.m_meter->text();
+            page.m_editPassword->setText("Velmorabanking1");
+            unrelated = page.m_meter->Bits();
+            page.m_editDescription->setText("Velmora banking");
+            page.m_editUserName->setText("Velmorabanking");
+            named = page.m_meter->Bits();
+            testing::QueueSheetAnswer([&](CPropertySheet& generator) {
+                auto* gen = static_cast<CKestrelleGenPassP*>(generator.Page(0));
+                gen->m_editMinLength->setText("20");
+                gen->m_editMaxLength->setText("20");
+                Click(gen->m_btnCreate);
+                generatedShown = Text(gen->m_editResult);
+                generatorEcho = gen->m_editResult->echoMode();
+                generatorMeter = gen->m_meter->text();
+                QVERIFY(generator.PressOK());
+            });
+            Click(page.m_btnGenerate);
+            seen << page.m_meter->text();
+            sheet.PressCancel();
+        });
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[0], QString("No password"));
+        QVERIFY2(seen[1].endsWith(" bits: poor"), qPrintable(seen[1]));
+        QVERIFY2(named < unrelated, qPrintable(QString("%1 vs %2").arg(named).arg(unrelated)));
+        QCOMPARE(generatedShown.size(), 20);
+        QCOMPARE(generatorEcho, QLineEdit::Normal);
+        QVERIFY2(generatorMeter.endsWith(" bits: excellent"), qPrintable(generatorMeter));
+        QVERIFY2(seen[2].endsWith(" bits: excellent"), qPrintable(seen[2]));
+    }
+
     void tabOrder() {
         CKestrelleAddP editor;
         QList<QWidget*> editorOrder;
@@ -559,9 +637,10 @@ private slots:
             editorOrder = TabOrder(sheet);
             sheet.PressCancel();
         });
-        QCOMPARE(editorOrder, QList<QWidget*>({editor.m_editDescription, editor.m_editUserName, editor.m_editPassword,
-                                               editor.m_checkProtected, editor.m_btnGenerate, editor.m_editPathOrUrl,
-                                               editor.m_btnBrowse, editor.m_editAdditionalInfo}));
+        QCOMPARE(editorOrder,
+                 QList<QWidget*>({editor.m_editDescription, editor.m_editUserName, editor.m_editPassword,
+                                  editor.m_btnShowPassword, editor.m_checkProtected, editor.m_btnGenerate,
+                                  editor.m_editPathOrUrl, editor.m_btnBrowse, editor.m_editAdditionalInfo}));
 
         CKestrelleGenPassP generator;
         QList<QWidget*> generatorOrder;

@@ -12,6 +12,7 @@
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
+#include "pages/PasswordMeter.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -211,15 +212,15 @@ private slots:
             oldVisible = page.m_editOld->isVisible();
             oldLabelVisible = page.m_labelOld->isVisible();
             description = page.m_labelDescription->text();
-            page.m_editNew->setText("same");
-            page.m_editReenter->setText("same");
+            page.m_editNew->setText("Tarn-Quill-Obelisk-93");
+            page.m_editReenter->setText("Tarn-Quill-Obelisk-93");
             sheet.PressOK();
         });
         QCOMPARE(result, ids::kIdOk);
         QVERIFY(!oldVisible);
         QVERIFY(!oldLabelVisible);
         QCOMPARE(description, LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION));
-        QCOMPARE(std::string(page.m_strNewPassword.View()), std::string("same"));
+        QCOMPARE(std::string(page.m_strNewPassword.View()), std::string("Tarn-Quill-Obelisk-93"));
         QCOMPARE(std::string(page.m_strOldPassword.View()), std::string());
         QVERIFY(testing::TakeShownMessages().empty());
 
@@ -232,6 +233,73 @@ private slots:
         });
         QCOMPARE(std::string(change.m_strOldPassword.View()), std::string("old"));
         QCOMPARE(std::string(change.m_strNewPassword.View()), std::string());
+    }
+
+    // A weak new master password is asked about, not refused: No keeps the
+    // sheet open on the password, Yes takes it. A strong one and an empty one
+    // (the caller asks about that) pass without a question.
+    void weakMasterPasswordIsAskedAbout_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("weak, No") << "password1" << int(ids::kIdNo) << true << false;
+        QTest::newRow("weak, Yes") << "password1" << int(ids::kIdYes) << true << true;
+        QTest::newRow("strong") << "Tarn-Quill-Obelisk-93" << 0 << false << true;
+        QTest::newRow("empty") << "" << 0 << false << true;
+        QTest::newRow("not a master password") << "password1" << 0 << false << true;
+    }
+    void weakMasterPasswordIsAskedAbout() {
+        QFETCH(QString, password);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, accepted);
+        CKestrelleSetPWDP page;
+        page.m_bHideOldPassword = true;
+        page.m_bAskIfWeak = QByteArray(QTest::currentDataTag()) != "not a master password";
+        bool pressed = false, openAfter = false, focusOnNew = false;
+        std::vector<testing::ShownMessage> shown;
+        RunSheet(IDS_CREATE_NEW_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+            page.m_editNew->setText(password);
+            page.m_editReenter->setText(password);
+            if (asked) testing::QueueMessageBoxAnswer(answer);
+            pressed = sheet.PressOK();
+            shown = testing::TakeShownMessages();
+            openAfter = sheet.isVisible();
+            focusOnNew = page.m_editNew->hasFocus() || sheet.focusWidget() == page.m_editNew;
+            sheet.PressCancel();
+        });
+        QCOMPARE(pressed, accepted);
+        QCOMPARE(openAfter, !accepted);
+        QCOMPARE(shown.size(), std::size_t(asked ? 1 : 0));
+        if (asked) {
+            QVERIFY2(shown[0].text.startsWith("The master password is weak ("), qPrintable(shown[0].text));
+            QVERIFY(shown[0].text.endsWith(" bits). Use it anyway?"));
+            QCOMPARE(shown[0].icon, MsgIcon::Warning);
+            QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+        }
+        if (!accepted) QVERIFY(focusOnNew);
+    }
+
+    // The meter under the new password follows what is typed.
+    void masterPasswordMeterFollowsTyping() {
+        CKestrelleSetPWDP page;
+        QStringList seen;
+        RunSheet(IDS_SET_MASTER_PASSWORD, {&page}, [&](CPropertySheet& sheet) {
+            QVERIFY(page.m_meter->isVisible());
+            QCOMPARE(page.m_meter->accessibleName(), QString("Password quality"));
+            seen << page.m_meter->text();
+            page.m_editNew->setFocus();
+            QTest::keyClicks(page.m_editNew, "password");
+            seen << page.m_meter->text();
+            QTest::keyClicks(page.m_editNew, "-Tarn-Quill-Obelisk-93");
+            seen << page.m_meter->text();
+            sheet.PressCancel();
+        });
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[0], QString("No password"));
+        QVERIFY2(seen[1].endsWith(": poor"), qPrintable(seen[1]));
+        QVERIFY2(seen[2].endsWith(": excellent"), qPrintable(seen[2]));
     }
 
     void escapeIsCancel() {
