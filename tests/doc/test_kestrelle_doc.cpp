@@ -106,7 +106,7 @@ private slots:
             static_cast<CKestrelleSetPWDP*>(sheet.Page(0))->m_editOld->setText("pw2");
             typeWeak(sheet, 0);
         });
-        document->RouteCommand(ID_FILE_SET_MASTER_PASSWORD);
+        QVERIFY(world.Run(document, ID_FILE_SET_MASTER_PASSWORD));
         QCOMPARE(pressed, std::vector<bool>({false, true, true, false, true, true}));
         QCOMPARE(shown.size(), size_t(4));
         for (const testing::ShownMessage& message : shown)
