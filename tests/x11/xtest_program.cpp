@@ -196,7 +196,8 @@ private slots:
         QVERIFY2(WaitForWindowGone(QStringLiteral("^Tip of the Day$")), "Escape did not close the tip of the day");
         Focus(mainWindow);
 
-        // New: the two-page sheet, name first, then the password page.
+        // New: the two-page sheet, name first, then the password page (a
+        // password strong enough not to be asked about).
         Keys(QStringLiteral("ctrl+n"));
         const QString newSheet = WaitForWindow(QStringLiteral("^Create New Profile$"));
         QVERIFY2(!newSheet.isEmpty(), "Ctrl+N did not show the Create New Profile sheet");
@@ -204,9 +205,9 @@ private slots:
         Keys(QStringLiteral("ctrl+a"));
         Type(QStringLiteral("Travel"));
         Keys(QStringLiteral("ctrl+Tab"));
-        Type(QStringLiteral("s3cret pass"));
+        Type(QStringLiteral("Tarn-Quill-Obelisk-93"));
         Keys(QStringLiteral("Tab"));
-        Type(QStringLiteral("s3cret pass"));
+        Type(QStringLiteral("Tarn-Quill-Obelisk-93"));
         Keys(QStringLiteral("Return"));
         QVERIFY2(WaitForWindowGone(QStringLiteral("^Create New Profile$")), "the sheet did not close on Enter");
 
@@ -233,7 +234,7 @@ private slots:
         QTest::qWait(500);
 
         // Open it again with its master password.
-        const QString opened = OpenProfile(mainWindow, profilePath, QStringLiteral("s3cret pass"));
+        const QString opened = OpenProfile(mainWindow, profilePath, QStringLiteral("Tarn-Quill-Obelisk-93"));
         QVERIFY2(opened.isEmpty(), qPrintable(opened));
 
         // The reopened profile is the active window: saving it writes the file
