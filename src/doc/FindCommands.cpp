@@ -1,4 +1,6 @@
 // Find and Find Next on a profile window's item list.
+#include <QCoreApplication>
+
 #include "doc/FindHistory.h"
 #include "doc/ItemList.h"
 #include "doc/ListCommands.h"
@@ -61,16 +63,24 @@ FindResult FindNextItem(CItemList& list, CFindHistory* history, QWidget* parent)
     const std::vector<CPasswordItem*>& rows = list.RowItems();
     const int firstSelected = list.FirstSelected();
     const int found = FindNextRow(rows.data(), rows.size(), firstSelected, history->m_strLastText, history->Options());
-    if (found < 0) {
+    // Past the last match the search goes on from the top, so F3 keeps
+    // cycling; the selected row itself is the last one looked at.
+    const bool belowOnly = firstSelected >= 0 && firstSelected < n - 1;
+    const int row = found < 0 && belowOnly
+                        ? FindNextRow(rows.data(), rows.size(), -1, history->m_strLastText, history->Options())
+                        : found;
+    if (row < 0) {
         // Nothing changes, but the user is told why nothing happened.
-        const bool fromTop = firstSelected < 0 || firstSelected >= n - 1;
-        QString message = LoadResString(fromTop ? IDS_FIND_NOT_FOUND : IDS_FIND_NOT_FOUND_BELOW);
+        QString message = LoadResString(IDS_FIND_NOT_FOUND);
         return {-1, message.replace(QStringLiteral("%1"), ShortSearchText(history->m_strLastText))};
     }
+    // Said when the match is at or above where the search started, so that
+    // the user knows the list was gone through again.
+    const bool wrapped = firstSelected >= 0 && row <= firstSelected;
     list.SetAllSelected(false);
-    list.SetRowSelected(found, true);
-    list.EnsureRowVisible(found);
-    return {found, QString()};
+    list.SetRowSelected(row, true);
+    list.EnsureRowVisible(row);
+    return {row, wrapped ? QCoreApplication::translate("Find", "Find Next went on from the top") : QString()};
 }
 
 }  // namespace kestrelle

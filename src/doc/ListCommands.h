@@ -17,9 +17,9 @@ class CItemList;
 // leaves no row selected.
 bool ExportItems(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
 
-// What a search did: the row it selected, or -1 with the status text telling
-// why nothing was found (empty when nothing was searched: a cancelled dialog,
-// no rows, no history object).
+// What a search did: the row it selected (with a status text when the search
+// went on from the top), or -1 with the status text telling why nothing was found (empty when nothing was searched: a
+// cancelled dialog, no rows, no history object).
 struct FindResult {
     int row = -1;
     QString message;
@@ -27,8 +27,9 @@ struct FindResult {
 // Edit > Find: asks for the text and options with the history's values,
 // stores the answer in the history, then searches as Find Next.
 FindResult FindItem(CItemList& list, CFindHistory* history, QWidget* parent);
-// Edit > Find Next: selects the next row below the first selected one (or from
-// the top) that matches the history's last text; without a text, Find.
+// Edit > Find Next: selects the next row below the first selected one that
+// matches the history's last text, going on from the top past the last row
+// (its message then says so); without a text, Find.
 FindResult FindNextItem(CItemList& list, CFindHistory* history, QWidget* parent);
 
 }  // namespace kestrelle

@@ -1,7 +1,7 @@
 // Find and Find Next on a profile window: the walk over the rows (downwards,
-// no wrap, from the top only from the last row or no selection), the options
-// and the Find sheet, the status-bar message when nothing more is found, and
-// the history in the user store.
+// going on from the top past the last match, with a word in the status bar),
+// the options and the Find sheet, the status-bar message when nothing is
+// found, and the history in the user store.
 #include <QtTest>
 
 #include <QCheckBox>
@@ -115,37 +115,51 @@ private slots:
         m_history.reset();
     }
 
-    void findWalksDownAndStartsAgainOnlyFromTheLastRow() {
+    void findWalksDownAndStartsAgainFromTheLastRow() {
         AddItems(m_document, {{"Bank A"}, {"Home"}, {"Bank B"}});
         AnswerFind({"bank"});
         QVERIFY(Run(ID_EDIT_FIND));
         QCOMPARE(SelectedRows(m_view), QList<int>{0});
         QVERIFY(Run(ID_EDIT_FIND_NEXT));
         QCOMPARE(SelectedRows(m_view), QList<int>{2});
+        QVERIFY2(!Message().contains("from the top"), qPrintable(Message()));
         // The last row is selected: the next search starts at the top.
         QVERIFY(Run(ID_EDIT_FIND_NEXT));
         QCOMPARE(SelectedRows(m_view), QList<int>{0});
+        QCOMPARE(Message(), QStringLiteral("Find Next went on from the top"));
         QCOMPARE(testing::PendingSheetAnswers(), 0);
     }
 
-    void findNextDoesNotWrapAndSaysSoInTheStatusBar() {
+    void findNextWrapsAndSaysSoInTheStatusBar() {
         AddItems(m_document, {{"one"}, {"match 1"}, {"two"}, {"match 3"}, {"three"}});
         AnswerFind({"MATCH"});
         QVERIFY(Run(ID_EDIT_FIND));
         QCOMPARE(SelectedRows(m_view), QList<int>{1});
         QVERIFY(Run(ID_EDIT_FIND_NEXT));
         QCOMPARE(SelectedRows(m_view), QList<int>{3});
-        // Row 4 is the only one left below: nothing found, row 3 stays.
-        QVERIFY(Run(ID_EDIT_FIND_NEXT));
-        QCOMPARE(SelectedRows(m_view), QList<int>{3});
-        QVERIFY2(Message().contains("MATCH") && Message().contains("not found below"), qPrintable(Message()));
-        // Nothing modal was shown for it.
-        QVERIFY(testing::TakeShownMessages().empty());
-        // A later match clears the message.
-        m_view->List()->SetAllSelected(false);
+        // Only row 4 is left below and does not match: on from the top to row 1.
         QVERIFY(Run(ID_EDIT_FIND_NEXT));
         QCOMPARE(SelectedRows(m_view), QList<int>{1});
-        QVERIFY2(!Message().contains("not found"), qPrintable(Message()));
+        QCOMPARE(Message(), QStringLiteral("Find Next went on from the top"));
+        // Nothing modal was shown for it.
+        QVERIFY(testing::TakeShownMessages().empty());
+        // A match further down clears the word again.
+        QVERIFY(Run(ID_EDIT_FIND_NEXT));
+        QCOMPARE(SelectedRows(m_view), QList<int>{3});
+        QVERIFY2(!Message().contains("from the top"), qPrintable(Message()));
+        // The only match is the selected row itself: found again after the round.
+        m_history->m_strLastText = "two";
+        QVERIFY(Run(ID_EDIT_FIND_NEXT));
+        QCOMPARE(SelectedRows(m_view), QList<int>{2});
+        QVERIFY(Run(ID_EDIT_FIND_NEXT));
+        QCOMPARE(SelectedRows(m_view), QList<int>{2});
+        QCOMPARE(Message(), QStringLiteral("Find Next went on from the top"));
+        // Nothing anywhere, searched from a selected middle row: the whole
+        // list was looked at, the selection stays.
+        m_history->m_strLastText = "absent";
+        QVERIFY(Run(ID_EDIT_FIND_NEXT));
+        QCOMPARE(SelectedRows(m_view), QList<int>{2});
+        QCOMPARE(Message(), QStringLiteral("Find: \"absent\" was not found."));
         // Searched from the top and nothing anywhere.
         m_history->m_strLastText = "absent";
         m_view->List()->SetAllSelected(false);
