@@ -6,9 +6,11 @@
 #include <xcb/xcbext.h>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "platform/UserStore.h"
@@ -50,6 +52,17 @@ void OverwriteXcbOutputBuffer() {
     xcb_flush(connection);  // the buffer starts empty
     xcb_send_request(connection, 0, parts + 2, &request);
     xcb_flush(connection);
+}
+
+// The content a timed clear waits for and when it is due; the pointer clears
+// itself when the content goes, so a replaced password counts as no clear.
+struct PendingClear {
+    QPointer<QMimeData> data;
+    QDeadlineTimer due;
+};
+PendingClear& Pending() {
+    static PendingClear pending;
+    return pending;
 }
 
 bool StillOurs(const QMimeData* put) {
@@ -95,6 +108,28 @@ QVariant CSecretMimeData::retrieveData(const QString& format, QMetaType type) co
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+CClipboardClearNotifier& ClipboardClearNotifier() {
+    static CClipboardClearNotifier* notifier = [] {
+        auto* made = new CClipboardClearNotifier;
+        // Any change of the clipboard may end the wait (cleared, taken by
+        // another program, our own next copy); listeners ask what is left.
+        if (qGuiApp) {
+            made->setParent(qGuiApp);
+            QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, made,
+                             &CClipboardClearNotifier::changed);
+        }
+        return made;
+    }();
+    return *notifier;
+}
+
+int ClipboardClearSecondsLeft() {
+    const PendingClear& pending = Pending();
+    if (!StillOurs(pending.data)) return 0;
+    const qint64 left = pending.due.remainingTime();
+    return left <= 0 ? 1 : std::max(1, static_cast<int>((left + 500) / 1000));
+}
+
 int ClipboardClearSeconds() {
     bool ok = false;
     const int seconds =
@@ -107,6 +142,8 @@ void PutSecretOnClipboard(std::unique_ptr<CSecretMimeData> data, bool clearLater
     QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
     LastPut() = mine;
     const int seconds = clearLater ? ClipboardClearSeconds() : 0;
+    Pending() = seconds > 0 ? PendingClear{mine, QDeadlineTimer(std::chrono::seconds(seconds))} : PendingClear{};
+    emit ClipboardClearNotifier().changed();
     if (seconds <= 0) return;
     QTimer::singleShot(std::chrono::seconds(seconds), QCoreApplication::instance(), [mine] {
         // Only what this copy put there, and only while it is still there:

@@ -9,6 +9,7 @@
 // What this program puts there is served from buffers it owns
 // (CSecretMimeData) and wipes when the clipboard lets go of them.
 #include <QMimeData>
+#include <QObject>
 #include <QString>
 #include <map>
 #include <memory>
@@ -51,6 +52,20 @@ private:
 // The delay before a copied password is cleared, in seconds; 0: never.
 // Negative or unreadable values give the default.
 int ClipboardClearSeconds();
+
+// Tells when a timed clear starts (a password copy, also one that replaces an
+// earlier one) or ends (cleared, or the content replaced by anything), so a
+// window can show the time left (ClipboardClearSecondsLeft()).
+class CClipboardClearNotifier : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+CClipboardClearNotifier& ClipboardClearNotifier();
+
+// Whole seconds (rounded, at least 1) until this program takes its password
+// off the clipboard; 0 when no clear is pending.
+int ClipboardClearSecondsLeft();
 
 // Replaces the clipboard's whole content with data. With clearLater, it is
 // taken off again after ClipboardClearSeconds(), if nothing changed the

@@ -29,6 +29,7 @@
 
 #include "platform/AppContext.h"
 #include "platform/Application.h"
+#include "platform/Clipboard.h"
 #include "platform/CommandActions.h"
 #include "platform/Document.h"
 #include "platform/FrameworkIds.h"
@@ -172,6 +173,14 @@ CMainFrameBase::CMainFrameBase(QWidget* parent) : QMainWindow(parent), m_actions
     connect(m_actions, &CCommandActions::commandTriggered, this, [this](int id) { OnCommand(id); });
     // Paste depends on what the clipboard holds.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrameBase::UpdateCommandStates);
+    m_clipboardTick = new QTimer(this);
+    m_clipboardTick->setInterval(1000);
+    connect(m_clipboardTick, &QTimer::timeout, this, &CMainFrameBase::UpdateClipboardCountdown);
+    connect(&ClipboardClearNotifier(), &CClipboardClearNotifier::changed, this, [this] {
+        // Restarted with each copy, so the ticks fall on the whole seconds left.
+        m_clipboardTick->stop();
+        UpdateClipboardCountdown();
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // The whole program went to the background or came back: the active
         // view is told, with itself as both the old and the new view.
@@ -328,6 +337,24 @@ int CMainFrameBase::PaneIndexOf(int paneId) const {
     for (size_t i = 0; i < m_paneIds.size(); ++i)
         if (m_paneIds[i] == paneId) return static_cast<int>(i) + 1;
     return -1;
+}
+
+void CMainFrameBase::UpdateClipboardCountdown() {
+    const int left = ClipboardClearSecondsLeft();
+    // Only the idle text or the count itself is replaced: a command's message
+    // or a menu prompt stays, and the count comes back on a later tick.
+    const QString current = statusBar()->currentMessage();
+    const bool showingCount = !m_countdownText.isEmpty() && current == m_countdownText;
+    if (left <= 0) {
+        m_clipboardTick->stop();
+        if (showingCount) SetMessageText(QString());
+        m_countdownText.clear();
+        return;
+    }
+    if (!m_clipboardTick->isActive()) m_clipboardTick->start();
+    if (!current.isEmpty() && !showingCount) return;
+    m_countdownText = tr("Clipboard clears in %1 s").arg(left);
+    SetMessageText(m_countdownText);
 }
 
 void CMainFrameBase::SetMessageText(const QString& text) {

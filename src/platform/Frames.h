@@ -21,6 +21,8 @@
 //  - a status bar: a message pane (idle text = string kStrIdleMessage, or the prompt of
 //    the menu item / button under the pointer), then extra panes by id, and
 //    the CAP / NUM / SCRL indicators (kIndicatorCaps, kIndicatorNum, kIndicatorScroll);
+//    while a copied password waits to be cleared, the message pane counts the
+//    seconds down ("Clipboard clears in 27 s") where it would show the idle text;
 //  - the Window commands New Window, Cascade, Tile, Arrange Icons and the
 //    View toggles for toolbar and status bar; Ctrl+F4 closes the active
 //    profile window, Ctrl+F6 / Ctrl+Shift+F6 move between them;
@@ -46,6 +48,7 @@
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -180,11 +183,17 @@ private:
     void UpdateIndicators();
     void Cascade();
     void ArrangeIcons();
+    // Shows the seconds until the clipboard is cleared, or takes the count
+    // away when no clear is pending any more.
+    void UpdateClipboardCountdown();
 
     CCommandActions* m_actions;
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_messagePane = nullptr;
+    // Ticks once a second, only while a clipboard clear is pending.
+    QTimer* m_clipboardTick = nullptr;
+    QString m_countdownText;       // what the message pane was last given
     std::vector<QLabel*> m_panes;  // after the message pane
     std::vector<int> m_paneIds;
     int m_frameMenuId = ids::kMainFrameResource;

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -19,7 +20,9 @@
 #include <memory>
 
 #include "PlatformTestSupport.h"
+#include "platform/Clipboard.h"
 #include "platform/CommandActions.h"
+#include "platform/UserStore.h"
 
 using namespace kestrelle::platform;
 using namespace testsupport;
@@ -415,6 +418,57 @@ private slots:
         QVERIFY(m_main->OnCommand(ids::kViewToolbar));
         QVERIFY(m_main->ToolBar()->isHidden());
         QVERIFY(!m_main->QueryCommand(ids::kViewToolbar).IsChecked());
+    }
+
+    // A copied password's timed clear counts down in the message pane, and
+    // the count goes when the clear happens, when other content replaces it,
+    // and is never shown without a timed clear; a message of its own stays.
+    void clipboardCountdownInTheMessagePane() {
+        const QString idle = QStringLiteral("Kestrelle, test build");
+        const QRegularExpression count(QStringLiteral("^Clipboard clears in (\\d+) s$"));
+        const auto shownSeconds = [&] {
+            const QRegularExpressionMatch match = count.match(m_main->PaneText(0));
+            return match.hasMatch() ? match.captured(1).toInt() : -1;
+        };
+        const auto setDelay = [](int seconds) { CUserSettings().setValue("Settings/ClipboardSeconds", seconds); };
+        const struct Restore {
+            ~Restore() { CUserSettings().remove("Settings/ClipboardSeconds"); }
+        } restore;
+
+        setDelay(0);
+        CopyPasswordToClipboard(kestrelle::SecretText("never cleared"));
+        QCOMPARE(ClipboardClearSecondsLeft(), 0);
+        QCOMPARE(m_main->PaneText(0), idle);
+
+        setDelay(30);
+        CopyPasswordToClipboard(kestrelle::SecretText("first"));
+        QCOMPARE(shownSeconds(), 30);
+        // Another program's content: the count goes at once.
+        QApplication::clipboard()->setText("another program's");
+        QCOMPARE(m_main->PaneText(0), idle);
+        // Our own next copy: a user name is not cleared, so no count either.
+        CopyPasswordToClipboard(kestrelle::SecretText("second"));
+        QCOMPARE(shownSeconds(), 30);
+        CopyUserNameToClipboard(kestrelle::SecretText("alice"));
+        QCOMPARE(m_main->PaneText(0), idle);
+
+        // A command's message is not written over, nor taken away after.
+        CopyPasswordToClipboard(kestrelle::SecretText("third"));
+        m_main->SetMessageText("Find: \"x\" was not found.");
+        emit ClipboardClearNotifier().changed();
+        QCOMPARE(m_main->PaneText(0), QStringLiteral("Find: \"x\" was not found."));
+        QApplication::clipboard()->clear();
+        QCOMPARE(m_main->PaneText(0), QStringLiteral("Find: \"x\" was not found."));
+        m_main->SetMessageText(QString());
+
+        // Counts down once a second, and goes with the clear.
+        setDelay(2);
+        CopyPasswordToClipboard(kestrelle::SecretText("short"));
+        QCOMPARE(shownSeconds(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(shownSeconds(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString(), 5000);
+        QCOMPARE(m_main->PaneText(0), idle);
+        QCOMPARE(ClipboardClearSecondsLeft(), 0);
     }
 
     void droppedFilesOpenAsDocuments() {
