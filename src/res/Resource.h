@@ -139,7 +139,6 @@ inline constexpr int IDS_WRONG_MASTER_PASSWORD = 3838;
 // Find Next found nothing ("%1" = the search text, shortened): from the top,
 // or from below the selected row.
 inline constexpr int IDS_FIND_NOT_FOUND = 3840;
-inline constexpr int IDS_FIND_NOT_FOUND_BELOW = 3841;
 // Export could not write its file: "%1" = the file, "%2" = the reason.
 inline constexpr int IDS_EXPORT_FAILED = 3842;
 // A print job could not start on the printer.

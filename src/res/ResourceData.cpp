@@ -65,8 +65,6 @@ const StringEntry kStrings[] = {
      "The password you entered is incorrect. You will not be allowed to use the software without "
      "correct admin password."},
     {IDS_FIND_NOT_FOUND, "Find: \"%1\" was not found."},
-    {IDS_FIND_NOT_FOUND_BELOW,
-     "Find: \"%1\" was not found below the selected item. Select the last item to search from the top."},
     {IDS_HOTKEY_HELD, "The hotkey %1 is held by another program and will not work. Choose another one in Preferences."},
     {IDS_HOTKEYS_HELD,
      "The hotkeys %1 are held by other programs and will not work. Choose other ones in Preferences."},
