@@ -70,8 +70,12 @@ struct CHotKeyService::Impl {
                 xcb_ungrab_key(conn, kc, root, static_cast<std::uint16_t>(g.mods | lock));
             }
         }
-        xcb_flush(conn);
+        Sync();
     }
+    // A round trip: once it returns the server has carried out every ungrab,
+    // so another program may take the keys at once (a flush alone leaves
+    // them queued behind that program's requests).
+    void Sync() { std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr)); }
 };
 
 bool CHotKeyService::Impl::Connect() {
@@ -215,7 +219,7 @@ bool CHotKeyService::Register(int id, std::uint8_t modifiers, std::uint8_t virtu
     }
     if (refused || !d->Usable()) {
         for (const Pending* p : granted) xcb_ungrab_key(d->conn, p->kc, d->root, p->mods);
-        xcb_flush(d->conn);
+        d->Sync();
         ScheduleRead();
         return false;
     }
@@ -232,7 +236,10 @@ bool CHotKeyService::Register(int id, std::uint8_t modifiers, std::uint8_t virtu
 void CHotKeyService::Unregister(int id) {
     const auto it = d->grabs.find(id);
     if (it == d->grabs.end()) return;
-    if (d->Usable()) d->Ungrab(it->second);
+    if (d->Usable()) {
+        d->Ungrab(it->second);
+        ScheduleRead();  // events the round trip queued
+    }
     d->grabs.erase(it);
 }
 
