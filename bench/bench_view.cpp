@@ -40,7 +40,7 @@ struct Window {
 void Refill(benchmark::State& state, int items) {
     Window window(items);
     if (!window.view) return state.SkipWithError("no profile window");
-    for (auto _ : state) window.view->OnUpdate(nullptr, 0);
+    for (auto _ : state) window.view->OnUpdate();
     if (window.view->List()->RowCount() != items) state.SkipWithError("rows missing");
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);

@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "app/AdminPassword.h"
-#include "app/ChildFrame.h"
 #include "app/CommandLineInfo.h"
 #include "app/DesktopEntry.h"
 #include "app/FileTypeRegistration.h"
@@ -19,11 +20,11 @@
 #include "platform/Clipboard.h"
 #include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
-#include "platform/Document.h"
+#include "platform/FileSave.h"
+#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/SingleInstance.h"
-#include "platform/View.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
 
@@ -35,7 +36,14 @@ namespace {
 constexpr int kHandOverTimeoutMs = 3000;
 }  // namespace
 
-CKestrelleApp::CKestrelleApp() = default;
+namespace {
+CKestrelleApp*& AppSlot() {
+    static CKestrelleApp* slot = nullptr;
+    return slot;
+}
+}  // namespace
+
+CKestrelleApp::CKestrelleApp() { AppSlot() = this; }
 
 CKestrelleApp::~CKestrelleApp() {
     delete m_tipDialog.data();
@@ -50,47 +58,152 @@ CKestrelleApp::~CKestrelleApp() {
     // handed its path over, and another program's content, are left alone.
     // The settings are saved when m_settings goes, after this.
     if (m_ranAsInstance && m_settings.m_bClearClipboardOnExit != 0) EmptyClipboard();
+    if (AppSlot() == this) AppSlot() = nullptr;
 }
 
-CKestrelleApp* CKestrelleApp::Instance() { return dynamic_cast<CKestrelleApp*>(CApplicationBase::Instance()); }
+CKestrelleApp* CKestrelleApp::Instance() { return AppSlot(); }
 
-// New, Open, the recent files and Exit are the application base's.
 const std::vector<Command<CKestrelleApp>>& CKestrelleApp::Commands() {
-    static const std::vector<Command<CKestrelleApp>> commands{
-        // The printer's setup, for every profile window (enabled also without one).
-        {{ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("Commands", "P&rint Setup..."), nullptr,
-          QT_TRANSLATE_NOOP("Commands", "Change the printer and printing options"),
-          QT_TRANSLATE_NOOP("Commands", "Print Setup")},
-         [](CKestrelleApp&) { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); }},
-        {{ID_APP_PREFERENCES, QT_TRANSLATE_NOOP("Commands", "Preferences...")},
-         [](CKestrelleApp& a) {
-             kestrelle::RunPreferences(a.m_settings, a.m_mainFrame.get(),
-                                       a.m_mainFrame ? &a.m_mainFrame->HotKeys() : nullptr,
-                                       [&a] { a.ApplyDisplayFont(); });
-         }},
-        {{ID_HELP_INDEX, QT_TRANSLATE_NOOP("Commands", "&Help\tF1"), "F1", QT_TRANSLATE_NOOP("Commands", "Help"),
-          QT_TRANSLATE_NOOP("Commands", "Help"), "help"},
-         [](CKestrelleApp& a) { a.OnHelp(); }},
-        {{ID_HELP_TIP_OF_THE_DAY, QT_TRANSLATE_NOOP("Commands", "Ti&p of the Day..."), nullptr,
-          QT_TRANSLATE_NOOP("Commands", "Displays a Tip of the Day"), QT_TRANSLATE_NOOP("Commands", "Tip of the Day")},
-         [](CKestrelleApp& a) { a.OnTipOfTheDay(); }},
-        // The status prompt is the maker's address.
-        {{ID_HELP_WEB_SITE, QT_TRANSLATE_NOOP("Commands", "&Web Site"), nullptr, kMakerWebSite,
-          QT_TRANSLATE_NOOP("Commands", "Web Site")},
-         [](CKestrelleApp& a) { a.OnWebSite(); }},
-        {{ID_APP_ABOUT, QT_TRANSLATE_NOOP("Commands", "&About..."), nullptr, QT_TRANSLATE_NOOP("Commands", "About"),
-          QT_TRANSLATE_NOOP("Commands", "About")},
-         [](CKestrelleApp& a) { a.OnAppAbout(); }},
-    };
+    static const std::vector<Command<CKestrelleApp>> commands = [] {
+        std::vector<Command<CKestrelleApp>> list{
+            {{ID_FILE_NEW, QT_TRANSLATE_NOOP("Commands", "&New...\tCtrl+N"), "Ctrl+N",
+              QT_TRANSLATE_NOOP("Commands", "Create a new profile"), QT_TRANSLATE_NOOP("Commands", "New"), "new"},
+             [](CKestrelleApp& a) { a.OnFileNew(); }},
+            {{ID_FILE_OPEN, QT_TRANSLATE_NOOP("Commands", "&Open...\tCtrl+O"), "Ctrl+O",
+              QT_TRANSLATE_NOOP("Commands", "Open an existing profile"), QT_TRANSLATE_NOOP("Commands", "Open"), "open"},
+             [](CKestrelleApp& a) { a.OnFileOpen(); }},
+            {{ID_APP_EXIT, QT_TRANSLATE_NOOP("Commands", "E&xit"), nullptr, QT_TRANSLATE_NOOP("Commands", "Quit"),
+              QT_TRANSLATE_NOOP("Commands", "Exit"), "exit"},
+             [](CKestrelleApp& a) {
+                 if (a.m_mainFrame)
+                     a.m_mainFrame->close();
+                 else if (a.SaveAllModified())
+                     a.CloseAllDocuments();
+             }},
+        };
+        // The first recent file's text shows while the list is empty.
+        for (int i = 0; i < kRecentFileCount; ++i) {
+            const int id = ID_FILE_MRU_FILE1 + i;
+            list.push_back({{id, i == 0 ? QT_TRANSLATE_NOOP("Commands", "Recent File") : nullptr, nullptr,
+                             QT_TRANSLATE_NOOP("Commands", "Open this profile")},
+                            [id](CKestrelleApp& a) { a.OnOpenRecentFile(id); },
+                            [i](CKestrelleApp& a) { return Enabled(i < a.RecentFileList()->Paths().size()); }});
+        }
+        list.insert(list.end(),
+                    {
+                        // The printer's setup, for every profile window (enabled also without one).
+                        {{ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("Commands", "P&rint Setup..."), nullptr,
+                          QT_TRANSLATE_NOOP("Commands", "Change the printer and printing options"),
+                          QT_TRANSLATE_NOOP("Commands", "Print Setup")},
+                         [](CKestrelleApp&) { RunPageSetupDialog(kestrelle::doc::SharedPrinter()); }},
+                        {{ID_APP_PREFERENCES, QT_TRANSLATE_NOOP("Commands", "Preferences...")},
+                         [](CKestrelleApp& a) {
+                             kestrelle::RunPreferences(a.m_settings, a.m_mainFrame.get(),
+                                                       a.m_mainFrame ? &a.m_mainFrame->HotKeys() : nullptr,
+                                                       [&a] { a.ApplyDisplayFont(); });
+                         }},
+                        {{ID_HELP_INDEX, QT_TRANSLATE_NOOP("Commands", "&Help\tF1"), "F1",
+                          QT_TRANSLATE_NOOP("Commands", "Help"), QT_TRANSLATE_NOOP("Commands", "Help"), "help"},
+                         [](CKestrelleApp& a) { a.OnHelp(); }},
+                        {{ID_HELP_TIP_OF_THE_DAY, QT_TRANSLATE_NOOP("Commands", "Ti&p of the Day..."), nullptr,
+                          QT_TRANSLATE_NOOP("Commands", "Displays a Tip of the Day"),
+                          QT_TRANSLATE_NOOP("Commands", "Tip of the Day")},
+                         [](CKestrelleApp& a) { a.OnTipOfTheDay(); }},
+                        // The status prompt is the maker's address.
+                        {{ID_HELP_WEB_SITE, QT_TRANSLATE_NOOP("Commands", "&Web Site"), nullptr, kMakerWebSite,
+                          QT_TRANSLATE_NOOP("Commands", "Web Site")},
+                         [](CKestrelleApp& a) { a.OnWebSite(); }},
+                        {{ID_APP_ABOUT, QT_TRANSLATE_NOOP("Commands", "&About..."), nullptr,
+                          QT_TRANSLATE_NOOP("Commands", "About"), QT_TRANSLATE_NOOP("Commands", "About")},
+                         [](CKestrelleApp& a) { a.OnAppAbout(); }},
+                    });
+        return list;
+    }();
     return commands;
 }
 
-void CKestrelleApp::RegisterFileTypes(bool) {
-    kestrelle::RegisterFileType(kestrelle::FileTypeLocations::FromEnvironment(), kestrelle::ProgramPath());
+bool CKestrelleApp::CreateMainFrame() {
+    m_mainFrame = std::make_unique<CMainFrame>(this);
+    return m_mainFrame->Create();
 }
 
-void CKestrelleApp::UnregisterFileTypes() {
-    kestrelle::UnregisterFileType(kestrelle::FileTypeLocations::FromEnvironment());
+CKestrelleDoc* CKestrelleApp::OnFileNew() { return MakeDocument(QString()); }
+
+void CKestrelleApp::OnFileOpen() {
+    const QString path = GetOpenFileName(QStringLiteral("Open"), CKestrelleDoc::FileDialogFilter());
+    if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+CKestrelleDoc* CKestrelleApp::OpenDocumentFile(const QString& path) {
+    if (path.isEmpty()) return nullptr;
+    const QString absolute = CleanAbsolute(path);
+    if (CKestrelleDoc* open = m_profiles.Find(absolute)) {
+        // Already open: its window comes forward, nothing is asked again.
+        const std::vector<QMdiSubWindow*> frames = open->Frames();
+        if (!frames.empty()) {
+            QMdiSubWindow* frame = frames.front();
+            if (frame->isMinimized()) frame->showNormal();
+            if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+        }
+        return open;
+    }
+    return MakeDocument(absolute);
+}
+
+QMdiSubWindow* CKestrelleApp::OpenNewWindow(CKestrelleDoc* document) {
+    auto* view = new CKestrelleView(m_newViewSettings);
+    document->AddView(view);
+    QMdiSubWindow* frame = m_mainFrame ? m_mainFrame->AddProfileWindow(view) : new QMdiSubWindow;
+    if (!m_mainFrame) frame->setWidget(view);
+    frame->hide();
+    return frame;
+}
+
+CKestrelleDoc* CKestrelleApp::MakeDocument(const QString& path) {
+    auto* document = new CKestrelleDoc;
+    m_profiles.Add(document);
+    QMdiSubWindow* frame = OpenNewWindow(document);
+
+    // A profile that does not come into being ends the one way profiles
+    // end, leaving nothing behind.
+    if (path.isEmpty()) {
+        document->SetTitle(m_profiles.NextDefaultTitle());
+        if (!document->OnNewDocument()) {
+            document->OnCloseDocument();
+            return nullptr;
+        }
+        m_profiles.CountUntitled();
+    } else {
+        if (!document->OnOpenDocument(path)) {
+            document->OnCloseDocument();
+            return nullptr;
+        }
+        document->SetPathName(path);
+    }
+    if (auto* view = qobject_cast<CKestrelleView*>(frame->widget())) view->OnInitialUpdate();
+    m_profiles.UpdateAllTitles();  // a twin of the same name now needs its file name
+    if (m_mainFrame)
+        m_mainFrame->ShowProfileWindow(frame, true);
+    else
+        frame->show();
+    return document;
+}
+
+void CKestrelleApp::OnOpenRecentFile(int id) {
+    CRecentFileList& recent = m_profiles.RecentFiles();
+    const int index = id - ID_FILE_MRU_FILE1;
+    if (index < 0 || index >= recent.Paths().size()) return;
+    const QString path = recent.Paths().at(index);
+    if (!QFileInfo(path).isFile()) {
+        // A file that is gone leaves the list; a wrong password does not.
+        ShowMessageBox(
+            LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), tr("The file does not exist.")),
+            MsgIcon::Error);
+        recent.Remove(index);
+        recent.WriteList();
+        return;
+    }
+    OpenDocumentFile(path);
 }
 
 void CKestrelleApp::OnAppAbout() {
@@ -100,27 +213,14 @@ void CKestrelleApp::OnAppAbout() {
     sheet.DoModal();  // the result does not matter
 }
 
-bool CKestrelleApp::ApplyDisplayFont() {
-    m_viewSettings.NotifyDisplayFont();
-    return Type().newDocument != nullptr;
-}
-
 bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     RegisterAll();
-    LoadStdProfileSettings(kRecentFileCount);
+    m_profiles.LoadRecentFiles(kRecentFileCount);
     m_settings.LoadFromRegistry();
     m_findHistory.LoadHistory();
 
-    // ".KSF" is the extension profiles are known by (file types, other
-    // programs' lists): it stays whatever the language.
-    SetDocumentType({QCoreApplication::translate("CKestrelleApp", "Profile"),
-                     QCoreApplication::translate("CKestrelleApp", "Kestrelle Profile"), QStringLiteral(".KSF"),
-                     IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
-                     [] { return new CChildFrame; }, [this] { return new CKestrelleView(&m_viewSettings); }});
-
     // The main frame exists, hidden, from here on.
-    m_mainFrame = std::make_unique<CMainFrame>();
-    if (!m_mainFrame->Create()) return false;
+    if (!CreateMainFrame()) return false;
 
     CKestrelleCommandLineInfo commandLine;
     commandLine.Parse(arguments);
@@ -192,14 +292,14 @@ void CKestrelleApp::ProcessShellCommand(int shellCommand, const QString& fileNam
         // Printed on the printer as set up; a profile opened only for
         // this is closed again afterwards.
         const bool wasOpen = [&] {
-            for (CDocumentBase* document : Documents())
+            for (CKestrelleDoc* document : Documents())
                 if (QFileInfo(document->GetPathName()) == QFileInfo(fileName)) return true;
             return false;
         }();
-        CDocumentBase* document = OpenDocumentFile(fileName);
+        CKestrelleDoc* document = OpenDocumentFile(fileName);
         if (!document) break;
         if (CMainFrame* frame = m_mainFrame.get()) {
-            if (CViewBase* view = frame->ActiveView()) frame->OnCommand(ID_FILE_PRINT_DIRECT, view);
+            if (CKestrelleView* view = frame->ActiveView()) frame->OnCommand(ID_FILE_PRINT_DIRECT, view);
         }
         if (!wasOpen && !document->IsModified()) document->OnCloseDocument();
         break;
@@ -210,8 +310,7 @@ void CKestrelleApp::ProcessShellCommand(int shellCommand, const QString& fileNam
 
 void CKestrelleApp::OpenLastProfile() {
     // The recent-file list was read at start-up; its first entry is "File1".
-    const CRecentFileList* recent = RecentFileList();
-    const QString last = recent ? recent->Paths().value(0) : QString();
+    const QString last = m_profiles.RecentFiles().Paths().value(0);
     if (!last.isEmpty()) OpenDocumentFile(last);
 }
 

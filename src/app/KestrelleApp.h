@@ -1,12 +1,17 @@
 #pragma once
 // CKestrelleApp: the application object. InitInstance wires the program
 // together in this order: resources, the recent-file list, the settings
-// record, the find history, the profile document template (CKestrelleDoc in a
-// CChildFrame with a CKestrelleView, menu 129, icon 129), the main frame
-// (hidden), the command line, the single-instance check (a second start hands
-// its request to the running program and ends), the window shown (or only the
-// tray icon with /boot), the admin password, the shell command, the global
-// hotkeys, the last profile, the tip of the day.
+// record, the find history, the main frame (hidden), the command line, the
+// single-instance check (a second start hands its request to the running program and ends), the window shown (or only
+// the tray icon with /boot), the admin password, the shell command, the global hotkeys, the last profile, the tip of
+// the day.
+//
+// It keeps the open profiles (CProfileList), makes each one with its window
+// and view, and handles New, Open (file dialog, then OpenDocumentFile), the
+// recent files and Exit (asks to save every modified profile, then closes the
+// main window). OpenDocumentFile activates the window of a profile that is
+// already open with that path instead of opening it again, and adds every
+// opened or saved file to the recent-file list.
 //
 // Whenever the object goes -- also after an early end of InitInstance -- the
 // clipboard is emptied when the settings ask for it, and the settings are
@@ -19,17 +24,19 @@
 #include "app/TipOfDayDlg.h"
 #include "doc/FindHistory.h"
 #include "doc/KestrelleView.h"
-#include "platform/Application.h"
+#include "doc/ProfileList.h"
 #include "platform/CommandActions.h"
 
 class CMainFrame;
+class QMdiSubWindow;
 
 namespace kestrelle::platform {
 class CInstanceServer;
 class CInstanceLock;
 }  // namespace kestrelle::platform
 
-class CKestrelleApp : public kestrelle::platform::CApplicationBase {
+class CKestrelleApp : public QObject {
+    Q_OBJECT
 public:
     CKestrelleApp();
     ~CKestrelleApp() override;
@@ -38,6 +45,28 @@ public:
     // The program's commands: New, Open, the recent files, Print Setup,
     // Preferences, Exit and the Help menu.
     static const std::vector<kestrelle::platform::Command<CKestrelleApp>>& Commands();
+    // The main frame, hidden, with its menus, toolbar and status bar; false
+    // when a resource is missing.
+    bool CreateMainFrame();
+
+    // A new profile ("Profile1", ...) in a new window; nullptr (nothing left
+    // behind) when the user gives up.
+    CKestrelleDoc* OnFileNew();
+    // The file dialog, then OpenDocumentFile.
+    void OnFileOpen();
+    // Opens path (or activates its window when open already); nullptr when
+    // nothing was opened.
+    CKestrelleDoc* OpenDocumentFile(const QString& path);
+    CProfileList& Profiles() { return m_profiles; }
+    const std::vector<CKestrelleDoc*>& Documents() const { return m_profiles.Documents(); }
+    CRecentFileList* RecentFileList() { return &m_profiles.RecentFiles(); }
+    // A new, hidden window with a new view on an open profile.
+    QMdiSubWindow* OpenNewWindow(CKestrelleDoc* document);
+    // The settings the views made from now on share (nullptr: none, the
+    // system's font); the application's own until changed.
+    void UseViewSettings(kestrelle::CViewSettings* settings) { m_newViewSettings = settings; }
+    bool SaveAllModified() { return m_profiles.SaveAllModified(); }
+    void CloseAllDocuments() { m_profiles.CloseAll(); }
 
     // arguments: the command line without the program name. False when the
     // process should end now (second instance, admin password refused, no
@@ -51,9 +80,8 @@ public:
     CMainFrame* MainFrameWindow() const { return m_mainFrame.get(); }
     CAppSettings& Settings() { return m_settings; }
     CFindHistory& FindHistory() { return m_findHistory; }
-    // Gives every open view the display font of the settings; false when
-    // there is no document type yet.
-    bool ApplyDisplayFont();
+    // Gives every open view the display font of the settings.
+    void ApplyDisplayFont() { m_viewSettings.NotifyDisplayFont(); }
 
     // Carries out a shell command: 0 new profile, 1 open fileName, 2 open and
     // print it, 3 the same (the printer is not passed on); others nothing.
@@ -65,25 +93,26 @@ public:
     // Help > Help (F1): the manual in the browser. Help > Web Site.
     void OnHelp();
     void OnWebSite();
-
-    // The profile file type on this user's desktop (FileTypeRegistration.h),
-    // for this program's path; silent, as the Maintenance page wants.
-    void RegisterFileTypes(bool bCompat) override;
-    void UnregisterFileTypes() override;
-
     // Help > About: the About page alone in its sheet.
     void OnAppAbout();
 
 private:
+    void OnOpenRecentFile(int id);
+    // Empty path: a new profile; otherwise that file. Does not look for an
+    // already-open profile.
+    CKestrelleDoc* MakeDocument(const QString& path);
     void OpenLastProfile();
     void ShowTipAtStartup();
 
     // Saved when the application object goes (after the windows).
     CAppSettings m_settings;
+    // Closes what is still open when it goes, before the settings.
+    CProfileList m_profiles;
     // The search text, options and history of Find, for every profile window.
     CFindHistory m_findHistory;
     // The display font and the linked options, for every profile window.
     kestrelle::CViewSettings m_viewSettings{m_settings, [this] { m_settings.SaveToRegistry(); }, &m_findHistory};
+    kestrelle::CViewSettings* m_newViewSettings = &m_viewSettings;
     std::unique_ptr<kestrelle::platform::CInstanceLock> m_instanceLock;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<kestrelle::platform::CInstanceServer> m_instanceServer;

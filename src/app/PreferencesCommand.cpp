@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/DesktopEntry.h"
+#include "app/FileTypeRegistration.h"
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
@@ -96,6 +98,11 @@ QString StoredHotKeyText(std::uint16_t word) {
     return HotKeyText(key, flags);
 }
 
+void ConnectMaintenance(CKestrelleMP& page) {
+    page.m_register = [] { RegisterFileType(FileTypeLocations::FromEnvironment(), ProgramPath()); };
+    page.m_unregister = [] { UnregisterFileType(FileTypeLocations::FromEnvironment()); };
+}
+
 bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeyService* hotKeys,
                     const std::function<void()>& applyFont) {
     CKestrelleConfigP configPage;
@@ -103,6 +110,7 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
 
     // The Maintenance page acts at once; Cancel does not undo it.
     CKestrelleMP maintenancePage;
+    ConnectMaintenance(maintenancePage);
     platform::CPropertySheet sheet(res::IDS_SETTINGS_CAPTION, parent);
     sheet.AddPage(&configPage);
     sheet.AddPage(&maintenancePage);

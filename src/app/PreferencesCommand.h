@@ -7,6 +7,7 @@
 #include <vector>
 
 class CAppSettings;
+class CKestrelleMP;
 class QWidget;
 
 namespace kestrelle::platform {
@@ -14,6 +15,10 @@ class CHotKeyService;
 }
 
 namespace kestrelle {
+
+// Gives the Maintenance page its two actions: the profile file type on this
+// user's desktop for this program's path, or taken back.
+void ConnectMaintenance(CKestrelleMP& page);
 
 // Shows the sheet over parent. On OK the page's values go into settings,
 // which are saved, the hotkeys are registered again with hotKeys (the main

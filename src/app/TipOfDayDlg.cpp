@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/MainFrame.h"
 #include "app/TipReader.h"
 #include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
-#include "platform/Frames.h"
 #include "platform/Resources.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
@@ -101,7 +101,7 @@ private:
 // Where the window goes: below the main frame's toolbar, at its left edge;
 // with the toolbar hidden, at the top-left of the frame's client area.
 QPoint BelowToolbar(QWidget* mainFrame) {
-    if (auto* frame = qobject_cast<platform::CMainFrameBase*>(mainFrame)) {
+    if (auto* frame = qobject_cast<CMainFrame*>(mainFrame)) {
         if (QToolBar* bar = frame->ToolBar(); bar && bar->isVisible())
             return bar->mapToGlobal(QPoint(0, bar->height()));
     }

@@ -2,8 +2,8 @@
 
 #include <QMenu>
 
+#include "app/MainFrame.h"
 #include "platform/CommandActions.h"
-#include "platform/Frames.h"
 #include "platform/Resources.h"
 
 using namespace kestrelle::platform;
@@ -24,7 +24,7 @@ CTrayIcon::~CTrayIcon() {
     delete m_menu;
 }
 
-void CTrayIcon::SetNotificationWnd(CMainFrameBase* owner) { m_owner = owner; }
+void CTrayIcon::SetNotificationWnd(CMainFrame* owner) { m_owner = owner; }
 
 bool CTrayIcon::IsTrayAvailable() {
     if (TrayOverride()) return *TrayOverride();

@@ -10,11 +10,8 @@
 #include <QSystemTrayIcon>
 #include <optional>
 
+class CMainFrame;
 class QMenu;
-
-namespace kestrelle::platform {
-class CMainFrameBase;
-}
 
 class CTrayIcon : public QObject {
     Q_OBJECT
@@ -26,7 +23,7 @@ public:
     CTrayIcon& operator=(const CTrayIcon&) = delete;
 
     // The frame that receives the menu's commands.
-    void SetNotificationWnd(kestrelle::platform::CMainFrameBase* owner);
+    void SetNotificationWnd(CMainFrame* owner);
     // With a resource id: the icon and the tip (the string of that id); 0
     // removes the icon. False when it could not be shown.
     bool SetIcon(int resourceId);
@@ -48,7 +45,7 @@ public:
 
 private:
     int m_iconId;
-    QPointer<kestrelle::platform::CMainFrameBase> m_owner;
+    QPointer<CMainFrame> m_owner;
     QSystemTrayIcon* m_icon = nullptr;
     QPointer<QMenu> m_menu;
     QString m_tip;

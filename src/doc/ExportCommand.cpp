@@ -10,7 +10,7 @@
 #include "doc/ListCommands.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/Dialogs.h"
-#include "platform/Document.h"
+#include "platform/FileSave.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"

@@ -5,7 +5,6 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "platform/Application.h"
 #include "platform/UserStore.h"
 
 using namespace kestrelle::platform;
@@ -13,8 +12,6 @@ using namespace kestrelle::platform;
 namespace {
 const QString kSection = QStringLiteral("Find");
 const QString kLast = QStringLiteral("Last");
-
-bool HaveApplication() { return CApplicationBase::Instance() != nullptr; }
 
 // Opens the store on the "Find" section (the store makes it when missing).
 std::unique_ptr<CUserSettings> OpenSection() {
@@ -35,7 +32,6 @@ kestrelle::FindOptions CFindHistory::Options() const {
 }
 
 bool CFindHistory::LoadHistory() {
-    if (!HaveApplication()) return false;
     // A store that could not be read, or was refused, has no values: the
     // history starts empty.
     const std::unique_ptr<CUserSettings> store = OpenSection();
@@ -54,14 +50,13 @@ bool CFindHistory::AddToHistory(const std::string& text) {
 }
 
 bool CFindHistory::SaveLastText(const std::string& text) {
-    if (!HaveApplication()) return false;
     const std::unique_ptr<CUserSettings> store = OpenSection();
     store->setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return store->sync();
 }
 
 bool CFindHistory::SaveHistoryEntry(const std::string& text) {
-    if (text.empty() || !HaveApplication()) return false;
+    if (text.empty()) return false;
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::unique_ptr<CUserSettings> store = OpenSection();
     store->setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

@@ -15,7 +15,6 @@
 #include "platform/AppContext.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
-#include "platform/Frames.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -29,10 +28,6 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
-void ShowStatus(const QString& text) {
-    if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(text);
-}
-
 // Copies the page's texts and generator settings into the item.
 void StoreEditorPage(const CKestrelleAddP& page, CPasswordItem& item) {
     // In the item's own order of its text areas.
@@ -133,7 +128,7 @@ void CKestrelleView::OnPaste() {
         ChangeTail();
     } else {
         if (clipboard.PastedCount() > 0) ChangeTail();  // what did go in is shown
-        if (!clipboard.Reason().isEmpty()) ShowStatus(clipboard.Reason());
+        if (!clipboard.Reason().isEmpty()) emit statusMessage(clipboard.Reason());
     }
 }
 

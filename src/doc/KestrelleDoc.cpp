@@ -1,34 +1,95 @@
 #include "doc/KestrelleDoc.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardPaths>
 #include <memory>
 #include <string>
 
+#include "doc/KestrelleView.h"
+#include "doc/ProfileList.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/AppContext.h"
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "platform/Document.h"
+#include "platform/FileSave.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
+#include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
+#include "store/ProfileLock.h"
 #include "store/TextCodec.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using kestrelle::CheckReplaceable;
+using kestrelle::FileIdentity;
+using kestrelle::FileKind;
+using kestrelle::IdentityOf;
+using kestrelle::IdentityOfDescriptor;
+using kestrelle::KindOf;
+using kestrelle::ReplaceBlock;
+
+namespace {
+// Long enough for a tool's save that is just ending; the window then says
+// who holds the lock rather than freezing.
+constexpr std::chrono::milliseconds kSaveLockWait{1000};
+
+// The folder a first save proposes: where the user last saved or opened, else
+// the documents folder.
+QString ProposedFolder(const CProfileList* list) {
+    if (list && !list->RecentFiles().Paths().isEmpty()) {
+        const QString dir = QFileInfo(list->RecentFiles().Paths().first()).absolutePath();
+        if (QFileInfo(dir).isDir()) return dir;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
+QString WithoutModifiedMark(QString title) {
+    if (title.endsWith(QLatin1String(" *"))) title.chop(2);
+    return title;
+}
+}  // namespace
 
 CKestrelleDoc::CKestrelleDoc() = default;
 
-CKestrelleDoc::~CKestrelleDoc() = default;
+CKestrelleDoc::~CKestrelleDoc() {
+    if (m_list) m_list->Remove(this);
+}
 
-// Close, Save and Save As are the document base's.
+QString CKestrelleDoc::FileTypeName() { return QCoreApplication::translate("CKestrelleApp", "Kestrelle Profile"); }
+
+QString CKestrelleDoc::FileDialogFilter() {
+    // Linux file names are case-sensitive: accept both spellings of the extension.
+    const QString filter = QStringLiteral("%1 (*%2 *%3)").arg(FileTypeName(), Extension(), Extension().toLower());
+    QString all = LoadResString(ids::kStrAllFiles);
+    return filter + QStringLiteral(";;") + (all.isEmpty() ? QStringLiteral("All Files (*)") : all);
+}
+
 const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
     static const std::vector<Command<CKestrelleDoc>> commands{
+        {{ID_FILE_CLOSE, QT_TRANSLATE_NOOP("Commands", "&Close"), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Close the active profile"), QT_TRANSLATE_NOOP("Commands", "Close")},
+         [](CKestrelleDoc& d) {
+             if (d.SaveModified()) d.OnCloseDocument();
+         }},
+        {{ID_FILE_SAVE, QT_TRANSLATE_NOOP("Commands", "&Save\tCtrl+S"), "Ctrl+S",
+          QT_TRANSLATE_NOOP("Commands", "Save the active profile"), QT_TRANSLATE_NOOP("Commands", "Save"), "save"},
+         [](CKestrelleDoc& d) { d.DoFileSave(); }},
+        {{ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("Commands", "Save &As..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Save the active profile with a new name"),
+          QT_TRANSLATE_NOOP("Commands", "Save As")},
+         [](CKestrelleDoc& d) { d.DoSave(QString()); }},
         {{ID_FILE_SET_MASTER_PASSWORD, QT_TRANSLATE_NOOP("Commands", "Pass&word..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Set Master Password"), QT_TRANSLATE_NOOP("Commands", "Password")},
          [](CKestrelleDoc& d) { d.OnSetMasterPassword(); }},
@@ -46,9 +107,18 @@ QString CKestrelleDoc::ProfileNameText() const {
 void CKestrelleDoc::SetTitle(const QString& title) {
     QString shown = m_profile.m_szName[0] != '\0' ? ProfileNameText() : title;
     if (IsModified()) shown += QStringLiteral(" *");
-    CDocumentBase::SetTitle(shown);
+    m_title = shown;
+    // With a list, the list retitles every window (one profile's title can
+    // change another's).
+    if (!m_list) UpdateFrameTitles();
+    emit titleChanged(m_title);
 }
 
+void CKestrelleDoc::SetModifiedFlag(bool modified) {
+    if (m_modified == modified) return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
 bool CKestrelleDoc::AcceptEmptyPassword(const kestrelle::SecretText& password) {
     if (!password.Empty()) return true;
     return ShowMessageBox(tr("No master password: anyone who gets this file can read it.\n\nKeep the profile without a "
@@ -57,7 +127,9 @@ bool CKestrelleDoc::AcceptEmptyPassword(const kestrelle::SecretText& password) {
 }
 
 bool CKestrelleDoc::OnNewDocument() {
-    if (!CDocumentBase::OnNewDocument()) return false;
+    m_pathName.clear();
+    m_diskIdentity.reset();
+    SetModifiedFlag(false);
 
     const QString defaultTitle = GetTitle();
     CKestrelleSetNameP namePage;
@@ -92,13 +164,17 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
         // is refused at once, with a word, and a pipe never blocks the window.
         auto file = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
         if (!file) {
-            using kestrelle::FileKind;
             const FileKind kind = kestrelle::KindOf(NativePath(path));
             if (kind != FileKind::Missing && kind != FileKind::Unknown && kind != FileKind::Regular) {
                 QString text = LoadResString(IDS_FW_OPEN_NOT_A_FILE);
                 text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
                 text.replace(QStringLiteral("%2"), KindText(kind));
                 ShowMessageBox(text, MsgIcon::Error);
+            } else {
+                // A missing or unreadable file is said too, never a silent no.
+                ShowMessageBox(LoadResString(ids::kStrOpenFailed)
+                                   .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
+                               MsgIcon::Error);
             }
             return false;
         }
@@ -135,11 +211,43 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
             passwordPage.m_editPassword->selectAll();
         }
     }
-    // The base reads the whole file again through ReadFrom, under the digest
-    // the header just proved.
-    if (!CDocumentBase::OnOpenDocument(path)) return false;
+    // The whole file is read again through ReadFrom, under the digest the
+    // header just proved.
+    if (!ReadFile(path)) return false;
     // Said once the profile is open; the file stays as it is until a save.
     ReportLoad();
+    return true;
+}
+
+bool CKestrelleDoc::ReadFile(const QString& path) {
+    std::string error;
+    auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
+    if (!stream) {
+        const FileKind kind = KindOf(NativePath(path));
+        if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
+            ShowMessageBox(LoadResString(ids::kStrOpenNotAFile).arg(QDir::toNativeSeparators(path), KindText(kind)),
+                           MsgIcon::Error);
+        else
+            ShowMessageBox(
+                LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
+                MsgIcon::Error);
+        return false;
+    }
+    SetModifiedFlag(true);
+    bool ok = true;
+    QString reason;
+    try {
+        if (stream->GetLength() > 0) ok = ReadFrom(*stream, reason);
+    } catch (const kestrelle::StreamError& e) {
+        ok = false;
+        reason = QString::fromUtf8(e.what());
+    }
+    if (!ok) {
+        ShowMessageBox(LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
+        return false;
+    }
+    m_diskIdentity = IdentityOfDescriptor(stream->Fd());
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -188,7 +296,39 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
         if (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) != ids::kIdYes) return false;
         m_leaveOutAgreed = true;
     }
-    return CDocumentBase::OnSaveDocument(path);
+    if (!CheckReplaceableOrReport(path)) return false;
+    // A save that did not come through DoFileSave's identity check (Save As,
+    // a first save) locks for the write alone.
+    const bool ownLock = !m_saveLock || m_lockedPath != path;
+    if (ownLock && (m_saveLock || !LockForSave(path))) return false;
+    struct Unlock {
+        CKestrelleDoc* document;
+        bool own;
+        ~Unlock() {
+            if (own) document->UnlockAfterSave();
+        }
+    } const unlock{this, ownLock};
+    QString reason;
+    std::string error;
+    std::optional<FileIdentity> identity;
+    // The whole document goes to a temporary file that replaces the old one
+    // only once it is complete, so a failure leaves the file on disk as it was.
+    const bool ok = ReplaceFile(
+        path,
+        [this, &reason](kestrelle::CByteStream& out, std::string& writerError) {
+            if (WriteTo(out, reason)) return true;
+            writerError = reason.isEmpty() ? std::string("The profile could not be written.") : reason.toStdString();
+            return false;
+        },
+        error, &identity);
+    if (!ok) {
+        if (reason.isEmpty()) reason = QString::fromStdString(error);
+        ShowMessageBox(LoadResString(ids::kStrSaveFailed).arg(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
+        return false;
+    }
+    m_savedIdentity = identity;
+    SetModifiedFlag(false);
+    return true;
 }
 
 void CKestrelleDoc::OnSetMasterPassword() {
@@ -227,8 +367,193 @@ void CKestrelleDoc::OnSetProfileName() {
     m_profile.SetName(page.m_strName);
     SetModifiedFlag(true);
     // An empty name falls back to the default title ("Profile<n>").
-    if (CApplicationBase* app = Application())
-        app->SetDefaultTitle(this);
-    else
-        SetTitle(QString());
+    SetTitle(m_list ? m_list->NextDefaultTitle() : QString());
+}
+
+bool CKestrelleDoc::CheckReplaceableOrReport(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (CheckReplaceable(NativePath(path))) {
+    case ReplaceBlock::None: return true;
+    case ReplaceBlock::NotAFile:
+        ShowMessageBox(LoadResString(ids::kStrSaveNotAFile).arg(shown, KindText(KindOf(NativePath(path)))),
+                       MsgIcon::Error);
+        return false;
+    case ReplaceBlock::ReadOnlyFile:
+        ShowMessageBox(LoadResString(ids::kStrReadOnlyFile).arg(shown), MsgIcon::Error);
+        return false;
+    case ReplaceBlock::ReadOnlyFolder:
+        ShowMessageBox(LoadResString(ids::kStrReadOnlyFolder).arg(shown), MsgIcon::Error);
+        return false;
+    }
+    return false;
+}
+
+bool CKestrelleDoc::LockForSave(const QString& path) {
+    try {
+        m_saveLock = std::make_unique<kestrelle::ProfileLock>(QFile::encodeName(path).toStdString(),
+                                                              kestrelle::LockMode::Exclusive, kSaveLockWait);
+        m_lockedPath = path;
+        return true;
+    } catch (const kestrelle::ProfileLockError& e) {
+        const QString shown = QDir::toNativeSeparators(path);
+        if (e.Busy()) {
+            const QString holder =
+                e.Holder().empty() ? QObject::tr("another program") : QString::fromLocal8Bit(e.Holder().c_str());
+            ShowMessageBox(LoadResString(ids::kStrFileInUse).arg(shown, holder), MsgIcon::Error);
+        } else {
+            ShowMessageBox(LoadResString(ids::kStrSaveFailed).arg(shown, QString::fromLocal8Bit(e.what())),
+                           MsgIcon::Error);
+        }
+        return false;
+    }
+}
+
+void CKestrelleDoc::UnlockAfterSave() {
+    m_saveLock.reset();
+    m_lockedPath.clear();
+}
+
+void CKestrelleDoc::OnCloseDocument() {
+    if (m_closing) return;
+    m_closing = true;
+    for (CKestrelleView* view : Views()) {
+        view->SetDocument(nullptr);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
+            if (QMdiArea* area = frame->mdiArea()) area->removeSubWindow(frame);
+            frame->hide();
+            frame->deleteLater();
+        }
+    }
+    m_views.clear();
+    if (CProfileList* list = std::exchange(m_list, nullptr)) list->Remove(this);
+    emit closed();
+    deleteLater();
+}
+
+bool CKestrelleDoc::SaveModified() {
+    if (!IsModified()) return true;
+    const QString name = DistinctName();
+    const QString question = LoadResString(ids::kStrSaveChanges).arg(name);
+    switch (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoCancel)) {
+    case ids::kIdYes: return DoFileSave();
+    case ids::kIdNo: return true;
+    default: return false;
+    }
+}
+
+void CKestrelleDoc::SetPathName(const QString& path, bool addToRecent) {
+    m_pathName = CleanAbsolute(path);
+    SetTitle(QFileInfo(m_pathName).fileName());
+    if (addToRecent && m_list) m_list->AddToRecentFileList(m_pathName);
+}
+
+std::vector<CKestrelleView*> CKestrelleDoc::Views() const {
+    std::vector<CKestrelleView*> views;
+    for (const QPointer<CKestrelleView>& view : m_views)
+        if (view) views.push_back(view.data());
+    return views;
+}
+
+void CKestrelleDoc::AddView(CKestrelleView* view) {
+    if (!view || view->GetDocument() == this) return;
+    if (CKestrelleDoc* other = view->GetDocument()) other->RemoveView(view);
+    m_views.emplace_back(view);
+    view->SetDocument(this);
+}
+
+void CKestrelleDoc::RemoveView(CKestrelleView* view) {
+    std::erase_if(m_views, [view](const QPointer<CKestrelleView>& v) { return !v || v == view; });
+    if (view && view->GetDocument() == this) view->SetDocument(nullptr);
+}
+
+std::vector<QMdiSubWindow*> CKestrelleDoc::Frames() const {
+    std::vector<QMdiSubWindow*> frames;
+    for (CKestrelleView* view : Views())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget())) frames.push_back(frame);
+    return frames;
+}
+
+QString CKestrelleDoc::DistinctName() const {
+    const QString name = WithoutModifiedMark(m_title);
+    if (m_pathName.isEmpty()) return name;
+    const QString file = QFileInfo(m_pathName).fileName();
+    if (name.isEmpty()) return file;
+    if (name == file) return name;
+    if (m_list) {
+        for (const CKestrelleDoc* other : m_list->Documents()) {
+            if (other != this && !other->IsClosing() && WithoutModifiedMark(other->GetTitle()) == name)
+                return QStringLiteral("%1 (%2)").arg(name, file);
+        }
+    }
+    return name;
+}
+
+QString CKestrelleDoc::ShownTitle() const {
+    return m_title.endsWith(QLatin1String(" *")) ? DistinctName() + QStringLiteral(" *") : DistinctName();
+}
+
+void CKestrelleDoc::UpdateFrameTitles() {
+    const std::vector<QMdiSubWindow*> frames = Frames();
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->setWindowTitle(frames.size() > 1 ? ShownTitle() + QStringLiteral(":%1").arg(i + 1) : ShownTitle());
+}
+
+bool CKestrelleDoc::DoFileSave() {
+    if (m_pathName.isEmpty()) return DoSave(QString());
+    if (!CheckReplaceableOrReport(m_pathName)) return false;
+    // Another program (or the user in a file manager) may have written,
+    // replaced or removed the file since we last read or wrote it: ask
+    // before its version is lost. The lock is held from this check to the
+    // rename, so nothing lands unseen in between; it is let go while the
+    // user is asked, and what was asked about is checked again after.
+    if (!LockForSave(m_pathName)) return false;
+    struct Unlock {
+        CKestrelleDoc* document;
+        ~Unlock() { document->UnlockAfterSave(); }
+    } const unlock{this};
+    std::optional<FileIdentity> accepted = m_diskIdentity;
+    while (m_diskIdentity) {
+        const std::optional<FileIdentity> now = IdentityOf(NativePath(m_pathName));
+        if (now == accepted) break;
+        UnlockAfterSave();
+        const QString shown = QDir::toNativeSeparators(m_pathName);
+        const QString question =
+            now ? LoadResString(ids::kStrFileChanged).arg(shown) : LoadResString(ids::kStrFileVanished).arg(shown);
+        const QString first = now ? LoadResString(ids::kStrOverwriteButton) : LoadResString(ids::kStrSaveAgainButton);
+        switch (AskWithButtons(question, MsgIcon::Warning, first, LoadResString(ids::kStrSaveAsButton))) {
+        case ids::kIdYes: break;
+        case ids::kIdNo: return DoSave(QString());
+        default: return false;
+        }
+        if (!LockForSave(m_pathName)) return false;
+        accepted = now;
+    }
+    return DoSave(m_pathName);
+}
+
+bool CKestrelleDoc::DoSave(const QString& path, bool replace) {
+    QString target = path;
+    if (target.isEmpty()) {
+        QString proposed = m_pathName;
+        if (proposed.isEmpty()) proposed = QDir(ProposedFolder(m_list)).filePath(ProposedFileName());
+        target = GetSaveFileName(QStringLiteral("Save As"), proposed, FileDialogFilter(), Extension().mid(1));
+        if (target.isEmpty()) return false;
+    }
+    if (!OnSaveDocument(target)) return false;
+    if (replace || CleanAbsolute(target) == m_pathName) m_diskIdentity = m_savedIdentity;
+    if (replace) SetPathName(target);
+    return true;
+}
+
+QString CKestrelleDoc::ProposedFileName() const {
+    QString name = m_title;
+    static const QString kStops = QStringLiteral(" #%;/\\");
+    for (int i = 0; i < name.size(); ++i) {
+        if (kStops.contains(name[i])) {
+            name.truncate(i);
+            break;
+        }
+    }
+    if (!name.endsWith(Extension(), Qt::CaseInsensitive)) name += Extension();
+    return name;
 }

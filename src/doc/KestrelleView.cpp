@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -20,7 +21,6 @@
 #include "doc/PrintCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
-#include "platform/Frames.h"
 #include "platform/Resources.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
@@ -60,7 +60,8 @@ bool kestrelle::CViewSettings::ShowPasswords() const {
 void kestrelle::CViewSettings::SetShowPasswords(bool shown) { CUserSettings().setValue(kShowPasswordsKey, shown); }
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
-    : CViewBase(parent), m_list(new CItemList(this)), m_settings(settings) {
+    : QWidget(parent), m_list(new CItemList(this)), m_settings(settings) {
+    setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
@@ -78,22 +79,34 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
     connect(m_list, &CItemList::columnClicked, this, &CKestrelleView::OnColumnClick);
     connect(m_list, &CItemList::listDoubleClicked, this, &CKestrelleView::OnDoubleClick);
     connect(m_list, &CItemList::contextMenuAt, this, &CKestrelleView::OnContextMenu);
-    connect(m_list, &CItemList::selectionChangedByAnyone, this, &CKestrelleView::CommandStateChanged);
+    connect(m_list, &CItemList::selectionChangedByAnyone, this, &CKestrelleView::commandStatesChanged);
 }
 
 CKestrelleView::~CKestrelleView() {
-    // The last profile window is gone: no count is left to show.
-    // Its own window may still be listed while it goes (a failed open goes
-    // this way): only another profile window keeps a count.
-    CMainFrameBase* frame = CMainFrameBase::Instance();
-    if (!frame || !frame->MdiArea()) return;
-    for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
-        if (!window->isAncestorOf(this)) return;
-    const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
-    if (pane >= 0) frame->SetPaneText(pane, QString());
+    // A window going away on its own (not through its profile) takes its view
+    // off the profile; the last one closes the profile.
+    CKestrelleDoc* document = m_document.data();
+    if (!document) return;
+    document->RemoveView(this);
+    if (document->Views().empty() && !document->IsClosing())
+        document->OnCloseDocument();
+    else
+        document->UpdateFrameTitles();
 }
 
-CKestrelleDoc* CKestrelleView::GetDocument() const { return qobject_cast<CKestrelleDoc*>(CViewBase::GetDocument()); }
+void CKestrelleView::closeEvent(QCloseEvent* event) {
+    // The window closes its view first: the last window of a profile saves or
+    // drops its changes before it goes.
+    CKestrelleDoc* document = GetDocument();
+    if (document && !document->IsClosing() && document->Frames().size() == 1) {
+        if (!document->SaveModified()) {
+            event->ignore();
+            return;
+        }
+        document->OnCloseDocument();
+    }
+    QWidget::closeEvent(event);
+}
 
 // The item, edit, sort, font, find, export and print commands: spec, handler, rule.
 const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
@@ -225,16 +238,16 @@ kestrelle::SettingsRecord* CKestrelleView::Options() const { return m_settings ?
 void CKestrelleView::ShowFound(const kestrelle::FindResult& result) {
     // A search that ran tells its outcome in the status bar; a cancelled one says nothing.
     if (result.row < 0 && result.message.isEmpty()) return;
-    if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(result.message);
+    emit statusMessage(result.message);
 }
 
 void CKestrelleView::OnInitialUpdate() {
     if (CKestrelleDoc* document = GetDocument())
-        connect(document, &CKestrelleDoc::itemsChanged, this, [this] { OnUpdate(nullptr, 0); });
-    CViewBase::OnInitialUpdate();
+        connect(document, &CKestrelleDoc::itemsChanged, this, &CKestrelleView::OnUpdate);
+    OnUpdate();
 }
 
-void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
+void CKestrelleView::OnUpdate() {
     const int selected = m_list->FirstSelected();
 
     std::vector<CPasswordItem*> rows;
@@ -272,7 +285,7 @@ void CKestrelleView::FillLastColumn() {
 }
 
 void CKestrelleView::showEvent(QShowEvent* event) {
-    CViewBase::showEvent(event);
+    QWidget::showEvent(event);
     // The first refill ran before the window had its size.
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -283,30 +296,19 @@ void CKestrelleView::showEvent(QShowEvent* event) {
 bool CKestrelleView::eventFilter(QObject* watched, QEvent* event) {
     // Column 1 keeps filling the window as it is resized.
     if (watched == m_list->viewport() && event->type() == QEvent::Resize) FillLastColumn();
-    return CViewBase::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CKestrelleView::SetItemCountPane(int count) {
-    CMainFrameBase* frame = CMainFrameBase::Instance();
-    if (!frame) return;
-    const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
-    if (pane < 0) return;
     QString text = LoadResString(IDS_ITEM_COUNT);
-    text.replace(QStringLiteral("%d"), QString::number(count));
-    frame->SetPaneText(pane, text);
+    emit itemCountChanged(text.replace(QStringLiteral("%d"), QString::number(count)));
 }
 
-void CKestrelleView::OnActivateView(bool activate, CViewBase* activatedView, CViewBase* deactivatedView) {
-    if (CMainFrameBase* frame = CMainFrameBase::Instance()) {
-        if (activate && activatedView) {
-            if (auto* view = qobject_cast<CKestrelleView*>(activatedView))
-                view->SetItemCountPane(view->m_list->RowCount());
-        } else if (!activate && activatedView == deactivatedView) {
-            const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
-            if (pane >= 0) frame->SetPaneText(pane, QStringLiteral(" "));
-        }
-    }
-    CViewBase::OnActivateView(activate, activatedView, deactivatedView);
+void CKestrelleView::OnActivateView(bool activate, CKestrelleView* activatedView, CKestrelleView* deactivatedView) {
+    if (activate && activatedView)
+        activatedView->SetItemCountPane(activatedView->m_list->RowCount());
+    else if (!activate && activatedView == deactivatedView)
+        emit itemCountChanged(QStringLiteral(" "));
 }
 
 void CKestrelleView::SetSortOrder(int order) {
@@ -314,7 +316,7 @@ void CKestrelleView::SetSortOrder(int order) {
     if (m_nSortOrder != 0)
         m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
     else
-        OnUpdate(nullptr, 0);  // back to the profile's order
+        OnUpdate();  // back to the profile's order
 }
 
 void CKestrelleView::OnColumnClick(int column) {
@@ -325,10 +327,10 @@ void CKestrelleView::OnColumnClick(int column) {
 void CKestrelleView::OnDoubleClick() {
     const int command = m_list->FirstSelected() < 0 ? ID_ITEM_ADD : ID_ITEM_MODIFY;
     // Queued: it runs as a menu command would, after this event is done.
-    PostCommand(command);
+    emit commandPosted(command);
 }
 
-void CKestrelleView::OnContextMenu(const QPoint& globalPos) { TrackPopupMenu(IDR_KESTRELLE_TYPE, {1}, globalPos); }
+void CKestrelleView::OnContextMenu(const QPoint& globalPos) { emit contextMenuRequested(globalPos); }
 
 void CKestrelleView::ApplyFont(const QFont& font) {
     m_list->setFont(font);

@@ -15,8 +15,10 @@
 #include <QPointer>
 #include <functional>
 
+#include <QWidget>
 #include "platform/CommandActions.h"
-#include "platform/View.h"
+
+#include "doc/KestrelleDoc.h"
 
 class CFindHistory;
 
@@ -60,22 +62,31 @@ class CKestrelleAddP;
 class CKestrelleDoc;
 class CPasswordItem;
 
-class CKestrelleView : public kestrelle::platform::CViewBase {
+// The view tells the window around it what it needs by signals: a command to
+// run (commandPosted), the states of the commands to refresh, its context
+// menu, the item count and status messages. Closing the last window of a
+// modified profile asks to save it first.
+class CKestrelleView : public QWidget {
     Q_OBJECT
 public:
     // Without settings: the system's font, both linked options off, and View >
     // Font changes this view only.
     explicit CKestrelleView(kestrelle::CViewSettings* settings = nullptr, QWidget* parent = nullptr);
+    // Takes the view off its profile; the last view closes the profile.
     ~CKestrelleView() override;
 
-    CKestrelleDoc* GetDocument() const;
+    CKestrelleDoc* GetDocument() const { return m_document.data(); }
+    // Set by CKestrelleDoc::AddView and RemoveView, which keep both sides in step.
+    void SetDocument(CKestrelleDoc* document) { m_document = document; }
     kestrelle::CItemList* List() const { return m_list; }
 
     // Follows the document's itemsChanged from here on, and fills the list.
-    void OnInitialUpdate() override;
-    void OnUpdate(kestrelle::platform::CViewBase* sender, long hint) override;
-    void OnActivateView(bool activate, kestrelle::platform::CViewBase* activatedView,
-                        kestrelle::platform::CViewBase* deactivatedView) override;
+    void OnInitialUpdate();
+    // Refills the list from the profile.
+    void OnUpdate();
+    // The active profile window changed, or the program went to the
+    // background / came back (then activatedView == deactivatedView).
+    void OnActivateView(bool activate, CKestrelleView* activatedView, CKestrelleView* deactivatedView);
 
     // 0 none, 1 A-Z, -1 Z-A; kept across refills, never stored.
     int m_nSortOrder = 0;
@@ -106,9 +117,23 @@ public:
     // "&Edit" of the profile window's menu bar, also the list's context menu.
     static kestrelle::platform::MenuEntry EditMenu();
 
+signals:
+    // A command for this view, to run once the current event has been
+    // handled, as if chosen from a menu.
+    void commandPosted(int id);
+    // Something the commands' states depend on changed (the selection).
+    void commandStatesChanged();
+    // The Edit menu as this view's context menu, at a screen point.
+    void contextMenuRequested(const QPoint& globalPos);
+    // The text of the item-count pane ("%d Items").
+    void itemCountChanged(const QString& text);
+    // A message for the status bar (empty: back to the idle text).
+    void statusMessage(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void SetItemCountPane(int count);
@@ -128,4 +153,5 @@ private:
     kestrelle::CItemList* m_list;
     QPointer<kestrelle::CViewSettings> m_settings;
     bool m_shownOnce = false;
+    QPointer<CKestrelleDoc> m_document;
 };

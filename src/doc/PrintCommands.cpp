@@ -11,10 +11,9 @@
 #include <string_view>
 
 #include "doc/ItemList.h"
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
-#include "platform/Document.h"
+#include "platform/FileSave.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"

@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "pages/PageForm.h"
-#include "platform/Application.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
@@ -29,9 +28,9 @@ void CKestrelleMP::CreateControls() {
 }
 
 void CKestrelleMP::OnRegister() {
-    if (CApplicationBase* app = CApplicationBase::Instance()) app->RegisterFileTypes(true);
+    if (m_register) m_register();
 }
 
 void CKestrelleMP::OnUnregister() {
-    if (CApplicationBase* app = CApplicationBase::Instance()) app->UnregisterFileTypes();
+    if (m_unregister) m_unregister();
 }

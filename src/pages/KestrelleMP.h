@@ -1,9 +1,11 @@
 #pragma once
 // CKestrelleMP: the Maintenance page, second page of the Preferences sheet.
 // "&Register" and "&Unregister" associate profile files with the program on
-// the desktop, or take that back, through the application object
-// (CApplicationBase::RegisterFileTypes / UnregisterFileTypes). Both act at
-// once and silently: closing the sheet with Cancel does not undo them.
+// the desktop, or take that back, through the two actions the sheet's owner
+// gives. Both act at once and silently: closing the sheet with Cancel does
+// not undo them.
+#include <functional>
+
 #include "platform/PropertySheet.h"
 
 class QPushButton;
@@ -14,6 +16,8 @@ class CKestrelleMP : public kestrelle::platform::CPropertyPage {
 public:
     QPushButton* m_btnRegister = nullptr;
     QPushButton* m_btnUnregister = nullptr;
+    std::function<void()> m_register;
+    std::function<void()> m_unregister;
 
     QString Caption() const override { return tr("Maintenance"); }
     void OnRegister();

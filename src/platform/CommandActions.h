@@ -22,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 class QAction;
@@ -30,11 +29,6 @@ class QMenu;
 class QWidget;
 
 namespace kestrelle::platform {
-
-class CViewBase;
-class CDocumentBase;
-class CMainFrameBase;
-class CApplicationBase;
 
 // The translation context of command and menu texts.
 inline constexpr const char* kCommandContext = "Commands";
@@ -69,10 +63,10 @@ struct Command {
 
 // The owners a command can go to at one moment (nullptr: none at hand).
 struct CommandOwners {
-    CViewBase* view = nullptr;
-    CDocumentBase* document = nullptr;
-    CMainFrameBase* frame = nullptr;
-    CApplicationBase* app = nullptr;
+    QObject* view = nullptr;
+    QObject* document = nullptr;
+    QObject* frame = nullptr;
+    QObject* app = nullptr;
 };
 
 // A command with its owner's type erased: state() is empty when no owner is at hand.
@@ -85,14 +79,9 @@ struct CommandBinding {
 // The owner of kind Owner among owners; the kind follows from the class.
 template <class Owner>
 Owner* OwnerIn(const CommandOwners& owners) {
-    if constexpr (std::is_base_of_v<CViewBase, Owner>)
-        return dynamic_cast<Owner*>(owners.view);
-    else if constexpr (std::is_base_of_v<CDocumentBase, Owner>)
-        return dynamic_cast<Owner*>(owners.document);
-    else if constexpr (std::is_base_of_v<CMainFrameBase, Owner>)
-        return dynamic_cast<Owner*>(owners.frame);
-    else
-        return dynamic_cast<Owner*>(owners.app);
+    for (QObject* candidate : {owners.view, owners.document, owners.frame, owners.app})
+        if (auto* owner = qobject_cast<Owner*>(candidate)) return owner;
+    return nullptr;
 }
 
 template <class Owner>

@@ -7,8 +7,10 @@
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -16,7 +18,6 @@
 
 #include "platform/AppContext.h"
 #include "platform/Dialogs.h"
-#include "platform/Frames.h"
 #include "platform/FrameworkIds.h"
 #include "platform/Resources.h"
 #include "platform/SeamsInternal.h"
@@ -101,7 +102,7 @@ QList<QWidget*> TabStops(QWidget* page) {
 
 // A paste that does not fit would otherwise go unnoticed: the status bar says so.
 void SayPasteDoesNotFit(const QString& text, int maxBytes) {
-    if (CMainFrameBase* frame = CMainFrameBase::Instance()) frame->SetMessageText(text.arg(maxBytes));
+    if (auto* main = qobject_cast<QMainWindow*>(MainWindow())) main->statusBar()->showMessage(text.arg(maxBytes));
 }
 
 // Stops typing once the UTF-8 form of the text would exceed the limit.

@@ -16,6 +16,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
+#include "app/PreferencesCommand.h"
 #include "pages/KestrelleAboutP.h"
 #include "pages/KestrelleMP.h"
 #include "platform/PropertySheet.h"
@@ -311,6 +312,7 @@ private slots:
         });
         {
             CKestrelleMP page;
+            kestrelle::ConnectMaintenance(page);
             CPropertySheet sheet(IDS_SETTINGS_CAPTION);
             sheet.AddPage(&page);
             QCOMPARE(sheet.DoModal(), ids::kIdCancel);
@@ -327,6 +329,7 @@ private slots:
         });
         {
             CKestrelleMP page;
+            kestrelle::ConnectMaintenance(page);
             CPropertySheet sheet(IDS_SETTINGS_CAPTION);
             sheet.AddPage(&page);
             sheet.DoModal();

@@ -19,7 +19,6 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/AppContext.h"
-#include "platform/Document.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
@@ -78,10 +77,9 @@ private slots:
 
         // Profiles: "Profile1"... until named, "Kestrelle Profile" files
         // ending in ".KSF" in the file dialogs and in a first save.
-        const DocumentType& profiles = app.Type();
-        QCOMPARE(profiles.untitled, QString("Profile"));
-        QCOMPARE(profiles.extension, QString(".KSF"));
-        QCOMPARE(app.FileDialogFilter(), QString("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"));
+        QCOMPARE(app.Profiles().NextDefaultTitle(), QString("Profile1"));
+        QCOMPARE(CKestrelleDoc::Extension(), QString(".KSF"));
+        QCOMPARE(CKestrelleDoc::FileDialogFilter(), QString("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"));
 
         // Without a profile window only the application's commands work.
         QVERIFY(frame->QueryCommand(ID_FILE_NEW).IsEnabled());

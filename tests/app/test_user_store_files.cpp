@@ -21,7 +21,7 @@
 #include "app/AppSettings.h"
 #include "app/TipOfDayDlg.h"
 #include "doc/FindHistory.h"
-#include "platform/Application.h"
+#include "doc/ProfileList.h"
 #include "platform/Clipboard.h"
 #include "platform/UserStore.h"
 
@@ -78,7 +78,7 @@ ReadBack ReadEveryReader() {
     const auto record = settings.Serialize();
     read.record = QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
     // (settings writes its record back when it goes, after the other readers)
-    kestrelle::platform::CRecentFileList recent(4);
+    CRecentFileList recent(4);
     recent.ReadList();
     read.recent = recent.Paths();
     {
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(store.status(), QSettings::NoError);
         for (qsizetype i = 0; i < texts.size(); ++i)
             QCOMPARE(store.value(QStringLiteral("Find/t%1").arg(i)).toString(), texts[i]);
-        kestrelle::platform::CRecentFileList recent(1);
+        CRecentFileList recent(1);
         recent.ReadList();
         QCOMPARE(recent.Paths(), QStringList{texts.join(u',')});
     }
@@ -300,7 +300,7 @@ private slots:
             QVERIFY(settings.LoadFromRegistry());
             CFindHistory history;
             QVERIFY(history.LoadHistory());
-            kestrelle::platform::CRecentFileList recent;
+            CRecentFileList recent;
             recent.ReadList();
             QCOMPARE(kestrelle::platform::ClipboardClearSeconds(), kestrelle::platform::kDefaultClipboardSeconds);
             const QStringList left =

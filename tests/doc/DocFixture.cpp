@@ -4,10 +4,11 @@
 
 #include "ProfileTestSupport.h"
 
+#include "app/KestrelleApp.h"
+#include "app/MainFrame.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "platform/Document.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/TestSeams.h"
@@ -34,46 +35,32 @@ DocFixture::DocFixture() {
     PointUserStoreAtTemporaryFolder();
     testing::EnableTestMode(true);
     RegisterAll();
-    m_app = std::make_unique<CApplicationBase>();
-    m_app->LoadStdProfileSettings(5);
-    m_app->SetDocumentType({QStringLiteral("Profile"), QStringLiteral("Kestrelle Profile"), QStringLiteral(".KSF"),
-                            IDR_KESTRELLE_TYPE, IDI_PROFILE_ICON, [] { return new CKestrelleDoc; },
-                            [] { return new CChildFrameBase; }, [this] { return new CKestrelleView(m_viewSettings); }});
-    m_frame = std::make_unique<CMainFrameBase>();
-    CMainFrameBase::Config config;
-    for (auto owner : {Bind(CKestrelleDoc::Commands()), Bind(CKestrelleView::Commands())})
-        config.commands.insert(config.commands.end(), owner.begin(), owner.end());
-    // A menu bar in both states, as in the program (a bar coming and going
-    // would move the list), with the profile window's Edit menu at its place.
-    const MenuEntry file{0, "&File", {{ID_FILE_CLOSE}, {ID_FILE_SAVE}, {ID_FILE_SAVE_AS}}};
-    config.menus = {{IDR_MAINFRAME, {file}}, {IDR_KESTRELLE_TYPE, {file, CKestrelleView::EditMenu()}}};
-    config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-    config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};
-    m_frame->Create(config);
-    m_frame->resize(900, 600);
-    m_frame->show();
+    m_app = std::make_unique<CKestrelleApp>();
+    m_app->Profiles().LoadRecentFiles(5);
+    m_app->UseViewSettings(nullptr);
+    m_app->CreateMainFrame();
+    Frame()->resize(900, 600);
+    Frame()->show();
 }
 
 DocFixture::~DocFixture() {
     CloseAll();
-    m_frame.reset();
     m_app.reset();
     testing::EnableTestMode(false);
 }
+
+void DocFixture::UseViewSettings(kestrelle::CViewSettings* settings) { m_app->UseViewSettings(settings); }
+
+CMainFrame* DocFixture::Frame() const { return m_app->MainFrameWindow(); }
 
 void DocFixture::CloseAll() {
     if (m_app) m_app->CloseAllDocuments();
     profile_tests::Settle();
 }
 
-std::vector<CKestrelleDoc*> DocFixture::Documents() const {
-    std::vector<CKestrelleDoc*> documents;
-    for (CDocumentBase* document : m_app->Documents())
-        if (auto* profile = qobject_cast<CKestrelleDoc*>(document)) documents.push_back(profile);
-    return documents;
-}
+std::vector<CKestrelleDoc*> DocFixture::Documents() const { return m_app->Documents(); }
 
-CKestrelleView* DocFixture::ActiveView() const { return qobject_cast<CKestrelleView*>(m_frame->ActiveView()); }
+CKestrelleView* DocFixture::ActiveView() const { return Frame()->ActiveView(); }
 
 CKestrelleDoc* DocFixture::NewProfile(const QString& name, const QString& password) {
     profile_tests::AnswerNewProfile(name, password);
@@ -85,12 +72,12 @@ CKestrelleDoc* DocFixture::NewProfile(const QString& name, const QString& passwo
 
 CKestrelleDoc* DocFixture::OpenProfile(const QString& path, const QString& password) {
     profile_tests::AnswerOpenPassword(password);
-    return qobject_cast<CKestrelleDoc*>(m_app->OpenDocumentFile(path));
+    return m_app->OpenDocumentFile(path);
 }
 
 bool DocFixture::Run(CKestrelleDoc* document, int command) {
-    const std::vector<CViewBase*> views = document->Views();
-    return !views.empty() && m_frame->OnCommand(command, views.front());
+    const std::vector<CKestrelleView*> views = document->Views();
+    return !views.empty() && Frame()->OnCommand(command, views.front());
 }
 
 bool DocFixture::SaveAs(CKestrelleDoc* document, const QString& path) {
@@ -98,7 +85,7 @@ bool DocFixture::SaveAs(CKestrelleDoc* document, const QString& path) {
     return document->DoSave(QString());
 }
 
-QString DocFixture::ItemsPaneText() const { return m_frame->PaneText(m_frame->PaneIndexOf(ID_INDICATOR_ITEMS)); }
+QString DocFixture::ItemsPaneText() const { return Frame()->PaneText(Frame()->PaneIndexOf(ID_INDICATOR_ITEMS)); }
 
 void AddItem(CKestrelleDoc* document, const char* description, const char* path) {
     auto* item = new CPasswordItem(&document->m_profile);

@@ -2,7 +2,8 @@
 // A profile-window world for tests on the offscreen platform: the resources,
 // the modal seams in test mode, the user store in a temporary folder, an
 // application object with the profile document template and a main frame
-// with the program's menus, toolbar and status bar.
+// with the program's menus, toolbar and status bar (the views without
+// shared settings unless a test gives them some).
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -11,8 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Frames.h"
+#include <QMdiSubWindow>
+
+#include "app/KestrelleApp.h"
+#include "app/MainFrame.h"
 
 class CKestrelleDoc;
 class CKestrelleView;
@@ -37,8 +40,8 @@ public:
     // The open profile documents, in opening order.
     std::vector<CKestrelleDoc*> Documents() const;
     CKestrelleView* ActiveView() const;
-    kestrelle::platform::CMainFrameBase* Frame() const { return m_frame.get(); }
-    kestrelle::platform::CApplicationBase* App() const { return m_app.get(); }
+    CMainFrame* Frame() const;
+    CKestrelleApp* App() const { return m_app.get(); }
     // A path inside the temporary folder.
     QString PathOf(const QString& name) const { return m_dir.filePath(name); }
 
@@ -56,13 +59,11 @@ public:
 
     // The settings the views made from now on share (none by default: the
     // system's font, the linked clipboard options off).
-    void UseViewSettings(kestrelle::CViewSettings* settings) { m_viewSettings = settings; }
+    void UseViewSettings(kestrelle::CViewSettings* settings);
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<kestrelle::platform::CApplicationBase> m_app;
-    std::unique_ptr<kestrelle::platform::CMainFrameBase> m_frame;
-    kestrelle::CViewSettings* m_viewSettings = nullptr;
+    std::unique_ptr<CKestrelleApp> m_app;
 };
 
 // The selected rows of a view, in row order.

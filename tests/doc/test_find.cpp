@@ -382,16 +382,6 @@ private slots:
         QCOMPARE(history.m_strLastText, std::string("upper-case name"));
         QCOMPARE(history.m_history.size(), size_t(2));
     }
-
-    void withoutAnApplicationNothingIsStored() {
-        m_world.reset();
-        CFindHistory history;
-        QVERIFY(!history.LoadHistory());
-        QVERIFY(!history.SaveLastText("x"));
-        QVERIFY(!history.SaveHistoryEntry("x"));
-        QVERIFY(history.AddToHistory("x"));  // memory still changes
-        QCOMPARE(history.m_strLastText, std::string("x"));
-    }
 };
 
 QTEST_MAIN(TestFind)

@@ -361,8 +361,7 @@ private slots:
         QVERIFY(wide);
         AddItem(wide, QByteArray(300, 'W').constData());
         // A fresh window on a profile whose first column is wider than the window.
-        auto* frame = wide->Application()->CreateNewFrame(wide);
-        wide->Application()->InitialUpdateFrame(frame, wide);
+        QVERIFY(m_world->Frame()->OnCommand(ID_WINDOW_NEW));
         CKestrelleView* view = m_world->ActiveView();
         QVERIFY(view->isVisible());
         QCoreApplication::processEvents();

@@ -9,7 +9,6 @@
 
 #include "pages/KestrelleAboutP.h"
 #include "pages/KestrelleMP.h"
-#include "platform/Application.h"
 #include "platform/DataFiles.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
@@ -21,14 +20,6 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
-
-// An application object that records what the Maintenance page asked for.
-class RecordingApp : public CApplicationBase {
-public:
-    QStringList calls;
-    void RegisterFileTypes(bool compat) override { calls << (compat ? "register compat" : "register"); }
-    void UnregisterFileTypes() override { calls << "unregister"; }
-};
 
 struct AboutShown {
     QString version;
@@ -129,23 +120,25 @@ private slots:
         QCOMPARE(testing::TakeOpenedTargets(), QStringList{QString::fromUtf8(kMakerWebSite)});
     }
 
-    void maintenanceButtonsReachTheApplicationAtOnce() {
-        RecordingApp app;
+    void maintenanceButtonsActAtOnce() {
+        QStringList calls;
         QStringList duringSheet;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             auto* page = static_cast<CKestrelleMP*>(sheet.Page(0));
             QCOMPARE(page->Caption(), QString("Maintenance"));
             QTest::mouseClick(page->m_btnRegister, Qt::LeftButton);
             QTest::mouseClick(page->m_btnUnregister, Qt::LeftButton);
-            duringSheet = app.calls;
+            duringSheet = calls;
             sheet.PressCancel();
         });
         CKestrelleMP page;
+        page.m_register = [&calls] { calls << "register"; };
+        page.m_unregister = [&calls] { calls << "unregister"; };
         CPropertySheet sheet(IDS_SETTINGS_CAPTION);
         sheet.AddPage(&page);
         QCOMPARE(sheet.DoModal(), ids::kIdCancel);
-        QCOMPARE(duringSheet, QStringList({"register compat", "unregister"}));
-        QCOMPARE(app.calls, duringSheet);  // Cancel undoes nothing, adds nothing
+        QCOMPARE(duringSheet, QStringList({"register", "unregister"}));
+        QCOMPARE(calls, duringSheet);  // Cancel undoes nothing, adds nothing
     }
 };
 

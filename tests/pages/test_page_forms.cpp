@@ -27,7 +27,6 @@
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
-#include "platform/Frames.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/TestSeams.h"
@@ -150,12 +149,6 @@ public:
     QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
         Q_UNUSED(disambiguation);
         Q_UNUSED(n);
-        if (qstrcmp(context, "Commands") == 0) {
-            if (qstrcmp(sourceText, "&Window") == 0) return QStringLiteral("&Fenster");
-            if (qstrcmp(sourceText, "&Cascade") == 0) return QStringLiteral("&Überlappend");
-            if (qstrcmp(sourceText, "Tile Windows") == 0) return QStringLiteral("Fenster nebeneinander");
-            return {};
-        }
         if (qstrcmp(context, "CKestrelleSetNameP") != 0) return {};
         if (qstrcmp(sourceText, "Specify profile name:") == 0) return QStringLiteral("Profilname angeben:");
         if (qstrcmp(sourceText, "Profile Name") == 0) return QStringLiteral("Profilname");
@@ -272,30 +265,6 @@ private slots:
         QVERIFY(!labels.contains(QStringLiteral("Specify profile name:")));
         QCOMPARE(tab, QStringLiteral("Profilname"));
         QCOMPARE(page.Caption(), QStringLiteral("Profile Name"));  // untranslated again
-    }
-
-    // Menus and toolbar take their texts from the translation too.
-    void translationReachesMenuAndToolbar() {
-        CTestTranslator translator;
-        QVERIFY(QCoreApplication::installTranslator(&translator));
-        CMainFrameBase::Config config;
-        config.menus = {{config.menuId, {{0, "&Window", {{ids::kWindowCascade}, {ids::kWindowTile}}}}}};
-        config.toolbar = {ids::kWindowTile};
-        {
-            CMainFrameBase frame;
-            QVERIFY(frame.Create(config));
-            const QList<QMenu*> popups = frame.MenuBarPopups();
-            QCOMPARE(popups.size(), 1);
-            QCOMPARE(popups[0]->title(), QStringLiteral("&Fenster"));
-            QCOMPARE(popups[0]->actions().value(0)->text(), QStringLiteral("&Überlappend"));
-            QCOMPARE(frame.ToolbarButton(ids::kWindowTile)->toolTip(), QStringLiteral("Fenster nebeneinander"));
-        }
-        QCoreApplication::removeTranslator(&translator);
-        // Untranslated again in a frame made afterwards.
-        CMainFrameBase frame;
-        QVERIFY(frame.Create(config));
-        QCOMPARE(frame.MenuBarPopups().value(0)->actions().value(0)->text(), QStringLiteral("&Cascade"));
-        QCOMPARE(frame.ToolbarButton(ids::kWindowTile)->toolTip(), QStringLiteral("Tile Windows"));
     }
 
     void everyInputControlHasAName_data() {

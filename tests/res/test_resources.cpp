@@ -30,10 +30,8 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/CommandActions.h"
-#include "platform/Document.h"
 #include "platform/Resources.h"
 #include "platform/TestSeams.h"
-#include "platform/View.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
 
@@ -51,9 +49,6 @@ const std::set<int> kCommandsWithoutPrompt{ID_APP_PREFERENCES, ID_FILE_EXPORT, I
 // Applies f to every owner's table, in the order the main frame declares them.
 template <class F>
 void ForEachOwner(F f) {
-    f(platform::CMainFrameBase::Commands());
-    f(platform::CDocumentBase::Commands());
-    f(platform::CApplicationBase::Commands());
     f(CKestrelleApp::Commands());
     f(CKestrelleDoc::Commands());
     f(CKestrelleView::Commands());

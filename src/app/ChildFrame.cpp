@@ -1,5 +1,0 @@
-#include "app/ChildFrame.h"
-
-CChildFrame::CChildFrame(QWidget* parent) : CChildFrameBase(parent) {}
-
-CChildFrame::~CChildFrame() = default;
