@@ -29,8 +29,8 @@ double ItemPasswordBits(const CPasswordItem& item) {
 }  // namespace
 
 PasswordAudit AuditPasswords(const CPasswordProfile& profile) {
-    std::vector<const CPasswordItem*> items;
-    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) items.push_back(item);
+    std::vector<CPasswordItem*> items;
+    for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) items.push_back(item);
 
     // Places of the non-empty passwords, ordered by their bytes so that equal
     // ones lie side by side; the views point into the items themselves.

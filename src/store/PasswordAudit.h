@@ -15,7 +15,7 @@ class CPasswordProfile;
 namespace kestrelle {
 
 struct PasswordFinding {
-    const CPasswordItem* item = nullptr;
+    CPasswordItem* item = nullptr;
     std::size_t index = 0;  // the item's place in the profile's chain, from 0
     bool empty = false;
     // The estimate in bits (PasswordStrength.h; 0 for an empty password),
