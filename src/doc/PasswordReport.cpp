@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -179,9 +180,10 @@ CPasswordReportDlg::CPasswordReportDlg(CKestrelleDoc* document, std::function<vo
     layout->addWidget(m_hint);
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    // Enter in the table opens an item; it must not close the report.
-    for (QAbstractButton* button : m_buttons->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+    // A plain text button, as on every dialog of the program. Enter presses
+    // it except in the table, where Enter opens an item (eventFilter).
+    m_buttons->button(QDialogButtonBox::Close)->setIcon(QIcon());
+    m_buttons->button(QDialogButtonBox::Close)->setDefault(true);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(m_buttons);
 
