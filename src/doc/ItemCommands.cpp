@@ -89,12 +89,12 @@ void CKestrelleView::OnAdd() {
 void CKestrelleView::OnModify() { EditItem(FirstSelectedItem()); }
 
 bool CKestrelleView::EditItem(CPasswordItem* item) {
-    if (!item || !GetDocument()) return false;
+    // Only an item of this profile (a caller may hold it from before a change).
+    if (!item || !GetDocument() || !HoldsItem(GetDocument()->m_profile, item)) return false;
     CKestrelleAddP page;
     page.m_pItem = item;
     if (RunItemEditor(page, IDS_EDIT_ITEM) != ids::kIdOk) return false;
-    // The sheet was modal, but the item must still be the profile's (another
-    // window of the profile cannot act meanwhile, nor can the document go).
+    // The sheet was modal, but the item must still be the profile's.
     CKestrelleDoc* document = GetDocument();
     if (!document || !HoldsItem(document->m_profile, item)) return false;
     StoreEditorPage(page, *item);

@@ -195,6 +195,19 @@ private slots:
         QVERIFY(!m_document->IsModified());
     }
 
+    // The editor is never opened on an item the profile no longer holds.
+    void onlyTheProfilesOwnItemsAreOpened() {
+        CPasswordItem stray;
+        testing::TakeShownSheetCaptions();
+        QVERIFY(!m_world->ActiveView()->EditItem(&stray));
+        QVERIFY(!m_world->ActiveView()->EditItem(nullptr));
+        QVERIFY(testing::TakeShownSheetCaptions().isEmpty());
+        QString shown;
+        AnswerEditor(&shown);
+        QVERIFY(!m_world->ActiveView()->EditItem(m_document->m_profile.m_pFirstItem));  // cancelled
+        QCOMPARE(shown, QStringLiteral("Bank"));
+    }
+
     void aProfileWithoutProblemsSaysSo() {
         CKestrelleDoc* clean = m_world->NewProfile("Clean", "pw");
         QVERIFY(clean);
