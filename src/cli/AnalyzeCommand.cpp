@@ -1,12 +1,12 @@
 // analyze: which items have an empty, weak or reused password.
 #include <cmath>
-#include <map>
 
 #include "cli/Args.h"
 #include "cli/CliError.h"
 #include "cli/CommandSupport.h"
 #include "cli/MoreCommands.h"
 #include "cli/TextOutput.h"
+#include "store/PasswordAudit.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordStrength.h"
 
@@ -14,12 +14,24 @@ namespace kestrelle::cli {
 
 namespace {
 
-// The password's strength; the item's description and user name count as
-// words an attacker knows.
-double ItemPasswordBits(const CPasswordItem& item) {
-    SecretText password;
-    AppendDisplayText(StoredText(item.m_szPassword), password);
-    return PasswordBits(password.View(), {DisplayText(item.m_szDescription), DisplayText(item.m_szUserName)});
+// "weak password (poor, 23 bits)"; "reused password (also items 4, 9)".
+std::string Reasons(const PasswordAudit& audit, const PasswordFinding& finding) {
+    if (finding.empty) return "empty password";
+    std::string reasons;
+    if (finding.weak)
+        reasons = std::string("weak password (") + StrengthWord(StrengthOf(finding.bits)) + ", " +
+                  std::to_string(static_cast<int>(std::floor(finding.bits))) + " bits)";
+    if (finding.Reused()) {
+        const std::vector<std::size_t>& same = audit.sharing[static_cast<std::size_t>(finding.sharing)];
+        std::string others;
+        for (std::size_t other : same) {
+            if (other == finding.index) continue;
+            others += (others.empty() ? "" : ", ") + std::to_string(other + 1);
+        }
+        reasons += std::string(reasons.empty() ? "" : "; ") + "reused password (also item" +
+                   (same.size() > 2 ? "s " : " ") + others + ")";
+    }
+    return reasons;
 }
 
 }  // namespace
@@ -31,48 +43,14 @@ int CmdAnalyze(const std::vector<std::string>& argv) {
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
     OpenProfileForReading(path, input, profile);
-    const auto items = ProfileItems(profile);
 
-    // Equal stored passwords, by the indexes that hold them.
-    std::map<std::string_view, std::vector<int>> holders;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string_view password = StoredText(items[i]->m_szPassword);
-        if (!password.empty()) holders[password].push_back(static_cast<int>(i) + 1);
-    }
-
+    const PasswordAudit audit = AuditPasswords(profile);
     std::string out;
-    int found = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const CPasswordItem& item = *items[i];
-        const int index = static_cast<int>(i) + 1;
-        const std::string_view password = StoredText(item.m_szPassword);
-        std::vector<std::string> reasons;
-        if (password.empty()) {
-            reasons.push_back("empty password");
-        } else {
-            const double bits = ItemPasswordBits(item);
-            if (bits < kWeakBelowBits)
-                reasons.push_back(std::string("weak password (") + StrengthWord(StrengthOf(bits)) + ", " +
-                                  std::to_string(static_cast<int>(std::floor(bits))) + " bits)");
-            const std::vector<int>& same = holders[password];
-            if (same.size() > 1) {
-                std::string others;
-                for (int other : same) {
-                    if (other == index) continue;
-                    others += (others.empty() ? "" : ", ") + std::to_string(other);
-                }
-                reasons.push_back(std::string("reused password (also item") + (same.size() > 2 ? "s " : " ") + others +
-                                  ")");
-            }
-        }
-        if (reasons.empty()) continue;
-        ++found;
-        out += std::to_string(index) + "\t" + ListedText(StoredText(item.m_szDescription)) + "\t";
-        for (std::size_t r = 0; r < reasons.size(); ++r) out += (r == 0 ? "" : "; ") + reasons[r];
-        out += "\n";
-    }
+    for (const PasswordFinding& finding : audit.findings)
+        out += std::to_string(finding.index + 1) + "\t" + ListedText(StoredText(finding.item->m_szDescription)) + "\t" +
+               Reasons(audit, finding) + "\n";
     PrintOut(out);
-    return found == 0 ? kExitOk : kExitNoMatch;
+    return audit.findings.empty() ? kExitOk : kExitNoMatch;
 }
 
 }  // namespace kestrelle::cli

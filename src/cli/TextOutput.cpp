@@ -7,25 +7,6 @@
 
 namespace kestrelle::cli {
 
-namespace {
-
-// Windows-1252 maps every byte into the Basic Multilingual Plane: at most
-// three bytes of UTF-8.
-void AppendUtf8(char32_t c, SecretText& out) {
-    if (c < 0x80) {
-        out.PushBack(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.PushBack(static_cast<char>(0xC0 | (c >> 6)));
-        out.PushBack(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.PushBack(static_cast<char>(0xE0 | (c >> 12)));
-        out.PushBack(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.PushBack(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-}  // namespace
-
 std::string_view StoredText(const char* area) {
     std::size_t n = 0;
     while (n < kTextAreaSize && area[n] != '\0') ++n;
@@ -34,13 +15,7 @@ std::string_view StoredText(const char* area) {
 
 std::string DisplayText(const char* area) { return StoredTextToUtf8(StoredText(area)); }
 
-void AppendDisplayText(std::string_view stored, SecretText& out) {
-    if (IsValidUtf8(stored)) {
-        out.Append(stored);
-        return;
-    }
-    for (char c : stored) AppendUtf8(Windows1252ToCodePoint(static_cast<unsigned char>(c)), out);
-}
+void AppendDisplayText(std::string_view stored, SecretText& out) { AppendStoredTextAsUtf8(stored, out); }
 
 bool NeedsEscapes(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {

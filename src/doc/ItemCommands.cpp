@@ -38,6 +38,12 @@ void StoreEditorPage(const CKestrelleAddP& page, CPasswordItem& item) {
     item.m_genSettings = page.m_genSettings;
 }
 
+bool HoldsItem(const CPasswordProfile& profile, const CPasswordItem* wanted) {
+    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext)
+        if (item == wanted) return true;
+    return false;
+}
+
 kestrelle::SecretText TextOf(const char* area) {
     return kestrelle::SecretText(std::string_view(area, ::strnlen(area, kMaxTextLength)));
 }
@@ -75,17 +81,20 @@ void CKestrelleView::OnAdd() {
     ChangeTail();
 }
 
-void CKestrelleView::OnModify() {
-    CPasswordItem* item = FirstSelectedItem();
-    if (!item) return;
+void CKestrelleView::OnModify() { EditItem(FirstSelectedItem()); }
+
+bool CKestrelleView::EditItem(CPasswordItem* item) {
+    // Only an item of this profile (a caller may hold it from before a change).
+    if (!item || !GetDocument() || !HoldsItem(GetDocument()->m_profile, item)) return false;
     CKestrelleAddP page;
     page.m_pItem = item;
-    if (RunItemEditor(page, IDS_EDIT_ITEM) != ids::kIdOk) return;
-    // The sheet was modal, but a refill in between (another window of the
-    // profile cannot act meanwhile) would have made the row's item stale.
-    if (FirstSelectedItem() != item) return;
+    if (RunItemEditor(page, IDS_EDIT_ITEM) != ids::kIdOk) return false;
+    // The sheet was modal, but the item must still be the profile's.
+    CKestrelleDoc* document = GetDocument();
+    if (!document || !HoldsItem(document->m_profile, item)) return false;
     StoreEditorPage(page, *item);
-    if (GetDocument()) ChangeTail();
+    ChangeTail();
+    return true;
 }
 
 bool CKestrelleView::CanDeleteSelection() const {

@@ -18,6 +18,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/ListCommands.h"
+#include "doc/PasswordReport.h"
 #include "doc/PrintCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
@@ -198,6 +199,13 @@ const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
         {{ID_VIEW_FONT, QT_TRANSLATE_NOOP("Commands", "&Font..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Change font"), QT_TRANSLATE_NOOP("Commands", "Font")},
          [](CKestrelleView& v) { v.OnViewFont(); }},
+        {{ID_VIEW_REPORT, QT_TRANSLATE_NOOP("Commands", "Password &Report..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "List the items with an empty, weak or reused password"),
+          QT_TRANSLATE_NOOP("Commands", "Password Report")},
+         [](CKestrelleView& v) {
+             kestrelle::ShowPasswordReport(
+                 v.GetDocument(), [&v](CPasswordItem* item) { v.EditItem(item); }, v.window());
+         }},
     };
     return commands;
 }

@@ -111,6 +111,9 @@ public:
     void OnPasswordToClipboard();
     void OnUserNameToClipboard();
     void OnGoTo();
+    // Edit Item on any item of the profile (Modify's, and the password
+    // report's); true when it was OKed and stored.
+    bool EditItem(CPasswordItem* item);
 
     // The item, edit, sort, font, find, export and print commands.
     static const std::vector<kestrelle::platform::Command<CKestrelleView>>& Commands();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -47,6 +48,8 @@ struct SeamState {
     long long writeLimit = -1;
     std::deque<testing::SheetAnswer> sheetAnswers;
     QStringList sheetCaptions;
+    std::deque<testing::DialogAnswer> dialogAnswers;
+    QStringList dialogCaptions;
 };
 
 SeamState& Seams() {
@@ -456,6 +459,22 @@ QDateTime Now() {
     return QDateTime::currentDateTime();
 }
 
+int RunModalDialog(QDialog& dialog) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        seams.dialogCaptions.append(dialog.windowTitle());
+        const testing::DialogAnswer answer = NextAnswer(seams.dialogAnswers);
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        if (answer) answer(dialog);
+        if (dialog.isVisible()) dialog.reject();
+        return dialog.result();
+    }
+    const int result = dialog.exec();
+    GiveFocusBack(dialog.parentWidget());
+    return result;
+}
+
 namespace seams {
 bool TakeSheetAnswer(testing::SheetAnswer& answer, const QString& caption) {
     SeamState& state = Seams();
@@ -472,6 +491,8 @@ namespace testing {
 void QueueSheetAnswer(SheetAnswer answer) { Seams().sheetAnswers.push_back(std::move(answer)); }
 int PendingSheetAnswers() { return static_cast<int>(Seams().sheetAnswers.size()); }
 QStringList TakeShownSheetCaptions() { return std::exchange(Seams().sheetCaptions, {}); }
+void QueueDialogAnswer(DialogAnswer answer) { Seams().dialogAnswers.push_back(std::move(answer)); }
+QStringList TakeShownDialogCaptions() { return std::exchange(Seams().dialogCaptions, {}); }
 
 void EnableTestMode(bool on) {
     SeamState& seams = Seams();

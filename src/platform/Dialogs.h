@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -84,6 +85,11 @@ OpenTarget ResolveOpenTarget(const QString& text);
 // was nothing to open or it could not be started; a failure status of the
 // desktop's opener, known only later, is reported in a message box then.
 bool GoToPathOrUrl(const QString& text, QString* message = nullptr);
+
+// Runs a dialog of the program's own modally (in tests: handed to the next
+// queued answer, see TestSeams.h). Returns the dialog's result
+// (QDialog::Accepted or Rejected).
+int RunModalDialog(QDialog& dialog);
 
 // The current local time (fixed in tests).
 QDateTime Now();

@@ -13,6 +13,8 @@
 
 #include "platform/Dialogs.h"
 
+class QDialog;
+
 namespace kestrelle::platform {
 class CPropertySheet;
 }
@@ -42,6 +44,14 @@ using SheetAnswer = std::function<void(CPropertySheet& sheet)>;
 void QueueSheetAnswer(SheetAnswer answer);
 int PendingSheetAnswers();
 QStringList TakeShownSheetCaptions();
+
+// ---- the program's own dialogs (RunModalDialog) ----
+// The same for a dialog: shown (not modal), handed to the callback, which
+// ends it with accept() / reject() (or a key); one left open is rejected.
+// Without a queued callback a dialog is rejected at once.
+using DialogAnswer = std::function<void(QDialog& dialog)>;
+void QueueDialogAnswer(DialogAnswer answer);
+QStringList TakeShownDialogCaptions();
 
 // ---- file dialogs ----
 void QueueFileDialogAnswer(const QString& path);  // empty: cancel

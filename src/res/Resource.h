@@ -77,6 +77,8 @@ inline constexpr int ID_VIEW_FONT = 32795;
 inline constexpr int ID_RESTORE_MAIN_WINDOW = 32796;
 inline constexpr int ID_ITEM_USERNAME_TO_CLIPBOARD = 32797;
 inline constexpr int ID_FILE_EXPORT = 32798;
+// Beyond the program's original commands.
+inline constexpr int ID_VIEW_REPORT = 32805;  // View > Password Report
 
 // ---- status bar panes ----
 inline constexpr int ID_SEPARATOR = platform::ids::kPaneSeparator;  // the message pane

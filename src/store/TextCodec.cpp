@@ -9,17 +9,24 @@ constexpr char16_t kHighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 
                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Windows-1252 maps every byte into the Basic Multilingual Plane: at most
+// three bytes of UTF-8, each handed to put.
+template <class Put>
+void EncodeUtf8(char32_t c, Put put) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        put(static_cast<char>(c));
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        put(static_cast<char>(0xC0 | (c >> 6)));
+        put(static_cast<char>(0x80 | (c & 0x3F)));
     } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        put(static_cast<char>(0xE0 | (c >> 12)));
+        put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        put(static_cast<char>(0x80 | (c & 0x3F)));
     }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    EncodeUtf8(c, [&out](char b) { out += b; });
 }
 
 // Decodes one UTF-8 sequence at i; false when it is not well-formed UTF-8
@@ -129,6 +136,15 @@ std::string StoredTextToUtf8(std::string_view bytes) {
     out.reserve(bytes.size() * 2);
     for (char c : bytes) AppendUtf8(out, Windows1252ToCodePoint(static_cast<unsigned char>(c)));
     return out;
+}
+
+void AppendStoredTextAsUtf8(std::string_view bytes, SecretText& out) {
+    if (IsValidUtf8(bytes)) {
+        out.Append(bytes);
+        return;
+    }
+    for (char c : bytes)
+        EncodeUtf8(Windows1252ToCodePoint(static_cast<unsigned char>(c)), [&out](char b) { out.PushBack(b); });
 }
 
 }  // namespace kestrelle

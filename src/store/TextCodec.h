@@ -13,6 +13,9 @@ bool IsValidUtf8(std::string_view bytes) noexcept;
 // Returns the text as UTF-8 for display.
 std::string StoredTextToUtf8(std::string_view bytes);
 
+// The same, appended to a secret text (a password) without a plain copy on the way.
+void AppendStoredTextAsUtf8(std::string_view bytes, SecretText& out);
+
 // The same decision, giving code points.
 std::u32string DecodeStoredText(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 // No secret left behind: a profile is made, saved, closed and opened again,
 // its password and its items are copied to the clipboard, the items pasted,
+// the password report shown,
 // its first item edited and OKed, the profile is saved and closed and
 // another owner takes the clipboard. Then the process's whole memory is read
 // and no marker text of the profile (item texts, master password) may be
@@ -8,7 +9,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
+#include <QTableView>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/PasswordReport.h"
 #include "pages/KestrelleAddP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
@@ -108,6 +112,17 @@ private slots:
             QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("KestrelleData")));
             QVERIFY(world.Frame()->OnCommand(ID_EDIT_PASTE));
             QCOMPARE(view->List()->RowCount(), 4);
+            // The password report lists them all (each password is now reused),
+            // with the descriptions and user names, and is closed.
+            int reported = -1;
+            testing::QueueDialogAnswer([&reported](QDialog& dialog) {
+                auto* report = qobject_cast<kestrelle::CPasswordReportDlg*>(&dialog);
+                if (!report) return;
+                reported = report->Table()->model()->rowCount();
+                QTest::keyClick(report->Table(), Qt::Key_Escape);
+            });
+            QVERIFY(world.Frame()->OnCommand(ID_VIEW_REPORT));
+            QCOMPARE(reported, 4);
             view->List()->SetAllSelected(false);
             for (int row = 0; row < 2; ++row)
                 if (std::strcmp(view->List()->ItemOfRow(row)->m_szDescription, "plain") != 0)

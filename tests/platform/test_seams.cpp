@@ -1,5 +1,6 @@
 // The answers tests give ahead for modal interactions: nothing modal appears,
 // answers are taken in order, and what would have been shown is recorded.
+#include <QDialog>
 #include <QPrinter>
 #include <QtTest>
 
@@ -59,6 +60,23 @@ private slots:
         QVERIFY(RunPrintDialog(printer, false, selectionOnly));  // no selection to print
         QVERIFY(!selectionOnly);
         QVERIFY(!RunPrintDialog(printer, true, selectionOnly));
+    }
+
+    void dialogsGoToQueuedCallbacksThenAreRejected() {
+        QDialog dialog;
+        dialog.setWindowTitle("Report");
+        bool shownWhenAnswered = false;
+        testing::QueueDialogAnswer([&](QDialog& shown) {
+            shownWhenAnswered = shown.isVisible();
+            shown.accept();
+        });
+        testing::QueueDialogAnswer([](QDialog&) {});  // left open
+        QCOMPARE(RunModalDialog(dialog), int(QDialog::Accepted));
+        QVERIFY(shownWhenAnswered);
+        QCOMPARE(RunModalDialog(dialog), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(RunModalDialog(dialog), int(QDialog::Rejected));  // nothing queued
+        QCOMPARE(testing::TakeShownDialogCaptions(), QStringList({"Report", "Report", "Report"}));
     }
 
     void pathsAndUrlsAreRecordedNotLaunched() {
