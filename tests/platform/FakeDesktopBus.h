@@ -265,6 +265,19 @@ class FakeStatusNotifierWatcher : public QueuedVirtualObject {
 public:
     QStringList items;  // the services that registered an item
 
+    // Qt reads IsStatusNotifierHostRegistered through an interface object,
+    // which needs the property declared.
+    QString introspect(const QString&) const override {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<method name=\"RegisterStatusNotifierHost\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+            "</interface>");
+    }
+
     bool Serve(QDBusConnection& connection) {
         return connection.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), this) &&
                connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
@@ -277,6 +290,10 @@ protected:
             const QString item = message.arguments().at(0).toString();
             items << (item.startsWith(QLatin1Char('/')) ? message.service() : item);
             connection.send(message.createReply());
+            return;
+        }
+        if (message.member() == QLatin1String("Introspect")) {
+            connection.send(message.createReply(QStringLiteral("<node>%1</node>").arg(introspect(message.path()))));
             return;
         }
         if (message.member() == QLatin1String("RegisterStatusNotifierHost")) {
