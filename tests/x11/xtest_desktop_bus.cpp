@@ -1,8 +1,7 @@
-// The real program in a Wayland-like session (XDG_SESSION_TYPE=wayland, an X
-// display as XWayland gives) on a private session bus where the test plays
-// the desktop: a GlobalShortcuts portal and a StatusNotifierItem watcher, and
-// no XEmbed tray. The program binds its three hotkeys through the portal; an
-// activation of show-hide hides the window to the tray, which is a
+// The real program in a Wayland-like session (XDG_SESSION_TYPE=wayland and
+// WAYLAND_DISPLAY set, an X display as XWayland gives: the program stays on X) on a private session bus where the test
+// plays the desktop: a GlobalShortcuts portal and a StatusNotifierItem watcher, and no XEmbed tray. The program binds
+// its three hotkeys through the portal; an activation of show-hide hides the window to the tray, which is a
 // StatusNotifierItem registered with the watcher; copy-password and
 // copy-user-name put the selected item's texts on the clipboard while the
 // window is hidden; the item's Activate, and its menu's Restore Main Window,
@@ -159,8 +158,10 @@ private slots:
         environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
         environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->Address());
         environment.insert("XDG_SESSION_TYPE", "wayland");
-        environment.remove("WAYLAND_DISPLAY");  // Qt stays on X, as under XWayland
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        // No such compositor: the program must choose X by itself, as it
+        // does under XWayland.
+        environment.insert("WAYLAND_DISPLAY", "kestrelle-test-no-compositor");
+        environment.remove("QT_QPA_PLATFORM");
         environment.remove("QT_QPA_PLATFORMTHEME");
         m_program.setProcessEnvironment(environment);
         m_program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
