@@ -76,9 +76,10 @@ void CKestrelleConfigP::CreateControls() {
     m_labelHotKeyNote = TextLabel(QString());
     // Room for the longest note, which comes only when a key is refused.
     m_labelHotKeyNote->setMinimumHeight(m_labelHotKeyNote->fontMetrics().lineSpacing() * 3);
-    grid->addWidget(m_labelHotKeyNote, 2, 0, 1, 3);
+    // How they are bound right under them; the note's room below.
     m_labelHotKeyPath = TextLabel(QString());
-    grid->addWidget(m_labelHotKeyPath, 3, 0, 1, 3);
+    grid->addWidget(m_labelHotKeyPath, 2, 0, 1, 3);
+    grid->addWidget(m_labelHotKeyNote, 3, 0, 1, 3);
     column->addWidget(hotKeys);
 
     auto* fontGroup = new QGroupBox(tr("Display && Print Font"));

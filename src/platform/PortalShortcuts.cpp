@@ -113,13 +113,19 @@ void CPortalShortcuts::Bind(const std::vector<PortalShortcut>& shortcuts) {
     m_wanted = shortcuts;
     if (m_state == State::Probing || m_state == State::Unavailable) return;
     if (m_pending != Pending::None) {
-        m_rebind = true;  // started again when the answer is in
+        m_rebind = true;  // looked at again when the answer is in
         return;
     }
+    if (m_state == State::Bound && m_wanted == m_sessionShortcuts) return;
     CloseSession();
+    m_sessionShortcuts.clear();
     if (!m_bound.empty()) {
         m_bound.clear();
         emit boundChanged();
+    }
+    if (m_wanted.empty()) {
+        SetState(State::Idle);  // nothing to bind: no session
+        return;
     }
     SetState(State::Binding);
     const QString sessionToken = QStringLiteral("kestrelle_session%1").arg(++m_token);
@@ -134,6 +140,7 @@ void CPortalShortcuts::Refresh() {
 }
 
 void CPortalShortcuts::SendBind() {
+    m_sessionShortcuts = m_wanted;
     ShortcutArgs shortcuts;
     for (const PortalShortcut& s : m_wanted) {
         QVariantMap properties{{QStringLiteral("description"), s.description}};
@@ -203,12 +210,14 @@ void CPortalShortcuts::OnResponse(const QDBusMessage& message) {
     const bool success = message.arguments().at(0).toUInt() == 0;
     const QVariantMap results = ResultsOf(message.arguments().at(1));
 
-    if (m_rebind && what != Pending::CreateSession) {
-        // The wanted shortcuts changed while this was out: start over.
+    // The wanted shortcuts changed while a bind or a list was out: once its
+    // answer is taken, they are bound (if they differ from the session's).
+    const auto rebind = [this] {
+        if (!m_rebind) return false;
         m_rebind = false;
         Bind(m_wanted);
-        return;
-    }
+        return true;
+    };
     switch (what) {
     case Pending::CreateSession:
         m_session = success ? PathText(results.value(QStringLiteral("session_handle"))) : QString();
@@ -217,27 +226,25 @@ void CPortalShortcuts::OnResponse(const QDBusMessage& message) {
             SetState(State::Declined);
             return;
         }
-        if (m_rebind) {
-            m_rebind = false;
-            Bind(m_wanted);
-            return;
-        }
+        m_rebind = false;  // nothing bound yet: the bind takes the latest
         SendBind();
         return;
     case Pending::BindShortcuts:
         if (!success) {
             SetState(State::Declined);
             emit boundChanged();
+            rebind();
             return;
         }
         SetState(State::Bound);
         TakeShortcuts(results.value(QStringLiteral("shortcuts")));
         // What the bind reported may differ from what the desktop keeps
         // once its dialog is done; ask it.
-        Refresh();
+        if (!rebind()) Refresh();
         return;
     case Pending::ListShortcuts:
         if (success) TakeShortcuts(results.value(QStringLiteral("shortcuts")));
+        rebind();
         return;
     case Pending::None: return;
     }

@@ -19,6 +19,7 @@ struct PortalShortcut {
     QString id;                // stable across runs: the desktop keeps its bindings by it
     QString description;       // shown by the desktop
     QString preferredTrigger;  // in the shortcuts syntax ("CTRL+ALT+p"), or empty
+    bool operator==(const PortalShortcut&) const = default;
 };
 
 class CPortalShortcuts : public QObject {
@@ -41,7 +42,8 @@ public:
     // Reads the interface's version; probed() follows.
     void Probe();
     // Binds shortcuts in a new session (a session binds once, so a change
-    // means a new one); the old session is closed.
+    // means a new one); the old session is closed. The same shortcuts again
+    // are left as they are: the desktop may ask its user about every bind.
     void Bind(const std::vector<PortalShortcut>& shortcuts);
     // Asks the desktop again what it bound; boundChanged() follows.
     void Refresh();
@@ -85,7 +87,8 @@ private:
     QString m_requestPath;  // the one request we wait for
     Pending m_pending = Pending::None;
     std::vector<PortalShortcut> m_wanted;
-    bool m_rebind = false;  // another Bind came while one was out
+    std::vector<PortalShortcut> m_sessionShortcuts;  // what the session was bound with
+    bool m_rebind = false;                           // another Bind came while one was out
     std::map<QString, QString> m_bound;
     int m_token = 0;
 };

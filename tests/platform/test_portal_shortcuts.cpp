@@ -131,6 +131,14 @@ private slots:
         QTRY_VERIFY(m_portal->lists >= 1);
         QCOMPARE(service->Portal()->Bound().at("copy-password"), QString("CTRL+ALT+p"));
         QVERIFY(service->IsRegistered(0) && service->IsAvailable());
+
+        // The same three again (Preferences closed with OK, nothing changed)
+        // are not bound again; the next change is.
+        RegisterDefaults(*service);
+        QVERIFY(service->Register(2, kCtrl | kAlt, 'H'));
+        QTRY_COMPARE(m_portal->binds.size(), size_t(2));
+        QCOMPARE(m_portal->binds.back().back().preferredTrigger, QString("CTRL+ALT+h"));
+        QCOMPARE(m_portal->sessionsCreated, 2);
     }
 
     void activationReachesTheHotKeyId() {
