@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
 
 namespace {
 
@@ -56,8 +57,7 @@ void RegisterTypes() {
 
 // The portal documents some handles as strings and sends object paths.
 QString PathText(const QVariant& value) {
-    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>()) return value.value<QDBusObjectPath>().path();
     return value.toString();
 }
 
@@ -88,6 +88,16 @@ void CPortalShortcuts::SetState(State state) { m_state = state; }
 
 void CPortalShortcuts::Probe() {
     SetState(State::Probing);
+    // A program outside a sandbox names itself (its desktop entry) before
+    // its first portal call, or the desktop cannot tell whose shortcuts
+    // these are. Older portals lack the registry; that answer is not needed.
+    const QString appId = QGuiApplication::desktopFileName();
+    if (!appId.isEmpty()) {
+        QDBusMessage registration = QDBusMessage::createMethodCall(
+            kService, kPath, QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+        registration << appId << QVariantMap();
+        m_bus.send(registration);
+    }
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kInterface << QStringLiteral("version");

@@ -130,6 +130,8 @@ public:
     QStringList sessionsClosed;
     std::vector<std::vector<BoundShortcut>> binds;  // one entry per BindShortcuts
     int lists = 0;
+    QStringList registeredAppIds;            // "APP-ID SENDER" for each Registry.Register
+    std::map<QString, QString> firstCallOf;  // by caller: "INTERFACE.METHOD"
     QString lastSession;
     QString lastCaller;
     // How the desktop answers: the trigger it reports per id (else the
@@ -143,6 +145,8 @@ public:
         sessionsClosed.clear();
         binds.clear();
         lists = 0;
+        registeredAppIds.clear();
+        firstCallOf.clear();
         lastSession.clear();
         lastCaller.clear();
         assignedTriggers.clear();
@@ -181,10 +185,16 @@ protected:
     void Handle(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
         const QList<QVariant> args = message.arguments();
+        firstCallOf.emplace(message.service(), message.interface() + QLatin1Char('.') + member);
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && member == "Get" &&
             args.value(0).toString() == QLatin1String("org.freedesktop.portal.GlobalShortcuts") &&
             args.value(1).toString() == QLatin1String("version")) {
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(1u)))));
+            return;
+        }
+        if (message.interface() == QLatin1String("org.freedesktop.host.portal.Registry") && member == "Register") {
+            registeredAppIds << args.value(0).toString() + QLatin1Char(' ') + message.service();
+            connection.send(message.createReply());
             return;
         }
         if (message.interface() == QLatin1String("org.freedesktop.portal.Session") && member == "Close") {

@@ -3,6 +3,7 @@
 // three shortcuts bound with their ids, descriptions and triggers, an
 // activation reaching the hotkey's id, a changed hotkey bound again in a new
 // session, and what the desktop reports back (another trigger, a refusal).
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +57,7 @@ private slots:
         QVERIFY(m_desktop.isConnected());
         m_portal = std::make_unique<bus_tests::FakePortal>();
         QVERIFY(m_portal->Serve(m_desktop));
+        QGuiApplication::setDesktopFileName(QStringLiteral("kestrelle-test"));
         // No X display: only the portal can bind anything here.
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
@@ -129,6 +131,9 @@ private slots:
         // The desktop's answer, confirmed with ListShortcuts.
         QVERIFY(WaitForState(*service, CPortalShortcuts::State::Bound));
         QTRY_VERIFY(m_portal->lists >= 1);
+        // The program named itself before anything else.
+        QVERIFY(m_portal->registeredAppIds.contains("kestrelle-test " + m_portal->lastCaller));
+        QCOMPARE(m_portal->firstCallOf[m_portal->lastCaller], QString("org.freedesktop.host.portal.Registry.Register"));
         QCOMPARE(service->Portal()->Bound().at("copy-password"), QString("CTRL+ALT+p"));
         QVERIFY(service->IsRegistered(0) && service->IsAvailable());
 

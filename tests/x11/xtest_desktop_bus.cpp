@@ -181,6 +181,9 @@ private slots:
     void hotKeysAreBoundThroughThePortal() {
         QVERIFY2(WaitUntil([&] { return !m_portal->binds.empty(); }), "nothing was bound through the portal");
         QCOMPARE(m_portal->binds.size(), size_t(1));
+        // Named by its desktop entry, before anything else was asked.
+        QCOMPARE(m_portal->registeredAppIds, QStringList{"kestrelle " + m_portal->lastCaller});
+        QCOMPARE(m_portal->firstCallOf[m_portal->lastCaller], QString("org.freedesktop.host.portal.Registry.Register"));
         const struct {
             const char *id, *description, *trigger;
         } expected[] = {
