@@ -26,6 +26,9 @@ packages=(
   python3
   # a window manager and a tray host for the tray tests
   openbox trayer
+  # a private session bus for the tests that play the desktop's global
+  # shortcuts portal and StatusNotifierItem watcher
+  dbus-daemon
   # a real print read back as text (pdftotext)
   poppler-utils
   # icons rendered to PNG at build time; the Debian package (dpkg-shlibdeps

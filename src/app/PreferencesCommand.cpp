@@ -1,5 +1,6 @@
 #include "app/PreferencesCommand.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "platform/HotKeys.h"
+#include "platform/PortalShortcuts.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/UserStore.h"
@@ -54,6 +56,7 @@ void CopyIn(const CAppSettings& settings, platform::CHotKeyService* hotKeys, CKe
             if (StoredWord(settings, id) != 0 && !hotKeys->IsRegistered(id)) idle.push_back(id);
     }
     page.m_strHotKeyNote = HeldHotKeysText(settings, idle);
+    page.m_strHotKeyPath = HotKeyPathText(hotKeys);
 }
 
 void CopyOut(const CKestrelleConfigP& page, CAppSettings& settings) {
@@ -90,6 +93,44 @@ QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& fa
     return failedIds.size() == 1
                ? platform::LoadResString(res::IDS_HOTKEY_HELD).arg(combinations.front())
                : platform::LoadResString(res::IDS_HOTKEYS_HELD).arg(combinations.join(QStringLiteral(", ")));
+}
+
+QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
+    if (!hotKeys) return {};
+    const auto tr = [](const char* text) { return QCoreApplication::translate("Preferences", text); };
+    const platform::CPortalShortcuts* portal = hotKeys->Portal();
+    switch (hotKeys->Path()) {
+    case platform::HotKeyPath::XGrabs:
+        if (portal)
+            return tr(
+                "This Wayland desktop offers no global shortcuts portal: the hotkeys are X key grabs, which "
+                "work only while a Kestrelle window has the focus.");
+        return hotKeys->IsAvailable()
+                   ? tr("The hotkeys are key grabs on the X display.")
+                   : tr("No X display and no global shortcuts portal: the hotkeys cannot work here.");
+    case platform::HotKeyPath::Asking: return tr("Asking the desktop for its global shortcuts portal...");
+    case platform::HotKeyPath::Portal: break;
+    }
+    using State = platform::CPortalShortcuts::State;
+    if (portal->CurrentState() == State::Declined) return tr("The desktop declined to bind the hotkeys.");
+    if (portal->CurrentState() != State::Bound) return tr("Waiting for the desktop to bind the hotkeys...");
+    // In the desktop's own words, which may differ from what was asked.
+    const struct {
+        int id;
+        const char* name;
+    } names[] = {
+        {HOTKEY_SHOW_HIDE, QT_TRANSLATE_NOOP("Preferences", "Show/Hide window")},
+        {HOTKEY_COPY_PASSWORD, QT_TRANSLATE_NOOP("Preferences", "Copy Password")},
+        {HOTKEY_COPY_USER_NAME, QT_TRANSLATE_NOOP("Preferences", "Copy User name")},
+    };
+    QStringList bound;
+    for (const auto& n : names) {
+        const auto it = portal->Bound().find(platform::CHotKeyService::PortalId(n.id));
+        if (it == portal->Bound().end()) continue;
+        bound << QStringLiteral("%1: %2").arg(tr(n.name), it->second.isEmpty() ? tr("none") : it->second);
+    }
+    if (bound.isEmpty()) return tr("The desktop bound none of the hotkeys.");
+    return tr("Bound by the desktop: %1.").arg(bound.join(QStringLiteral("; ")));
 }
 
 QString StoredHotKeyText(std::uint16_t word) {

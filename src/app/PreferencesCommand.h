@@ -28,6 +28,10 @@ void ConnectMaintenance(CKestrelleMP& page);
 bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeyService* hotKeys,
                     const std::function<void()>& applyFont);
 
+// How the hotkeys are bound here, for the Settings page: X grabs, or what
+// the desktop's portal bound in its own words, or why nothing works.
+QString HotKeyPathText(platform::CHotKeyService* hotKeys);
+
 // A stored hotkey word in words ("Ctrl + Alt + P"; "None" for 0).
 QString StoredHotKeyText(std::uint16_t word);
 

@@ -1,5 +1,7 @@
 #include "app/TrayIcon.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QMenu>
 
 #include "app/MainFrame.h"
@@ -15,6 +17,15 @@ std::optional<bool>& TrayOverride() {
 }
 // Tray hosts cut long tips; the stored tip keeps the same limit everywhere.
 constexpr int kMaxTipLength = 127;
+
+// What Qt looks for when it makes a tray icon: with the watcher on the
+// session bus, the icon becomes a StatusNotifierItem. Qt has connected to
+// the bus by now (it asked the same question), so this adds no wait.
+bool StatusNotifierWatcherPresent() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+}
 }  // namespace
 
 CTrayIcon::CTrayIcon(int iconId) : m_iconId(iconId) {}
@@ -59,6 +70,7 @@ bool CTrayIcon::SetIcon(const QIcon& icon, const QString* tip) {
         return false;
     }
     if (!m_icon) {
+        m_statusNotifierItem = !TrayOverride() && StatusNotifierWatcherPresent();
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) { OnTrayNotification(reason); });
@@ -74,10 +86,14 @@ bool CTrayIcon::SetIcon(const QIcon& icon, const QString* tip) {
 }
 
 bool CTrayIcon::OnTrayNotification(QSystemTrayIcon::ActivationReason reason) {
-    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Context) return false;
+    // An XEmbed tray sends a Trigger before every double-click: only a
+    // StatusNotifierItem host's Trigger is the activation itself.
+    const bool activate =
+        reason == QSystemTrayIcon::DoubleClick || (reason == QSystemTrayIcon::Trigger && m_statusNotifierItem);
+    if (!activate && reason != QSystemTrayIcon::Context) return false;
     QMenu* menu = Menu();
     if (!menu || !m_owner) return false;
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    if (activate) {
         const int command = menu->actions().isEmpty() ? 0 : CommandIdOf(menu->actions().first());
         if (command != 0) m_owner->OnCommand(command);
     }

@@ -3,6 +3,12 @@
 // window is hidden. Its menu is the main frame's menu with the icon's id (146:
 // one popup, "&Restore Main Window", drawn as the default item); a
 // double-click runs that menu's first command on the owner frame.
+//
+// Qt puts the icon in an XEmbed tray, or, where a StatusNotifierItem watcher
+// (org.kde.StatusNotifierWatcher) is on the session bus, exports it as a
+// StatusNotifierItem with the menu over D-Bus. Such a host activates the
+// item on a single click (Activate), which comes as a Trigger: there it runs
+// the first command as a double-click does in an XEmbed tray.
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -30,10 +36,13 @@ public:
     // A null icon removes it; tip may be null (keep none).
     bool SetIcon(const QIcon& icon, const QString* tip);
     bool IsShown() const { return m_shown; }
+    // The icon went to a StatusNotifierItem host rather than an XEmbed tray.
+    bool IsStatusNotifierItem() const { return m_statusNotifierItem; }
     QString ToolTip() const { return m_tip; }
 
     // What the tray host reported: the context click shows the menu, a
-    // double-click runs its first command. True when handled.
+    // double-click (or a StatusNotifierItem host's activation) runs its
+    // first command. True when handled.
     bool OnTrayNotification(QSystemTrayIcon::ActivationReason reason);
     // The popup shown for the icon (built on first use), for tests.
     QMenu* Menu();
@@ -50,4 +59,5 @@ private:
     QPointer<QMenu> m_menu;
     QString m_tip;
     bool m_shown = false;
+    bool m_statusNotifierItem = false;
 };

@@ -9,7 +9,15 @@
 
 int main(int argc, char* argv[]) {
     kestrelle::KeepSecretsOutOfCoreDumps();
+    // In a Wayland session the program stays an XWayland client: the copy
+    // marked secret, its timed clearing and the key-grab fallback are proven
+    // on X, not through Qt's Wayland clipboard. Set for this process only, so
+    // that programs started from an item do not inherit it.
+    const bool chooseX = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
+                         (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland");
+    if (chooseX) qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
+    if (chooseX) qunsetenv("QT_QPA_PLATFORM");
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Kestrelle"));
     QApplication::setDesktopFileName(QStringLiteral("kestrelle"));

@@ -76,7 +76,10 @@ void CKestrelleConfigP::CreateControls() {
     m_labelHotKeyNote = TextLabel(QString());
     // Room for the longest note, which comes only when a key is refused.
     m_labelHotKeyNote->setMinimumHeight(m_labelHotKeyNote->fontMetrics().lineSpacing() * 3);
-    grid->addWidget(m_labelHotKeyNote, 2, 0, 1, 3);
+    // How they are bound right under them; the note's room below.
+    m_labelHotKeyPath = TextLabel(QString());
+    grid->addWidget(m_labelHotKeyPath, 2, 0, 1, 3);
+    grid->addWidget(m_labelHotKeyNote, 3, 0, 1, 3);
     column->addWidget(hotKeys);
 
     auto* fontGroup = new QGroupBox(tr("Display && Print Font"));
@@ -122,6 +125,8 @@ void CKestrelleConfigP::Load() {
         {m_hotKeyCopyUserName, m_wKeyCopyUserName, m_wModCopyUserName},
     };
     m_labelHotKeyNote->setText(m_strHotKeyNote);
+    m_labelHotKeyPath->setText(m_strHotKeyPath);
+    m_labelHotKeyPath->setVisible(!m_strHotKeyPath.isEmpty());
     for (const auto& hotKey : hotKeys) {
         // A key typed alone becomes Ctrl + Alt plus that key.
         hotKey.control->SetPlainKeyFlags(kestrelle::kHotKeyFlagControl | kestrelle::kHotKeyFlagAlt);

@@ -48,6 +48,9 @@ public:
     // Shown under the hotkeys when the page opens (a hotkey that could not
     // be registered); a refused combination replaces it, a change clears it.
     QString m_strHotKeyNote;
+    // How this desktop binds the hotkeys (X grabs, or what the desktop's
+    // portal bound), shown under them; empty hides the line.
+    QString m_strHotKeyPath;
 
     // The controls, in tab order.
     QCheckBox* m_checkRunAtBoot = nullptr;
@@ -62,6 +65,7 @@ public:
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyPassword;
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyUserName;
     QLabel* m_labelHotKeyNote = nullptr;
+    QLabel* m_labelHotKeyPath = nullptr;
     QPushButton* m_btnSetFont = nullptr;
 
     QString Caption() const override { return tr("Settings"); }

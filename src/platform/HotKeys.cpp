@@ -1,4 +1,5 @@
-// Global hotkeys through passive key grabs on the X root window.
+// Global hotkeys through passive key grabs on the X root window, or through
+// the desktop's GlobalShortcuts portal in a Wayland session.
 //
 // The service keeps its own xcb connection instead of sharing Qt's: the grabs
 // then work whatever Qt platform runs (xcb, offscreen under tests), the key
@@ -9,7 +10,10 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <QDBusConnection>
+#include <QFileInfo>
 #include <QSocketNotifier>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PortalShortcuts.h"
 #include "platform/VirtualKeys.h"
+#include "store/SettingsRecord.h"
 
 namespace kestrelle::platform {
 
@@ -29,6 +35,38 @@ struct Grab {
     std::vector<xcb_keycode_t> keycodes;
     std::uint16_t mods = 0;  // X modifier mask, without the lock modifiers
 };
+
+struct Combination {
+    std::uint8_t modifiers;
+    std::uint8_t virtualKey;
+};
+
+// The names the desktop keeps its bindings by: they never change.
+struct PortalName {
+    int id;
+    const char* name;
+};
+constexpr PortalName kPortalNames[] = {
+    {HOTKEY_COPY_PASSWORD, "copy-password"},
+    {HOTKEY_COPY_USER_NAME, "copy-user-name"},
+    {HOTKEY_SHOW_HIDE, "show-hide"},
+};
+
+bool IsWaylandSession() {
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    return !display.isEmpty() || qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+// The session bus, named without asking anyone: an unset address must not
+// make the bus library try to start a bus through X.
+QString SessionBusAddress() {
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty()) return address;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return {};
+    const QString socket = runtime + QStringLiteral("/bus");
+    return QFileInfo::exists(socket) ? QStringLiteral("unix:path=") + socket : QString();
+}
 
 }  // namespace
 
@@ -43,7 +81,18 @@ struct CHotKeyService::Impl {
     std::uint16_t superMask = XCB_MOD_MASK_4;
     std::map<int, Grab> grabs;  // by id
 
-    ~Impl() { Disconnect(); }
+    bool pathChosen = false;
+    HotKeyPath path = HotKeyPath::XGrabs;
+    QString busName;  // our own connection to the session bus, when asked for one
+    std::unique_ptr<CPortalShortcuts> portal;
+    std::map<int, Combination> wanted;  // by id, for the portal
+    bool bindQueued = false;
+
+    ~Impl() {
+        Disconnect();
+        portal.reset();  // closes the session first
+        if (!busName.isEmpty()) QDBusConnection::disconnectFromBus(busName);
+    }
 
     bool Connect();
     void Disconnect();
@@ -150,12 +199,131 @@ CHotKeyService::CHotKeyService(QObject* parent) : QObject(parent), d(std::make_u
 
 CHotKeyService::~CHotKeyService() = default;
 
-bool CHotKeyService::IsAvailable() { return d->Connect(); }
+bool CHotKeyService::IsAvailable() {
+    ChoosePath();
+    return d->path != HotKeyPath::XGrabs || d->Connect();
+}
 
-bool CHotKeyService::IsRegistered(int id) const { return d->grabs.count(id) != 0; }
+bool CHotKeyService::IsRegistered(int id) const {
+    return d->path == HotKeyPath::XGrabs ? d->grabs.count(id) != 0 : d->wanted.count(id) != 0;
+}
+
+HotKeyPath CHotKeyService::Path() {
+    ChoosePath();
+    return d->path;
+}
+
+const CPortalShortcuts* CHotKeyService::Portal() const { return d->portal.get(); }
+
+QString CHotKeyService::PortalId(int id) {
+    for (const PortalName& n : kPortalNames)
+        if (n.id == id) return QString::fromLatin1(n.name);
+    return QStringLiteral("hotkey-%1").arg(id);
+}
+
+int CHotKeyService::IdOfPortalId(const QString& portalId) {
+    for (const PortalName& n : kPortalNames)
+        if (portalId == QLatin1String(n.name)) return n.id;
+    return -1;
+}
+
+QString CHotKeyService::PortalTrigger(std::uint8_t modifiers, std::uint8_t virtualKey) {
+    const std::string key = VirtualKeyToKeySymName(virtualKey);
+    if (key.empty() || (modifiers & (kModAlt | kModControl | kModShift | kModSuper)) == 0) return {};
+    QStringList parts;
+    if (modifiers & kModControl) parts << QStringLiteral("CTRL");
+    if (modifiers & kModAlt) parts << QStringLiteral("ALT");
+    if (modifiers & kModShift) parts << QStringLiteral("SHIFT");
+    if (modifiers & kModSuper) parts << QStringLiteral("LOGO");
+    parts << QString::fromStdString(key);
+    return parts.join(QLatin1Char('+'));
+}
+
+// Decided once, on first use. Only a Wayland session looks at the bus, so an
+// X11 session and a console start exactly as without it.
+void CHotKeyService::ChoosePath() {
+    if (d->pathChosen) return;
+    d->pathChosen = true;
+    if (!IsWaylandSession()) return;
+    const QString address = SessionBusAddress();
+    if (address.isEmpty()) return;
+    static int connections = 0;
+    d->busName = QStringLiteral("kestrelle-hotkeys-%1").arg(++connections);
+    const QDBusConnection bus = QDBusConnection::connectToBus(address, d->busName);
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(d->busName);
+        d->busName.clear();
+        return;
+    }
+    d->portal = std::make_unique<CPortalShortcuts>(bus);
+    connect(d->portal.get(), &CPortalShortcuts::probed, this, &CHotKeyService::OnPortalProbed);
+    connect(d->portal.get(), &CPortalShortcuts::boundChanged, this, &CHotKeyService::bindingChanged);
+    connect(d->portal.get(), &CPortalShortcuts::activated, this, [this](const QString& portalId) {
+        const int id = IdOfPortalId(portalId);
+        if (id >= 0 && d->wanted.count(id) != 0) emit hotKeyPressed(id);
+    });
+    d->path = HotKeyPath::Asking;
+    d->portal->Probe();
+}
+
+void CHotKeyService::OnPortalProbed(bool available) {
+    if (available) {
+        d->path = HotKeyPath::Portal;
+        BindThroughPortal();
+    } else {
+        // No portal: what was asked for is grabbed on X after all (under
+        // XWayland that works while one of our windows has the focus).
+        d->path = HotKeyPath::XGrabs;
+        const std::map<int, Combination> wanted = std::exchange(d->wanted, {});
+        for (const auto& [id, combination] : wanted) GrabKey(id, combination.modifiers, combination.virtualKey);
+    }
+    emit bindingChanged();
+}
+
+// Registering the three hotkeys comes as three calls; the desktop gets them
+// in one request.
+void CHotKeyService::ScheduleBind() {
+    if (d->path != HotKeyPath::Portal || d->bindQueued) return;
+    d->bindQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->bindQueued = false;
+            BindThroughPortal();
+        },
+        Qt::QueuedConnection);
+}
+
+void CHotKeyService::BindThroughPortal() {
+    if (d->path != HotKeyPath::Portal || !d->portal) return;
+    const QString descriptions[] = {tr("Copy the password of the selected item"),
+                                    tr("Copy the user name of the selected item"),
+                                    tr("Show or hide the Kestrelle window")};
+    std::vector<PortalShortcut> shortcuts;
+    for (const auto& [id, combination] : d->wanted) {
+        const QString description = id >= 0 && id < 3 ? descriptions[id] : PortalId(id);
+        shortcuts.push_back({PortalId(id), description, PortalTrigger(combination.modifiers, combination.virtualKey)});
+    }
+    d->portal->Bind(shortcuts);
+}
 
 bool CHotKeyService::Register(int id, std::uint8_t modifiers, std::uint8_t virtualKey) {
+    ChoosePath();
+    if (d->path == HotKeyPath::XGrabs) return GrabKey(id, modifiers, virtualKey);
     Unregister(id);
+    if (PortalTrigger(modifiers, virtualKey).isEmpty()) return false;
+    d->wanted[id] = {modifiers, virtualKey};
+    ScheduleBind();
+    return true;
+}
+
+void CHotKeyService::Unregister(int id) {
+    if (d->wanted.erase(id) != 0) ScheduleBind();
+    UngrabKey(id);
+}
+
+bool CHotKeyService::GrabKey(int id, std::uint8_t modifiers, std::uint8_t virtualKey) {
+    UngrabKey(id);
     if (!d->Connect()) return false;
     // A bare key grabbed on the root window would be taken from every
     // program; a hotkey needs at least one modifier.
@@ -233,7 +401,7 @@ bool CHotKeyService::Register(int id, std::uint8_t modifiers, std::uint8_t virtu
     return true;
 }
 
-void CHotKeyService::Unregister(int id) {
+void CHotKeyService::UngrabKey(int id) {
     const auto it = d->grabs.find(id);
     if (it == d->grabs.end()) return;
     if (d->Usable()) {

@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 #include <Qt>
+#include <string>
 
 namespace kestrelle::platform {
 namespace {
@@ -11,54 +12,55 @@ struct KeyEntry {
     std::uint32_t keySym;
     int qtKey;
     bool keypad;
+    const char* name;  // the symbol's name, as the shortcuts of the desktop portal spell it
 };
 
 // One row per virtual-key code; where two codes share a key symbol or a Qt
 // key, the first row is the one the reverse lookups find.
 constexpr KeyEntry kFixedKeys[] = {
-    {0x08, XK_BackSpace, Qt::Key_Backspace, false},
-    {0x09, XK_Tab, Qt::Key_Tab, false},
-    {0x0C, XK_Clear, Qt::Key_Clear, false},
-    {0x0D, XK_Return, Qt::Key_Return, false},
-    {0x13, XK_Pause, Qt::Key_Pause, false},
-    {0x1B, XK_Escape, Qt::Key_Escape, false},
-    {0x20, XK_space, Qt::Key_Space, false},
-    {0x21, XK_Prior, Qt::Key_PageUp, false},
-    {0x22, XK_Next, Qt::Key_PageDown, false},
-    {0x23, XK_End, Qt::Key_End, false},
-    {0x24, XK_Home, Qt::Key_Home, false},
-    {0x25, XK_Left, Qt::Key_Left, false},
-    {0x26, XK_Up, Qt::Key_Up, false},
-    {0x27, XK_Right, Qt::Key_Right, false},
-    {0x28, XK_Down, Qt::Key_Down, false},
-    {0x29, XK_Select, Qt::Key_Select, false},
-    {0x2C, XK_Print, Qt::Key_Print, false},  // Print Screen
-    {0x2A, XK_Print, 0, false},              // the old Print key: same key here
-    {0x2B, XK_Execute, Qt::Key_Execute, false},
-    {0x2D, XK_Insert, Qt::Key_Insert, false},
-    {0x2E, XK_Delete, Qt::Key_Delete, false},
-    {0x2F, XK_Help, Qt::Key_Help, false},
-    {0x91, XK_Scroll_Lock, Qt::Key_ScrollLock, false},
+    {0x08, XK_BackSpace, Qt::Key_Backspace, false, "BackSpace"},
+    {0x09, XK_Tab, Qt::Key_Tab, false, "Tab"},
+    {0x0C, XK_Clear, Qt::Key_Clear, false, "Clear"},
+    {0x0D, XK_Return, Qt::Key_Return, false, "Return"},
+    {0x13, XK_Pause, Qt::Key_Pause, false, "Pause"},
+    {0x1B, XK_Escape, Qt::Key_Escape, false, "Escape"},
+    {0x20, XK_space, Qt::Key_Space, false, "space"},
+    {0x21, XK_Prior, Qt::Key_PageUp, false, "Prior"},
+    {0x22, XK_Next, Qt::Key_PageDown, false, "Next"},
+    {0x23, XK_End, Qt::Key_End, false, "End"},
+    {0x24, XK_Home, Qt::Key_Home, false, "Home"},
+    {0x25, XK_Left, Qt::Key_Left, false, "Left"},
+    {0x26, XK_Up, Qt::Key_Up, false, "Up"},
+    {0x27, XK_Right, Qt::Key_Right, false, "Right"},
+    {0x28, XK_Down, Qt::Key_Down, false, "Down"},
+    {0x29, XK_Select, Qt::Key_Select, false, "Select"},
+    {0x2C, XK_Print, Qt::Key_Print, false, "Print"},  // Print Screen
+    {0x2A, XK_Print, 0, false, "Print"},              // the old Print key: same key here
+    {0x2B, XK_Execute, Qt::Key_Execute, false, "Execute"},
+    {0x2D, XK_Insert, Qt::Key_Insert, false, "Insert"},
+    {0x2E, XK_Delete, Qt::Key_Delete, false, "Delete"},
+    {0x2F, XK_Help, Qt::Key_Help, false, "Help"},
+    {0x91, XK_Scroll_Lock, Qt::Key_ScrollLock, false, "Scroll_Lock"},
     // Numeric keypad, Num Lock on.
-    {0x6A, XK_KP_Multiply, Qt::Key_Asterisk, true},
-    {0x6B, XK_KP_Add, Qt::Key_Plus, true},
-    {0x6C, XK_KP_Separator, Qt::Key_Comma, true},
-    {0x6D, XK_KP_Subtract, Qt::Key_Minus, true},
-    {0x6E, XK_KP_Decimal, Qt::Key_Period, true},
-    {0x6F, XK_KP_Divide, Qt::Key_Slash, true},
+    {0x6A, XK_KP_Multiply, Qt::Key_Asterisk, true, "KP_Multiply"},
+    {0x6B, XK_KP_Add, Qt::Key_Plus, true, "KP_Add"},
+    {0x6C, XK_KP_Separator, Qt::Key_Comma, true, "KP_Separator"},
+    {0x6D, XK_KP_Subtract, Qt::Key_Minus, true, "KP_Subtract"},
+    {0x6E, XK_KP_Decimal, Qt::Key_Period, true, "KP_Decimal"},
+    {0x6F, XK_KP_Divide, Qt::Key_Slash, true, "KP_Divide"},
     // Punctuation, named by the keys of a US keyboard.
-    {0xBA, XK_semicolon, Qt::Key_Semicolon, false},
-    {0xBB, XK_equal, Qt::Key_Equal, false},
-    {0xBC, XK_comma, Qt::Key_Comma, false},
-    {0xBD, XK_minus, Qt::Key_Minus, false},
-    {0xBE, XK_period, Qt::Key_Period, false},
-    {0xBF, XK_slash, Qt::Key_Slash, false},
-    {0xC0, XK_grave, Qt::Key_QuoteLeft, false},
-    {0xDB, XK_bracketleft, Qt::Key_BracketLeft, false},
-    {0xDC, XK_backslash, Qt::Key_Backslash, false},
-    {0xDD, XK_bracketright, Qt::Key_BracketRight, false},
-    {0xDE, XK_apostrophe, Qt::Key_Apostrophe, false},
-    {0xE2, XK_less, Qt::Key_Less, false},  // the extra key beside left Shift
+    {0xBA, XK_semicolon, Qt::Key_Semicolon, false, "semicolon"},
+    {0xBB, XK_equal, Qt::Key_Equal, false, "equal"},
+    {0xBC, XK_comma, Qt::Key_Comma, false, "comma"},
+    {0xBD, XK_minus, Qt::Key_Minus, false, "minus"},
+    {0xBE, XK_period, Qt::Key_Period, false, "period"},
+    {0xBF, XK_slash, Qt::Key_Slash, false, "slash"},
+    {0xC0, XK_grave, Qt::Key_QuoteLeft, false, "grave"},
+    {0xDB, XK_bracketleft, Qt::Key_BracketLeft, false, "bracketleft"},
+    {0xDC, XK_backslash, Qt::Key_Backslash, false, "backslash"},
+    {0xDD, XK_bracketright, Qt::Key_BracketRight, false, "bracketright"},
+    {0xDE, XK_apostrophe, Qt::Key_Apostrophe, false, "apostrophe"},
+    {0xE2, XK_less, Qt::Key_Less, false, "less"},  // the extra key beside left Shift
 };
 
 // Qt reports the shifted symbol when Shift is held; on a US keyboard these
@@ -90,6 +92,17 @@ std::uint32_t VirtualKeyToKeySym(std::uint8_t vk) {
         if (e.vk == vk) return e.keySym;
     }
     return 0;
+}
+
+std::string VirtualKeyToKeySymName(std::uint8_t vk) {
+    if (vk >= kVkDigit0 && vk <= kVkDigit0 + 9) return std::string(1, static_cast<char>('0' + (vk - kVkDigit0)));
+    if (vk >= kVkLetterA && vk <= kVkLetterA + 25) return std::string(1, static_cast<char>('a' + (vk - kVkLetterA)));
+    if (vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9) return "KP_" + std::to_string(vk - kVkNumpad0);
+    if (vk >= kVkF1 && vk < kVkF1 + kFunctionKeys) return "F" + std::to_string(vk - kVkF1 + 1);
+    for (const KeyEntry& e : kFixedKeys) {
+        if (e.vk == vk) return e.name;
+    }
+    return {};
 }
 
 std::uint8_t QtKeyToVirtualKey(int qtKey, bool keypad) {
