@@ -4,12 +4,14 @@
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QToolBar>
 #include <memory>
 
 #include "app/AdminPassword.h"
 #include "app/KestrelleApp.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/SearchField.h"
 #include "platform/FrameworkIds.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
@@ -136,11 +138,16 @@ bool CMainFrame::Create() {
     config.toolbar = ToolbarCommands();
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     config.paneWidths = {{ID_INDICATOR_ITEMS, kItemsPaneWidth}};
-    // The widest count a profile is likely to reach shows whole.
-    config.paneSamples = {{ID_INDICATOR_ITEMS, LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), "100000")}};
+    // The widest count a profile is likely to reach shows whole, also filtered.
+    config.paneSamples = {{ID_INDICATOR_ITEMS, CKestrelleView::ItemCountText(99999, 100000)}};
     // The arrow beside Password to Clipboard: the profile menu's Edit > Copy.
     config.dropDowns = {{ID_ITEM_PASSWORD_TO_CLIPBOARD, {IDR_KESTRELLE_TYPE, {1, 1}}}};
     const bool created = CMainFrameBase::Create(config);
+    // After the buttons, the field that filters the active profile window.
+    if (ToolBar()) {
+        ToolBar()->addSeparator();
+        ToolBar()->addWidget(new kestrelle::CItemSearchField(this, ToolBar()));
+    }
     const int itemsPane = PaneIndexOf(ID_INDICATOR_ITEMS);
     if (itemsPane >= 0) SetPaneText(itemsPane, QString());
     return created;

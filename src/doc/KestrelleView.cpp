@@ -14,10 +14,12 @@
 #include "doc/FindHistory.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemCompare.h"
+#include "doc/ItemFilter.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/ListCommands.h"
 #include "doc/PrintCommands.h"
+#include "doc/SearchField.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/Frames.h"
@@ -60,7 +62,10 @@ bool kestrelle::CViewSettings::ShowPasswords() const {
 void kestrelle::CViewSettings::SetShowPasswords(bool shown) { CUserSettings().setValue(kShowPasswordsKey, shown); }
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
-    : CViewBase(parent), m_list(new CItemList(this)), m_settings(settings) {
+    : CViewBase(parent),
+      m_list(new CItemList(this)),
+      m_settings(settings),
+      m_filter(std::make_unique<kestrelle::ItemFilter>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
@@ -150,6 +155,12 @@ const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
              v.ShowFound(
                  kestrelle::FindItem(*v.m_list, v.m_settings ? v.m_settings->FindHistory() : nullptr, v.window()));
          }},
+        {{ID_EDIT_SEARCH, QT_TRANSLATE_NOOP("Commands", "&Search\tCtrl+E"), "Ctrl+E",
+          QT_TRANSLATE_NOOP("Commands", "Show only the items that contain the words typed in the search field"),
+          QT_TRANSLATE_NOOP("Commands", "Search")},
+         [](CKestrelleView&) {
+             if (auto* field = kestrelle::CItemSearchField::Of(CMainFrameBase::Instance())) field->Activate();
+         }},
         {{ID_EDIT_FIND_NEXT, QT_TRANSLATE_NOOP("Commands", "Find &Next\tF3"), "F3",
           QT_TRANSLATE_NOOP("Commands", "Find Next"), QT_TRANSLATE_NOOP("Commands", "Find Next")},
          [](CKestrelleView& v) {
@@ -206,6 +217,7 @@ MenuEntry CKestrelleView::EditMenu() {
              kMenuSeparator,
              {ID_EDIT_FIND},
              {ID_EDIT_FIND_NEXT},
+             {ID_EDIT_SEARCH},
              kMenuSeparator,
              {ID_ITEM_GOTO}}};
 }
@@ -238,15 +250,20 @@ void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
     const int selected = m_list->FirstSelected();
 
     std::vector<CPasswordItem*> rows;
+    int items = 0;
     if (CKestrelleDoc* document = GetDocument()) {
-        rows.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext) rows.push_back(item);
+        if (m_filter->IsEmpty())
+            rows.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++items)
+            if (m_filter->IsEmpty() || m_filter->Matches(*item)) rows.push_back(item);
     }
+    m_itemCount = items;
+    m_rowsSorted = false;
     m_list->SetRows(std::move(rows));
 
     if (selected >= 0) m_list->SetRowSelected(selected, true);  // nothing when beyond the last row
     m_list->EnsureRowVisible(m_list->FirstSelected());
-    SetItemCountPane(m_list->RowCount());
+    SetItemCountPane();
     SizeColumns();
 }
 
@@ -286,21 +303,23 @@ bool CKestrelleView::eventFilter(QObject* watched, QEvent* event) {
     return CViewBase::eventFilter(watched, event);
 }
 
-void CKestrelleView::SetItemCountPane(int count) {
+QString CKestrelleView::ItemCountText(int shown, int total) {
+    if (shown < total) return tr("%1 of %2 Items").arg(shown).arg(total);
+    return LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), QString::number(shown));
+}
+
+void CKestrelleView::SetItemCountPane() {
     CMainFrameBase* frame = CMainFrameBase::Instance();
     if (!frame) return;
     const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
     if (pane < 0) return;
-    QString text = LoadResString(IDS_ITEM_COUNT);
-    text.replace(QStringLiteral("%d"), QString::number(count));
-    frame->SetPaneText(pane, text);
+    frame->SetPaneText(pane, ItemCountText(m_list->RowCount(), m_itemCount));
 }
 
 void CKestrelleView::OnActivateView(bool activate, CViewBase* activatedView, CViewBase* deactivatedView) {
     if (CMainFrameBase* frame = CMainFrameBase::Instance()) {
         if (activate && activatedView) {
-            if (auto* view = qobject_cast<CKestrelleView*>(activatedView))
-                view->SetItemCountPane(view->m_list->RowCount());
+            if (auto* view = qobject_cast<CKestrelleView*>(activatedView)) view->SetItemCountPane();
         } else if (!activate && activatedView == deactivatedView) {
             const int pane = frame->PaneIndexOf(ID_INDICATOR_ITEMS);
             if (pane >= 0) frame->SetPaneText(pane, QStringLiteral(" "));
@@ -311,6 +330,7 @@ void CKestrelleView::OnActivateView(bool activate, CViewBase* activatedView, CVi
 
 void CKestrelleView::SetSortOrder(int order) {
     m_nSortOrder = order;
+    m_rowsSorted = m_nSortOrder != 0;
     if (m_nSortOrder != 0)
         m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
     else

@@ -11,9 +11,16 @@
 //
 // Other code reaches rows through List() (row numbers, selection, the item of
 // a row); see CItemList.
+//
+// The search field's filter: each view keeps its own text, and only the
+// items that pass it (ItemFilter) are rows at all, so every command that
+// works on rows works on the visible ones. Refills keep it; a change of the
+// text keeps the rows' order (sorted rows stay sorted) and the selected
+// items that are still shown.
 #include <QFont>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "platform/CommandActions.h"
 #include "platform/View.h"
@@ -22,6 +29,7 @@ class CFindHistory;
 
 namespace kestrelle {
 class CItemList;
+class ItemFilter;
 struct FindResult;
 struct SettingsRecord;
 
@@ -89,6 +97,19 @@ public:
     // Gives this view a new display font.
     void ApplyFont(const QFont& font);
 
+    // The search field's text for this view: rows only for the items it
+    // lets through; empty shows every item.
+    void SetFilterText(const QString& text);
+    QString FilterText() const;
+    // The profile's items at the last refill, shown or not.
+    int ItemCount() const { return m_itemCount; }
+    // The item-count pane: "%d Items", or "12 of 10000 Items" while the
+    // filter hides some.
+    static QString ItemCountText(int shown, int total);
+    // Down or Enter in the search field: the first row alone selected and
+    // the focus in the list (nothing when there are no rows).
+    bool FocusFirstRow();
+
     // The item commands.
     void OnAdd();
     void OnModify();
@@ -106,12 +127,15 @@ public:
     // "&Edit" of the profile window's menu bar, also the list's context menu.
     static kestrelle::platform::MenuEntry EditMenu();
 
+signals:
+    void filterTextChanged(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void SetItemCountPane(int count);
+    void SetItemCountPane();
     // Every change of the profile ends so: modified, retitled, all views refilled.
     void ChangeTail();
     CPasswordItem* FirstSelectedItem() const;
@@ -128,4 +152,8 @@ private:
     kestrelle::CItemList* m_list;
     QPointer<kestrelle::CViewSettings> m_settings;
     bool m_shownOnce = false;
+    std::unique_ptr<kestrelle::ItemFilter> m_filter;
+    int m_itemCount = 0;
+    // Sorted since the last refill (a refill puts rows in profile order).
+    bool m_rowsSorted = false;
 };
