@@ -249,15 +249,27 @@ void CKestrelleView::OnInitialUpdate() {
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
     const int selected = m_list->FirstSelected();
 
+    // The items may have changed: what the search field made of them goes.
+    m_searchIndex.reset();
+    m_rowPositions.clear();
+    m_sortedPositions.clear();
+    m_sortedItems.clear();
     std::vector<CPasswordItem*> rows;
-    int items = 0;
+    std::uint32_t items = 0;
     if (CKestrelleDoc* document = GetDocument()) {
         if (m_filter->IsEmpty())
             rows.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++items)
-            if (m_filter->IsEmpty() || m_filter->Matches(*item)) rows.push_back(item);
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++items) {
+            if (m_filter->IsEmpty()) {
+                rows.push_back(item);
+            } else if (m_filter->Matches(*item)) {
+                rows.push_back(item);
+                m_rowPositions.push_back(items);
+            }
+        }
     }
-    m_itemCount = items;
+    // Unfiltered, row i is item i: the positions are made when needed.
+    m_itemCount = static_cast<int>(items);
     m_rowsSorted = false;
     m_list->SetRows(std::move(rows));
 
@@ -331,9 +343,15 @@ void CKestrelleView::OnActivateView(bool activate, CViewBase* activatedView, CVi
 void CKestrelleView::SetSortOrder(int order) {
     m_nSortOrder = order;
     m_rowsSorted = m_nSortOrder != 0;
-    if (m_nSortOrder != 0)
+    m_sortedPositions.clear();
+    m_sortedItems.clear();
+    if (m_nSortOrder != 0) {
         m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
-    else
+        m_rowPositions.clear();  // the rows moved
+        // Unfiltered, the rows are the whole profile in the sort's order: the
+        // search field brings rows back in it without sorting again.
+        if (m_filter->IsEmpty()) m_sortedItems = m_list->RowItems();
+    } else
         OnUpdate(nullptr, 0);  // back to the profile's order
 }
 

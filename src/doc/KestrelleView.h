@@ -19,8 +19,10 @@
 // items that are still shown.
 #include <QFont>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/CommandActions.h"
 #include "platform/View.h"
@@ -30,6 +32,7 @@ class CFindHistory;
 namespace kestrelle {
 class CItemList;
 class ItemFilter;
+class ItemSearchIndex;
 struct FindResult;
 struct SettingsRecord;
 
@@ -156,4 +159,18 @@ private:
     int m_itemCount = 0;
     // Sorted since the last refill (a refill puts rows in profile order).
     bool m_rowsSorted = false;
+    // For the keys typed in the search field, built at the first one after
+    // a refill and dropped (wiped) at the next refill or with the view: the
+    // profile's items in its order with their searchable texts,
+    std::unique_ptr<kestrelle::ItemSearchIndex> m_searchIndex;
+    // the position in it of each row's item (empty: not known, after a sort),
+    std::vector<std::uint32_t> m_rowPositions;
+    // and, while sorted, every position in the sort's order (empty until
+    // needed; until then, the rows of a sort of the whole profile).
+    std::vector<std::uint32_t> m_sortedPositions;
+    std::vector<CPasswordItem*> m_sortedItems;
+    std::vector<CPasswordItem*> ProfileItems() const;
+    kestrelle::ItemSearchIndex& SearchIndex();
+    std::vector<std::uint32_t> RowPositions();
+    std::vector<std::uint32_t> SortedPositions();
 };

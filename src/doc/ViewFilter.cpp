@@ -2,6 +2,8 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 using kestrelle::CItemList;
 using kestrelle::ItemFilter;
+using kestrelle::ItemSearchIndex;
 
 namespace {
 // Selects the rows marked in selected, as few ranges as they allow.
@@ -40,43 +43,117 @@ QString CKestrelleView::FilterText() const { return m_filter->Text(); }
 void CKestrelleView::SetFilterText(const QString& text) {
     if (text == m_filter->Text()) return;
     auto filter = std::make_unique<ItemFilter>(text);
-    std::vector<CPasswordItem*> rows;
-    std::vector<bool> selected;  // per new row
-    const bool anySelected = m_list->HasSelection();
     const bool narrower = filter->Narrows(*m_filter);
+    ItemSearchIndex& index = SearchIndex();
+    // Where the new rows come from, in the order they keep: typing on, only
+    // the rows shown can still pass; otherwise items may come back, from the
+    // whole profile in the rows' order (the profile's, or the sort's).
+    std::vector<std::uint32_t> order;
     if (narrower) {
-        // Typing on: only the rows shown can still pass, and they keep their order.
-        const std::vector<CPasswordItem*>& shown = m_list->RowItems();
-        for (std::size_t row = 0; row < shown.size(); ++row) {
-            if (!shown[row] || !filter->Matches(*shown[row])) continue;
-            rows.push_back(shown[row]);
-            selected.push_back(anySelected && m_list->IsRowSelected(static_cast<int>(row)));
-        }
-    } else if (CKestrelleDoc* document = GetDocument()) {
-        // Items may come back: the whole profile again, in its order.
-        std::unordered_set<const CPasswordItem*> wasSelected;
-        for (int row = m_list->FirstSelected(); row >= 0; row = m_list->NextSelected(row))
-            wasSelected.insert(m_list->ItemOfRow(row));
-        if (filter->IsEmpty()) rows.reserve(static_cast<std::size_t>(std::max(m_itemCount, 0)));
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext) {
-            if (!filter->IsEmpty() && !filter->Matches(*item)) continue;
-            rows.push_back(item);
-            selected.push_back(!wasSelected.empty() && wasSelected.count(item) > 0);
-        }
+        order = RowPositions();
+    } else if (m_rowsSorted) {
+        order = SortedPositions();
+    } else {
+        order.resize(index.Size());
+        std::iota(order.begin(), order.end(), 0U);
+    }
+    // The texts are searched in the profile's order, through the index from
+    // front to back (sorted rows would jump about in it); the rows then
+    // take the matches in their own order.
+    std::vector<std::uint32_t> positions;
+    if (filter->IsEmpty()) {
+        positions = std::move(order);
+    } else {
+        std::vector<bool> candidate(index.Size(), !narrower);
+        if (narrower)
+            for (std::uint32_t position : order) candidate[position] = true;
+        std::vector<bool> passes(index.Size(), false);
+        for (std::size_t position = 0; position < index.Size(); ++position)
+            passes[position] = candidate[position] && index.Matches(position, *filter);
+        for (std::uint32_t position : order)
+            if (passes[position]) positions.push_back(position);
     }
     m_filter = std::move(filter);
-    m_list->SetRows(std::move(rows));
-    SelectRows(*m_list, selected);
-    // Rebuilt rows stand in the profile's order: sorted ones are sorted again
-    // (the selection moves with them).
-    if (!narrower && m_rowsSorted) m_list->SortRows(&kestrelle::CompareItemsForSort, m_nSortOrder);
-    if (m_list->HasSelection())
-        m_list->EnsureRowVisible(m_list->FirstSelected());
-    else
-        m_list->scrollToTop();
+
+    std::vector<CPasswordItem*> rows(positions.size());
+    for (std::size_t row = 0; row < positions.size(); ++row) rows[row] = index.Item(positions[row]);
+    m_rowPositions = std::move(positions);
+    // The same rows (a key that hides nothing more): the list stays as it is.
+    if (rows != m_list->RowItems()) {
+        // The selected items that are still shown stay selected.
+        std::vector<bool> selected(rows.size(), false);
+        if (m_list->HasSelection()) {
+            std::unordered_set<const CPasswordItem*> wasSelected;
+            for (int row = m_list->FirstSelected(); row >= 0; row = m_list->NextSelected(row))
+                wasSelected.insert(m_list->ItemOfRow(row));
+            for (std::size_t row = 0; row < rows.size(); ++row) selected[row] = wasSelected.count(rows[row]) > 0;
+        }
+        m_list->SetRows(std::move(rows));
+        SelectRows(*m_list, selected);
+        if (m_list->HasSelection())
+            m_list->EnsureRowVisible(m_list->FirstSelected());
+        else
+            m_list->scrollToTop();
+        // Fewer rows still fit the columns they had; keeping the widths also
+        // keeps the columns from moving at every key.
+        if (!narrower) SizeColumns();
+    }
     SetItemCountPane();
-    SizeColumns();
     emit filterTextChanged(m_filter->Text());
+}
+
+std::vector<CPasswordItem*> CKestrelleView::ProfileItems() const {
+    std::vector<CPasswordItem*> items;
+    if (CKestrelleDoc* document = GetDocument()) {
+        items.reserve(static_cast<std::size_t>(std::max(m_itemCount, 0)));
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext) items.push_back(item);
+    }
+    return items;
+}
+
+ItemSearchIndex& CKestrelleView::SearchIndex() {
+    if (!m_searchIndex) m_searchIndex = std::make_unique<ItemSearchIndex>(ProfileItems());
+    return *m_searchIndex;
+}
+
+std::vector<std::uint32_t> CKestrelleView::RowPositions() {
+    const std::vector<CPasswordItem*>& rows = m_list->RowItems();
+    if (m_rowPositions.size() == rows.size()) return m_rowPositions;
+    const std::vector<CPasswordItem*> items = m_searchIndex ? m_searchIndex->Items() : ProfileItems();
+    std::vector<std::uint32_t> positions(rows.size());
+    if (rows == items) {
+        std::iota(positions.begin(), positions.end(), 0U);  // every item, in the profile's order
+    } else {
+        std::unordered_map<const CPasswordItem*, std::uint32_t> positionOf;
+        positionOf.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) positionOf.emplace(items[i], static_cast<std::uint32_t>(i));
+        for (std::size_t row = 0; row < rows.size(); ++row) positions[row] = positionOf.at(rows[row]);
+    }
+    m_rowPositions = positions;
+    return positions;
+}
+
+std::vector<std::uint32_t> CKestrelleView::SortedPositions() {
+    if (m_sortedPositions.empty() && !m_sortedItems.empty()) {
+        // The rows of the last sort, when it had every item.
+        const std::vector<CPasswordItem*>& items = SearchIndex().Items();
+        std::unordered_map<const CPasswordItem*, std::uint32_t> positionOf;
+        positionOf.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) positionOf.emplace(items[i], static_cast<std::uint32_t>(i));
+        for (const CPasswordItem* item : m_sortedItems) m_sortedPositions.push_back(positionOf.at(item));
+    }
+    m_sortedItems.clear();
+    if (m_sortedPositions.empty()) {
+        const ItemSearchIndex& index = SearchIndex();
+        m_sortedPositions.resize(index.Size());
+        std::iota(m_sortedPositions.begin(), m_sortedPositions.end(), 0U);
+        const int order = m_nSortOrder;
+        std::stable_sort(m_sortedPositions.begin(), m_sortedPositions.end(),
+                         [&index, order](std::uint32_t a, std::uint32_t b) {
+                             return kestrelle::CompareItemsForSort(index.Item(a), index.Item(b), order) < 0;
+                         });
+    }
+    return m_sortedPositions;
 }
 
 bool CKestrelleView::FocusFirstRow() {
