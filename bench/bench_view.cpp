@@ -81,15 +81,20 @@ struct FilterKey {
     const char* before;
     const char* after;
     bool sorted;
+    bool afterRefill = false;  // the first key since the profile changed: the texts are folded first
 };
 // Typing "abc" one key at a time, then Backspace: the first key looks at
 // every item (nearly all pass "a"), the next ones only at the rows left;
 // Backspace brings items back, so it looks at every item again (and sorts
 // what passes when the rows were sorted).
 constexpr FilterKey kFilterKeys[] = {
-    {"a", "", "a", false},       {"ab", "a", "ab", false},
-    {"abc", "ab", "abc", false}, {"backspace", "abc", "ab", false},
-    {"a-sorted", "", "a", true}, {"backspace-sorted", "abc", "ab", true},
+    {"a-first", "", "a", false, true},
+    {"a", "", "a", false},
+    {"ab", "a", "ab", false},
+    {"abc", "ab", "abc", false},
+    {"backspace", "abc", "ab", false},
+    {"a-sorted", "", "a", true},
+    {"backspace-sorted", "abc", "ab", true},
 };
 
 void FilterOneKey(benchmark::State& state, int items, FilterKey key) {
@@ -101,6 +106,7 @@ void FilterOneKey(benchmark::State& state, int items, FilterKey key) {
         state.PauseTiming();
         window.view->SetFilterText(QString());
         window.view->SetFilterText(before);
+        if (key.afterRefill) window.view->OnUpdate(nullptr, 0);
         state.ResumeTiming();
         window.view->SetFilterText(after);
     }

@@ -34,11 +34,20 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 // Appends FoldText(stored) to out without a copy in between.
 void AppendFolded(std::string& out, std::string_view stored) {
-    if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        // Plain ASCII, nearly every text: only a-z change.
-        for (char c : stored) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-        return;
+    // Plain ASCII, nearly every text: copied whole, then a-z put in upper
+    // case in place (a loop the compiler turns into vector instructions).
+    const std::size_t at = out.size();
+    out.append(stored);
+    unsigned char seen = 0;
+    for (std::size_t i = at; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        seen = static_cast<unsigned char>(seen | c);
+        out[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
     }
+    if (seen < 0x80) return;
+    // Else decoded as the list shows it, each code point in upper case.
+    SecureZero(out.data() + at, out.size() - at);
+    out.resize(at);
     std::u32string decoded = DecodeStoredText(stored);
     for (char32_t c : decoded) AppendUtf8(out, ToUpperCase(c));
     SecureZero(decoded.data(), decoded.size() * sizeof(char32_t));

@@ -254,22 +254,24 @@ void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {
     m_rowPositions.clear();
     m_sortedPositions.clear();
     m_sortedItems.clear();
-    std::vector<CPasswordItem*> rows;
-    std::uint32_t items = 0;
+    m_profileItems.clear();
     if (CKestrelleDoc* document = GetDocument()) {
-        if (m_filter->IsEmpty())
-            rows.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++items) {
-            if (m_filter->IsEmpty()) {
-                rows.push_back(item);
-            } else if (m_filter->Matches(*item)) {
-                rows.push_back(item);
-                m_rowPositions.push_back(items);
-            }
+        m_profileItems.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
+            m_profileItems.push_back(item);
+    }
+    std::vector<CPasswordItem*> rows;
+    if (m_filter->IsEmpty()) {
+        // Row i is item i: the positions are made when needed.
+        rows = m_profileItems;
+    } else {
+        for (std::size_t i = 0; i < m_profileItems.size(); ++i) {
+            if (!m_filter->Matches(*m_profileItems[i])) continue;
+            rows.push_back(m_profileItems[i]);
+            m_rowPositions.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    // Unfiltered, row i is item i: the positions are made when needed.
-    m_itemCount = static_cast<int>(items);
+    m_itemCount = static_cast<int>(m_profileItems.size());
     m_rowsSorted = false;
     m_list->SetRows(std::move(rows));
 

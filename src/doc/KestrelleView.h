@@ -159,9 +159,11 @@ private:
     int m_itemCount = 0;
     // Sorted since the last refill (a refill puts rows in profile order).
     bool m_rowsSorted = false;
+    // Every item of the profile at the last refill, in its order.
+    std::vector<CPasswordItem*> m_profileItems;
     // For the keys typed in the search field, built at the first one after
     // a refill and dropped (wiped) at the next refill or with the view: the
-    // profile's items in its order with their searchable texts,
+    // items' searchable texts, in the same order,
     std::unique_ptr<kestrelle::ItemSearchIndex> m_searchIndex;
     // the position in it of each row's item (empty: not known, after a sort),
     std::vector<std::uint32_t> m_rowPositions;
@@ -169,7 +171,6 @@ private:
     // needed; until then, the rows of a sort of the whole profile).
     std::vector<std::uint32_t> m_sortedPositions;
     std::vector<CPasswordItem*> m_sortedItems;
-    std::vector<CPasswordItem*> ProfileItems() const;
     kestrelle::ItemSearchIndex& SearchIndex();
     std::vector<std::uint32_t> RowPositions();
     std::vector<std::uint32_t> SortedPositions();

@@ -102,24 +102,15 @@ void CKestrelleView::SetFilterText(const QString& text) {
     emit filterTextChanged(m_filter->Text());
 }
 
-std::vector<CPasswordItem*> CKestrelleView::ProfileItems() const {
-    std::vector<CPasswordItem*> items;
-    if (CKestrelleDoc* document = GetDocument()) {
-        items.reserve(static_cast<std::size_t>(std::max(m_itemCount, 0)));
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext) items.push_back(item);
-    }
-    return items;
-}
-
 ItemSearchIndex& CKestrelleView::SearchIndex() {
-    if (!m_searchIndex) m_searchIndex = std::make_unique<ItemSearchIndex>(ProfileItems());
+    if (!m_searchIndex) m_searchIndex = std::make_unique<ItemSearchIndex>(m_profileItems);
     return *m_searchIndex;
 }
 
 std::vector<std::uint32_t> CKestrelleView::RowPositions() {
     const std::vector<CPasswordItem*>& rows = m_list->RowItems();
     if (m_rowPositions.size() == rows.size()) return m_rowPositions;
-    const std::vector<CPasswordItem*> items = m_searchIndex ? m_searchIndex->Items() : ProfileItems();
+    const std::vector<CPasswordItem*>& items = m_profileItems;
     std::vector<std::uint32_t> positions(rows.size());
     if (rows == items) {
         std::iota(positions.begin(), positions.end(), 0U);  // every item, in the profile's order
@@ -136,7 +127,7 @@ std::vector<std::uint32_t> CKestrelleView::RowPositions() {
 std::vector<std::uint32_t> CKestrelleView::SortedPositions() {
     if (m_sortedPositions.empty() && !m_sortedItems.empty()) {
         // The rows of the last sort, when it had every item.
-        const std::vector<CPasswordItem*>& items = SearchIndex().Items();
+        const std::vector<CPasswordItem*>& items = m_profileItems;
         std::unordered_map<const CPasswordItem*, std::uint32_t> positionOf;
         positionOf.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) positionOf.emplace(items[i], static_cast<std::uint32_t>(i));
