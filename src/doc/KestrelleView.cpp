@@ -353,8 +353,9 @@ void CKestrelleView::SetSortOrder(int order) {
         // Unfiltered, the rows are the whole profile in the sort's order: the
         // search field brings rows back in it without sorting again.
         if (m_filter->IsEmpty()) m_sortedItems = m_list->RowItems();
-    } else
+    } else {
         OnUpdate(nullptr, 0);  // back to the profile's order
+    }
 }
 
 void CKestrelleView::OnColumnClick(int column) {

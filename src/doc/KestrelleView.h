@@ -104,8 +104,6 @@ public:
     // lets through; empty shows every item.
     void SetFilterText(const QString& text);
     QString FilterText() const;
-    // The profile's items at the last refill, shown or not.
-    int ItemCount() const { return m_itemCount; }
     // The item-count pane: "%d Items", or "12 of 10000 Items" while the
     // filter hides some.
     static QString ItemCountText(int shown, int total);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QToolBar>
 
 #include "doc/KestrelleView.h"
 #include "platform/CommandActions.h"
@@ -53,6 +54,8 @@ CItemSearchField* CItemSearchField::Of(QWidget* mainWindow) {
 
 void CItemSearchField::Activate() {
     if (!isEnabled()) return;
+    // With the toolbar hidden (View > Toolbar), Ctrl+E brings it back.
+    if (auto* bar = qobject_cast<QToolBar*>(parentWidget()); bar && bar->isHidden()) bar->show();
     setFocus(Qt::ShortcutFocusReason);
     selectAll();
 }

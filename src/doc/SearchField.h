@@ -22,7 +22,8 @@ class CItemSearchField : public QLineEdit {
 public:
     explicit CItemSearchField(platform::CMainFrameBase* frame, QWidget* parent = nullptr);
 
-    // Ctrl+E: the focus here, the text selected so that typing replaces it.
+    // Ctrl+E: the focus here (its toolbar shown if it was hidden), the text
+    // selected so that typing replaces it.
     void Activate();
     // The search field of a main window, if it has one.
     static CItemSearchField* Of(QWidget* mainWindow);

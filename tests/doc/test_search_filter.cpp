@@ -244,6 +244,12 @@ private slots:
         QVERIFY(m_world->Frame()->OnCommand(ID_EDIT_SEARCH));
         QCOMPARE(m_world->Frame()->focusWidget(), m_field);
         QCOMPARE(m_field->selectedText(), QString("bank"));
+        // A hidden toolbar comes back with the field.
+        m_view->List()->setFocus();
+        m_field->parentWidget()->hide();
+        QVERIFY(m_world->Frame()->OnCommand(ID_EDIT_SEARCH));
+        QVERIFY(m_field->isVisible());
+        QCOMPARE(m_world->Frame()->focusWidget(), m_field);
 
         m_world->CloseAll();
         QVERIFY(!m_world->Frame()->QueryCommand(ID_EDIT_SEARCH).IsEnabled());
