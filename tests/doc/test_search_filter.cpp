@@ -140,6 +140,18 @@ private slots:
             QCOMPARE(QString::fromUtf8(m_view->List()->ItemOfRow(row)->m_szDescription.c_str()), rows[row]);
     }
 
+    // A text stored in the older 8-bit encoding (not UTF-8) is found as Find
+    // finds it: decoded as the list shows it, then compared in upper case.
+    void findsTextsStoredInTheOlderEncoding() {
+        AddItems(m_document, {{"Caf\xe9 Noir", "", "", "", "na\xefve"}});
+        Type(QString::fromUtf8("CAFÉ"));
+        QCOMPARE(Rows(m_view), QStringList({QString::fromUtf8("Café Noir")}));
+        Type(QString::fromUtf8("naÏve café"));
+        QCOMPARE(Rows(m_view), QStringList({QString::fromUtf8("Café Noir")}));
+        Type(QString::fromUtf8("cafe"));
+        QCOMPARE(Rows(m_view), QStringList());
+    }
+
     // Keys that add to the text narrow the rows shown, keys that take away
     // bring items back: every step shows what the text alone would.
     void eachKeyShowsWhatItsTextWould() {
