@@ -1,6 +1,7 @@
 // The profile window on the offscreen platform: the view's refill, an A-Z
-// sort (also with every row selected), Find Next with no match and opening a
-// saved profile, from OK on the password to the filled list, over 10,000 and
+// sort (also with every row selected), Find Next with no match, a key typed
+// in the search field (each compared with the refill) and opening a saved
+// profile, from OK on the password to the filled list, over 10,000 and
 // 100,000 rows.
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,47 @@ void FindNextNoMatch(benchmark::State& state, int items) {
         benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One key in the search field: the filter goes from before to after (as the
+// field sets it, on each key), on rows in profile order or sorted A-Z.
+struct FilterKey {
+    const char* name;
+    const char* before;
+    const char* after;
+    bool sorted;
+    bool afterRefill = false;  // the first key since the profile changed: the texts are folded first
+};
+// Typing "abc" one key at a time, then Backspace: the first key looks at
+// every item (nearly all pass "a"), the next ones only at the rows left;
+// Backspace brings items back, so it looks at every item again (and sorts
+// what passes when the rows were sorted).
+constexpr FilterKey kFilterKeys[] = {
+    {"a-first", "", "a", false, true},
+    {"a", "", "a", false},
+    {"ab", "a", "ab", false},
+    {"abc", "ab", "abc", false},
+    {"backspace", "abc", "ab", false},
+    {"a-sorted", "", "a", true},
+    {"backspace-sorted", "abc", "ab", true},
+};
+
+void FilterOneKey(benchmark::State& state, int items, FilterKey key) {
+    Window window(items);
+    if (!window.view) return state.SkipWithError("no profile window");
+    if (key.sorted) window.view->SetSortOrder(1);
+    const QString before = QString::fromLatin1(key.before), after = QString::fromLatin1(key.after);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.view->SetFilterText(QString());
+        window.view->SetFilterText(before);
+        if (key.afterRefill) window.view->OnUpdate(nullptr, 0);
+        state.ResumeTiming();
+        window.view->SetFilterText(after);
+    }
+    state.counters["shown"] = window.view->List()->RowCount();
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void OpenProfile(benchmark::State& state, int items) {
     auto world = std::make_unique<DocFixture>();
     const QString path = world->PathOf(QStringLiteral("bench.KSF"));
@@ -103,6 +145,13 @@ void RegisterAll() {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("view/find-next-no-match/" + n).c_str(), FindNextNoMatch, items)
             ->Unit(benchmark::kMillisecond);
+        for (const FilterKey& key : kFilterKeys) {
+            const std::string name = "view/filter-key-" + std::string(key.name) + "/" + n;
+            benchmark::RegisterBenchmark(name.c_str(), FilterOneKey, items, key)->Unit(benchmark::kMillisecond);
+            kestrelle::bench::AddComparison("search field, key " + std::string(key.name) + ", " + n + " items", name,
+                                            "view/refill/" + n, kestrelle::bench::RatioKind::kTime,
+                                            "under 50 ms a key at 100000");
+        }
         benchmark::RegisterBenchmark(("view/open-profile/" + n).c_str(), OpenProfile, items)
             ->Unit(benchmark::kMillisecond);
     }

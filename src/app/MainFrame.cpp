@@ -32,6 +32,7 @@
 
 #include "app/AdminPassword.h"
 #include "app/KestrelleApp.h"
+#include "app/SearchField.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/AppContext.h"
@@ -169,6 +170,13 @@ const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
           QT_TRANSLATE_NOOP("Commands", "Toggle StatusBar")},
          [](CMainFrame& f) { f.statusBar()->setVisible(f.statusBar()->isHidden()); },
          [](CMainFrame& f) { return Checked(!f.statusBar()->isHidden()); }},
+        {{ID_EDIT_SEARCH, QT_TRANSLATE_NOOP("Commands", "&Search\tCtrl+E"), "Ctrl+E",
+          QT_TRANSLATE_NOOP("Commands", "Show only the items that contain the words typed in the search field"),
+          QT_TRANSLATE_NOOP("Commands", "Search")},
+         [](CMainFrame& f) {
+             if (auto* field = kestrelle::CItemSearchField::Of(&f)) field->Activate();
+         },
+         [](CMainFrame& f) { return Enabled(f.ActiveView() != nullptr); }},
         {{ID_RESTORE_MAIN_WINDOW, QT_TRANSLATE_NOOP("Commands", "&Restore Main Window"), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Restore Main Window"), QT_TRANSLATE_NOOP("Commands", "Restore")},
          [](CMainFrame& f) { f.OnRestoreMainWindow(); }},
@@ -312,10 +320,14 @@ bool CMainFrame::Create() {
     // The arrow beside Password to Clipboard: the profile menu's Edit > Copy.
     if (QToolButton* button = ToolbarButton(ID_ITEM_PASSWORD_TO_CLIPBOARD)) {
         if (QMenu* menu = m_actions->BuildPopupMenu(IDR_KESTRELLE_TYPE, {1, 1}, button)) {
-                    button->setMenu(menu);
+            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+            button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
+    // After the buttons, the field that filters the active profile window.
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(new kestrelle::CItemSearchField(this, m_toolBar));
     BuildStatusBar();
     FillRecentFiles();
     UpdateCommandStates();

@@ -15,6 +15,7 @@
 #include "doc/FindHistory.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemCompare.h"
+#include "doc/ItemFilter.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/ListCommands.h"
@@ -61,7 +62,10 @@ bool kestrelle::CViewSettings::ShowPasswords() const {
 void kestrelle::CViewSettings::SetShowPasswords(bool shown) { CUserSettings().setValue(kShowPasswordsKey, shown); }
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
-    : QWidget(parent), m_list(new CItemList(this)), m_settings(settings) {
+    : QWidget(parent),
+      m_list(new CItemList(this)),
+      m_settings(settings),
+      m_filter(std::make_unique<kestrelle::ItemFilter>()) {
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -227,6 +231,7 @@ MenuEntry CKestrelleView::EditMenu() {
              kMenuSeparator,
              {ID_EDIT_FIND},
              {ID_EDIT_FIND_NEXT},
+             {ID_EDIT_SEARCH},
              kMenuSeparator,
              {ID_ITEM_GOTO}}};
 }
@@ -258,16 +263,35 @@ void CKestrelleView::OnInitialUpdate() {
 void CKestrelleView::OnUpdate() {
     const int selected = m_list->FirstSelected();
 
-    std::vector<CPasswordItem*> rows;
+    // The items may have changed: what the search field made of them goes.
+    m_searchIndex.reset();
+    m_rowPositions.clear();
+    m_sortedPositions.clear();
+    m_sortedItems.clear();
+    m_profileItems.clear();
     if (CKestrelleDoc* document = GetDocument()) {
-        rows.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext) rows.push_back(item);
+        m_profileItems.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
+            m_profileItems.push_back(item);
     }
+    std::vector<CPasswordItem*> rows;
+    if (m_filter->IsEmpty()) {
+        // Row i is item i: the positions are made when needed.
+        rows = m_profileItems;
+    } else {
+        for (std::size_t i = 0; i < m_profileItems.size(); ++i) {
+            if (!m_filter->Matches(*m_profileItems[i])) continue;
+            rows.push_back(m_profileItems[i]);
+            m_rowPositions.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    m_itemCount = static_cast<int>(m_profileItems.size());
+    m_rowsSorted = false;
     m_list->SetRows(std::move(rows));
 
     if (selected >= 0) m_list->SetRowSelected(selected, true);  // nothing when beyond the last row
     m_list->EnsureRowVisible(m_list->FirstSelected());
-    SetItemCountPane(m_list->RowCount());
+    SetItemCountPane();
     SizeColumns();
 }
 
@@ -307,24 +331,34 @@ bool CKestrelleView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CKestrelleView::SetItemCountPane(int count) {
-    QString text = LoadResString(IDS_ITEM_COUNT);
-    emit itemCountChanged(text.replace(QStringLiteral("%d"), QString::number(count)));
+QString CKestrelleView::ItemCountText(int shown, int total) {
+    if (shown < total) return tr("%1 of %2 Items").arg(shown).arg(total);
+    return LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), QString::number(shown));
 }
+
+void CKestrelleView::SetItemCountPane() { emit itemCountChanged(ItemCountText(m_list->RowCount(), m_itemCount)); }
 
 void CKestrelleView::OnActivateView(bool activate, CKestrelleView* activatedView, CKestrelleView* deactivatedView) {
     if (activate && activatedView)
-        activatedView->SetItemCountPane(activatedView->m_list->RowCount());
+        activatedView->SetItemCountPane();
     else if (!activate && activatedView == deactivatedView)
         emit itemCountChanged(QStringLiteral(" "));
 }
 
 void CKestrelleView::SetSortOrder(int order) {
     m_nSortOrder = order;
-    if (m_nSortOrder != 0)
+    m_rowsSorted = m_nSortOrder != 0;
+    m_sortedPositions.clear();
+    m_sortedItems.clear();
+    if (m_nSortOrder != 0) {
         m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
-    else
+        m_rowPositions.clear();  // the rows moved
+        // Unfiltered, the rows are the whole profile in the sort's order: the
+        // search field brings rows back in it without sorting again.
+        if (m_filter->IsEmpty()) m_sortedItems = m_list->RowItems();
+    } else {
         OnUpdate();  // back to the profile's order
+    }
 }
 
 void CKestrelleView::OnColumnClick(int column) {

@@ -11,9 +11,18 @@
 //
 // Other code reaches rows through List() (row numbers, selection, the item of
 // a row); see CItemList.
+//
+// The search field's filter: each view keeps its own text, and only the
+// items that pass it (ItemFilter) are rows at all, so every command that
+// works on rows works on the visible ones. Refills keep it; a change of the
+// text keeps the rows' order (sorted rows stay sorted) and the selected
+// items that are still shown.
 #include <QFont>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QWidget>
 #include "platform/CommandActions.h"
@@ -24,6 +33,8 @@ class CFindHistory;
 
 namespace kestrelle {
 class CItemList;
+class ItemFilter;
+class ItemSearchIndex;
 struct FindResult;
 struct SettingsRecord;
 
@@ -100,6 +111,17 @@ public:
     // Gives this view a new display font.
     void ApplyFont(const QFont& font);
 
+    // The search field's text for this view: rows only for the items it
+    // lets through; empty shows every item.
+    void SetFilterText(const QString& text);
+    QString FilterText() const;
+    // The item-count pane: "%d Items", or "12 of 10000 Items" while the
+    // filter hides some.
+    static QString ItemCountText(int shown, int total);
+    // Down or Enter in the search field: the first row alone selected and
+    // the focus in the list (nothing when there are no rows).
+    bool FocusFirstRow();
+
     // The item commands.
     void OnAdd();
     void OnModify();
@@ -132,6 +154,7 @@ signals:
     void itemCountChanged(const QString& text);
     // A message for the status bar (empty: back to the idle text).
     void statusMessage(const QString& text);
+    void filterTextChanged(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,7 +162,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void SetItemCountPane(int count);
+    void SetItemCountPane();
     // Every change of the profile ends so: modified, retitled, all views refilled.
     void ChangeTail();
     CPasswordItem* FirstSelectedItem() const;
@@ -157,4 +180,23 @@ private:
     QPointer<kestrelle::CViewSettings> m_settings;
     bool m_shownOnce = false;
     QPointer<CKestrelleDoc> m_document;
+    std::unique_ptr<kestrelle::ItemFilter> m_filter;
+    int m_itemCount = 0;
+    // Sorted since the last refill (a refill puts rows in profile order).
+    bool m_rowsSorted = false;
+    // Every item of the profile at the last refill, in its order.
+    std::vector<CPasswordItem*> m_profileItems;
+    // For the keys typed in the search field, built at the first one after
+    // a refill and dropped (wiped) at the next refill or with the view: the
+    // items' searchable texts, in the same order,
+    std::unique_ptr<kestrelle::ItemSearchIndex> m_searchIndex;
+    // the position in it of each row's item (empty: not known, after a sort),
+    std::vector<std::uint32_t> m_rowPositions;
+    // and, while sorted, every position in the sort's order (empty until
+    // needed; until then, the rows of a sort of the whole profile).
+    std::vector<std::uint32_t> m_sortedPositions;
+    std::vector<CPasswordItem*> m_sortedItems;
+    kestrelle::ItemSearchIndex& SearchIndex();
+    std::vector<std::uint32_t> RowPositions();
+    std::vector<std::uint32_t> SortedPositions();
 };

@@ -1,7 +1,8 @@
 // No secret left behind: a profile is made, saved, closed and opened again,
 // its password and its items are copied to the clipboard, the items pasted,
-// the password report shown,
-// its first item edited and OKed, the profile is saved and closed and
+// the password report shown, its first item edited and OKed, its items
+// filtered through the search field's index (which holds their texts in
+// upper case), the profile is saved and closed and
 // another owner takes the clipboard. Then the process's whole memory is read
 // and no marker text of the profile (item texts, master password) may be
 // anywhere in it, in any encoding (MemoryScan.h).
@@ -29,12 +30,23 @@
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
+#include "store/FindMatch.h"
 #include "store/SecureMemory.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 using namespace memory_scan;
+
+namespace {
+// The marker as the search field's index keeps it: in upper case.
+Marker UpperCaseOf(const Marker& marker) {
+    Marker upper{marker.name + " in upper case", {}};
+    for (char32_t masked : marker.maskedPoints)
+        upper.maskedPoints.push_back(kestrelle::ToUpperCase(masked ^ kMask) ^ kMask);
+    return upper;
+}
+}  // namespace
 
 class TestSecretsAfterClose : public QObject {
     Q_OBJECT
@@ -71,6 +83,9 @@ private slots:
         std::vector<Needle> needles;
         for (const Marker& m : markers)
             for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        // The four texts the search field searches.
+        for (std::size_t searched : {0, 1, 3, 4})
+            for (Needle& n : NeedlesOf(UpperCaseOf(markers[searched]))) needles.push_back(std::move(n));
         {
             DocFixture world;
             CUserSettings().setValue("Settings/ClipboardSeconds", 0);
@@ -98,6 +113,11 @@ private slots:
             QVERIFY(document);
             CKestrelleView* view = world.ActiveView();
             QVERIFY(view);
+            QCOMPARE(view->List()->RowCount(), 2);
+            // The search field's index of the texts, made and used.
+            view->SetFilterText(QStringLiteral("plain"));
+            QCOMPARE(view->List()->RowCount(), 1);
+            view->SetFilterText(QString());
             QCOMPARE(view->List()->RowCount(), 2);
             for (int row = 0; row < 2; ++row) {
                 view->List()->SetAllSelected(false);
@@ -134,6 +154,9 @@ private slots:
             });
             QVERIFY(world.Frame()->OnCommand(ID_ITEM_MODIFY));
             QVERIFY(edited);
+            // Made again from the edited items, and left to go with the window.
+            view->SetFilterText(QStringLiteral("no such text"));
+            QCOMPARE(view->List()->RowCount(), 0);
             QVERIFY(document->DoFileSave());
             world.CloseAll();
             QVERIFY(world.Documents().empty());

@@ -1,0 +1,83 @@
+#pragma once
+// ItemFilter: which items the search field lets through into a profile
+// window's rows.
+//
+// The typed text is split on white space into words; an item passes when
+// every word occurs in its description, user name, program path or URL, or
+// additional information (each word in any of the four, compared as Find
+// compares without case sensitivity: in Unicode upper case). The password is
+// never searched. A text without words lets every item through.
+//
+// ItemSearchIndex: the same four fields of a whole profile made ready for
+// many searches in a row (one per key typed).
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CPasswordItem;
+
+namespace kestrelle {
+
+class TextFinder;
+
+class ItemFilter {
+public:
+    explicit ItemFilter(const QString& text = QString());
+    ~ItemFilter();
+    ItemFilter(const ItemFilter&) = delete;
+    ItemFilter& operator=(const ItemFilter&) = delete;
+
+    const QString& Text() const { return m_text; }
+    // No words: every item passes.
+    bool IsEmpty() const { return m_words.empty(); }
+    bool Matches(const CPasswordItem& item) const;
+    // Whether every word occurs in folded, a text in FoldText's form.
+    bool MatchesFolded(std::string_view folded) const;
+    // True when every item this filter passes also passes wider: each word of
+    // wider lies inside one of this filter's words ("ab" after "a", "ab c"
+    // after "b"). The rows wider let through then hold all of this filter's,
+    // so a key that adds to the text only has to look at those rows.
+    bool Narrows(const ItemFilter& wider) const;
+
+private:
+    QString m_text;
+    std::vector<std::string> m_words;   // as stored texts are: UTF-8
+    std::vector<std::string> m_folded;  // the same in FoldText's form
+    // One prepared finder per word, in m_words' order.
+    std::vector<std::unique_ptr<TextFinder>> m_finders;
+};
+
+// A stored text as the filter compares it: decoded as the list shows it,
+// each code point in upper case, written as UTF-8. One text occurs in
+// another, case aside, exactly when its folded form occurs in the other's.
+std::string FoldText(std::string_view stored);
+
+// The searchable fields of items, folded once and laid side by side in one
+// block, so that a key typed searches that block instead of decoding and
+// visiting every item's four texts. It holds what the items say: it is
+// wiped when it goes, and must go before the items change.
+class ItemSearchIndex {
+public:
+    explicit ItemSearchIndex(std::vector<CPasswordItem*> items);
+    ~ItemSearchIndex();
+    ItemSearchIndex(const ItemSearchIndex&) = delete;
+    ItemSearchIndex& operator=(const ItemSearchIndex&) = delete;
+
+    std::size_t Size() const { return m_items.size(); }
+    CPasswordItem* Item(std::size_t i) const { return m_items[i]; }
+    const std::vector<CPasswordItem*>& Items() const { return m_items; }
+    bool Matches(std::size_t i, const ItemFilter& filter) const {
+        return filter.MatchesFolded(std::string_view(m_text.data() + m_start[i], m_start[i + 1] - m_start[i]));
+    }
+
+private:
+    std::vector<CPasswordItem*> m_items;
+    // Item i's folded fields, each followed by a NUL (no word holds one).
+    std::string m_text;
+    std::vector<std::size_t> m_start;  // item i at m_start[i] up to m_start[i + 1]
+};
+
+}  // namespace kestrelle
