@@ -69,6 +69,8 @@ public:
     int ColumnCount() const;
     // The width column 0 needs to show every row's text in full.
     int FittedWidth(int column);
+    // Drops the texts measured by FittedWidth (a locked profile keeps none).
+    void ForgetTexts() { m_widths = {}; }
     // The width of the header text of a column with its margins.
     int HeaderWidth(int column) const;
     int ClientWidth() const;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "doc/LockedImage.h"
+#include "doc/Locking.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
@@ -12,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Document.h"
+#include "platform/Frames.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -180,6 +183,7 @@ bool CKestrelleDoc::WriteTo(kestrelle::CByteStream& out, QString& error) {
 }
 
 bool CKestrelleDoc::OnSaveDocument(const QString& path) {
+    if (IsLocked() && !kestrelle::AskUnlockToSave(*this)) return false;
     if (m_loadReport.SaveLeavesOut() && !m_leaveOutAgreed) {
         const QString question =
             LoadResString(IDS_SAVE_LEAVES_OUT)
@@ -189,6 +193,29 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
         m_leaveOutAgreed = true;
     }
     return CDocumentBase::OnSaveDocument(path);
+}
+
+bool CKestrelleDoc::IsLocked() const { return m_lockedImage && m_lockedImage->IsSealed(); }
+
+bool CKestrelleDoc::Lock() {
+    if (IsLocked()) return true;
+    if (IsClosing()) return false;
+    m_lockedImage = std::make_unique<kestrelle::CLockedImage>();
+    if (!m_lockedImage->Seal(m_profile, [this] { emit lockChanged(true); })) {
+        m_lockedImage.reset();
+        return false;
+    }
+    if (auto* main = CMainFrameBase::Instance()) main->UpdateCommandStates();
+    return true;
+}
+
+bool CKestrelleDoc::Unlock(const kestrelle::SecretText& password) {
+    if (!IsLocked()) return true;
+    if (!m_lockedImage->Open(m_profile, password.CStr())) return false;
+    m_lockedImage.reset();
+    emit lockChanged(false);
+    if (auto* main = CMainFrameBase::Instance()) main->UpdateCommandStates();
+    return true;
 }
 
 void CKestrelleDoc::OnSetMasterPassword() {

@@ -11,11 +11,16 @@
 // SetModifiedFlag(true), SetTitle(profile name), then emits itemsChanged,
 // which every view of the document follows.
 #include <QString>
+#include <memory>
 
 #include "platform/CommandActions.h"
 #include "platform/Document.h"
 #include "store/PasswordProfile.h"
 #include "store/SecretText.h"
+
+namespace kestrelle {
+class CLockedImage;
+}
 
 class CKestrelleDoc : public kestrelle::platform::CDocumentBase {
     Q_OBJECT
@@ -26,7 +31,8 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
     // Asks first when the save would leave out what the open could not read
-    // (once agreed, not again for this document); No saves nothing.
+    // (once agreed, not again for this document); No saves nothing. A
+    // locked profile asks its master password first (AskUnlockToSave).
     bool OnSaveDocument(const QString& path) override;
     bool ReadFrom(kestrelle::CByteStream& in, QString& error) override;
     bool WriteTo(kestrelle::CByteStream& out, QString& error) override;
@@ -34,6 +40,14 @@ public:
 
     // The profile name as it is shown (stored bytes read as text).
     QString ProfileNameText() const;
+
+    // Locking (LockedImage.h): the profile sealed into memory as a save
+    // would write it, its items and digest wiped; title, path and the
+    // modified flag stay. Lock is false when the profile could not be
+    // written (it stays open); Unlock is false for a wrong password.
+    bool IsLocked() const;
+    bool Lock();
+    bool Unlock(const kestrelle::SecretText& password);
 
     void OnSetMasterPassword();
     void OnSetProfileName();
@@ -49,6 +63,9 @@ public:
 signals:
     // Items were added, removed or changed.
     void itemsChanged();
+    // Locked: sent before the items are freed (views let go of them);
+    // unlocked: sent once they are back.
+    void lockChanged(bool locked);
 
 private:
     // Says what the open found, when there was anything to say.
@@ -57,4 +74,5 @@ private:
     static bool AcceptEmptyPassword(const kestrelle::SecretText& password);
     // The user agreed to a save that leaves unreadable parts out.
     bool m_leaveOutAgreed = false;
+    std::unique_ptr<kestrelle::CLockedImage> m_lockedImage;
 };

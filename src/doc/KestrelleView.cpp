@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -17,6 +18,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/ListCommands.h"
+#include "doc/Locking.h"
 #include "doc/PrintCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
@@ -79,6 +81,60 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
     connect(m_list, &CItemList::listDoubleClicked, this, &CKestrelleView::OnDoubleClick);
     connect(m_list, &CItemList::contextMenuAt, this, &CKestrelleView::OnContextMenu);
     connect(m_list, &CItemList::selectionChangedByAnyone, this, &CKestrelleView::CommandStateChanged);
+}
+
+kestrelle::CLockPanel* CKestrelleView::LockPanel() const { return m_lockPanel.data(); }
+
+void CKestrelleView::OnLockChanged(bool locked) {
+    CKestrelleDoc* document = GetDocument();
+    if (!document) return;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    if (locked) {
+        if (m_lockPanel) return;
+        // The rows point at the items about to be freed: they go first, and
+        // so do the texts the list measured.
+        m_lockedRows = std::make_unique<kestrelle::RowLayout>(kestrelle::RowLayout::Of(*m_list, document->m_profile));
+        m_list->SetRows({});
+        m_list->ForgetTexts();
+        m_list->hide();
+        m_lockPanel = new kestrelle::CLockPanel(document->ProfileNameText(), this);
+        connect(m_lockPanel, &kestrelle::CLockPanel::unlockRequested, this, &CKestrelleView::OnUnlockRequested);
+        layout()->addWidget(m_lockPanel);
+        m_lockPanel->show();
+        setFocusProxy(m_lockPanel);
+        SetItemCountPane(0);
+        if (hadFocus) m_lockPanel->PasswordEdit()->setFocus(Qt::OtherFocusReason);
+    } else {
+        if (!m_lockPanel) return;
+        delete m_lockPanel.data();
+        setFocusProxy(m_list);
+        m_list->show();
+        OnUpdate(nullptr, 0);
+        if (m_lockedRows) m_lockedRows->RestoreTo(*m_list, document->m_profile);
+        m_lockedRows.reset();
+        SetItemCountPane(m_list->RowCount());
+        if (hadFocus) m_list->setFocus(Qt::OtherFocusReason);
+    }
+    CommandStateChanged();
+}
+
+void CKestrelleView::OnUnlockRequested() {
+    CKestrelleDoc* document = GetDocument();
+    if (!document || !m_lockPanel) return;
+    const kestrelle::SecretText password = m_lockPanel->TakePassword();
+    // Right: every window of the profile follows the document's signal.
+    if (!document->Unlock(password) && m_lockPanel) m_lockPanel->ShowWrongPassword();
+}
+
+void CKestrelleView::ShowUnlockField() {
+    if (!m_lockPanel) return;
+    if (CChildFrameBase* frame = GetParentFrame()) {
+        if (frame->isMinimized()) frame->showNormal();
+        if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    }
+    window()->raise();
+    window()->activateWindow();
+    m_lockPanel->PasswordEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 CKestrelleView::~CKestrelleView() {
@@ -229,9 +285,13 @@ void CKestrelleView::ShowFound(const kestrelle::FindResult& result) {
 }
 
 void CKestrelleView::OnInitialUpdate() {
-    if (CKestrelleDoc* document = GetDocument())
+    if (CKestrelleDoc* document = GetDocument()) {
         connect(document, &CKestrelleDoc::itemsChanged, this, [this] { OnUpdate(nullptr, 0); });
+        connect(document, &CKestrelleDoc::lockChanged, this, &CKestrelleView::OnLockChanged);
+    }
     CViewBase::OnInitialUpdate();
+    // A new window on a locked profile (Window > New Window) starts locked.
+    if (CKestrelleDoc* document = GetDocument(); document && document->IsLocked()) OnLockChanged(true);
 }
 
 void CKestrelleView::OnUpdate(CViewBase* /*sender*/, long /*hint*/) {

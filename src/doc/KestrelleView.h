@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "platform/CommandActions.h"
 #include "platform/View.h"
@@ -22,7 +23,9 @@ class CFindHistory;
 
 namespace kestrelle {
 class CItemList;
+class CLockPanel;
 struct FindResult;
+struct RowLayout;
 struct SettingsRecord;
 
 // What every profile window shares, owned by the application: the settings
@@ -89,6 +92,13 @@ public:
     // Gives this view a new display font.
     void ApplyFont(const QFont& font);
 
+    // While the profile is locked the list makes way for the unlock panel
+    // (Locking.h); an unlock puts the rows, selection and scroll position back.
+    kestrelle::CLockPanel* LockPanel() const;
+    void OnLockChanged(bool locked);
+    // Brings this window forward with the unlock field focused.
+    void ShowUnlockField();
+
     // The item commands.
     void OnAdd();
     void OnModify();
@@ -128,4 +138,7 @@ private:
     kestrelle::CItemList* m_list;
     QPointer<kestrelle::CViewSettings> m_settings;
     bool m_shownOnce = false;
+    QPointer<kestrelle::CLockPanel> m_lockPanel;
+    std::unique_ptr<kestrelle::RowLayout> m_lockedRows;
+    void OnUnlockRequested();
 };

@@ -7,6 +7,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/Locking.h"
 #include "platform/Document.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
@@ -41,8 +42,11 @@ DocFixture::DocFixture() {
                             [] { return new CChildFrameBase; }, [this] { return new CKestrelleView(m_viewSettings); }});
     m_frame = std::make_unique<CMainFrameBase>();
     CMainFrameBase::Config config;
-    for (auto owner : {Bind(CKestrelleDoc::Commands()), Bind(CKestrelleView::Commands())})
-        config.commands.insert(config.commands.end(), owner.begin(), owner.end());
+    // As in the program, what needs the items is greyed for a locked profile.
+    for (auto owner :
+         {Bind(CDocumentBase::Commands()), Bind(CKestrelleDoc::Commands()), Bind(CKestrelleView::Commands())})
+        for (CommandBinding& binding : kestrelle::GreyedWhileLocked(std::move(owner)))
+            config.commands.push_back(std::move(binding));
     // A menu bar in both states, as in the program (a bar coming and going
     // would move the list), with the profile window's Edit menu at its place.
     const MenuEntry file{0, "&File", {{ID_FILE_CLOSE}, {ID_FILE_SAVE}, {ID_FILE_SAVE_AS}}};
