@@ -10,6 +10,7 @@
 #include "app/KestrelleApp.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/Locking.h"
 #include "platform/FrameworkIds.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
@@ -32,6 +33,7 @@ MenuEntry FilePopup(std::vector<MenuEntry> profileEntries) {
                                    kMenuSeparator,
                                    {ID_FILE_MRU_FILE1},
                                    kMenuSeparator,
+                                   {ID_FILE_LOCK},
                                    {ID_APP_PREFERENCES},
                                    kMenuSeparator,
                                    {ID_APP_EXIT}});
@@ -56,6 +58,11 @@ const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
         {{ID_RESTORE_MAIN_WINDOW, QT_TRANSLATE_NOOP("Commands", "&Restore Main Window"), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Restore Main Window"), QT_TRANSLATE_NOOP("Commands", "Restore")},
          [](CMainFrame& f) { f.OnRestoreMainWindow(); }},
+        {{ID_FILE_LOCK, QT_TRANSLATE_NOOP("Commands", "&Lock All Profiles\tCtrl+L"), "Ctrl+L",
+          QT_TRANSLATE_NOOP("Commands", "Lock every open profile until its master password is entered again"),
+          QT_TRANSLATE_NOOP("Commands", "Lock All Profiles"), "lock"},
+         [](CMainFrame& f) { f.m_locker.LockAll(); },
+         [](CMainFrame&) { return Enabled(kestrelle::CProfileLocker::AnyProfileUnlocked()); }},
         // Keys that do nothing by design: they are bound, so they reach no list, and stay greyed.
         {{ID_EDIT_UNDO, nullptr, "Ctrl+Z;Alt+Backspace", QT_TRANSLATE_NOOP("Commands", "Undo the last action"),
           QT_TRANSLATE_NOOP("Commands", "Undo")}},
@@ -90,7 +97,7 @@ const std::map<int, std::vector<MenuEntry>>& CMainFrame::Menus() {
           Popup(QT_TRANSLATE_NOOP("Commands", "&Window"),
                 {{ID_WINDOW_NEW}, {ID_WINDOW_CASCADE}, {ID_WINDOW_TILE}, {ID_WINDOW_ARRANGE}}),
           HelpPopup()}},
-        {IDR_TRAY_MENU, {Popup("Tray", {{ID_RESTORE_MAIN_WINDOW}})}},
+        {IDR_TRAY_MENU, {Popup("Tray", {{ID_RESTORE_MAIN_WINDOW}, {ID_FILE_LOCK}})}},
     };
     return menus;
 }
@@ -110,6 +117,8 @@ const std::vector<int>& CMainFrame::ToolbarCommands() {
         0,
         ID_FILE_PRINT,
         0,
+        ID_FILE_LOCK,
+        0,
         ID_HELP_INDEX,
         ID_APP_EXIT,
     };
@@ -122,6 +131,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CMainFrameBase(parent), m_trayIcon(IDR
     resize(960, 680);
     m_trayIcon.SetNotificationWnd(this);
     connect(&m_hotKeys, &CHotKeyService::hotKeyPressed, this, &CMainFrame::OnHotKey);
+    connect(&m_lockTriggers, &kestrelle::app::CLockTriggers::lockNow, &m_locker, &kestrelle::CProfileLocker::LockAll);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -130,8 +140,11 @@ bool CMainFrame::Create() {
     Config config;
     config.menuId = IDR_MAINFRAME;
     config.menus = Menus();
-    for (auto owner : {Bind(CKestrelleApp::Commands()), Bind(CKestrelleDoc::Commands()),
-                       Bind(CKestrelleView::Commands()), Bind(Commands())})
+    // What needs a profile's items is greyed while it is locked (Save and
+    // Save As of the document base too, declared again here).
+    for (auto owner : {Bind(CKestrelleApp::Commands()), kestrelle::GreyedWhileLocked(Bind(CDocumentBase::Commands())),
+                       kestrelle::GreyedWhileLocked(Bind(CKestrelleDoc::Commands())),
+                       kestrelle::GreyedWhileLocked(Bind(CKestrelleView::Commands())), Bind(Commands())})
         config.commands.insert(config.commands.end(), owner.begin(), owner.end());
     config.toolbar = ToolbarCommands();
     config.indicators = {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -169,6 +182,7 @@ void CMainFrame::MinimizeToTray() {
     // The minimised flag stays set while hidden; restoring clears it, so a
     // maximised window comes back maximised.
     hide();
+    m_lockTriggers.HiddenToTray();
 }
 
 void CMainFrame::OnRestoreMainWindow() {
@@ -197,7 +211,14 @@ void CMainFrame::OnHotKey(int id) {
     switch (id) {
     case HOTKEY_COPY_PASSWORD:
     case HOTKEY_COPY_USER_NAME:
-        if (CViewBase* view = ActiveView())
+        // A locked profile copies nothing: its window comes forward to be unlocked.
+        if (auto* locked = qobject_cast<CKestrelleView*>(ActiveView());
+            locked && locked->GetDocument() && locked->GetDocument()->IsLocked()) {
+            QTimer::singleShot(0, this, [this, view = QPointer<CKestrelleView>(locked)] {
+                if (isHidden() || isMinimized()) OnRestoreMainWindow();
+                if (view && isVisible()) view->ShowUnlockField();
+            });
+        } else if (CViewBase* view = ActiveView())
             view->PostCommand(id == HOTKEY_COPY_PASSWORD ? ID_ITEM_PASSWORD_TO_CLIPBOARD
                                                          : ID_ITEM_USERNAME_TO_CLIPBOARD);
         break;
@@ -227,4 +248,6 @@ void CMainFrame::OnInstanceRequest(int shellCommand, const QString& fileName) {
     // the window to the front.
     if (shellCommand < 0 || shellCommand > 3) return;
     if (CKestrelleApp* app = CKestrelleApp::Instance()) app->ProcessShellCommand(shellCommand, fileName);
+    // A locked profile asked for again waits with its unlock field ready.
+    if (auto* view = qobject_cast<CKestrelleView*>(ActiveView())) view->ShowUnlockField();
 }

@@ -11,12 +11,16 @@
 // (tray menu, tray double-click, the show/hide hotkey, a second start) asks
 // the admin password first when protection is on. The global hotkeys 0 and 1
 // copy the password or user name of the active profile window's first
-// selected item, also while the window is hidden.
+// selected item, also while the window is hidden; while that profile is
+// locked they copy nothing and bring its window forward to be unlocked.
+// Lock All Profiles (Ctrl+L, also in the tray menu) locks every open profile.
 #include <QString>
 #include <map>
 #include <vector>
 
+#include "app/LockTriggers.h"
 #include "app/TrayIcon.h"
+#include "doc/ProfileLocker.h"
 #include "platform/Frames.h"
 #include "platform/HotKeys.h"
 
@@ -47,6 +51,11 @@ public:
     void OnInstanceRequest(int shellCommand, const QString& fileName);
 
     CTrayIcon& TrayIcon() { return m_trayIcon; }
+    // ID_FILE_LOCK and every other reason to lock.
+    kestrelle::CProfileLocker& Locker() { return m_locker; }
+    // The reasons to lock (idle, screen lock, sleep, hidden to the tray),
+    // started by the application once it runs as the instance.
+    kestrelle::app::CLockTriggers& LockTriggers() { return m_lockTriggers; }
     // The global hotkeys of this window; they end with it.
     kestrelle::platform::CHotKeyService& HotKeys() { return m_hotKeys; }
     // Hidden in the tray (not merely minimised).
@@ -58,6 +67,8 @@ protected:
 private:
     CTrayIcon m_trayIcon;
     kestrelle::platform::CHotKeyService m_hotKeys;
+    kestrelle::CProfileLocker m_locker;
+    kestrelle::app::CLockTriggers m_lockTriggers;
     // Restore is asking the admin password: a second request waits for it.
     bool m_restoring = false;
 };

@@ -77,6 +77,7 @@ inline constexpr int ID_VIEW_FONT = 32795;
 inline constexpr int ID_RESTORE_MAIN_WINDOW = 32796;
 inline constexpr int ID_ITEM_USERNAME_TO_CLIPBOARD = 32797;
 inline constexpr int ID_FILE_EXPORT = 32798;
+inline constexpr int ID_FILE_LOCK = 32799;  // File > "&Lock All Profiles\tCtrl+L"
 
 // ---- status bar panes ----
 inline constexpr int ID_SEPARATOR = platform::ids::kPaneSeparator;  // the message pane
