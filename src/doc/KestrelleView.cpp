@@ -102,11 +102,16 @@ void CKestrelleView::OnLockChanged(bool locked) {
         layout()->addWidget(m_lockPanel);
         m_lockPanel->show();
         setFocusProxy(m_lockPanel);
-        SetItemCountPane(0);
+        SetItemCountPane(0);  // empty while locked
         if (hadFocus) m_lockPanel->PasswordEdit()->setFocus(Qt::OtherFocusReason);
     } else {
         if (!m_lockPanel) return;
-        delete m_lockPanel.data();
+        // The unlock may come from the panel's own button or field: it goes
+        // once their event is over.
+        kestrelle::CLockPanel* panel = m_lockPanel;
+        m_lockPanel = nullptr;
+        panel->hide();
+        panel->deleteLater();
         setFocusProxy(m_list);
         m_list->show();
         OnUpdate(nullptr, 0);
@@ -353,7 +358,8 @@ void CKestrelleView::SetItemCountPane(int count) {
     if (pane < 0) return;
     QString text = LoadResString(IDS_ITEM_COUNT);
     text.replace(QStringLiteral("%d"), QString::number(count));
-    frame->SetPaneText(pane, text);
+    // A locked profile has no items to count until it is unlocked.
+    frame->SetPaneText(pane, m_lockPanel ? QString() : text);
 }
 
 void CKestrelleView::OnActivateView(bool activate, CViewBase* activatedView, CViewBase* deactivatedView) {

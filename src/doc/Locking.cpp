@@ -104,6 +104,7 @@ CLockPanel::CLockPanel(const QString& profileName, QWidget* parent) : QWidget(pa
     m_editPassword->setAccessibleName(tr("Master password"));
     QLabel* fieldLabel = pages::TextLabel(tr("&Master password:"), m_editPassword);
     fieldLabel->setWordWrap(false);
+    fieldLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_btnUnlock = new QPushButton(tr("Unlock"));
     m_btnUnlock->setObjectName(QStringLiteral("lockUnlock"));
     m_btnUnlock->setAutoDefault(false);

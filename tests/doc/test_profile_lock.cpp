@@ -153,7 +153,10 @@ private slots:
         QCOMPARE(view->LockPanel()->MessageLabel()->text(), QStringLiteral("The master password is wrong."));
         QVERIFY(view->LockPanel()->PasswordEdit()->text().isEmpty());
 
-        UnlockInWindow(view, QStringLiteral("right horse"));
+        // Enter in the field unlocks as the button does (the panel goes once
+        // the key's event is over).
+        view->LockPanel()->PasswordEdit()->setText(QStringLiteral("right horse"));
+        QTest::keyClick(view->LockPanel()->PasswordEdit(), Qt::Key_Return);
         QVERIFY(!document->IsLocked());
         QVERIFY(!view->LockPanel());
         QVERIFY(view->List()->isVisible());

@@ -56,8 +56,10 @@ private slots:
             QVERIFY(made);
             std::string texts[5];
             for (int i = 0; i < 5; ++i) texts[i] = Utf8Of(markers[static_cast<size_t>(i)]);
-            AddItems(made, {{texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str()},
-                            {"plain", "someone", "pw"}});
+            // Last, so that it is the last row drawn.
+            AddItems(made,
+                     {{"plain", "someone", "pw"},
+                      {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str()}});
             for (std::string& t : texts) kestrelle::SecureClear(t);
             QVERIFY(world.SaveAs(made, path));
             world.CloseAll();
@@ -68,7 +70,9 @@ private slots:
         QVERIFY(document);
         CKestrelleView* view = world.ActiveView();
         QVERIFY(view);
-        view->List()->SetRowSelected(0, true);
+        view->List()->SetRowSelected(1, true);
+        // Drawn as the user sees it (the style keeps what it drew last).
+        view->grab();
         QVERIFY(world.Frame()->OnCommand(ID_EDIT_COPY));
         QVERIFY(world.Frame()->OnCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD));
         QVERIFY(QApplication::clipboard()->mimeData()->hasText());
@@ -101,7 +105,7 @@ private slots:
         emit view->LockPanel()->unlockRequested();
         QVERIFY(!document->IsLocked());
         QCOMPARE(view->List()->RowCount(), 2);
-        QCOMPARE(SelectedRows(view), QList<int>({0}));
+        QCOMPARE(SelectedRows(view), QList<int>({1}));
     }
 };
 
