@@ -103,7 +103,11 @@ void CKestrelleView::OnLockChanged(bool locked) {
         m_lockPanel->show();
         setFocusProxy(m_lockPanel);
         SetItemCountPane(0);  // empty while locked
-        if (hadFocus) m_lockPanel->PasswordEdit()->setFocus(Qt::OtherFocusReason);
+        // The active profile window waits with its field ready, also when
+        // the program is in the background (it gets the focus on return).
+        CChildFrameBase* frame = GetParentFrame();
+        const bool activeWindow = frame && frame->mdiArea() && frame->mdiArea()->currentSubWindow() == frame;
+        if (hadFocus || activeWindow) m_lockPanel->PasswordEdit()->setFocus(Qt::OtherFocusReason);
     } else {
         if (!m_lockPanel) return;
         // The unlock may come from the panel's own button or field: it goes

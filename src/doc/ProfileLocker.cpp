@@ -41,7 +41,10 @@ bool CProfileLocker::AnyProfileUnlocked() {
 
 bool CProfileLocker::CancelOpenDialogs() {
     bool cancelled = false;
-    while (QWidget* popup = QApplication::activePopupWidget()) {
+    // Nested popups (a submenu) close one by one; one that stays is left.
+    for (int nested = 0; nested < 8; ++nested) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) break;
         popup->close();
         cancelled = true;
     }
