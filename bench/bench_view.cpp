@@ -106,7 +106,7 @@ void FilterOneKey(benchmark::State& state, int items, FilterKey key) {
         state.PauseTiming();
         window.view->SetFilterText(QString());
         window.view->SetFilterText(before);
-        if (key.afterRefill) window.view->OnUpdate(nullptr, 0);
+        if (key.afterRefill) window.view->OnUpdate();
         state.ResumeTiming();
         window.view->SetFilterText(after);
     }

@@ -50,8 +50,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # One package name a line, versions and alternatives dropped.
 names=$(sed 's/ *([^)]*)//g; s/ *|[^,]*//g; s/, */\n/g' <<<"$depends")
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6dbus6 libxcb1 \
-  libxcb-keysyms1 qt6-qpa-plugins libqt6svg6 libzxcvbn0 shared-mime-info desktop-file-utils xdg-utils; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libxcb1 \
+  libxcb-keysyms1 libxcb-screensaver0 libqt6dbus6 qt6-qpa-plugins libqt6svg6 libzxcvbn0 shared-mime-info \
+  desktop-file-utils xdg-utils; do
   grep -q -x -F "$package" <<<"$names" || fault "Depends does not name $package: $depends"
 done
 

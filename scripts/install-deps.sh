@@ -9,8 +9,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # window system layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
-  # (xcb also serves kestrelle-cli clip's X11 clipboard)
-  libxcb1-dev libxcb-keysyms1-dev
+  # (xcb also serves kestrelle-cli clip's X11 clipboard; its screen saver
+  # extension tells how long the session has been idle, to lock profiles)
+  libxcb1-dev libxcb-keysyms1-dev libxcb-screensaver0-dev
   # password strength for kestrelle-cli analyze
   libzxcvbn-dev
   fonts-dejavu-core
@@ -20,6 +21,8 @@ packages=(
   # tests and test-only oracles
   libgtest-dev libgmock-dev libcrypto++-dev libssl-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
+  # a private session bus and a screen-lock signal on it for the lock tests
+  dbus-daemon dbus-bin
   # the shells whose completion of kestrelle-cli is run in the tests
   zsh fish
   # the CLI tests read the csv export back with Python's csv module

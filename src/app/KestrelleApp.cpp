@@ -99,8 +99,10 @@ const std::vector<Command<CKestrelleApp>>& CKestrelleApp::Commands() {
                         {{ID_APP_PREFERENCES, QT_TRANSLATE_NOOP("Commands", "Preferences...")},
                          [](CKestrelleApp& a) {
                              kestrelle::RunPreferences(a.m_settings, a.m_mainFrame.get(),
-                                                       a.m_mainFrame ? &a.m_mainFrame->HotKeys() : nullptr,
-                                                       [&a] { a.ApplyDisplayFont(); });
+                                                       a.m_mainFrame ? &a.m_mainFrame->HotKeys() : nullptr, [&a] {
+                                                           a.ApplyDisplayFont();
+                                                           if (a.m_mainFrame) a.m_mainFrame->LockTriggers().Reload();
+                                                       });
                          }},
                         {{ID_HELP_INDEX, QT_TRANSLATE_NOOP("Commands", "&Help\tF1"), "F1",
                           QT_TRANSLATE_NOOP("Commands", "Help"), QT_TRANSLATE_NOOP("Commands", "Help"), "help"},
@@ -253,6 +255,8 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     }
     // Not handed over: this run is an instance of its own.
     m_ranAsInstance = true;
+    // Idle, screen lock, sleep and the tray lock every profile from here on.
+    m_mainFrame->LockTriggers().Start();
 
     if (commandLine.m_bBoot) {
         m_mainFrame->MinimizeToTray();

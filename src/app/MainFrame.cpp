@@ -35,6 +35,7 @@
 #include "app/SearchField.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/Locking.h"
 #include "platform/AppContext.h"
 #include "platform/Clipboard.h"
 #include "platform/FrameworkIds.h"
@@ -96,6 +97,7 @@ MenuEntry FilePopup(std::vector<MenuEntry> profileEntries) {
                                    kMenuSeparator,
                                    {ID_FILE_MRU_FILE1},
                                    kMenuSeparator,
+                                   {ID_FILE_LOCK},
                                    {ID_APP_PREFERENCES},
                                    kMenuSeparator,
                                    {ID_APP_EXIT}});
@@ -180,6 +182,11 @@ const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
         {{ID_RESTORE_MAIN_WINDOW, QT_TRANSLATE_NOOP("Commands", "&Restore Main Window"), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Restore Main Window"), QT_TRANSLATE_NOOP("Commands", "Restore")},
          [](CMainFrame& f) { f.OnRestoreMainWindow(); }},
+        {{ID_FILE_LOCK, QT_TRANSLATE_NOOP("Commands", "&Lock All Profiles\tCtrl+L"), "Ctrl+L",
+          QT_TRANSLATE_NOOP("Commands", "Lock every open profile until its master password is entered again"),
+          QT_TRANSLATE_NOOP("Commands", "Lock All Profiles"), "lock"},
+         [](CMainFrame& f) { f.m_locker.LockAll(); },
+         [](CMainFrame& f) { return Enabled(f.m_locker.AnyProfileUnlocked()); }},
         // Keys that do nothing by design: they are bound, so they reach no list, and stay greyed.
         {{ID_EDIT_UNDO, nullptr, "Ctrl+Z;Alt+Backspace", QT_TRANSLATE_NOOP("Commands", "Undo the last action"),
           QT_TRANSLATE_NOOP("Commands", "Undo")}},
@@ -216,7 +223,7 @@ const std::map<int, std::vector<MenuEntry>>& CMainFrame::Menus() {
           Popup(QT_TRANSLATE_NOOP("Commands", "&Window"),
                 {{ID_WINDOW_NEW}, {ID_WINDOW_CASCADE}, {ID_WINDOW_TILE}, {ID_WINDOW_ARRANGE}}),
           HelpPopup()}},
-        {IDR_TRAY_MENU, {Popup("Tray", {{ID_RESTORE_MAIN_WINDOW}})}},
+        {IDR_TRAY_MENU, {Popup("Tray", {{ID_RESTORE_MAIN_WINDOW}, {ID_FILE_LOCK}})}},
     };
     return menus;
 }
@@ -236,6 +243,8 @@ const std::vector<int>& CMainFrame::ToolbarCommands() {
         0,
         ID_FILE_PRINT,
         0,
+        ID_FILE_LOCK,
+        0,
         ID_HELP_INDEX,
         ID_APP_EXIT,
     };
@@ -243,7 +252,11 @@ const std::vector<int>& CMainFrame::ToolbarCommands() {
 }
 
 CMainFrame::CMainFrame(CKestrelleApp* app, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_actions(new CCommandActions(this)), m_trayIcon(IDR_TRAY_MENU) {
+    : QMainWindow(parent),
+      m_app(app),
+      m_actions(new CCommandActions(this)),
+      m_trayIcon(IDR_TRAY_MENU),
+      m_locker(app ? &app->Profiles() : nullptr) {
     SetMainWindow(this);
     setWindowTitle(LoadResString(IDS_MAINFRAME_TITLE));
     setWindowIcon(LoadResIcon(IDI_APPLICATION_ICON));
@@ -290,6 +303,7 @@ CMainFrame::CMainFrame(CKestrelleApp* app, QWidget* parent)
     });
     // Key releases keep the lock indicators current (a lock key has no signal).
     qApp->installEventFilter(this);
+    connect(&m_lockTriggers, &kestrelle::app::CLockTriggers::lockNow, &m_locker, &kestrelle::CProfileLocker::LockAll);
 }
 
 CMainFrame::~CMainFrame() {
@@ -309,8 +323,9 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Create() {
     m_programTitle = windowTitle();
-    for (auto owner : {Bind(CKestrelleApp::Commands()), Bind(CKestrelleDoc::Commands()),
-                       Bind(CKestrelleView::Commands()), Bind(Commands())})
+    // What needs a profile's items is greyed while it is locked.
+    for (auto owner : {Bind(CKestrelleApp::Commands()), kestrelle::GreyedWhileLocked(Bind(CKestrelleDoc::Commands())),
+                       kestrelle::GreyedWhileLocked(Bind(CKestrelleView::Commands())), Bind(Commands())})
         m_actions->Declare(owner);
     m_actions->SetMenus(Menus());
     const bool complete = m_actions->Menu(IDR_MAINFRAME) != nullptr;
@@ -839,6 +854,7 @@ void CMainFrame::MinimizeToTray() {
     // The minimised flag stays set while hidden; restoring clears it, so a
     // maximised window comes back maximised.
     hide();
+    m_lockTriggers.HiddenToTray();
 }
 
 void CMainFrame::OnRestoreMainWindow() {
@@ -866,9 +882,17 @@ void CMainFrame::OnHotKey(int id) {
     switch (id) {
     case HOTKEY_COPY_PASSWORD:
     case HOTKEY_COPY_USER_NAME:
-        if (CKestrelleView* view = ActiveView())
+        // A locked profile copies nothing: its window comes forward to be unlocked.
+        if (CKestrelleView* locked = ActiveView();
+            locked && locked->GetDocument() && locked->GetDocument()->IsLocked()) {
+            QTimer::singleShot(0, this, [this, view = QPointer<CKestrelleView>(locked)] {
+                if (isHidden() || isMinimized()) OnRestoreMainWindow();
+                if (view && isVisible()) view->ShowUnlockField();
+            });
+        } else if (CKestrelleView* view = ActiveView()) {
             PostCommand(id == HOTKEY_COPY_PASSWORD ? ID_ITEM_PASSWORD_TO_CLIPBOARD : ID_ITEM_USERNAME_TO_CLIPBOARD,
                         view);
+        }
         break;
     case HOTKEY_SHOW_HIDE:
         if (isVisible() && !isMinimized())
@@ -896,4 +920,6 @@ void CMainFrame::OnInstanceRequest(int shellCommand, const QString& fileName) {
     // the window to the front.
     if (shellCommand < 0 || shellCommand > 3) return;
     if (m_app) m_app->ProcessShellCommand(shellCommand, fileName);
+    // A locked profile asked for again waits with its unlock field ready.
+    if (CKestrelleView* view = ActiveView()) view->ShowUnlockField();
 }

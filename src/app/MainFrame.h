@@ -32,14 +32,18 @@
 // (tray menu, tray double-click, the show/hide hotkey, a second start) asks
 // the admin password first when protection is on. The global hotkeys 0 and 1
 // copy the password or user name of the active profile window's first
-// selected item, also while the window is hidden.
+// selected item, also while the window is hidden; while that profile is
+// locked they copy nothing and bring its window forward to be unlocked.
+// Lock All Profiles (Ctrl+L, also in the tray menu) locks every open profile.
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <map>
 #include <vector>
 
+#include "app/LockTriggers.h"
 #include "app/TrayIcon.h"
+#include "doc/ProfileLocker.h"
 #include "platform/CommandActions.h"
 #include "platform/HotKeys.h"
 
@@ -131,6 +135,11 @@ public:
     // What a second start asked for: its shell command and file name.
     void OnInstanceRequest(int shellCommand, const QString& fileName);
     CTrayIcon& TrayIcon() { return m_trayIcon; }
+    // ID_FILE_LOCK and every other reason to lock.
+    kestrelle::CProfileLocker& Locker() { return m_locker; }
+    // The reasons to lock (idle, screen lock, sleep, hidden to the tray),
+    // started by the application once it runs as the instance.
+    kestrelle::app::CLockTriggers& LockTriggers() { return m_lockTriggers; }
     // The global hotkeys of this window; they end with it.
     kestrelle::platform::CHotKeyService& HotKeys() { return m_hotKeys; }
     // Hidden in the tray (not merely minimised).
@@ -186,6 +195,8 @@ private:
     bool m_shownOnce = false;
     CTrayIcon m_trayIcon;
     kestrelle::platform::CHotKeyService m_hotKeys;
+    kestrelle::CProfileLocker m_locker;
+    kestrelle::app::CLockTriggers m_lockTriggers;
     // Restore is asking the admin password: a second request waits for it.
     bool m_restoring = false;
 };

@@ -8,6 +8,7 @@
 #include "app/AppSettings.h"
 #include "app/DesktopEntry.h"
 #include "app/FileTypeRegistration.h"
+#include "app/LockTriggers.h"
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
@@ -49,6 +50,11 @@ void CopyIn(const CAppSettings& settings, platform::CHotKeyService* hotKeys, CKe
     DecodeHotKey(settings.m_wHotKeyCopyPassword, page.m_wKeyCopyPassword, page.m_wModCopyPassword);
     DecodeHotKey(settings.m_wHotKeyCopyUserName, page.m_wKeyCopyUserName, page.m_wModCopyUserName);
     page.m_nClipboardSeconds = platform::ClipboardClearSeconds();
+    const app::LockOptions lock = app::LockOptions::Read();
+    page.m_nLockIdleMinutes = lock.idleMinutes;
+    page.m_bLockOnScreenLock = CheckValue(lock.onScreenLock);
+    page.m_bLockOnSleep = CheckValue(lock.onSleep);
+    page.m_bLockOnHide = CheckValue(lock.onHide);
     // The page says which hotkeys do not work now.
     std::vector<int> idle;
     if (hotKeys && hotKeys->IsAvailable()) {
@@ -159,6 +165,9 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
 
     CopyOut(configPage, settings);
     StoreClipboardSeconds(configPage.m_nClipboardSeconds);
+    app::LockOptions{configPage.m_nLockIdleMinutes, configPage.m_bLockOnScreenLock != 0, configPage.m_bLockOnSleep != 0,
+                     configPage.m_bLockOnHide != 0}
+        .Write();
     settings.SaveToRegistry();
     std::vector<int> failedIds;
     settings.RegisterHotKeys(hotKeys, &failedIds);

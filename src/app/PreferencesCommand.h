@@ -22,7 +22,8 @@ void ConnectMaintenance(CKestrelleMP& page);
 
 // Shows the sheet over parent. On OK the page's values go into settings,
 // which are saved, the hotkeys are registered again with hotKeys (the main
-// window's), the clipboard delay is stored and applyFont runs; then one
+// window's), the clipboard delay and the lock options (LockTriggers.h) are
+// stored and applyFont runs; then one
 // warning names every hotkey another program holds. Anything but OK changes
 // nothing. Returns true on OK.
 bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeyService* hotKeys,

@@ -1,12 +1,15 @@
 #include "doc/ItemList.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <vector>
@@ -180,6 +183,22 @@ void CItemList::EnsureRowVisible(int row) {
 void CItemList::SortRows(CompareFn cmp, int param) {
     m_model->SortRows(cmp, param);
     m_runsKnown = false;
+}
+
+void CItemList::ForgetTexts() {
+    m_widths = {};
+    // The delegate keeps the values it last fetched from the model (the
+    // cell's text among them): a new one holds none.
+    QAbstractItemDelegate* used = itemDelegate();
+    setItemDelegate(new RowFocusDelegate(this));
+    delete used;
+    // Qt's common style keeps a copy of the last cell it laid out, text and
+    // all, until it lays out another: an empty cell takes its place.
+    QStyleOptionViewItem blank;
+    blank.initFrom(viewport());
+    blank.features = QStyleOptionViewItem::HasDisplay;
+    for (QStyle* laidOutBy : {style(), QApplication::style()})
+        if (laidOutBy) laidOutBy->subElementRect(QStyle::SE_ItemViewItemText, &blank, this);
 }
 
 int CItemList::FittedWidth(int column) {

@@ -69,6 +69,10 @@ public:
     int ColumnCount() const;
     // The width column 0 needs to show every row's text in full.
     int FittedWidth(int column);
+    // Drops every copy of a row's text the list or its style still holds:
+    // the texts measured by FittedWidth and the style's last laid-out cell
+    // (a locked profile keeps none).
+    void ForgetTexts();
     // The width of the header text of a column with its margins.
     int HeaderWidth(int column) const;
     int ClientWidth() const;

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "doc/KestrelleView.h"
+#include "doc/LockedImage.h"
+#include "doc/Locking.h"
 #include "doc/ProfileList.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
@@ -288,6 +290,7 @@ bool CKestrelleDoc::WriteTo(kestrelle::CByteStream& out, QString& error) {
 }
 
 bool CKestrelleDoc::OnSaveDocument(const QString& path) {
+    if (IsLocked() && !kestrelle::AskUnlockToSave(*this)) return false;
     if (m_loadReport.SaveLeavesOut() && !m_leaveOutAgreed) {
         const QString question =
             LoadResString(IDS_SAVE_LEAVES_OUT)
@@ -328,6 +331,30 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
     }
     m_savedIdentity = identity;
     SetModifiedFlag(false);
+    return true;
+}
+
+bool CKestrelleDoc::IsLocked() const { return m_lockedImage && m_lockedImage->IsSealed(); }
+
+bool CKestrelleDoc::Lock() {
+    if (IsLocked()) return true;
+    if (IsClosing()) return false;
+    m_lockedImage = std::make_unique<kestrelle::CLockedImage>();
+    if (!m_lockedImage->Seal(m_profile, [this] { emit lockChanged(true); })) {
+        m_lockedImage.reset();
+        return false;
+    }
+    // The commands' states follow the lock.
+    if (m_list) m_list->NotifyStateChanged();
+    return true;
+}
+
+bool CKestrelleDoc::Unlock(const kestrelle::SecretText& password) {
+    if (!IsLocked()) return true;
+    if (!m_lockedImage->Open(m_profile, password.CStr())) return false;
+    m_lockedImage.reset();
+    emit lockChanged(false);
+    if (m_list) m_list->NotifyStateChanged();
     return true;
 }
 

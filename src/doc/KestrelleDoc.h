@@ -38,6 +38,7 @@ class QMdiSubWindow;
 class CKestrelleView;
 class CProfileList;
 namespace kestrelle {
+class CLockedImage;
 class ProfileLock;
 }  // namespace kestrelle
 
@@ -62,7 +63,8 @@ public:
     // Writes through an atomic replace; on failure shows the reason with the
     // file name and returns false, leaving the modified flag set. Asks first
     // when the save would leave out what the open could not read (once
-    // agreed, not again for this profile); No saves nothing.
+    // agreed, not again for this profile); No saves nothing. A locked
+    // profile asks its master password first (AskUnlockToSave).
     bool OnSaveDocument(const QString& path);
     // Closes every window of the profile and schedules its deletion.
     void OnCloseDocument();
@@ -117,6 +119,14 @@ public:
     // The profile name as it is shown (stored bytes read as text).
     QString ProfileNameText() const;
 
+    // Locking (LockedImage.h): the profile sealed into memory as a save
+    // would write it, its items and digest wiped; title, path and the
+    // modified flag stay. Lock is false when the profile could not be
+    // written (it stays open); Unlock is false for a wrong password.
+    bool IsLocked() const;
+    bool Lock();
+    bool Unlock(const kestrelle::SecretText& password);
+
     void OnSetMasterPassword();
     void OnSetProfileName();
     static const std::vector<kestrelle::platform::Command<CKestrelleDoc>>& Commands();
@@ -133,6 +143,9 @@ signals:
     void modifiedChanged(bool modified);
     // The profile is closing: its windows are gone, it is off the list.
     void closed();
+    // Locked: sent before the items are freed (views let go of them);
+    // unlocked: sent once they are back.
+    void lockChanged(bool locked);
 
 private:
     // Reads the file through ReadFrom, after the master password proved right.
@@ -160,4 +173,5 @@ private:
     bool m_leaveOutAgreed = false;
     CProfileList* m_list = nullptr;  // the list outlives its profiles
     std::vector<QPointer<CKestrelleView>> m_views;
+    std::unique_ptr<kestrelle::CLockedImage> m_lockedImage;
 };

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/ListCommands.h"
+#include "doc/Locking.h"
 #include "doc/PasswordReport.h"
 #include "doc/PrintCommands.h"
 #include "platform/Dialogs.h"
@@ -85,6 +87,69 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
     connect(m_list, &CItemList::listDoubleClicked, this, &CKestrelleView::OnDoubleClick);
     connect(m_list, &CItemList::contextMenuAt, this, &CKestrelleView::OnContextMenu);
     connect(m_list, &CItemList::selectionChangedByAnyone, this, &CKestrelleView::commandStatesChanged);
+}
+
+kestrelle::CLockPanel* CKestrelleView::LockPanel() const { return m_lockPanel.data(); }
+
+void CKestrelleView::OnLockChanged(bool locked) {
+    CKestrelleDoc* document = GetDocument();
+    if (!document) return;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    if (locked) {
+        if (m_lockPanel) return;
+        // The rows point at the items about to be freed: they go first, and
+        // so do the texts the list measured.
+        m_lockedRows = std::make_unique<kestrelle::RowLayout>(kestrelle::RowLayout::Of(*m_list, document->m_profile));
+        m_list->SetRows({});
+        m_list->ForgetTexts();
+        m_list->hide();
+        m_lockPanel = new kestrelle::CLockPanel(document->ProfileNameText(), this);
+        connect(m_lockPanel, &kestrelle::CLockPanel::unlockRequested, this, &CKestrelleView::OnUnlockRequested);
+        layout()->addWidget(m_lockPanel);
+        m_lockPanel->show();
+        setFocusProxy(m_lockPanel);
+        SetItemCountPane();  // empty while locked
+        // The active profile window waits with its field ready, also when
+        // the program is in the background (it gets the focus on return).
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        const bool activeWindow = frame && frame->mdiArea() && frame->mdiArea()->currentSubWindow() == frame;
+        if (hadFocus || activeWindow) m_lockPanel->PasswordEdit()->setFocus(Qt::OtherFocusReason);
+    } else {
+        if (!m_lockPanel) return;
+        // The unlock may come from the panel's own button or field: it goes
+        // once their event is over.
+        kestrelle::CLockPanel* panel = m_lockPanel;
+        m_lockPanel = nullptr;
+        panel->hide();
+        panel->deleteLater();
+        setFocusProxy(m_list);
+        m_list->show();
+        OnUpdate();
+        if (m_lockedRows) m_lockedRows->RestoreTo(*m_list, document->m_profile);
+        m_lockedRows.reset();
+        SetItemCountPane();
+        if (hadFocus) m_list->setFocus(Qt::OtherFocusReason);
+    }
+    emit commandStatesChanged();
+}
+
+void CKestrelleView::OnUnlockRequested() {
+    CKestrelleDoc* document = GetDocument();
+    if (!document || !m_lockPanel) return;
+    const kestrelle::SecretText password = m_lockPanel->TakePassword();
+    // Right: every window of the profile follows the document's signal.
+    if (!document->Unlock(password) && m_lockPanel) m_lockPanel->ShowWrongPassword();
+}
+
+void CKestrelleView::ShowUnlockField() {
+    if (!m_lockPanel) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (frame->isMinimized()) frame->showNormal();
+        if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    }
+    window()->raise();
+    window()->activateWindow();
+    m_lockPanel->PasswordEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 CKestrelleView::~CKestrelleView() {
@@ -255,9 +320,13 @@ void CKestrelleView::ShowFound(const kestrelle::FindResult& result) {
 }
 
 void CKestrelleView::OnInitialUpdate() {
-    if (CKestrelleDoc* document = GetDocument())
+    if (CKestrelleDoc* document = GetDocument()) {
         connect(document, &CKestrelleDoc::itemsChanged, this, &CKestrelleView::OnUpdate);
+        connect(document, &CKestrelleDoc::lockChanged, this, &CKestrelleView::OnLockChanged);
+    }
     OnUpdate();
+    // A new window on a locked profile (Window > New Window) starts locked.
+    if (CKestrelleDoc* document = GetDocument(); document && document->IsLocked()) OnLockChanged(true);
 }
 
 void CKestrelleView::OnUpdate() {
@@ -336,7 +405,10 @@ QString CKestrelleView::ItemCountText(int shown, int total) {
     return LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), QString::number(shown));
 }
 
-void CKestrelleView::SetItemCountPane() { emit itemCountChanged(ItemCountText(m_list->RowCount(), m_itemCount)); }
+void CKestrelleView::SetItemCountPane() {
+    // A locked profile has no items to count until it is unlocked.
+    emit itemCountChanged(m_lockPanel ? QString() : ItemCountText(m_list->RowCount(), m_itemCount));
+}
 
 void CKestrelleView::OnActivateView(bool activate, CKestrelleView* activatedView, CKestrelleView* deactivatedView) {
     if (activate && activatedView)

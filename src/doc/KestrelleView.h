@@ -35,7 +35,9 @@ namespace kestrelle {
 class CItemList;
 class ItemFilter;
 class ItemSearchIndex;
+class CLockPanel;
 struct FindResult;
+struct RowLayout;
 struct SettingsRecord;
 
 // What every profile window shares, owned by the application: the settings
@@ -121,6 +123,12 @@ public:
     // Down or Enter in the search field: the first row alone selected and
     // the focus in the list (nothing when there are no rows).
     bool FocusFirstRow();
+    // While the profile is locked the list makes way for the unlock panel
+    // (Locking.h); an unlock puts the rows, selection and scroll position back.
+    kestrelle::CLockPanel* LockPanel() const;
+    void OnLockChanged(bool locked);
+    // Brings this window forward with the unlock field focused.
+    void ShowUnlockField();
 
     // The item commands.
     void OnAdd();
@@ -199,4 +207,7 @@ private:
     kestrelle::ItemSearchIndex& SearchIndex();
     std::vector<std::uint32_t> RowPositions();
     std::vector<std::uint32_t> SortedPositions();
+    QPointer<kestrelle::CLockPanel> m_lockPanel;
+    std::unique_ptr<kestrelle::RowLayout> m_lockedRows;
+    void OnUnlockRequested();
 };

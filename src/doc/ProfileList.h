@@ -62,6 +62,8 @@ public:
     bool SaveAllModified();
     // Closes every profile without asking.
     void CloseAll();
+    // Something the commands' states depend on changed (a lock).
+    void NotifyStateChanged() { emit stateChanged(); }
     // Retitles every window: one profile's title can change another's.
     void UpdateAllTitles();
 

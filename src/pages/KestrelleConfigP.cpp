@@ -62,6 +62,26 @@ void CKestrelleConfigP::CreateControls() {
     clipboardRow->addWidget(m_spinClipboardSeconds);
     column->addLayout(clipboardRow);
 
+    auto* lockGroup = new QGroupBox(tr("Lock the open profiles"));
+    auto* lockColumn = new QVBoxLayout(lockGroup);
+    auto* idleRow = new QHBoxLayout;
+    m_spinLockIdleMinutes = new QSpinBox;
+    m_spinLockIdleMinutes->setRange(0, kMaxLockIdleMinutes);
+    m_spinLockIdleMinutes->setSuffix(tr(" minutes"));
+    m_spinLockIdleMinutes->setSpecialValueText(tr("Never"));  // 0
+    m_spinLockIdleMinutes->setAccelerated(true);
+    m_spinLockIdleMinutes->setToolTip(
+        tr("Locks every open profile after this long without a key press or a click, in this program or, where\n"
+           "the desktop tells, anywhere in the session. 0 (Never): no lock for being away."));
+    idleRow->addWidget(TextLabel(tr("After this long &without input:"), m_spinLockIdleMinutes), 1);
+    idleRow->addWidget(m_spinLockIdleMinutes);
+    lockColumn->addLayout(idleRow);
+    m_checkLockOnScreenLock = new QCheckBox(tr("When the screen loc&ks."));
+    m_checkLockOnSleep = new QCheckBox(tr("Before the compu&ter sleeps."));
+    m_checkLockOnHide = new QCheckBox(tr("When the window is &hidden in the tray."));
+    for (QCheckBox* box : {m_checkLockOnScreenLock, m_checkLockOnSleep, m_checkLockOnHide}) lockColumn->addWidget(box);
+    column->addWidget(lockGroup);
+
     auto* hotKeys = new QGroupBox(tr("Global hotkeys"));
     auto* grid = new QGridLayout(hotKeys);
     const QString names[] = {tr("Show/Hide window"), tr("Copy Password"), tr("Copy User name")};
@@ -97,24 +117,29 @@ void CKestrelleConfigP::CreateControls() {
     QObject::connect(m_btnSetFont, &QPushButton::clicked, this, [this] { OnSetFont(); });
 }
 
-std::array<std::pair<QCheckBox*, int*>, 6> CKestrelleConfigP::Options() {
+std::array<std::pair<QCheckBox*, int*>, 9> CKestrelleConfigP::Options() {
     return {{{m_checkRunAtBoot, &m_bRunAtBoot},
              {m_checkOpenLastProfile, &m_bOpenLastProfile},
              {m_checkCopyPasswordOnGoTo, &m_bCopyPasswordOnGoTo},
              {m_checkGoToOnCopyPassword, &m_bGoToOnCopyPassword},
              {m_checkClearClipboardOnExit, &m_bClearClipboardOnExit},
-             {m_checkAdminProtect, &m_bAdminProtect}}};
+             {m_checkAdminProtect, &m_bAdminProtect},
+             {m_checkLockOnScreenLock, &m_bLockOnScreenLock},
+             {m_checkLockOnSleep, &m_bLockOnSleep},
+             {m_checkLockOnHide, &m_bLockOnHide}}};
 }
 
 bool CKestrelleConfigP::Save() {
     for (auto [box, value] : Options()) *value = box->isChecked() ? 1 : 0;
     m_nClipboardSeconds = m_spinClipboardSeconds->value();
+    m_nLockIdleMinutes = m_spinLockIdleMinutes->value();
     return true;
 }
 
 void CKestrelleConfigP::Load() {
     for (auto [box, value] : Options()) box->setChecked(*value != 0);
     m_spinClipboardSeconds->setValue(m_nClipboardSeconds);  // kept within 0 .. one day
+    m_spinLockIdleMinutes->setValue(m_nLockIdleMinutes);
     if (m_bAdminProtect == 1) m_btnSetPassword->setEnabled(true);
     const struct {
         CHotKeyEdit* control;

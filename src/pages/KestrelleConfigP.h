@@ -2,8 +2,9 @@
 // CKestrelleConfigP: the Settings page of Preferences. It edits copies of the
 // settings (the Preferences command fills the members before the sheet opens
 // and reads them after OK): the six options, the admin password's digest,
-// the display font, the three hotkeys as key and flags, and the delay after
-// which a copied password is taken off the clipboard.
+// the display font, the three hotkeys as key and flags, the delay after
+// which a copied password is taken off the clipboard, and when the open
+// profiles lock themselves.
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -45,6 +46,14 @@ public:
     std::uint16_t m_wKeyCopyUserName = 0, m_wModCopyUserName = 0;
     // Seconds before a copied password is cleared; 0: never.
     int m_nClipboardSeconds = kestrelle::platform::kDefaultClipboardSeconds;
+    // When the open profiles lock: after this many minutes without input
+    // (0: never), when the screen locks, before the computer sleeps, when
+    // the window is hidden in the tray. Check boxes: 0 off, 1 on.
+    static constexpr int kMaxLockIdleMinutes = 24 * 60;
+    int m_nLockIdleMinutes = 0;
+    int m_bLockOnScreenLock = 1;
+    int m_bLockOnSleep = 1;
+    int m_bLockOnHide = 0;
     // Shown under the hotkeys when the page opens (a hotkey that could not
     // be registered); a refused combination replaces it, a change clears it.
     QString m_strHotKeyNote;
@@ -61,6 +70,10 @@ public:
     QCheckBox* m_checkAdminProtect = nullptr;
     QPushButton* m_btnSetPassword = nullptr;
     QSpinBox* m_spinClipboardSeconds = nullptr;
+    QSpinBox* m_spinLockIdleMinutes = nullptr;
+    QCheckBox* m_checkLockOnScreenLock = nullptr;
+    QCheckBox* m_checkLockOnSleep = nullptr;
+    QCheckBox* m_checkLockOnHide = nullptr;
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyShowHide;
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyPassword;
     QPointer<kestrelle::CHotKeyEdit> m_hotKeyCopyUserName;
@@ -86,5 +99,5 @@ protected:
 
 private:
     // Each check box with its member.
-    std::array<std::pair<QCheckBox*, int*>, 6> Options();
+    std::array<std::pair<QCheckBox*, int*>, 9> Options();
 };

@@ -207,10 +207,12 @@ private slots:
         frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
         QTRY_VERIFY(frame->IsInTray());
 
-        // The tray menu: one bold item, Restore Main Window, which works.
+        // The tray menu: Restore Main Window in bold, which works, then Lock
+        // All Profiles.
         QMenu* menu = frame->TrayIcon().Menu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(1)->data().toInt(), ID_FILE_LOCK);
         QCOMPARE(menu->actions().first()->text(), QString("&Restore Main Window"));
         QCOMPARE(menu->defaultAction(), menu->actions().first());
         frame->UpdateCommandStates();

@@ -17,6 +17,7 @@
 #include "../doc/ProfileTestSupport.h"
 #include "AppTestSupport.h"
 #include "app/KestrelleApp.h"
+#include "app/LockTriggers.h"
 #include "app/MainFrame.h"
 #include "app/PreferencesCommand.h"
 #include "doc/ItemList.h"
@@ -222,6 +223,43 @@ private slots:
         QCOMPARE(ClipboardClearSeconds(), 0);
     }
 
+    // When the profiles lock: shown from the store (the defaults at first),
+    // stored on OK, left alone on Cancel.
+    void lockOptionsGoToTheStoreOnOk() {
+        CAppSettings settings;
+        QVERIFY(Run(settings, [](CPropertySheet& sheet) {
+            CKestrelleConfigP& page = ConfigPage(sheet);
+            QCOMPARE(page.m_spinLockIdleMinutes->value(), 0);
+            QCOMPARE(page.m_spinLockIdleMinutes->text(), QString("Never"));
+            QVERIFY(page.m_checkLockOnScreenLock->isChecked());
+            QVERIFY(page.m_checkLockOnSleep->isChecked());
+            QVERIFY(!page.m_checkLockOnHide->isChecked());
+            page.m_spinLockIdleMinutes->setValue(7);
+            QCOMPARE(page.m_spinLockIdleMinutes->text(), QString("7 minutes"));
+            page.m_checkLockOnScreenLock->click();
+            page.m_checkLockOnHide->click();
+            QVERIFY(sheet.PressOK());
+        }));
+        kestrelle::app::LockOptions stored = kestrelle::app::LockOptions::Read();
+        QCOMPARE(stored.idleMinutes, 7);
+        QVERIFY(!stored.onScreenLock);
+        QVERIFY(stored.onSleep);
+        QVERIFY(stored.onHide);
+        QCOMPARE(StoredValue("Settings/LockIdleMinutes").toInt(), 7);
+
+        QVERIFY(!Run(settings, [](CPropertySheet& sheet) {
+            CKestrelleConfigP& page = ConfigPage(sheet);
+            QCOMPARE(page.m_spinLockIdleMinutes->value(), 7);
+            QVERIFY(!page.m_checkLockOnScreenLock->isChecked());
+            page.m_spinLockIdleMinutes->setValue(0);
+            page.m_checkLockOnSleep->click();
+            sheet.PressCancel();
+        }));
+        stored = kestrelle::app::LockOptions::Read();
+        QCOMPARE(stored.idleMinutes, 7);
+        QVERIFY(stored.onSleep);
+    }
+
     // The protection box drives the button at once; switching protection on
     // without ever setting a password keeps the old digest (zeros when new).
     void protectionWithoutPasswordKeepsTheDigest() {
@@ -359,8 +397,9 @@ private slots:
             const CKestrelleConfigP& page = ConfigPage(sheet);
             expected << page.m_checkOpenLastProfile << page.m_checkCopyPasswordOnGoTo << page.m_checkGoToOnCopyPassword
                      << page.m_checkClearClipboardOnExit << page.m_checkAdminProtect << page.m_spinClipboardSeconds
-                     << page.m_hotKeyShowHide << page.m_hotKeyCopyPassword << page.m_hotKeyCopyUserName
-                     << page.m_btnSetFont;
+                     << page.m_spinLockIdleMinutes << page.m_checkLockOnScreenLock << page.m_checkLockOnSleep
+                     << page.m_checkLockOnHide << page.m_hotKeyShowHide << page.m_hotKeyCopyPassword
+                     << page.m_hotKeyCopyUserName << page.m_btnSetFont;
             QList<QWidget*> seen;
             for (int i = 0; i < expected.size(); ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

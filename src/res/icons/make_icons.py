@@ -110,6 +110,14 @@ DRAWINGS = {
   <path d="M11.8 12.6a4.3 4.3 0 1 1 6.3 3.8c-1.4.8-2.1 1.6-2.1 3.3v.8" fill="none" stroke="{white}" stroke-width="3.1" stroke-linecap="round" stroke-linejoin="round"/>
   <circle cx="16" cy="24.3" r="1.9" fill="{white}"/>
 """,
+    "lock": """
+  <path d="M10 14.5v-4a6 6 0 0 1 12 0v4" fill="none" stroke="{greyDark}" stroke-width="4.2" stroke-linecap="round"/>
+  <path d="M10 14.5v-4a6 6 0 0 1 12 0v4" fill="none" stroke="{grey}" stroke-width="2.2" stroke-linecap="round"/>
+  <rect x="5.5" y="14" width="21" height="15" rx="2.5" fill="{gold}" stroke="{goldDark}" stroke-width="1.4"/>
+  <path d="M7.5 18h17" stroke="{amberLight}" stroke-width="1.1" stroke-linecap="round"/>
+  <circle cx="16" cy="21.3" r="2.3" fill="{brownDark}"/>
+  <path d="M16 22.5v3.5" stroke="{brownDark}" stroke-width="2" stroke-linecap="round"/>
+""",
     "exit": """
   <rect x="4.5" y="3.5" width="15" height="25" fill="{greyLight}" stroke="{greyDark}" stroke-width="1.3"/>
   <path d="M4.5 3.5l9 3v25l-9-3z" fill="{brown}" stroke="{brownDark}" stroke-width="1.3" stroke-linejoin="round"/>

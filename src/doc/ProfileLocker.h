@@ -1,0 +1,49 @@
+#pragma once
+// CProfileLocker: Lock All Profiles, for the command and for every reason to
+// lock (LockTriggers).
+//
+// A sheet or message box open at that moment (an item editor, a password
+// page, a question) is cancelled first, keeping nothing it held; the lock
+// itself waits until their commands have returned, since those may still
+// point at items. Then the clipboard is emptied if it still holds what this
+// program put there, and every open profile is locked (CKestrelleDoc::Lock).
+#include <QObject>
+#include <QTimer>
+
+#include <vector>
+
+class CKestrelleDoc;
+class CProfileList;
+
+namespace kestrelle {
+
+class CProfileLocker : public QObject {
+    Q_OBJECT
+public:
+    // profiles: the open profiles it locks.
+    explicit CProfileLocker(CProfileList* profiles, QObject* parent = nullptr);
+
+    void LockAll();
+    // Waiting for cancelled sheets to close.
+    bool IsPending() const { return m_pending; }
+    // Some open profile is not locked (what Lock All Profiles is for).
+    bool AnyProfileUnlocked() const;
+
+signals:
+    // Every open profile was locked (or could not be: see Lock).
+    void lockedAll();
+
+private:
+    // Cancels the open sheets and message boxes; true when there were any.
+    static bool CancelOpenDialogs();
+    void LockNow();
+    void Retry();
+
+    std::vector<CKestrelleDoc*> OpenProfiles() const;
+
+    CProfileList* m_profiles;
+    QTimer m_retry;
+    bool m_pending = false;
+};
+
+}  // namespace kestrelle

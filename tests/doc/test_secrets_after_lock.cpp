@@ -1,0 +1,113 @@
+// Nothing readable while locked: a profile is made, saved, closed and
+// opened again, its password and its items are copied to the clipboard, the
+// item editor is open on the first item -- and then every profile is
+// locked. The editor is cancelled, the clipboard emptied, the profile stays
+// open in its window, and the process's whole memory holds no marker text of
+// it (item texts, master password) in any encoding (MemoryScan.h). The
+// master password then unlocks everything.
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DocFixture.h"
+#include "MemoryScan.h"
+#include "ProfileTestSupport.h"
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
+#include "doc/Locking.h"
+#include "doc/ProfileLocker.h"
+#include "pages/KestrelleAddP.h"
+#include "platform/PropertySheet.h"
+#include "platform/TestSeams.h"
+#include "platform/UserStore.h"
+#include "res/Resource.h"
+#include "store/SecureMemory.h"
+
+using namespace kestrelle::platform;
+using namespace kestrelle::res;
+using namespace memory_scan;
+
+class TestSecretsAfterLock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nothingOfALockedProfileStaysInMemory() {
+        const std::vector<Marker> markers{MakeMarker("description"), MakeMarker("user name"),
+                                          MakeMarker("password"),    MakeMarker("path or URL"),
+                                          MakeMarker("notes"),       MakeMarker("master password")};
+        std::vector<Needle> needles;
+        for (const Marker& m : markers)
+            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+
+        DocFixture world;
+        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        const QString path = world.PathOf(QStringLiteral("Locked.KSF"));
+        {
+            QString master = QStringOf(markers[5]);
+            CKestrelleDoc* made = world.NewProfile(QStringLiteral("Locked"), master);
+            Wipe(master);
+            QVERIFY(made);
+            std::string texts[5];
+            for (int i = 0; i < 5; ++i) texts[i] = Utf8Of(markers[static_cast<size_t>(i)]);
+            // Last, so that it is the last row drawn.
+            AddItems(made,
+                     {{"plain", "someone", "pw"},
+                      {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str()}});
+            for (std::string& t : texts) kestrelle::SecureClear(t);
+            QVERIFY(world.SaveAs(made, path));
+            world.CloseAll();
+        }
+        QString master = QStringOf(markers[5]);
+        CKestrelleDoc* document = world.OpenProfile(path, master);
+        Wipe(master);
+        QVERIFY(document);
+        CKestrelleView* view = world.ActiveView();
+        QVERIFY(view);
+        view->List()->SetRowSelected(1, true);
+        // Drawn as the user sees it (the style keeps what it drew last).
+        view->grab();
+        QVERIFY(world.Frame()->OnCommand(ID_EDIT_COPY));
+        QVERIFY(world.Frame()->OnCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD));
+        QVERIFY(QApplication::clipboard()->mimeData()->hasText());
+
+        // Locked while the item editor shows the first item: the editor is
+        // cancelled, and the lock follows once its command has returned.
+        kestrelle::CProfileLocker locker(&world.App()->Profiles());
+        bool editorShown = false;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            editorShown = !static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editDescription->text().isEmpty();
+            locker.LockAll();
+            QVERIFY(!sheet.isVisible());
+        });
+        QVERIFY(world.Frame()->OnCommand(ID_ITEM_MODIFY));
+        QVERIFY(editorShown);
+        QTRY_VERIFY(document->IsLocked());
+        QVERIFY(!QApplication::clipboard()->mimeData() || QApplication::clipboard()->mimeData()->formats().isEmpty());
+        profile_tests::Settle();
+
+        MemoryScan scan(needles);
+        const QStringList found = scan.Run();
+        QVERIFY(scan.Mappings() > 10);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
+
+        // Still the profile's window, and its password opens it again.
+        QVERIFY(view->LockPanel());
+        master = QStringOf(markers[5]);
+        view->LockPanel()->PasswordEdit()->setText(master);
+        Wipe(master);
+        emit view->LockPanel()->unlockRequested();
+        QVERIFY(!document->IsLocked());
+        QCOMPARE(view->List()->RowCount(), 2);
+        QCOMPARE(SelectedRows(view), QList<int>({1}));
+    }
+};
+
+QTEST_MAIN(TestSecretsAfterLock)
+#include "test_secrets_after_lock.moc"
