@@ -123,7 +123,7 @@ class XTestDesktopBus : public QObject {
 private slots:
     void initTestCase() {
         KESTRELLE_REQUIRE(QFileInfo(ProgramPath()).isExecutable(), "the kestrelle program is not built");
-        for (const char* tool : {"xdotool", "xclip", "openbox", "dbus-daemon"}) KESTRELLE_REQUIRE_TOOL(tool);
+        for (const char* tool : {"xdotool", "xclip", "xprop", "openbox", "dbus-daemon"}) KESTRELLE_REQUIRE_TOOL(tool);
         QVERIFY(m_home.isValid());
 
         m_bus = std::make_unique<bus_tests::PrivateSessionBus>();
@@ -139,6 +139,14 @@ private slots:
         m_windowManager.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_windowManager.start(QStringLiteral("openbox"), {});
         QVERIFY(m_windowManager.waitForStarted());
+        // Only once it manages windows: a window mapped while it is still
+        // starting can stay unmapped.
+        QVERIFY2(WaitUntil([] {
+                     return Run(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                         .contains(QLatin1String("window id"));
+                 }),
+                 "the window manager did not come up");
 
         const QString home = m_home.path();
         for (const char* dir : {"config/Velmora", "data", "runtime", "documents"})
