@@ -225,14 +225,10 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
     std::string error;
     auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
     if (!stream) {
-        const FileKind kind = KindOf(NativePath(path));
-        if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
-            ShowMessageBox(LoadResString(ids::kStrOpenNotAFile).arg(QDir::toNativeSeparators(path), KindText(kind)),
-                           MsgIcon::Error);
-        else
-            ShowMessageBox(
-                LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
-                MsgIcon::Error);
+        // What it is was checked when the open began: it went or changed since.
+        ShowMessageBox(
+            LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
+            MsgIcon::Error);
         return false;
     }
     SetModifiedFlag(true);

@@ -65,7 +65,6 @@ CProfileList::CProfileList(QObject* parent) : QObject(parent) {}
 CProfileList::~CProfileList() {
     CloseAll();
     if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (CKestrelleDoc* document : m_documents) document->SetList(nullptr);
 }
 
 void CProfileList::Add(CKestrelleDoc* document) {

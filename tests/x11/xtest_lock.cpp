@@ -17,23 +17,16 @@
 #include <optional>
 
 #include "../TestTools.h"
+#include "ProgramDriver.h"
 #include "store/AtomicFile.h"
 #include "store/PasswordProfile.h"
 
+using namespace xdriver;
+
 namespace {
-constexpr int kWindowTimeoutMs = 15000;
 const char* const kMasterPassword = "Lantern-Quarry-Velvet-58";
 // Item texts found nowhere else in the program.
 const char* const kItemTexts[] = {"Quokka Harbour Bank", "zebrafinch-login-7731", "Pw-Marmalade-Topaz-4410"};
-
-QString ProgramPath() { return QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle"); }
-
-QString Xdo(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 bool WriteProfile(const QString& path) {
     CPasswordProfile profile;
@@ -88,38 +81,6 @@ private:
     QProcess m_program;
     QString m_profilePath;
 
-    static bool WaitUntil(const std::function<bool()>& condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < kWindowTimeoutMs) {
-            if (condition()) return true;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-    static QString VisibleWindows(const QString& pattern) {
-        return Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
-    }
-    QString WaitForWindow(const QString& pattern) {
-        QString ids;
-        if (!WaitUntil([&] { return !(ids = VisibleWindows(pattern)).isEmpty(); })) return QString();
-        return ids.split(QLatin1Char('\n')).last();
-    }
-    bool WaitForWindowGone(const QString& pattern) {
-        return WaitUntil([&] { return VisibleWindows(pattern).isEmpty(); });
-    }
-    void Focus(const QString& windowId) {
-        Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
-        QTest::qWait(300);
-    }
-    void Keys(const QString& keys) {
-        Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), keys});
-        QTest::qWait(300);
-    }
-    void Type(const QString& text) {
-        Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-        QTest::qWait(200);
-    }
     QStringList ItemTexts() const {
         QStringList texts;
         for (const char* text : kItemTexts) texts << QString::fromLatin1(text);

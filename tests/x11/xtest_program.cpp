@@ -17,23 +17,15 @@
 #include <functional>
 
 #include "../TestTools.h"
+#include "ProgramDriver.h"
 #include "store/AtomicFile.h"
 #include "store/PasswordProfile.h"
 
-namespace {
-constexpr int kWindowTimeoutMs = 15000;
+using namespace xdriver;
 
-QString ProgramPath() { return QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle"); }
+namespace {
 
 QString ArtifactsDir() { return QDir::cleanPath(QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/../artifacts")); }
-
-// Runs xdotool; returns its standard output (trimmed), or a null string when it failed.
-QString Xdo(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // A profile with a few items, as another session would have left it.
 bool WriteDemoProfile(const QString& path, const char* password) {
@@ -67,47 +59,6 @@ class XTestProgram : public QObject {
 private:
     QTemporaryDir m_home;
     QProcess m_program;
-
-    // Polls until the condition holds; false when it did not within the timeout.
-    static bool WaitUntil(const std::function<bool()>& condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < kWindowTimeoutMs) {
-            if (condition()) return true;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
-    static QString VisibleWindows(const QString& namePattern) {
-        return Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
-    }
-
-    // The id of the first visible window whose name matches the pattern.
-    QString WaitForWindow(const QString& namePattern) {
-        QString ids;
-        if (!WaitUntil([&] { return !(ids = VisibleWindows(namePattern)).isEmpty(); })) return QString();
-        return ids.split(QLatin1Char('\n')).last();
-    }
-
-    bool WaitForWindowGone(const QString& namePattern) {
-        return WaitUntil([&] { return VisibleWindows(namePattern).isEmpty(); });
-    }
-
-    void Focus(const QString& windowId) {
-        Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
-        QTest::qWait(300);
-    }
-
-    void Keys(const QString& keys) {
-        Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), keys});
-        QTest::qWait(300);
-    }
-
-    void Type(const QString& text) {
-        Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-        QTest::qWait(200);
-    }
 
     QString Screenshot(const QString& name) {
         QDir().mkpath(ArtifactsDir());
