@@ -67,14 +67,14 @@ long LockLightMask() {
 
 QString IndicatorText(int id) {
     switch (id) {
-    case ids::kIndicatorCaps: return CMainFrame::tr("CAP");
-    case ids::kIndicatorNum: return CMainFrame::tr("NUM");
-    case ids::kIndicatorScroll: return CMainFrame::tr("SCRL");
+    case ID_INDICATOR_CAPS: return CMainFrame::tr("CAP");
+    case ID_INDICATOR_NUM: return CMainFrame::tr("NUM");
+    case ID_INDICATOR_SCRL: return CMainFrame::tr("SCRL");
     default: return {};
     }
 }
 
-bool IsIndicator(int id) { return id >= ids::kIndicatorCaps && id <= ids::kIndicatorScroll; }
+bool IsIndicator(int id) { return id >= ID_INDICATOR_CAPS && id <= ID_INDICATOR_SCRL; }
 
 QLabel* MakePane(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -442,7 +442,7 @@ QString CMainFrame::PaneText(int index) const {
 }
 
 int CMainFrame::PaneIndexOf(int paneId) const {
-    if (paneId == ids::kPaneSeparator) return 0;
+    if (paneId == ID_SEPARATOR) return 0;
     for (size_t i = 0; i < m_paneIds.size(); ++i)
         if (m_paneIds[i] == paneId) return static_cast<int>(i) + 1;
     return -1;
@@ -791,7 +791,7 @@ void CMainFrame::UpdateIndicators() {
     for (size_t i = 0; i < m_panes.size(); ++i) {
         const int id = m_paneIds[i];
         if (!IsIndicator(id)) continue;
-        const bool on = mask >= 0 && (mask & (1L << (id - ids::kIndicatorCaps))) != 0;
+        const bool on = mask >= 0 && (mask & (1L << (id - ID_INDICATOR_CAPS))) != 0;
         const QString text = on ? IndicatorText(id) : QString();
         if (m_panes[i]->text() != text) m_panes[i]->setText(text);
     }

@@ -181,8 +181,8 @@ bool NeedsUnlockedProfile(int commandId) {
     case ID_VIEW_SORT_ZA:
     case ID_FILE_SET_MASTER_PASSWORD:
     case ID_FILE_SET_PROFILE_NAME:
-    case ids::kFileSave:
-    case ids::kFileSaveAs: return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS: return true;
     default: return false;
     }
 }

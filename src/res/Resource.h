@@ -2,47 +2,48 @@
 // Resource numbers of Kestrelle: commands, menus and status-bar panes. The
 // commands' texts, keys and icons are declared by their owners, the menus by
 // the main frame. Numbers from 57344 up are the framework's own (file, edit,
-// window, help commands, indicators); those the platform layer acts on are
-// taken from its FrameworkIds.h, so the two cannot disagree.
+// window, help commands, indicators); the recent files, which the platform
+// layer acts on, are taken from its FrameworkIds.h, so the two cannot
+// disagree.
 
 #include "platform/FrameworkIds.h"
 
 namespace kestrelle::res {
 
 // ---- menus ----
-inline constexpr int IDR_MAINFRAME = platform::ids::kMainFrameResource;  // menu while no profile is open
-inline constexpr int IDR_KESTRELLE_TYPE = 129;                           // menu of a profile window
-inline constexpr int IDR_TRAY_MENU = 146;                                // tray icon menu (one popup)
+inline constexpr int IDR_MAINFRAME = 128;       // menu while no profile is open
+inline constexpr int IDR_KESTRELLE_TYPE = 129;  // menu of a profile window
+inline constexpr int IDR_TRAY_MENU = 146;       // tray icon menu (one popup)
 
 // ---- commands: the framework's numbers ----
-inline constexpr int ID_FILE_NEW = platform::ids::kFileNew;
-inline constexpr int ID_FILE_OPEN = platform::ids::kFileOpen;
-inline constexpr int ID_FILE_CLOSE = platform::ids::kFileClose;
-inline constexpr int ID_FILE_SAVE = platform::ids::kFileSave;
-inline constexpr int ID_FILE_SAVE_AS = platform::ids::kFileSaveAs;
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_CLOSE = 57602;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_PRINT_SETUP = 57606;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr int ID_FILE_MRU_FILE1 = platform::ids::kFileMru1;  // recent files 1..5 are 57616..57620
-inline constexpr int kRecentFileCount = 5;
+inline constexpr int kRecentFileCount = platform::ids::kRecentFileCount;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_FIND = 57636;
 inline constexpr int ID_EDIT_PASTE = 57637;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_EDIT_UNDO = 57643;  // a key only; never enabled
-inline constexpr int ID_WINDOW_NEW = platform::ids::kWindowNew;
-inline constexpr int ID_WINDOW_ARRANGE = platform::ids::kWindowArrange;
-inline constexpr int ID_WINDOW_CASCADE = platform::ids::kWindowCascade;
-inline constexpr int ID_WINDOW_TILE = platform::ids::kWindowTile;
+inline constexpr int ID_WINDOW_NEW = 57648;
+inline constexpr int ID_WINDOW_ARRANGE = 57649;
+inline constexpr int ID_WINDOW_CASCADE = 57650;
+inline constexpr int ID_WINDOW_TILE = 57651;
 inline constexpr int ID_APP_ABOUT = 57664;
-inline constexpr int ID_APP_EXIT = platform::ids::kAppExit;
+inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_HELP_INDEX = 57666;  // Help > "&Help\tF1"
 inline constexpr int ID_NEXT_PANE = 57680;   // a key only; never enabled
 inline constexpr int ID_PREV_PANE = 57681;   // a key only; never enabled
-inline constexpr int ID_VIEW_TOOLBAR = platform::ids::kViewToolbar;
-inline constexpr int ID_VIEW_STATUS_BAR = platform::ids::kViewStatusBar;
+inline constexpr int ID_VIEW_TOOLBAR = 59392;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;
 
 // ---- commands: the program's own ----
 inline constexpr int ID_HELP_TIP_OF_THE_DAY = 105;
@@ -69,12 +70,12 @@ inline constexpr int ID_EDIT_SEARCH = 32806;  // Ctrl+E: the search field of the
 inline constexpr int ID_FILE_LOCK = 32799;    // File > "&Lock All Profiles\tCtrl+L"
 
 // ---- status bar panes ----
-inline constexpr int ID_SEPARATOR = platform::ids::kPaneSeparator;  // the message pane
-inline constexpr int ID_INDICATOR_ITEMS = 3805;                     // "%d Items", 80 pixels
+inline constexpr int ID_SEPARATOR = 0;           // the message pane
+inline constexpr int ID_INDICATOR_ITEMS = 3805;  // "%d Items", 80 pixels
 inline constexpr int kItemsPaneWidth = 80;
-inline constexpr int ID_INDICATOR_CAPS = platform::ids::kIndicatorCaps;    // "CAP"
-inline constexpr int ID_INDICATOR_NUM = platform::ids::kIndicatorNum;      // "NUM"
-inline constexpr int ID_INDICATOR_SCRL = platform::ids::kIndicatorScroll;  // "SCRL"
+inline constexpr int ID_INDICATOR_CAPS = 59137;  // "CAP"
+inline constexpr int ID_INDICATOR_NUM = 59138;   // "NUM"
+inline constexpr int ID_INDICATOR_SCRL = 59139;  // "SCRL"
 
 // The maker's web site (Web Site's status prompt; target of the About link).
 // The project's home address: a build setting (KESTRELLE_HOME_URL).
