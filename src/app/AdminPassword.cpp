@@ -1,10 +1,10 @@
 #include "app/AdminPassword.h"
 
+#include <QCoreApplication>
+
 #include "pages/KestrellePWDP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
-#include "res/Resource.h"
 #include "store/Digest.h"
 #include "store/SecureMemory.h"
 
@@ -20,11 +20,12 @@ bool SameDigest(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) 
 }  // namespace
 
 AdminAnswer AskAdminPassword(const kestrelle::SettingsRecord& settings, QWidget* parent) {
-    using namespace kestrelle::res;
     CKestrellePWDP page;
     page.m_bHideProfileName = true;
-    page.m_strPrompt = kestrelle::platform::LoadResString(IDS_ADMIN_PASSWORD_PROMPT);
-    kestrelle::platform::CPropertySheet sheet(IDS_ENTER_ADMIN_PASSWORD, parent);
+    page.m_strPrompt =
+        QCoreApplication::translate("CKestrelleApp", "Please enter the correct admin password to continue.");
+    kestrelle::platform::CPropertySheet sheet(
+        QCoreApplication::translate("CKestrelleApp", "Kestrelle - Enter Admin Password"), parent);
     sheet.AddPage(&page);
     if (sheet.DoModal() != kestrelle::platform::ids::kIdOk) return AdminAnswer::Cancelled;
 

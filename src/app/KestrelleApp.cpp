@@ -1,7 +1,6 @@
 #include "app/KestrelleApp.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,7 +22,6 @@
 #include "platform/FileSave.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -36,14 +34,7 @@ namespace {
 constexpr int kHandOverTimeoutMs = 3000;
 }  // namespace
 
-namespace {
-CKestrelleApp*& AppSlot() {
-    static CKestrelleApp* slot = nullptr;
-    return slot;
-}
-}  // namespace
-
-CKestrelleApp::CKestrelleApp() { AppSlot() = this; }
+CKestrelleApp::CKestrelleApp() = default;
 
 CKestrelleApp::~CKestrelleApp() {
     delete m_tipDialog.data();
@@ -58,10 +49,7 @@ CKestrelleApp::~CKestrelleApp() {
     // handed its path over, and another program's content, are left alone.
     // The settings are saved when m_settings goes, after this.
     if (m_ranAsInstance && m_settings.m_bClearClipboardOnExit != 0) EmptyClipboard();
-    if (AppSlot() == this) AppSlot() = nullptr;
 }
-
-CKestrelleApp* CKestrelleApp::Instance() { return AppSlot(); }
 
 const std::vector<Command<CKestrelleApp>>& CKestrelleApp::Commands() {
     static const std::vector<Command<CKestrelleApp>> commands = [] {
@@ -198,9 +186,7 @@ void CKestrelleApp::OnOpenRecentFile(int id) {
     const QString path = recent.Paths().at(index);
     if (!QFileInfo(path).isFile()) {
         // A file that is gone leaves the list; a wrong password does not.
-        ShowMessageBox(
-            LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), tr("The file does not exist.")),
-            MsgIcon::Error);
+        ShowMessageBox(CKestrelleDoc::OpenFailedText(path, tr("The file does not exist.")), MsgIcon::Error);
         recent.Remove(index);
         recent.WriteList();
         return;
@@ -210,13 +196,13 @@ void CKestrelleApp::OnOpenRecentFile(int id) {
 
 void CKestrelleApp::OnAppAbout() {
     CKestrelleAboutP aboutPage;
-    CPropertySheet sheet(IDS_ABOUT_CAPTION);
+    CPropertySheet sheet(tr("About"), m_mainFrame.get());
     sheet.AddPage(&aboutPage);
     sheet.DoModal();  // the result does not matter
 }
 
 bool CKestrelleApp::InitInstance(const QStringList& arguments) {
-    RegisterAll();
+    InitResources();
     m_profiles.LoadRecentFiles(kRecentFileCount);
     m_settings.LoadFromRegistry();
     m_findHistory.LoadHistory();
@@ -269,7 +255,9 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
         case kestrelle::app::AdminAnswer::Accepted: break;
         case kestrelle::app::AdminAnswer::Cancelled: return false;
         case kestrelle::app::AdminAnswer::Wrong:
-            ShowMessageBox(LoadResString(IDS_WRONG_ADMIN_PASSWORD), MsgIcon::Error, MsgButtons::Ok);
+            ShowMessageBox(tr("The password you entered is incorrect. You will not be allowed to use the software "
+                              "without correct admin password."),
+                           MsgIcon::Error, MsgButtons::Ok);
             return false;
         }
     }

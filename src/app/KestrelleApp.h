@@ -41,7 +41,6 @@ public:
     CKestrelleApp();
     ~CKestrelleApp() override;
 
-    static CKestrelleApp* Instance();
     // The program's commands: New, Open, the recent files, Print Setup,
     // Preferences, Exit and the Help menu.
     static const std::vector<kestrelle::platform::Command<CKestrelleApp>>& Commands();

@@ -36,10 +36,9 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/Locking.h"
-#include "platform/AppContext.h"
 #include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
-#include "platform/Resources.h"
 #include "res/Resource.h"
 
 using namespace kestrelle::platform;
@@ -67,17 +66,15 @@ long LockLightMask() {
 }
 
 QString IndicatorText(int id) {
-    const QString text = LoadResString(id);
-    if (!text.isEmpty()) return text;
     switch (id) {
-    case ids::kIndicatorCaps: return QStringLiteral("CAP");
-    case ids::kIndicatorNum: return QStringLiteral("NUM");
-    case ids::kIndicatorScroll: return QStringLiteral("SCRL");
+    case ID_INDICATOR_CAPS: return CMainFrame::tr("CAP");
+    case ID_INDICATOR_NUM: return CMainFrame::tr("NUM");
+    case ID_INDICATOR_SCRL: return CMainFrame::tr("SCRL");
     default: return {};
     }
 }
 
-bool IsIndicator(int id) { return id >= ids::kIndicatorCaps && id <= ids::kIndicatorScroll; }
+bool IsIndicator(int id) { return id >= ID_INDICATOR_CAPS && id <= ID_INDICATOR_SCRL; }
 
 QLabel* MakePane(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -257,14 +254,14 @@ CMainFrame::CMainFrame(CKestrelleApp* app, QWidget* parent)
       m_actions(new CCommandActions(this)),
       m_trayIcon(IDR_TRAY_MENU),
       m_locker(app ? &app->Profiles() : nullptr) {
-    SetMainWindow(this);
-    setWindowTitle(LoadResString(IDS_MAINFRAME_TITLE));
-    setWindowIcon(LoadResIcon(IDI_APPLICATION_ICON));
+    setWindowTitle(AppTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/res/icons/kestrelle.svg")));
     resize(960, 680);
     m_trayIcon.SetNotificationWnd(this);
     connect(&m_hotKeys, &CHotKeyService::hotKeyPressed, this, &CMainFrame::OnHotKey);
     if (m_app) {
         CProfileList& profiles = m_app->Profiles();
+        profiles.SetWindow(this);
         connect(&profiles, &CProfileList::titlesChanged, this, &CMainFrame::UpdateFrameTitle);
         connect(&profiles, &CProfileList::stateChanged, this, &CMainFrame::UpdateCommandStates);
         connect(&profiles, &CProfileList::documentClosed, this, &CMainFrame::UpdateMenuBar);
@@ -307,7 +304,6 @@ CMainFrame::CMainFrame(CKestrelleApp* app, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-    if (MainWindow() == this) SetMainWindow(nullptr);
     // Nothing may reach this half-destroyed window while Qt takes its
     // children down; the profile windows go first, without asking.
     if (qApp) {
@@ -361,7 +357,7 @@ QMdiSubWindow* CMainFrame::AddProfileWindow(CKestrelleView* view) {
             if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) action->setShortcuts(keys);
         }
     frame->setWidget(view);
-    frame->setWindowIcon(LoadResIcon(IDI_PROFILE_ICON));
+    frame->setWindowIcon(QIcon(QStringLiteral(":/res/icons/profile.svg")));
     QPointer<CKestrelleView> guarded = view;
     connect(view, &CKestrelleView::commandPosted, this, [this, guarded](int id) { PostCommand(id, guarded); });
     connect(view, &CKestrelleView::commandStatesChanged, this, &CMainFrame::UpdateCommandStates);
@@ -446,7 +442,7 @@ QString CMainFrame::PaneText(int index) const {
 }
 
 int CMainFrame::PaneIndexOf(int paneId) const {
-    if (paneId == ids::kPaneSeparator) return 0;
+    if (paneId == ID_SEPARATOR) return 0;
     for (size_t i = 0; i < m_paneIds.size(); ++i)
         if (m_paneIds[i] == paneId) return static_cast<int>(i) + 1;
     return -1;
@@ -739,7 +735,7 @@ void CMainFrame::BuildToolbar() {
 
 void CMainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
-    m_messagePane = new QLabel(LoadResString(IDS_IDLE_MESSAGE), bar);
+    m_messagePane = new QLabel(tr("Kestrelle, password manager. Copyright (C) Velmora"), bar);
     m_messagePane->setContentsMargins(3, 0, 3, 0);
     bar->addWidget(m_messagePane, 1);
     for (int id : {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
@@ -747,8 +743,7 @@ void CMainFrame::BuildStatusBar() {
         pane->setObjectName(QStringLiteral("pane%1").arg(id));
         // Room for the widest text the pane must show, in the status bar's
         // font: the widest count a profile is likely to reach shows whole.
-        const QString widest =
-            IsIndicator(id) ? IndicatorText(id) : LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), "100000");
+        const QString widest = IsIndicator(id) ? IndicatorText(id) : CKestrelleView::ItemCountText(100000, 100000);
         int width = pane->fontMetrics().horizontalAdvance(widest) + pane->contentsMargins().left() +
                     pane->contentsMargins().right() + 2 * pane->frameWidth() + 6;
         if (id == ID_INDICATOR_ITEMS) width = std::max(width, kItemsPaneWidth);
@@ -796,7 +791,7 @@ void CMainFrame::UpdateIndicators() {
     for (size_t i = 0; i < m_panes.size(); ++i) {
         const int id = m_paneIds[i];
         if (!IsIndicator(id)) continue;
-        const bool on = mask >= 0 && (mask & (1L << (id - ids::kIndicatorCaps))) != 0;
+        const bool on = mask >= 0 && (mask & (1L << (id - ID_INDICATOR_CAPS))) != 0;
         const QString text = on ? IndicatorText(id) : QString();
         if (m_panes[i]->text() != text) m_panes[i]->setText(text);
     }
@@ -847,7 +842,8 @@ void CMainFrame::changeEvent(QEvent* event) {
 
 void CMainFrame::MinimizeToTray() {
     // Without a notification area a hidden window could never be brought back.
-    if (!m_trayIcon.SetIcon(IDI_TRAY_ICON)) {
+    const QString tip = AppTitle();
+    if (!m_trayIcon.SetIcon(windowIcon(), &tip)) {
         if (!isMinimized()) showMinimized();
         return;
     }
@@ -870,7 +866,7 @@ void CMainFrame::OnRestoreMainWindow() {
             if (answer != kestrelle::app::AdminAnswer::Accepted) return;
         }
     }
-    m_trayIcon.SetIcon(0);
+    m_trayIcon.SetIcon(QIcon());
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

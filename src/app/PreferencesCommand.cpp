@@ -17,9 +17,7 @@
 #include "platform/HotKeys.h"
 #include "platform/PortalShortcuts.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/UserStore.h"
-#include "res/Resource.h"
 
 namespace kestrelle {
 
@@ -96,9 +94,14 @@ QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& fa
     if (failedIds.empty()) return {};
     QStringList combinations;
     for (int id : failedIds) combinations << StoredHotKeyText(StoredWord(settings, id));
-    return failedIds.size() == 1
-               ? platform::LoadResString(res::IDS_HOTKEY_HELD).arg(combinations.front())
-               : platform::LoadResString(res::IDS_HOTKEYS_HELD).arg(combinations.join(QStringLiteral(", ")));
+    return failedIds.size() == 1 ? QCoreApplication::translate("Preferences",
+                                                               "The hotkey %1 is held by another program and will not "
+                                                               "work. Choose another one in Preferences.")
+                                       .arg(combinations.front())
+                                 : QCoreApplication::translate("Preferences",
+                                                               "The hotkeys %1 are held by other programs and will not "
+                                                               "work. Choose other ones in Preferences.")
+                                       .arg(combinations.join(QStringLiteral(", ")));
 }
 
 QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
@@ -158,7 +161,7 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
     // The Maintenance page acts at once; Cancel does not undo it.
     CKestrelleMP maintenancePage;
     ConnectMaintenance(maintenancePage);
-    platform::CPropertySheet sheet(res::IDS_SETTINGS_CAPTION, parent);
+    platform::CPropertySheet sheet(QCoreApplication::translate("Preferences", "Kestrelle Settings"), parent);
     sheet.AddPage(&configPage);
     sheet.AddPage(&maintenancePage);
     if (sheet.DoModal() != platform::ids::kIdOk) return false;

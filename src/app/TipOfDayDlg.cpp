@@ -17,12 +17,9 @@
 #include "app/TipReader.h"
 #include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
-#include "platform/Resources.h"
 #include "platform/UserStore.h"
-#include "res/Resource.h"
 
 using namespace kestrelle;
-using namespace kestrelle::res;
 
 namespace {
 
@@ -49,8 +46,8 @@ class CTipPanel : public QWidget {
 public:
     explicit CTipPanel(QWidget* parent)
         : QWidget(parent),
-          m_bulb(platform::LoadResIcon(IDB_LIGHT_BULB)),
-          m_heading(platform::LoadResString(IDS_TIP_DID_YOU_KNOW)) {
+          m_bulb(QStringLiteral(":/res/icons/lightbulb.svg")),
+          m_heading(CTipOfDayDlg::tr("Did you know...")) {
         setFocusPolicy(Qt::NoFocus);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(kBulbSize.width() / 2, kBulbSize.height() + 2 * kInset, kBulbSize.width() / 4,
@@ -116,7 +113,7 @@ CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
     std::unique_ptr<platform::CUserSettings> store = OpenTipSection();
     m_bShowAtStartup = store->value(kStartUp, 0).toInt() == 0;
     qint64 position = store->value(kFilePos, 0).toLongLong();
-    m_strTipText = platform::LoadResString(IDS_TIP_FILE_MISSING);
+    m_strTipText = tr("Tips file does not exist in the prescribed directory.");
 
     const QString path = platform::SharedDataPath(kTipsFileName);
     m_pTipsFile = CTipReader::OpenFile(path);
@@ -221,12 +218,12 @@ void CTipOfDayDlg::ReadNextTip(QString& text) {
     case CTipReader::Result::Tip: text = DecodeTip(tip); return;
     case CTipReader::Result::NoTips:
         // Nothing in the file to show, now or later: stop reading it.
-        text = platform::LoadResString(IDS_TIP_NO_TIPS);
+        text = tr("The tips file holds no tips.");
         break;
     case CTipReader::Result::RewindFailed:
-        platform::ShowMessageBox(tr("Trouble reading the tips file."), platform::MsgIcon::Warning,
-                                 platform::MsgButtons::Ok, m_labelTip ? this : nullptr);
-        text = platform::LoadResString(IDS_TIP_FILE_TROUBLE);
+        text = tr("Trouble reading the tips file.");
+        platform::ShowMessageBox(text, platform::MsgIcon::Warning, platform::MsgButtons::Ok,
+                                 m_labelTip ? this : nullptr);
         break;
     }
     m_pTipsFile.reset();

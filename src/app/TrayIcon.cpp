@@ -6,7 +6,6 @@
 
 #include "app/MainFrame.h"
 #include "platform/CommandActions.h"
-#include "platform/Resources.h"
 
 using namespace kestrelle::platform;
 
@@ -31,7 +30,7 @@ bool StatusNotifierWatcherPresent() {
 CTrayIcon::CTrayIcon(int iconId) : m_iconId(iconId) {}
 
 CTrayIcon::~CTrayIcon() {
-    SetIcon(0);
+    SetIcon(QIcon());
     delete m_menu;
 }
 
@@ -43,12 +42,6 @@ bool CTrayIcon::IsTrayAvailable() {
 }
 
 void CTrayIcon::OverrideTrayAvailable(std::optional<bool> available) { TrayOverride() = available; }
-
-bool CTrayIcon::SetIcon(int resourceId) {
-    if (resourceId == 0) return SetIcon(QIcon(), nullptr);
-    const QString tip = LoadResString(resourceId);
-    return SetIcon(LoadResIcon(resourceId), &tip);
-}
 
 QMenu* CTrayIcon::Menu() {
     if (!m_menu && m_owner) {

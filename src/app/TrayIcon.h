@@ -30,11 +30,9 @@ public:
 
     // The frame that receives the menu's commands.
     void SetNotificationWnd(CMainFrame* owner);
-    // With a resource id: the icon and the tip (the string of that id); 0
-    // removes the icon. False when it could not be shown.
-    bool SetIcon(int resourceId);
-    // A null icon removes it; tip may be null (keep none).
-    bool SetIcon(const QIcon& icon, const QString* tip);
+    // A null icon removes it; tip may be null (keep none). False when it
+    // could not be shown.
+    bool SetIcon(const QIcon& icon, const QString* tip = nullptr);
     bool IsShown() const { return m_shown; }
     // The icon went to a StatusNotifierItem host rather than an XEmbed tray.
     bool IsStatusNotifierItem() const { return m_statusNotifierItem; }

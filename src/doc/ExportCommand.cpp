@@ -1,5 +1,6 @@
 // File > Export: a profile's items, in clear text, to a text file in one of
 // the two layouts of store/ExportLayouts.h.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include "platform/FileSave.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/ExportLayouts.h"
 #include "store/PasswordItem.h"
@@ -38,7 +38,7 @@ bool IsProfileFile(const QString& path) {
 }
 
 void ReportExportFailure(const QString& path, const QString& reason) {
-    QString text = LoadResString(IDS_EXPORT_FAILED);
+    QString text = QCoreApplication::translate("Export", "The items could not be exported to %1.\n\n%2");
     text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
     text.replace(QStringLiteral("%2"), reason);
     ShowMessageBox(text, MsgIcon::Error);
@@ -48,7 +48,7 @@ void ReportExportFailure(const QString& path, const QString& reason) {
 bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
     CKestrelleExportP page;
     {
-        CPropertySheet sheet(IDS_EXPORT_PROFILE, parent);
+        CPropertySheet sheet(QCoreApplication::translate("Export", "Export Profile"), parent);
         sheet.AddPage(&page);
         if (sheet.DoModal() != ids::kIdOk) return false;
     }

@@ -7,7 +7,6 @@
 #include "pages/KestrelleFindP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/FindMatch.h"
 
@@ -37,7 +36,7 @@ FindResult FindItem(CItemList& list, CFindHistory* history, QWidget* parent) {
         page.m_strFindText = history->m_strLastText;
         page.m_history = history->m_history;
     }
-    CPropertySheet sheet(IDS_FIND_ITEM, parent);
+    CPropertySheet sheet(QCoreApplication::translate("Find", "Find Item"), parent);
     sheet.AddPage(&page);
     if (sheet.DoModal() != ids::kIdOk) return {};
 
@@ -71,7 +70,7 @@ FindResult FindNextItem(CItemList& list, CFindHistory* history, QWidget* parent)
                         : found;
     if (row < 0) {
         // Nothing changes, but the user is told why nothing happened.
-        QString message = LoadResString(IDS_FIND_NOT_FOUND);
+        QString message = QCoreApplication::translate("Find", "Find: \"%1\" was not found.");
         return {-1, message.replace(QStringLiteral("%1"), ShortSearchText(history->m_strLastText))};
     }
     // Said when the match is at or above where the search started, so that

@@ -12,12 +12,10 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleAddP.h"
-#include "platform/AppContext.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/SettingsRecord.h"
 #include "store/TextCodec.h"
@@ -59,10 +57,10 @@ void CKestrelleView::ChangeTail() {
 CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOfRow(m_list->FirstSelected()); }
 
 // The eye button's choice outlives the editor, whether or not it was OKed.
-int CKestrelleView::RunItemEditor(CKestrelleAddP& page, int captionId) {
+int CKestrelleView::RunItemEditor(CKestrelleAddP& page, const QString& caption) {
     const bool shown = m_settings && m_settings->ShowPasswords();
     page.m_bShowPassword = shown;
-    CPropertySheet sheet(captionId, MainWindow());
+    CPropertySheet sheet(caption, window());
     sheet.AddPage(&page);
     const int answer = sheet.DoModal();
     if (m_settings && page.m_bShowPassword != shown) m_settings->SetShowPasswords(page.m_bShowPassword);
@@ -71,7 +69,7 @@ int CKestrelleView::RunItemEditor(CKestrelleAddP& page, int captionId) {
 
 void CKestrelleView::OnAdd() {
     CKestrelleAddP page;
-    if (RunItemEditor(page, IDS_ADD_ITEM) != ids::kIdOk) return;
+    if (RunItemEditor(page, tr("Add Item")) != ids::kIdOk) return;
     auto item = std::make_unique<CPasswordItem>();
     StoreEditorPage(page, *item);
     CKestrelleDoc* document = GetDocument();
@@ -88,7 +86,7 @@ bool CKestrelleView::EditItem(CPasswordItem* item) {
     if (!item || !GetDocument() || !HoldsItem(GetDocument()->m_profile, item)) return false;
     CKestrelleAddP page;
     page.m_pItem = item;
-    if (RunItemEditor(page, IDS_EDIT_ITEM) != ids::kIdOk) return false;
+    if (RunItemEditor(page, tr("Edit Item")) != ids::kIdOk) return false;
     // The sheet was modal, but the item must still be the profile's.
     CKestrelleDoc* document = GetDocument();
     if (!document || !HoldsItem(document->m_profile, item)) return false;

@@ -18,12 +18,10 @@
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
-#include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSave.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
@@ -57,6 +55,20 @@ QString ProposedFolder(const CProfileList* list) {
     return QDir::homePath();
 }
 
+// Shown on the password page of a new profile and of a new master password.
+QString MasterPasswordDescription() {
+    return CKestrelleDoc::tr(
+        "The master password is for protecting the profile itself.\n\nPlease always backup the master password in "
+        "safe place, there is no chance to get the password back if you lost it.");
+}
+
+QString SaveFailedText(const QString& shownPath, const QString& reason) {
+    return CKestrelleDoc::tr(
+               "The profile could not be saved to \"%1\".\n\n%2\n\nThe file on disk was left as it was, and the "
+               "profile still holds your unsaved changes.")
+        .arg(shownPath, reason);
+}
+
 QString WithoutModifiedMark(QString title) {
     if (title.endsWith(QLatin1String(" *"))) title.chop(2);
     return title;
@@ -74,9 +86,14 @@ QString CKestrelleDoc::FileTypeName() { return QCoreApplication::translate("CKes
 QString CKestrelleDoc::FileDialogFilter() {
     // Linux file names are case-sensitive: accept both spellings of the extension.
     const QString filter = QStringLiteral("%1 (*%2 *%3)").arg(FileTypeName(), Extension(), Extension().toLower());
-    QString all = LoadResString(ids::kStrAllFiles);
-    return filter + QStringLiteral(";;") + (all.isEmpty() ? QStringLiteral("All Files (*)") : all);
+    return filter + QStringLiteral(";;") + tr("All Files (*)");
 }
+
+QString CKestrelleDoc::OpenFailedText(const QString& path, const QString& reason) {
+    return tr("The file \"%1\" could not be opened.\n\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QWidget* CKestrelleDoc::Window() const { return m_list ? m_list->Window() : nullptr; }
 
 const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
     static const std::vector<Command<CKestrelleDoc>> commands{
@@ -139,9 +156,9 @@ bool CKestrelleDoc::OnNewDocument() {
     CKestrelleSetPWDP passwordPage;
     passwordPage.m_bHideOldPassword = true;
     passwordPage.m_bAskIfWeak = true;
-    passwordPage.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
+    passwordPage.m_strDescription = MasterPasswordDescription();
 
-    CPropertySheet sheet(IDS_CREATE_NEW_PROFILE, kestrelle::platform::MainWindow());
+    CPropertySheet sheet(tr("Create New Profile"), Window());
     sheet.AddPage(&namePage);
     sheet.AddPage(&passwordPage);
     for (;;) {
@@ -168,21 +185,19 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
         if (!file) {
             const FileKind kind = kestrelle::KindOf(NativePath(path));
             if (kind != FileKind::Missing && kind != FileKind::Unknown && kind != FileKind::Regular) {
-                QString text = LoadResString(IDS_FW_OPEN_NOT_A_FILE);
+                QString text = tr("\"%1\" cannot be opened: it is %2, not a profile file.");
                 text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
                 text.replace(QStringLiteral("%2"), KindText(kind));
                 ShowMessageBox(text, MsgIcon::Error);
             } else {
                 // A missing or unreadable file is said too, never a silent no.
-                ShowMessageBox(LoadResString(ids::kStrOpenFailed)
-                                   .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
-                               MsgIcon::Error);
+                ShowMessageBox(OpenFailedText(path, QString::fromStdString(error)), MsgIcon::Error);
             }
             return false;
         }
 
         CKestrellePWDP passwordPage;
-        passwordPage.m_strPrompt = LoadResString(IDS_MASTER_PASSWORD_PROMPT);
+        passwordPage.m_strPrompt = tr("Please enter the correct master password to open the profile.");
         try {
             // A file that cannot be a profile is refused before any password
             // is asked, in the words the tool uses.
@@ -199,7 +214,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
 
         // A wrong password is said, and the page comes back with the text
         // selected until the password proves the header or the user cancels.
-        CPropertySheet sheet(IDS_OPEN_PROFILE, kestrelle::platform::MainWindow());
+        CPropertySheet sheet(tr("Open Profile"), Window());
         sheet.AddPage(&passwordPage);
         for (;;) {
             if (sheet.DoModal() != ids::kIdOk) return false;
@@ -226,9 +241,7 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
     auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
     if (!stream) {
         // What it is was checked when the open began: it went or changed since.
-        ShowMessageBox(
-            LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
-            MsgIcon::Error);
+        ShowMessageBox(OpenFailedText(path, QString::fromStdString(error)), MsgIcon::Error);
         return false;
     }
     SetModifiedFlag(true);
@@ -241,7 +254,7 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
         reason = QString::fromUtf8(e.what());
     }
     if (!ok) {
-        ShowMessageBox(LoadResString(ids::kStrOpenFailed).arg(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
+        ShowMessageBox(OpenFailedText(path, reason), MsgIcon::Error);
         return false;
     }
     m_diskIdentity = IdentityOfDescriptor(stream->Fd());
@@ -252,17 +265,24 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
 void CKestrelleDoc::ReportLoad() const {
     const kestrelle::LoadReport& report = m_loadReport;
     QStringList found;
-    if (report.recordsSkipped > 0) found << LoadResString(IDS_DAMAGED_ITEMS_SKIPPED).arg(report.recordsSkipped);
+    if (report.recordsSkipped > 0)
+        found << tr("%1 item record(s) of this profile are damaged and could not be read, so they are not shown.")
+                     .arg(report.recordsSkipped);
     if (report.cutShortBytes > 0)
-        found << LoadResString(IDS_RECORD_CUT_SHORT).arg(static_cast<qulonglong>(report.cutShortBytes));
+        found << tr("The file ends inside an item record (%1 bytes), which could not be read.")
+                     .arg(static_cast<qulonglong>(report.cutShortBytes));
     if (report.trailingRecords > 0)
-        found << LoadResString(IDS_TRAILING_RECORDS_KEPT)
+        found << tr("%1 item record(s) follow the %2 that the profile's header declares. They were read and are "
+                    "shown, and saving keeps them.")
                      .arg(static_cast<qlonglong>(report.trailingRecords))
                      .arg(m_profile.m_nItemCount);
     if (report.TrailingBytesLeftOut() > 0)
-        found << LoadResString(IDS_TRAILING_BYTES).arg(static_cast<qulonglong>(report.TrailingBytesLeftOut()));
+        found << tr("%1 bytes after the item records are no item record and could not be read.")
+                     .arg(static_cast<qulonglong>(report.TrailingBytesLeftOut()));
     if (found.isEmpty()) return;
-    found << LoadResString(report.SaveLeavesOut() ? IDS_LOAD_SAVE_LEAVES_OUT : IDS_LOAD_FILE_UNCHANGED);
+    found << (report.SaveLeavesOut() ? tr("The file has not been changed. If you save the profile, what could not be "
+                                          "read will be left out of the file for good; you will be asked first.")
+                                     : tr("The file has not been changed."));
     ShowMessageBox(found.join(QStringLiteral("\n\n")), MsgIcon::Warning);
 }
 
@@ -289,7 +309,8 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
     if (IsLocked() && !kestrelle::AskUnlockToSave(*this)) return false;
     if (m_loadReport.SaveLeavesOut() && !m_leaveOutAgreed) {
         const QString question =
-            LoadResString(IDS_SAVE_LEAVES_OUT)
+            tr("Saving this profile leaves out what could not be read when it was opened: %1 damaged item record(s) "
+               "and %2 unreadable bytes. They will be gone from the file for good.\n\nSave anyway?")
                 .arg(m_loadReport.recordsSkipped)
                 .arg(static_cast<qulonglong>(m_loadReport.cutShortBytes + m_loadReport.TrailingBytesLeftOut()));
         if (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) != ids::kIdYes) return false;
@@ -322,7 +343,7 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
         error, &identity);
     if (!ok) {
         if (reason.isEmpty()) reason = QString::fromStdString(error);
-        ShowMessageBox(LoadResString(ids::kStrSaveFailed).arg(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
+        ShowMessageBox(SaveFailedText(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
         return false;
     }
     m_savedIdentity = identity;
@@ -358,8 +379,8 @@ void CKestrelleDoc::OnSetMasterPassword() {
     CKestrelleSetPWDP page;
     page.m_bHideOldPassword = false;
     page.m_bAskIfWeak = true;
-    page.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
-    CPropertySheet sheet(IDS_SET_MASTER_PASSWORD, kestrelle::platform::MainWindow());
+    page.m_strDescription = MasterPasswordDescription();
+    CPropertySheet sheet(tr("Set Master Password"), Window());
     sheet.AddPage(&page);
     for (;;) {
         if (sheet.DoModal() != ids::kIdOk) return;
@@ -382,7 +403,7 @@ void CKestrelleDoc::OnSetMasterPassword() {
 void CKestrelleDoc::OnSetProfileName() {
     CKestrelleSetNameP page;
     page.m_strName = m_profile.m_szName;
-    CPropertySheet sheet(IDS_SET_PROFILE_NAME, kestrelle::platform::MainWindow());
+    CPropertySheet sheet(tr("Set Profile Name"), Window());
     sheet.AddPage(&page);
     if (sheet.DoModal() != ids::kIdOk) return;
 
@@ -398,14 +419,24 @@ bool CKestrelleDoc::CheckReplaceableOrReport(const QString& path) {
     switch (CheckReplaceable(NativePath(path))) {
     case ReplaceBlock::None: return true;
     case ReplaceBlock::NotAFile:
-        ShowMessageBox(LoadResString(ids::kStrSaveNotAFile).arg(shown, KindText(KindOf(NativePath(path)))),
+        ShowMessageBox(tr("Nothing was saved to \"%1\": it is %2, not a file.\n\nThe profile still holds your unsaved "
+                          "changes. Use Save As to save them under another name.")
+                           .arg(shown, KindText(KindOf(NativePath(path)))),
                        MsgIcon::Error);
         return false;
     case ReplaceBlock::ReadOnlyFile:
-        ShowMessageBox(LoadResString(ids::kStrReadOnlyFile).arg(shown), MsgIcon::Error);
+        ShowMessageBox(tr("The profile \"%1\" is read-only, so it was not replaced.\n\nThe file on disk was left as it "
+                          "was, and the profile still holds your unsaved changes. Use Save As to save them under "
+                          "another name.")
+                           .arg(shown),
+                       MsgIcon::Error);
         return false;
     case ReplaceBlock::ReadOnlyFolder:
-        ShowMessageBox(LoadResString(ids::kStrReadOnlyFolder).arg(shown), MsgIcon::Error);
+        ShowMessageBox(tr("The profile \"%1\" was not saved: its folder may not be changed.\n\nThe file on disk was "
+                          "left as it was, and the profile still holds your unsaved changes. Use Save As to save them "
+                          "in another folder.")
+                           .arg(shown),
+                       MsgIcon::Error);
         return false;
     }
     return false;
@@ -422,10 +453,12 @@ bool CKestrelleDoc::LockForSave(const QString& path) {
         if (e.Busy()) {
             const QString holder =
                 e.Holder().empty() ? QObject::tr("another program") : QString::fromLocal8Bit(e.Holder().c_str());
-            ShowMessageBox(LoadResString(ids::kStrFileInUse).arg(shown, holder), MsgIcon::Error);
-        } else {
-            ShowMessageBox(LoadResString(ids::kStrSaveFailed).arg(shown, QString::fromLocal8Bit(e.what())),
+            ShowMessageBox(tr("\"%1\" was not saved: it is being changed by another program (%2). Try again when it "
+                              "is done.")
+                               .arg(shown, holder),
                            MsgIcon::Error);
+        } else {
+            ShowMessageBox(SaveFailedText(shown, QString::fromLocal8Bit(e.what())), MsgIcon::Error);
         }
         return false;
     }
@@ -456,7 +489,7 @@ void CKestrelleDoc::OnCloseDocument() {
 bool CKestrelleDoc::SaveModified() {
     if (!IsModified()) return true;
     const QString name = DistinctName();
-    const QString question = LoadResString(ids::kStrSaveChanges).arg(name);
+    const QString question = tr("Save changes to %1?").arg(name);
     switch (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoCancel)) {
     case ids::kIdYes: return DoFileSave();
     case ids::kIdNo: return true;
@@ -541,9 +574,17 @@ bool CKestrelleDoc::DoFileSave() {
         UnlockAfterSave();
         const QString shown = QDir::toNativeSeparators(m_pathName);
         const QString question =
-            now ? LoadResString(ids::kStrFileChanged).arg(shown) : LoadResString(ids::kStrFileVanished).arg(shown);
-        const QString first = now ? LoadResString(ids::kStrOverwriteButton) : LoadResString(ids::kStrSaveAgainButton);
-        switch (AskWithButtons(question, MsgIcon::Warning, first, LoadResString(ids::kStrSaveAsButton))) {
+            now ? tr("The profile \"%1\" was changed by another program since it was opened or last saved here. Do "
+                     "you want to overwrite those changes?\n\nOverwrite replaces that file with this window's "
+                     "profile; the other program's changes are lost.\nSave As keeps that file and saves this profile "
+                     "under another name.\nCancel saves nothing.")
+                      .arg(shown)
+                : tr("The profile \"%1\" was moved or deleted by another program since it was opened or last saved "
+                     "here.\n\nSave writes this window's profile there again.\nSave As saves it under another "
+                     "name.\nCancel saves nothing.")
+                      .arg(shown);
+        const QString first = now ? tr("&Overwrite") : tr("&Save");
+        switch (AskWithButtons(question, MsgIcon::Warning, first, tr("Save &As..."))) {
         case ids::kIdYes: break;
         case ids::kIdNo: return DoSave(QString());
         default: return false;

@@ -35,6 +35,7 @@
 #include "store/SecretText.h"
 
 class QMdiSubWindow;
+class QWidget;
 class CKestrelleView;
 class CProfileList;
 namespace kestrelle {
@@ -54,6 +55,8 @@ public:
     static QString Extension() { return QStringLiteral(".KSF"); }
     // A file-dialog filter: "Kestrelle Profile (*.KSF *.ksf)", then all files.
     static QString FileDialogFilter();
+    // "The file "<path>" could not be opened." with the reason.
+    static QString OpenFailedText(const QString& path, const QString& reason);
 
     // Asks a name and a master password; false when the user gave up.
     bool OnNewDocument();
@@ -86,6 +89,8 @@ public:
     // The list of open profiles holding this one (nullptr once closed).
     CProfileList* List() const { return m_list; }
     void SetList(CProfileList* list) { m_list = list; }
+    // The window the profile's sheets belong to: the list's (nullptr without one).
+    QWidget* Window() const;
 
     // The views showing this profile, and the windows they are in, in
     // creation order. A view joins with AddView and leaves with RemoveView.

@@ -25,7 +25,6 @@
 #include "doc/PrintCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
-#include "platform/Resources.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
@@ -78,7 +77,7 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
         m_list->setFont(m_settings->DisplayFont());
         connect(m_settings, &kestrelle::CViewSettings::displayFontChanged, this, &CKestrelleView::ApplyFont);
     }
-    m_list->SetColumnHeaders({LoadResString(IDS_ITEMS_COLUMN), QString()});
+    m_list->SetColumnHeaders({tr("Items"), QString()});
     m_list->SetColumnWidth(0, kMinColumnWidth);
     m_list->SetColumnWidth(1, kMinColumnWidth);
 
@@ -402,7 +401,7 @@ bool CKestrelleView::eventFilter(QObject* watched, QEvent* event) {
 
 QString CKestrelleView::ItemCountText(int shown, int total) {
     if (shown < total) return tr("%1 of %2 Items").arg(shown).arg(total);
-    return LoadResString(IDS_ITEM_COUNT).replace(QStringLiteral("%d"), QString::number(shown));
+    return tr("%d Items").replace(QStringLiteral("%d"), QString::number(shown));
 }
 
 void CKestrelleView::SetItemCountPane() {

@@ -175,7 +175,7 @@ private:
     void ChangeTail();
     CPasswordItem* FirstSelectedItem() const;
     // Runs the Add / Edit Item sheet with the password shown as last chosen.
-    int RunItemEditor(CKestrelleAddP& page, int captionId);
+    int RunItemEditor(CKestrelleAddP& page, const QString& caption);
     bool CanDeleteSelection() const;
     void DeleteSelectedItems();
     void FillLastColumn();

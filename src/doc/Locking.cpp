@@ -14,7 +14,6 @@
 #include "doc/KestrelleDoc.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/PageForm.h"
-#include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
@@ -182,8 +181,8 @@ bool NeedsUnlockedProfile(int commandId) {
     case ID_VIEW_SORT_ZA:
     case ID_FILE_SET_MASTER_PASSWORD:
     case ID_FILE_SET_PROFILE_NAME:
-    case ids::kFileSave:
-    case ids::kFileSaveAs: return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS: return true;
     default: return false;
     }
 }
@@ -205,7 +204,7 @@ bool AskUnlockToSave(CKestrelleDoc& document) {
     CKestrellePWDP page;
     page.m_strProfileName = document.m_profile.m_szName;
     page.m_strPrompt = QObject::tr("This profile is locked. Enter its master password to unlock and save it.");
-    CPropertySheet sheet(QObject::tr("Unlock Profile"), MainWindow());
+    CPropertySheet sheet(QObject::tr("Unlock Profile"), document.Window());
     sheet.AddPage(&page);
     for (;;) {
         if (sheet.DoModal() != ids::kIdOk) return false;

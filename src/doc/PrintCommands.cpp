@@ -14,7 +14,6 @@
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/FileSave.h"
-#include "platform/Resources.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"

@@ -6,8 +6,10 @@
 // The recent-file list lives in the user store under "Recent File List" as
 // "File1".."File5" (File1 the latest).
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <vector>
 
 class CKestrelleDoc;
@@ -40,6 +42,9 @@ public:
     ~CProfileList() override;
 
     const std::vector<CKestrelleDoc*>& Documents() const { return m_documents; }
+    // The main window, which the profiles' sheets and questions belong to.
+    QWidget* Window() const { return m_window; }
+    void SetWindow(QWidget* window) { m_window = window; }
     // Lists document; it tells this list of its changes from now on.
     void Add(CKestrelleDoc* document);
     // Takes a profile off the list (it is ending).
@@ -77,6 +82,7 @@ signals:
 
 private:
     std::vector<CKestrelleDoc*> m_documents;
+    QPointer<QWidget> m_window;
     int m_untitledCount = 0;
     CRecentFileList m_recent;
 };

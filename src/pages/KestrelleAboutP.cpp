@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 
 #include "pages/PageForm.h"
 #include "platform/DataFiles.h"
-#include "platform/Resources.h"
 #include "res/Resource.h"
 
 using namespace kestrelle::platform;
@@ -40,7 +40,7 @@ void CKestrelleAboutP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel;
-    icon->setPixmap(LoadResIcon(IDI_APPLICATION_ICON).pixmap(32, 32));
+    icon->setPixmap(QIcon(QStringLiteral(":/res/icons/kestrelle.svg")).pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
     auto* names = new QVBoxLayout;

@@ -13,11 +13,8 @@
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/FrameworkIds.h"
-#include "platform/Resources.h"
-#include "res/Resource.h"
 
 using namespace kestrelle::platform;
-using namespace kestrelle::res;
 using namespace kestrelle::pages;
 using kestrelle::CHotKeyEdit;
 
@@ -171,7 +168,9 @@ void CKestrelleConfigP::OnAdminProtect() {
 void CKestrelleConfigP::OnSetPassword() {
     CKestrelleSetPWDP page;
     page.m_bHideOldPassword = true;
-    page.m_strDescription = LoadResString(IDS_ADMIN_PASSWORD_DESCRIPTION);
+    page.m_strDescription =
+        tr("Admin password is the password that will protect the software. If you enabled it, users will be asked "
+           "for the correct admin password when run the software, or restore the main window of the software.");
     CPropertySheet sheet(tr("Set Admin Password"), Sheet());
     sheet.AddPage(&page);
     if (sheet.DoModal() != ids::kIdOk) return;

@@ -21,9 +21,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/AppContext.h"
 #include "platform/FrameworkIds.h"
-#include "platform/Resources.h"
 #include "platform/SeamsInternal.h"
 #include "platform/TestSeams.h"
 
@@ -57,16 +55,7 @@ SeamState& Seams() {
     return state;
 }
 
-QWidget* DefaultParent(QWidget* parent) {
-    if (parent) return parent;
-    if (QWidget* active = QApplication::activeWindow()) return active;
-    return MainWindow();
-}
-
-QString AppTitle() {
-    const QString title = LoadResString(ids::kStrAppTitle);
-    return title.isEmpty() ? QStringLiteral("Kestrelle") : title;
-}
+QWidget* DefaultParent(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
 
 // Without a window manager nobody hands the focus back to the owner of a
 // closed modal dialog, and the keyboard would go nowhere.
@@ -105,6 +94,8 @@ int DefaultAnswer(MsgButtons buttons) {
     return ids::kIdCancel;
 }
 }  // namespace
+
+QString AppTitle() { return QCoreApplication::translate("Kestrelle", "Kestrelle"); }
 
 // In test mode: records the message and takes the next queued answer (or
 // the buttons' default). Nothing otherwise.

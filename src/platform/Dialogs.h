@@ -19,8 +19,13 @@ enum class MsgIcon { None, Information, Warning, Error, Question };
 // YesNoDefaultNo: a question whose Yes gives something up; Enter and Escape answer No.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 
-// A message box with the program's title as caption (string 57344), parented
-// to the active window. Returns ids::kIdOk, kIdCancel, kIdYes or kIdNo.
+// The program's name as its windows show it: the main window's title, the
+// tray icon's tip and the caption of every message box.
+QString AppTitle();
+
+// A message box with the program's title as caption, parented to parent or
+// else the active window (none without one). Returns ids::kIdOk, kIdCancel,
+// kIdYes or kIdNo.
 int ShowMessageBox(const QString& text, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
                    QWidget* parent = nullptr);
 // A Yes/No/Cancel question whose first two buttons say what they do

@@ -16,10 +16,8 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
-#include "platform/Resources.h"
 #include "platform/SeamsInternal.h"
 #include "store/SecureMemory.h"
 #include "store/TextCodec.h"
@@ -100,9 +98,15 @@ QList<QWidget*> TabStops(QWidget* page) {
     return stops;
 }
 
-// A paste that does not fit would otherwise go unnoticed: the status bar says so.
-void SayPasteDoesNotFit(const QString& text, int maxBytes) {
-    if (auto* main = qobject_cast<QMainWindow*>(MainWindow())) main->statusBar()->showMessage(text.arg(maxBytes));
+// A paste that does not fit would otherwise go unnoticed: the status bar of
+// the main window the field's sheet belongs to says so.
+void SayPasteDoesNotFit(QWidget* field, const QString& text, int maxBytes) {
+    for (QWidget* w = field; w; w = w->parentWidget()) {
+        if (auto* main = qobject_cast<QMainWindow*>(w)) {
+            main->statusBar()->showMessage(text.arg(maxBytes));
+            return;
+        }
+    }
 }
 
 // Stops typing once the UTF-8 form of the text would exceed the limit.
@@ -120,6 +124,7 @@ public:
             // holds the new text already: the last accepted length tells.)
             if (input.size() - m_lastAcceptedSize > 1)
                 SayPasteDoesNotFit(
+                    static_cast<QWidget*>(parent()),
                     CPropertySheet::tr("Nothing was pasted: the text does not fit in this field (at most %1 bytes)."),
                     m_maxBytes);
             return Invalid;
@@ -168,8 +173,8 @@ void WriteControlText(QWidget* control, const QString& text, int maxBytes) {
                 const QSignalBlocker block(plain);
                 plain->setPlainText(cut);
                 plain->moveCursor(QTextCursor::End);
-                SayPasteDoesNotFit(CPropertySheet::tr("The text was cut to fit in this field (at most %1 bytes)."),
-                                   limit);
+                SayPasteDoesNotFit(
+                    plain, CPropertySheet::tr("The text was cut to fit in this field (at most %1 bytes)."), limit);
             });
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setEditText(text);
@@ -258,11 +263,8 @@ CPropertySheet* CPropertyPage::Sheet() const { return qobject_cast<CPropertyShee
 
 // ---------------------------------------------------------------- sheet
 
-CPropertySheet::CPropertySheet(int captionStringId, QWidget* parent, int firstPage)
-    : CPropertySheet(LoadResString(captionStringId), parent, firstPage) {}
-
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int firstPage)
-    : QDialog(parent ? parent : MainWindow()), m_caption(caption), m_firstPage(firstPage) {
+    : QDialog(parent), m_caption(caption), m_firstPage(firstPage) {
     setWindowTitle(caption);
     // A modal sheet of fixed size (see FitToPages()) has a title and a close
     // button only: nothing to minimise, maximise or ask for help. The hints

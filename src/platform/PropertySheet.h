@@ -87,7 +87,6 @@ private:
 class CPropertySheet : public QDialog {
     Q_OBJECT
 public:
-    explicit CPropertySheet(int captionStringId, QWidget* parent = nullptr, int firstPage = 0);
     explicit CPropertySheet(const QString& caption, QWidget* parent = nullptr, int firstPage = 0);
     // Hands the pages back to their owners, their text boxes emptied.
     ~CPropertySheet() override;

@@ -1,11 +1,10 @@
 #pragma once
-// Registers the program's message strings and icons
-// into the registry of platform/Resources.h. Call once at start-up (and in
-// tests) before anything looks a resource up; calling again is harmless.
-// Resource numbers are in res/Resource.h.
+// Registers the program's compiled-in files (icons, under ":/res/icons/"):
+// the resource library is static, so they exist only once this ran. Call at
+// start-up (and in tests) before an icon is loaded; calling again is harmless.
 
 namespace kestrelle::res {
 
-void RegisterAll();
+void InitResources();
 
 }  // namespace kestrelle::res

@@ -313,7 +313,7 @@ private slots:
         {
             CKestrelleMP page;
             kestrelle::ConnectMaintenance(page);
-            CPropertySheet sheet(IDS_SETTINGS_CAPTION);
+            CPropertySheet sheet("Kestrelle Settings");
             sheet.AddPage(&page);
             QCOMPARE(sheet.DoModal(), ids::kIdCancel);
         }
@@ -330,7 +330,7 @@ private slots:
         {
             CKestrelleMP page;
             kestrelle::ConnectMaintenance(page);
-            CPropertySheet sheet(IDS_SETTINGS_CAPTION);
+            CPropertySheet sheet("Kestrelle Settings");
             sheet.AddPage(&page);
             sheet.DoModal();
         }

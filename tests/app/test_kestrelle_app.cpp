@@ -18,7 +18,6 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "platform/AppContext.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
@@ -64,7 +63,7 @@ private slots:
         QVERIFY(app.InitInstance({}));
         CMainFrame* frame = app.MainFrameWindow();
         QVERIFY(frame);
-        QCOMPARE(MainWindow(), static_cast<QWidget*>(frame));
+        QCOMPARE(app.Profiles().Window(), static_cast<QWidget*>(frame));
         QCOMPARE(frame->windowTitle(), QString("Kestrelle"));
         QCOMPARE(frame->CurrentMenuId(), IDR_MAINFRAME);
         QCOMPARE(PopupTitles(frame->MenuBarPopups()), QStringList({"&File", "&View", "&Help"}));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,7 +32,6 @@
 #include "platform/CommandActions.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
@@ -68,11 +68,14 @@ QMenu* MenuTitled(CMainFrame* main, const QString& title) {
 class CTestTranslator : public QTranslator {
 public:
     QString translate(const char* context, const char* sourceText, const char*, int) const override {
-        if (qstrcmp(context, "Commands") != 0) return {};
-        if (qstrcmp(sourceText, "&View") == 0) return QStringLiteral("&Ansicht");
-        if (qstrcmp(sourceText, "&Toolbar") == 0) return QStringLiteral("&Werkzeugleiste");
-        if (qstrcmp(sourceText, "New") == 0) return QStringLiteral("Neu");
-        return {};
+        static const QHash<QByteArray, QString> words{
+            {"Commands|&View", QStringLiteral("&Ansicht")},
+            {"Commands|&Toolbar", QStringLiteral("&Werkzeugleiste")},
+            {"Commands|New", QStringLiteral("Neu")},
+            {"CKestrelleView|%d Items", QStringLiteral("%d Einträge")},
+            {"CKestrelleDoc|Save changes to %1?", QStringLiteral("Änderungen an %1 speichern?")},
+        };
+        return words.value(QByteArray(context) + '|' + sourceText);
     }
     bool isEmpty() const override { return false; }
 };
@@ -233,7 +236,7 @@ private slots:
         QStringList sheets;
         NoteNextSheet(sheets);
         add->trigger();
-        QCOMPARE(sheets, QStringList({LoadResString(IDS_ADD_ITEM)}));
+        QCOMPARE(sheets, QStringList({"Add Item"}));
 
         QMenu* file = MenuTitled(Main(), "&File");
         emit file->aboutToShow();
@@ -280,7 +283,7 @@ private slots:
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
         QCoreApplication::processEvents();
         QCOMPARE(Main()->TrackPopupMenu(Main()->geometry().center(), view), ID_ITEM_ADD);
-        QCOMPARE(sheets, QStringList({LoadResString(IDS_ADD_ITEM)}));
+        QCOMPARE(sheets, QStringList({"Add Item"}));
         QVERIFY(passwordEnabled);
     }
 
@@ -339,7 +342,7 @@ private slots:
     }
 
     void titleNamesTheActiveProfile() {
-        const QString program = LoadResString(IDS_MAINFRAME_TITLE);
+        const QString program = QStringLiteral("Kestrelle");
         QCOMPARE(Main()->windowTitle(), program);
         CKestrelleDoc* first = NewDocument();
         QCOMPARE(Main()->windowTitle(), program + " - Profile1 *");
@@ -401,7 +404,7 @@ private slots:
         QStringList sheets;
         NoteNextSheet(sheets);
         QTest::keyClick(Main(), Qt::Key_Insert);
-        QCOMPARE(sheets, QStringList({LoadResString(IDS_ADD_ITEM)}));
+        QCOMPARE(sheets, QStringList({"Add Item"}));
         // Its rule says no (nothing selected): the key does nothing.
         QTest::keyClick(Main(), Qt::Key_Delete);
         QVERIFY(testing::TakeShownMessages().empty());
@@ -413,7 +416,7 @@ private slots:
         QTest::keyClick(Main(), Qt::Key_Return);
         QTest::keyClick(Main(), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(sheets.size(), 3);
-        QCOMPARE(sheets.last(), LoadResString(IDS_EDIT_ITEM));
+        QCOMPARE(sheets.last(), QString("Edit Item"));
         // Ctrl+N runs New from the application.
         profile_tests::AnswerNewProfile("Second", kPassword);
         QTest::keyClick(Main(), Qt::Key_N, Qt::ControlModifier);
@@ -435,7 +438,7 @@ private slots:
         QStringList sheets;
         NoteNextSheet(sheets);
         add->click();
-        QCOMPARE(sheets, QStringList({LoadResString(IDS_ADD_ITEM)}));
+        QCOMPARE(sheets, QStringList({"Add Item"}));
         QCOMPARE(Main()->ToolBar()->iconSize(), QSize(32, 32));
     }
 
@@ -457,7 +460,7 @@ private slots:
     }
 
     void statusBarPanes() {
-        const QString idle = LoadResString(IDS_IDLE_MESSAGE);
+        const QString idle = QStringLiteral("Kestrelle, password manager. Copyright (C) Velmora");
         QCOMPARE(Main()->PaneText(0), idle);
         QCOMPARE(Main()->PaneIndexOf(ID_INDICATOR_ITEMS), 1);
         QCOMPARE(Main()->PaneIndexOf(ID_INDICATOR_SCRL), 4);
@@ -492,7 +495,7 @@ private slots:
     // the count goes when the clear happens, when other content replaces it,
     // and is never shown without a timed clear; a message of its own stays.
     void clipboardCountdownInTheMessagePane() {
-        const QString idle = LoadResString(IDS_IDLE_MESSAGE);
+        const QString idle = QStringLiteral("Kestrelle, password manager. Copyright (C) Velmora");
         const QRegularExpression count(QStringLiteral("^Clipboard clears in (\\d+) s$"));
         const auto shownSeconds = [&] {
             const QRegularExpressionMatch match = count.match(Main()->PaneText(0));
@@ -598,6 +601,38 @@ private slots:
         QVERIFY(frame.Create());
         QCOMPARE(frame.MenuBarPopups().value(1)->title(), QStringLiteral("&View"));
         QCOMPARE(frame.ToolbarButton(ID_FILE_NEW)->toolTip(), QStringLiteral("New"));
+    }
+
+    // The sheets of a profile, of its items and of the program belong to the
+    // main window, whose status bar they report to.
+    void sheetsBelongToTheMainWindow() {
+        QVERIFY(NewDocumentWithSelection());
+        QList<QWidget*> parents;
+        for (int command : {ID_ITEM_MODIFY, ID_FILE_SET_PROFILE_NAME, ID_APP_ABOUT}) {
+            testing::QueueSheetAnswer([&parents](CPropertySheet& sheet) {
+                parents << sheet.parentWidget();
+                sheet.PressCancel();
+            });
+            QVERIFY(Main()->OnCommand(command));
+        }
+        QCOMPARE(parents, QList<QWidget*>({Main(), Main(), Main()}));
+    }
+
+    // The program's messages and panes follow a translation as its menus do.
+    void translationReachesMessagesAndPanes() {
+        CTestTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        CKestrelleDoc* document = NewDocument();
+        AddItem(document, "Bank");
+        QCOMPARE(m_world->ItemsPaneText(), QStringLiteral("1 Einträge"));
+        testing::QueueMessageBoxAnswer(ids::kIdCancel);
+        QVERIFY(Main()->OnCommand(ID_FILE_CLOSE));
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, QStringLiteral("Änderungen an Profile1 speichern?"));
+        QCoreApplication::removeTranslator(&translator);
+        AddItem(document, "Mail");
+        QCOMPARE(m_world->ItemsPaneText(), QStringLiteral("2 Items"));
     }
 
     void windowCommandsArrangeTheChildren() {

@@ -28,7 +28,6 @@
 #include "platform/Clipboard.h"
 #include "platform/DisplayFont.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
@@ -68,7 +67,10 @@ void AnswerAdminPassword(const QString& password, bool ok) {
         QVERIFY(page->m_bHideOldPassword);
         QVERIFY(page->m_editOld->isHidden());
         auto* description = page->m_labelDescription;
-        QCOMPARE(description->text(), LoadResString(IDS_ADMIN_PASSWORD_DESCRIPTION));
+        QCOMPARE(description->text(),
+                 QString("Admin password is the password that will protect the software. If you enabled it, users "
+                         "will be asked for the correct admin password when run the software, or restore the main "
+                         "window of the software."));
         // The whole text shows, above the note, and the boxes stay on the page.
         QVERIFY(description->heightForWidth(description->width()) <= description->height() + 1);
         QVERIFY(description->geometry().bottom() < page->m_labelNote->geometry().top());
@@ -114,7 +116,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         qputenv("HOME", m_dir.path().toUtf8());
         QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
-        RegisterAll();
+        InitResources();
     }
     void init() {
         // Each test starts from an empty store and no autostart entry.
@@ -178,7 +180,8 @@ private slots:
             QCOMPARE(note->text(), QString("Ctrl + Alt + F5 is kept by the system: it switches to a text console. "
                                            "Choose another combination."));
             // The longest note fits its place.
-            note->setText(LoadResString(IDS_HOTKEYS_HELD)
+            note->setText(QString("The hotkeys %1 are held by other programs and will not work. Choose other ones "
+                                  "in Preferences.")
                               .arg("Ctrl + Shift + Alt + F12, Ctrl + Shift + Alt + F11, Ctrl + Shift + Alt + F10"));
             QVERIFY2(note->heightForWidth(note->width()) <= note->height() + 1, qPrintable(note->text()));
             QTest::keyClick(showHide, Qt::Key_G);

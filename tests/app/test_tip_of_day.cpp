@@ -20,7 +20,6 @@
 #include "app/TipOfDayDlg.h"
 #include "app/TipReader.h"
 #include "platform/DataFiles.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
@@ -107,7 +106,7 @@ private slots:
         qputenv("HOME", m_dir.path().toUtf8());
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("data"))));
         testing::SetSharedDataFolder(m_dir.filePath(QStringLiteral("data")));
-        RegisterAll();
+        InitResources();
     }
     void init() {
         testing::EnableTestMode(true);

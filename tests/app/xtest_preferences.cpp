@@ -19,7 +19,6 @@
 #include "pages/KestrelleConfigP.h"
 #include "platform/HotKeys.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 
@@ -31,6 +30,12 @@ namespace {
 using OtherClient = x11_tests::OtherXClient;
 
 constexpr std::uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
+// What the user is told of one held hotkey, and of several.
+const QString kHeldOne =
+    "The hotkey %1 is held by another program and will not work. Choose another one in Preferences.";
+const QString kHeldTwo =
+    "The hotkeys %1 are held by other programs and will not work. Choose other ones in Preferences.";
 
 // Types keys into the Settings page's hotkey fields, then OK.
 using HotKeyField = QPointer<kestrelle::CHotKeyEdit> CKestrelleConfigP::*;
@@ -75,7 +80,7 @@ private slots:
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
         auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
-        QCOMPARE(shown[0].text, LoadResString(IDS_HOTKEY_HELD).arg("Ctrl + Alt + K"));
+        QCOMPARE(shown[0].text, kHeldOne.arg("Ctrl + Alt + K"));
         QCOMPARE(shown[0].icon, MsgIcon::Warning);
         // The word is stored all the same; the other two hotkeys work.
         QCOMPARE(app.Settings().m_wHotKeyCopyPassword, std::uint16_t(0x034B));
@@ -91,7 +96,7 @@ private slots:
             sheet.PressCancel();
         });
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
-        QCOMPARE(note, LoadResString(IDS_HOTKEY_HELD).arg("Ctrl + Alt + K"));
+        QCOMPARE(note, kHeldOne.arg("Ctrl + Alt + K"));
         QVERIFY(testing::TakeShownMessages().empty());
 
         // Two held: one message naming both, in id order.
@@ -99,7 +104,7 @@ private slots:
         QVERIFY(frame->OnCommand(ID_APP_PREFERENCES));
         shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
-        QCOMPARE(shown[0].text, LoadResString(IDS_HOTKEYS_HELD).arg("Ctrl + Alt + K, Ctrl + Alt + J"));
+        QCOMPARE(shown[0].text, kHeldTwo.arg("Ctrl + Alt + K, Ctrl + Alt + J"));
 
         // Free combinations: no message, every hotkey grabbed.
         AnswerHotKeys(
@@ -123,7 +128,7 @@ private slots:
         CKestrelleApp app;
         QVERIFY(app.InitInstance({}));
         CMainFrame* frame = app.MainFrameWindow();
-        QCOMPARE(frame->PaneText(0), LoadResString(IDS_HOTKEY_HELD).arg("Ctrl + Alt + P"));
+        QCOMPARE(frame->PaneText(0), kHeldOne.arg("Ctrl + Alt + P"));
         QVERIFY(testing::TakeShownMessages().empty());
         CHotKeyService& service = frame->HotKeys();
         QVERIFY(!service.IsRegistered(HOTKEY_COPY_PASSWORD));

@@ -10,7 +10,6 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -34,7 +33,7 @@ void PointUserStoreAtTemporaryFolder() {
 DocFixture::DocFixture() {
     PointUserStoreAtTemporaryFolder();
     testing::EnableTestMode(true);
-    RegisterAll();
+    InitResources();
     m_app = std::make_unique<CKestrelleApp>();
     m_app->Profiles().LoadRecentFiles(5);
     m_app->UseViewSettings(nullptr);

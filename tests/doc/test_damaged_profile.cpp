@@ -9,7 +9,6 @@
 #include "DocFixture.h"
 #include "doc/KestrelleDoc.h"
 #include "platform/FrameworkIds.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 
@@ -17,6 +16,16 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
+// The closing notes of what an open found, and the question before a save
+// that would leave something out ("%1" records, "%2" bytes).
+const QString kSaveWillAsk =
+    "The file has not been changed. If you save the profile, what could not be read will be "
+    "left out of the file for good; you will be asked first.";
+const QString kSaveLeavesOut =
+    "Saving this profile leaves out what could not be read when it was opened: %1 damaged "
+    "item record(s) and %2 unreadable bytes. They will be gone from the file for "
+    "good.\n\nSave anyway?";
+
 QStringList Descriptions(const CKestrelleDoc* document) {
     QStringList out;
     for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
@@ -52,8 +61,10 @@ private slots:
         auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
         QCOMPARE(shown[0].icon, MsgIcon::Warning);
-        QVERIFY2(shown[0].text.startsWith(LoadResString(IDS_DAMAGED_ITEMS_SKIPPED).arg(1)), qPrintable(shown[0].text));
-        QVERIFY(shown[0].text.endsWith(LoadResString(IDS_LOAD_SAVE_LEAVES_OUT)));
+        QVERIFY2(shown[0].text.startsWith(
+                     "1 item record(s) of this profile are damaged and could not be read, so they are not shown."),
+                 qPrintable(shown[0].text));
+        QVERIFY(shown[0].text.endsWith(kSaveWillAsk));
         QVERIFY(!document->IsModified());
         QCOMPARE(ReadAll(path), original);
 
@@ -62,7 +73,7 @@ private slots:
         QVERIFY(!document->DoFileSave());
         shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
-        QCOMPARE(shown[0].text, LoadResString(IDS_SAVE_LEAVES_OUT).arg(1).arg(0));
+        QCOMPARE(shown[0].text, kSaveLeavesOut.arg(1).arg(0));
         QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
         QCOMPARE(ReadAll(path), original);
         QVERIFY(document->IsModified());
@@ -94,8 +105,9 @@ private slots:
         QCOMPARE(Descriptions(document), QStringList({"First", "Second", "Third"}));
         auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
-        QCOMPARE(shown[0].text, LoadResString(IDS_TRAILING_RECORDS_KEPT).arg(2).arg(1) + "\n\n" +
-                                    LoadResString(IDS_LOAD_FILE_UNCHANGED));
+        QCOMPARE(shown[0].text, QString("2 item record(s) follow the 1 that the profile's header declares. They were "
+                                        "read and are shown, and saving keeps them.\n\nThe file has not been "
+                                        "changed."));
 
         AddItem(document, "Fourth");
         QVERIFY(document->DoFileSave());
@@ -121,12 +133,12 @@ private slots:
         auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
         QCOMPARE(shown[0].text,
-                 LoadResString(IDS_TRAILING_BYTES).arg(300) + "\n\n" + LoadResString(IDS_LOAD_SAVE_LEAVES_OUT));
+                 "300 bytes after the item records are no item record and could not be read.\n\n" + kSaveWillAsk);
 
         QVERIFY(!document->DoFileSave());
         shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
-        QCOMPARE(shown[0].text, LoadResString(IDS_SAVE_LEAVES_OUT).arg(0).arg(300));
+        QCOMPARE(shown[0].text, kSaveLeavesOut.arg(0).arg(300));
         QCOMPARE(ReadAll(path), original);
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(document->DoFileSave());

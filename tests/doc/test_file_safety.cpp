@@ -24,7 +24,6 @@
 #include "platform/FileSave.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
@@ -164,9 +163,7 @@ private slots:
         QCOMPARE(shown.size(), size_t(1));
         QVERIFY2(shown[0].text.contains(path), qPrintable(shown[0].text));
         const bool removed = change == "removed";
-        QCOMPARE(shown[0].buttonTexts,
-                 (QStringList{LoadResString(removed ? IDS_FW_SAVE_AGAIN_BUTTON : IDS_FW_OVERWRITE_BUTTON),
-                              LoadResString(IDS_FW_SAVE_AS_BUTTON)}));
+        QCOMPARE(shown[0].buttonTexts, (QStringList{removed ? "&Save" : "&Overwrite", "Save &As..."}));
         QVERIFY(shown[0].text.contains(removed ? "moved or deleted" : "changed by another program"));
 
         if (answer == ids::kIdYes) {

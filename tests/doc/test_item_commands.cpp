@@ -22,7 +22,6 @@
 #include "pages/KestrelleAddP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
@@ -308,7 +307,7 @@ private slots:
         QCOMPARE(Chain(m_document).size(), 4);
         QVERIFY(!m_document->IsModified());
         QVERIFY2(!m_world->Frame()->PaneText(0).isEmpty() &&
-                     m_world->Frame()->PaneText(0) != LoadResString(ids::kStrIdleMessage),
+                     m_world->Frame()->PaneText(0) != "Kestrelle, password manager. Copyright (C) Velmora",
                  qPrintable(m_world->Frame()->PaneText(0)));
     }
 

@@ -15,7 +15,6 @@
 #include "pages/KestrellePWDP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
@@ -129,7 +128,7 @@ private slots:
             QVERIFY(sheet.isVisible());
             const auto shown = testing::TakeShownMessages();
             QCOMPARE(shown.size(), size_t(1));
-            QCOMPARE(shown[0].text, LoadResString(IDS_PASSWORDS_MISMATCH));
+            QCOMPARE(shown[0].text, QString("The new passwords you entered do not match, please try again."));
             QCOMPARE(shown[0].icon, MsgIcon::Error);
             static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText("Secret");
             QVERIFY(sheet.PressOK());
@@ -250,9 +249,9 @@ private slots:
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList({"Open Profile", "Open Profile"}));
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
-        QCOMPARE(shown[0].text, LoadResString(IDS_WRONG_MASTER_PASSWORD));
+        QCOMPARE(shown[0].text, QString("The master password is wrong."));
         // The same words as the tool's.
-        QCOMPARE(LoadResString(IDS_WRONG_MASTER_PASSWORD), QString::fromUtf8(kestrelle::kWrongMasterPasswordText));
+        QCOMPARE(shown[0].text, QString::fromUtf8(kestrelle::kWrongMasterPasswordText));
     }
 
     // A file that cannot be a profile is refused before any password is
@@ -307,8 +306,9 @@ private slots:
         QCOMPARE(nameShown, QString("Open"));
         auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
-        QCOMPARE(shown[0].text, LoadResString(IDS_EMPTY_MASTER_PASSWORD));
-        QVERIFY(shown[0].text.startsWith("No master password: anyone who gets this file can read it."));
+        QCOMPARE(shown[0].text,
+                 QString("No master password: anyone who gets this file can read it.\n\nKeep the profile "
+                         "without a master password?"));
         QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
         QCOMPARE(world.Documents().size(), size_t(1));
         CKestrelleDoc* document = world.Documents().front();
@@ -388,7 +388,8 @@ private slots:
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Set Master Password"});
         auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
-        QCOMPARE(shown[0].text, LoadResString(IDS_WRONG_OLD_PASSWORD));
+        QCOMPARE(shown[0].text, QString("Can not change the master password for this profile, the old password you "
+                                        "entered is incorrect. "));
         QCOMPARE(shown[0].icon, MsgIcon::Error);
         QVERIFY(!document->IsModified());
         QVERIFY(document->m_profile.CheckMasterPassword("old"));

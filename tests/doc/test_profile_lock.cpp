@@ -179,7 +179,7 @@ private slots:
         AddItems(document, {{"one"}, {"two"}});
         QVERIFY(world.SaveAs(document, world.PathOf(QStringLiteral("Twice.KSF"))));
         QVERIFY(!document->IsModified());
-        QVERIFY(world.Frame()->OnCommand(ids::kWindowNew));
+        QVERIFY(world.Frame()->OnCommand(ID_WINDOW_NEW));
         QCOMPARE(document->Views().size(), size_t(2));
         QVERIFY(document->Lock());
         for (CKestrelleView* view : document->Views()) QVERIFY(view->LockPanel());

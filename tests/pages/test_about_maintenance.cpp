@@ -42,7 +42,7 @@ AboutShown ShowAbout(const std::function<void(CPropertySheet&)>& more = {}) {
         sheet.PressOK();
     });
     CKestrelleAboutP page;
-    CPropertySheet sheet(IDS_ABOUT_CAPTION);
+    CPropertySheet sheet("About");
     sheet.AddPage(&page);
     sheet.DoModal();
     return shown;
@@ -64,7 +64,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_shared.isValid());
         testing::EnableTestMode(true);
-        RegisterAll();
+        InitResources();
         kestrelle::platform::testing::SetSharedDataFolder(m_shared.path());
     }
     void init() {
@@ -134,7 +134,7 @@ private slots:
         CKestrelleMP page;
         page.m_register = [&calls] { calls << "register"; };
         page.m_unregister = [&calls] { calls << "unregister"; };
-        CPropertySheet sheet(IDS_SETTINGS_CAPTION);
+        CPropertySheet sheet("Kestrelle Settings");
         sheet.AddPage(&page);
         QCOMPARE(sheet.DoModal(), ids::kIdCancel);
         QCOMPARE(duringSheet, QStringList({"register", "unregister"}));

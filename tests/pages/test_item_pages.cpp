@@ -17,7 +17,6 @@
 #include "pages/PasswordMeter.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -28,7 +27,7 @@ using namespace kestrelle::res;
 
 namespace {
 
-int RunSheet(int caption, CPropertyPage& page, testing::SheetAnswer answer) {
+int RunSheet(const QString& caption, CPropertyPage& page, testing::SheetAnswer answer) {
     testing::QueueSheetAnswer(std::move(answer));
     CPropertySheet sheet(caption);
     sheet.AddPage(&page);
@@ -87,7 +86,7 @@ class TestItemPages : public QObject {
 private slots:
     void initTestCase() {
         testing::EnableTestMode(true);
-        RegisterAll();
+        InitResources();
     }
     void init() { testing::EnableTestMode(true); }
 
@@ -98,7 +97,7 @@ private slots:
         CKestrelleGenPassP page;
         page.m_pSettings = &none;
         bool okAccepted = true, stillOpen = false;
-        const int result = RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             QCOMPARE(Text(page.m_editMinLength), QString("12"));
             QCOMPARE(Text(page.m_editMaxLength), QString("20"));
             QVERIFY(Checked(page.m_checkNumerals));
@@ -138,7 +137,7 @@ private slots:
         GeneratorSettings settings{0, 1, 0, 1, minimum, maximum};  // letters only, uppercase
         CKestrelleGenPassP page;
         page.m_pSettings = &settings;
-        RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
+        RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             QCOMPARE(Text(page.m_editMinLength), stored ? QString::number(minimum) : QString("12"));
             QCOMPARE(Text(page.m_editMaxLength), stored ? QString::number(maximum) : QString("20"));
             QCOMPARE(Checked(page.m_checkNumerals), !stored);
@@ -180,7 +179,7 @@ private slots:
         CKestrelleGenPassP page;
         int seenShortest = 1000, seenLongest = -1;
         QString label;
-        RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
+        RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             page.m_editMinLength->setText(minimum);
             page.m_editMaxLength->setText(maximum);
             for (int i = 0; i < 40; ++i) {
@@ -220,7 +219,7 @@ private slots:
         QFETCH(int, caseButton);
         QFETCH(QString, allowed);
         CKestrelleGenPassP page;
-        RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
+        RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             QAbstractButton* const boxes[] = {page.m_checkNumerals, page.m_checkLetters, page.m_checkOtherChars};
             for (int i = 0; i < 3; ++i)
                 if (i + 1 != clicked) Click(boxes[i]);
@@ -243,7 +242,7 @@ private slots:
 
         // With no class at all nothing is made.
         CKestrelleGenPassP none;
-        RunSheet(IDS_GENERATE_PASSWORD, none, [&](CPropertySheet& sheet) {
+        RunSheet("Generate A Password", none, [&](CPropertySheet& sheet) {
             for (QAbstractButton* box : {none.m_checkNumerals, none.m_checkLetters, none.m_checkOtherChars}) Click(box);
             Click(none.m_btnCreate);
             QCOMPARE(Text(none.m_editResult), QString());
@@ -253,7 +252,7 @@ private slots:
 
     void generatorLengthBoxesTakeThreeDigits() {
         CKestrelleGenPassP page;
-        RunSheet(IDS_GENERATE_PASSWORD, page, [&](CPropertySheet& sheet) {
+        RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             for (QLineEdit* edit : {page.m_editMinLength, page.m_editMaxLength}) {
                 edit->clear();
                 edit->setFocus();
@@ -285,14 +284,14 @@ private slots:
     void editorRefusesAnEmptyDescriptionFirst() {
         CKestrelleAddP page;
         bool accepted = true;
-        const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             accepted = sheet.PressOK();  // no description, no password
         });
         QCOMPARE(result, ids::kIdCancel);
         QVERIFY(!accepted);
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
-        QCOMPARE(shown[0].text, LoadResString(IDS_NO_DESCRIPTION));
+        QCOMPARE(shown[0].text, QString("You have not specify the description of the item."));
         QCOMPARE(shown[0].icon, MsgIcon::Error);
         QCOMPARE(shown[0].buttons, MsgButtons::Ok);
     }
@@ -302,7 +301,7 @@ private slots:
         bool firstAccepted = true;
         testing::QueueMessageBoxAnswer(ids::kIdNo);
         testing::QueueMessageBoxAnswer(ids::kIdYes);
-        const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("Only a description");
             firstAccepted = sheet.PressOK();  // No: the sheet stays
             QVERIFY(sheet.isVisible());
@@ -313,7 +312,9 @@ private slots:
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 2);
         for (const auto& message : shown) {
-            QCOMPARE(message.text, LoadResString(IDS_NO_PASSWORD_CONFIRM));
+            QCOMPARE(message.text,
+                     QString("You have not create password for this item, are you sure you want to save this "
+                             "item and return?"));
             QCOMPARE(message.icon, MsgIcon::Warning);
             QCOMPARE(message.buttons, MsgButtons::YesNo);
         }
@@ -327,7 +328,7 @@ private slots:
         TestItem stored("Bank", "s3cret", {1, 1, 0, 0, 8, 12});
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
-        const int result = RunSheet(IDS_EDIT_ITEM, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
             QCOMPARE(Text(page.m_editDescription), QString("Bank"));
             QCOMPARE(Text(page.m_editUserName), QString("user"));
             QCOMPARE(Text(page.m_editPassword), QString("s3cret"));
@@ -349,7 +350,7 @@ private slots:
         TestItem stored("Bank", "s3cret");
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
-        RunSheet(IDS_EDIT_ITEM, page, [&](CPropertySheet& sheet) {
+        RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
             QVERIFY(Checked(page.m_checkProtected));
             QVERIFY(!page.m_editPassword->isEnabled());
             QVERIFY(!page.m_btnGenerate->isEnabled());
@@ -365,7 +366,7 @@ private slots:
         TestItem open("No password", "");
         CKestrelleAddP empty;
         empty.m_pItem = &open.item;
-        RunSheet(IDS_EDIT_ITEM, empty, [&](CPropertySheet& sheet) {
+        RunSheet("Edit Item", empty, [&](CPropertySheet& sheet) {
             QVERIFY(!Checked(empty.m_checkProtected));
             QVERIFY(empty.m_editPassword->isEnabled());
             QVERIFY(empty.m_btnGenerate->isEnabled());
@@ -378,7 +379,7 @@ private slots:
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
         QString shownAfter;
-        const int result = RunSheet(IDS_EDIT_ITEM, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
             page.m_editPassword->setText("typed");
             testing::QueueSheetAnswer([](CPropertySheet& generator) {
                 auto* gen = static_cast<CKestrelleGenPassP*>(generator.Page(0));
@@ -401,7 +402,7 @@ private slots:
     void generateTwiceReplacesPasswordAndSettings() {
         CKestrelleAddP page;
         QString firstPassword, secondStartMin, description;
-        const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("typed first");
             testing::QueueSheetAnswer([](CPropertySheet& generator) {
                 auto& gen = *static_cast<CKestrelleGenPassP*>(generator.Page(0));
@@ -444,7 +445,7 @@ private slots:
     void browseFillsOnlyThePath() {
         CKestrelleAddP page;
         QString afterCancel, afterChoice, description;
-        RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("kept");
             page.m_editPathOrUrl->setText("old path");
             testing::QueueFileDialogAnswer(QString());  // cancelled
@@ -463,7 +464,7 @@ private slots:
 
     void editorTextLimits() {
         CKestrelleAddP page;
-        RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             for (QLineEdit* edit :
                  {page.m_editDescription, page.m_editUserName, page.m_editPassword, page.m_editPathOrUrl}) {
                 edit->setFocus();
@@ -485,7 +486,7 @@ private slots:
     void aNoteLongerWithItsLineBreaksIsRefused() {
         CKestrelleAddP page;
         bool firstOk = true;
-        RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("d");
             page.m_editPassword->setText("p");
             auto* info = page.m_editAdditionalInfo;
@@ -505,7 +506,7 @@ private slots:
         CKestrelleAddP page;
         QString info;
         bool openAfterInfoEnter = false;
-        const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("d");
             page.m_editPassword->setText("p");
             auto* edit = page.m_editAdditionalInfo;
@@ -533,7 +534,7 @@ private slots:
         CKestrelleAddP page;
         QStringList shownAfterEnter;
         bool openAfterButtonEnter = false;
-        const int result = RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("d");
             page.m_editPassword->setText("p");
             testing::QueueSheetAnswer([](CPropertySheet& generator) { generator.PressCancel(); });
@@ -558,7 +559,7 @@ private slots:
         CKestrelleAddP first;
         first.m_pItem = &stored.item;
         QList<QLineEdit::EchoMode> modes;
-        RunSheet(IDS_EDIT_ITEM, first, [&](CPropertySheet& sheet) {
+        RunSheet("Edit Item", first, [&](CPropertySheet& sheet) {
             QVERIFY(!first.m_btnShowPassword->isChecked());
             QCOMPARE(first.m_btnShowPassword->accessibleName(), QString("Show password"));
             modes << first.m_editPassword->echoMode();
@@ -573,7 +574,7 @@ private slots:
         CKestrelleAddP next;
         next.m_bShowPassword = first.m_bShowPassword;
         modes.clear();
-        RunSheet(IDS_ADD_ITEM, next, [&](CPropertySheet& sheet) {
+        RunSheet("Add Item", next, [&](CPropertySheet& sheet) {
             QVERIFY(next.m_btnShowPassword->isChecked());
             modes << next.m_editPassword->echoMode();
             Click(next.m_btnShowPassword);
@@ -593,7 +594,7 @@ private slots:
         double unrelated = 0, named = 0;
         QString generatedShown, generatorMeter;
         QLineEdit::EchoMode generatorEcho = QLineEdit::Password;
-        RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+        RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             seen << page.m_meter->text();
             page.m_editPassword->setFocus();
             QTest::keyClicks(page.m_editPassword, "password");
@@ -630,7 +631,7 @@ private slots:
     void tabOrder() {
         CKestrelleAddP editor;
         QList<QWidget*> editorOrder;
-        RunSheet(IDS_ADD_ITEM, editor, [&](CPropertySheet& sheet) {
+        RunSheet("Add Item", editor, [&](CPropertySheet& sheet) {
             sheet.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
             editor.m_editDescription->setFocus();
@@ -644,7 +645,7 @@ private slots:
 
         CKestrelleGenPassP generator;
         QList<QWidget*> generatorOrder;
-        RunSheet(IDS_GENERATE_PASSWORD, generator, [&](CPropertySheet& sheet) {
+        RunSheet("Generate A Password", generator, [&](CPropertySheet& sheet) {
             sheet.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&sheet));
             generator.m_editMinLength->setFocus();
@@ -663,7 +664,7 @@ private slots:
             CKestrelleAddP editor;
             CKestrelleGenPassP generator;
             CPropertyPage& page = editorPage ? static_cast<CPropertyPage&>(editor) : generator;
-            RunSheet(IDS_ADD_ITEM, page, [&](CPropertySheet& sheet) {
+            RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
                 const QRect area = page.rect();
                 for (QWidget* control : page.findChildren<QWidget*>()) {
                     if (!control->isVisibleTo(&page)) continue;

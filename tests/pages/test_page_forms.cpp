@@ -28,7 +28,6 @@
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -165,7 +164,7 @@ class TestPageForms : public QObject {
 private slots:
     void initTestCase() {
         testing::EnableTestMode(true);
-        kestrelle::res::RegisterAll();
+        kestrelle::res::InitResources();
         m_font = QApplication::font();
     }
     void cleanup() {
@@ -221,7 +220,8 @@ private slots:
             if (auto* password = dynamic_cast<CKestrelleSetPWDP*>(made.back().get())) {
                 password->m_bHideOldPassword = true;
                 password->m_strDescription =
-                    kestrelle::platform::LoadResString(kestrelle::res::IDS_MASTER_PASSWORD_DESCRIPTION);
+                    "The master password is for protecting the profile itself.\n\nPlease always backup the master "
+                    "password in safe place, there is no chance to get the password back if you lost it.";
             }
             sheet.AddPage(made.back().get());
         }

@@ -15,7 +15,6 @@
 #include "pages/PasswordMeter.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -24,6 +23,10 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
+const QString kMasterPasswordDescription =
+    "The master password is for protecting the profile itself.\n\nPlease always backup the master password in safe "
+    "place, there is no chance to get the password back if you lost it.";
+
 // A parent with a dialog-like font and one label in it.
 struct LabelHost {
     QWidget parent;
@@ -37,7 +40,7 @@ struct LabelHost {
     }
 };
 
-int RunSheet(int caption, std::vector<CPropertyPage*> pages, testing::SheetAnswer answer) {
+int RunSheet(const QString& caption, std::vector<CPropertyPage*> pages, testing::SheetAnswer answer) {
     testing::QueueSheetAnswer(std::move(answer));
     CPropertySheet sheet(caption);
     for (CPropertyPage* page : pages) sheet.AddPage(page);
@@ -50,7 +53,7 @@ class TestPages : public QObject {
 private slots:
     void initTestCase() {
         testing::EnableTestMode(true);
-        RegisterAll();
+        InitResources();
     }
     void init() {
         testing::TakeShownMessages();
@@ -102,11 +105,11 @@ private slots:
 
     void passwordPageForAProfile() {
         CKestrellePWDP page;
-        page.m_strPrompt = LoadResString(IDS_MASTER_PASSWORD_PROMPT);
+        page.m_strPrompt = "Please enter the correct master password to open the profile.";
         page.m_strProfileName = "Caf\xE9 & Co";  // stored bytes, not UTF-8
         QString name, prompt;
         bool groupVisible = false;
-        const int result = RunSheet(IDS_OPEN_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Open Profile", {&page}, [&](CPropertySheet& sheet) {
             name = page.m_labelProfileName->text();
             prompt = page.m_labelPrompt->text();
             groupVisible = page.m_groupProfileName->isVisible();
@@ -125,10 +128,10 @@ private slots:
         CKestrellePWDP page;
         page.m_bHideProfileName = true;
         page.m_strProfileName = "left over";
-        page.m_strPrompt = LoadResString(IDS_ADMIN_PASSWORD_PROMPT);
+        page.m_strPrompt = "Please enter the correct admin password to continue.";
         QString name;
         bool groupVisible = true;
-        RunSheet(IDS_ENTER_ADMIN_PASSWORD, {&page}, [&](CPropertySheet& sheet) {
+        RunSheet("Kestrelle - Enter Admin Password", {&page}, [&](CPropertySheet& sheet) {
             name = page.m_labelProfileName->text();
             groupVisible = page.m_groupProfileName->isVisible();
             sheet.PressOK();
@@ -159,7 +162,7 @@ private slots:
             page.m_strPassword.Assign(c.stored);
             QString shown;
             bool keepsCopy = false;
-            RunSheet(IDS_OPEN_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+            RunSheet("Open Profile", {&page}, [&](CPropertySheet& sheet) {
                 auto* edit = page.m_editPassword;
                 shown = edit->text();
                 for (const QByteArray& property : edit->dynamicPropertyNames())
@@ -190,7 +193,7 @@ private slots:
                               : which == 1 ? static_cast<CPropertyPage*>(&setPage)
                                            : static_cast<CPropertyPage*>(&namePage);
         int typed = -1;
-        RunSheet(IDS_OPEN_PROFILE, {page}, [&](CPropertySheet& sheet) {
+        RunSheet("Open Profile", {page}, [&](CPropertySheet& sheet) {
             QLineEdit* edit = which == 0   ? passwordPage.m_editPassword
                               : which == 1 ? setPage.m_editNew
                                            : namePage.m_editName;
@@ -205,10 +208,10 @@ private slots:
     void setPasswordPageRows() {
         CKestrelleSetPWDP page;
         page.m_bHideOldPassword = true;
-        page.m_strDescription = LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION);
+        page.m_strDescription = kMasterPasswordDescription;
         bool oldVisible = true, oldLabelVisible = true;
         QString description;
-        const int result = RunSheet(IDS_CREATE_NEW_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Create New Profile", {&page}, [&](CPropertySheet& sheet) {
             oldVisible = page.m_editOld->isVisible();
             oldLabelVisible = page.m_labelOld->isVisible();
             description = page.m_labelDescription->text();
@@ -219,14 +222,14 @@ private slots:
         QCOMPARE(result, ids::kIdOk);
         QVERIFY(!oldVisible);
         QVERIFY(!oldLabelVisible);
-        QCOMPARE(description, LoadResString(IDS_MASTER_PASSWORD_DESCRIPTION));
+        QCOMPARE(description, kMasterPasswordDescription);
         QCOMPARE(std::string(page.m_strNewPassword.View()), std::string("Tarn-Quill-Obelisk-93"));
         QCOMPARE(std::string(page.m_strOldPassword.View()), std::string());
         QVERIFY(testing::TakeShownMessages().empty());
 
         // Shown with the old row: it is there to be typed in.
         CKestrelleSetPWDP change;
-        RunSheet(IDS_SET_MASTER_PASSWORD, {&change}, [&](CPropertySheet& sheet) {
+        RunSheet("Set Master Password", {&change}, [&](CPropertySheet& sheet) {
             QVERIFY(change.m_editOld->isVisible());
             change.m_editOld->setText("old");
             sheet.PressOK();  // both new boxes empty: accepted
@@ -259,7 +262,7 @@ private slots:
         page.m_bAskIfWeak = QByteArray(QTest::currentDataTag()) != "not a master password";
         bool pressed = false, openAfter = false, focusOnNew = false;
         std::vector<testing::ShownMessage> shown;
-        RunSheet(IDS_CREATE_NEW_PROFILE, {&page}, [&](CPropertySheet& sheet) {
+        RunSheet("Create New Profile", {&page}, [&](CPropertySheet& sheet) {
             page.m_editNew->setText(password);
             page.m_editReenter->setText(password);
             if (asked) testing::QueueMessageBoxAnswer(answer);
@@ -285,7 +288,7 @@ private slots:
     void masterPasswordMeterFollowsTyping() {
         CKestrelleSetPWDP page;
         QStringList seen;
-        RunSheet(IDS_SET_MASTER_PASSWORD, {&page}, [&](CPropertySheet& sheet) {
+        RunSheet("Set Master Password", {&page}, [&](CPropertySheet& sheet) {
             QVERIFY(page.m_meter->isVisible());
             QCOMPARE(page.m_meter->accessibleName(), QString("Password quality"));
             seen << page.m_meter->text();
@@ -306,7 +309,7 @@ private slots:
         CKestrelleSetNameP page;
         page.m_strName = "Before";
         QString shown;
-        const int result = RunSheet(IDS_SET_PROFILE_NAME, {&page}, [&](CPropertySheet& sheet) {
+        const int result = RunSheet("Set Profile Name", {&page}, [&](CPropertySheet& sheet) {
             auto* edit = page.m_editName;
             shown = edit->text();
             edit->setText("After");
@@ -320,7 +323,7 @@ private slots:
     void unchangedNameKeepsItsBytes() {
         CKestrelleSetNameP page;
         page.m_strName = "Caf\xE9";  // Windows-1252, as files from elsewhere hold
-        RunSheet(IDS_SET_PROFILE_NAME, {&page}, [&](CPropertySheet& sheet) { sheet.PressOK(); });
+        RunSheet("Set Profile Name", {&page}, [&](CPropertySheet& sheet) { sheet.PressOK(); });
         QCOMPARE(page.m_strName, std::string("Caf\xE9"));
     }
 };

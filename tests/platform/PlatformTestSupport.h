@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include "platform/FrameworkIds.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 

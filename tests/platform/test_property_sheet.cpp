@@ -99,10 +99,7 @@ class TestPropertySheet : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        UserDirs();
-        RegisterString(IDS_CREATE_NEW_PROFILE, "Create New Profile");
-    }
+    void initTestCase() { UserDirs(); }
     void init() { testing::EnableTestMode(true); }
     void cleanup() { testing::EnableTestMode(false); }
 
@@ -121,7 +118,7 @@ private slots:
             page.m_checkRemember->setChecked(false);
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
+        CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&page);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
         QCOMPARE(page.m_strName, QStringLiteral("Bank"));
@@ -261,7 +258,7 @@ private slots:
             name.m_editName->setText("Home");
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
+        CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
@@ -285,7 +282,7 @@ private slots:
             password.m_editAgain->setText("Secret");
             QVERIFY(sheet.PressOK());
         });
-        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
+        CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdOk);
@@ -316,7 +313,7 @@ private slots:
             QCOMPARE(order.mid(0, 3), QStringList({"again", "OK", "Cancel"}));
             sheet.PressCancel();
         });
-        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
+        CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         sheet.DoModal();
@@ -333,7 +330,7 @@ private slots:
             QVERIFY(!password.Loaded());
             sheet.PressCancel();
         });
-        CPropertySheet sheet(IDS_CREATE_NEW_PROFILE);
+        CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&name);
         sheet.AddPage(&password);
         QCOMPARE(sheet.DoModal(), ids::kIdCancel);

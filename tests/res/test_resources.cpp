@@ -1,18 +1,15 @@
 // The program's declarations checked for what can go wrong: every command the
 // user can reach is declared once, has its prompt and a handler or an update
-// rule (or is greyed as not built yet), menus, keys and toolbar agree, every
-// string id the code names has its text, icons render. The wording lives in
-// the owners' command tables, the menus in the main frame and the messages in
-// src/res/ResourceData.cpp.
+// rule (or is greyed as not built yet), menus, keys and toolbar agree, icons
+// render. The wording lives in the owners' command tables and the menus in
+// the main frame.
 #include <QApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -30,7 +27,6 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/CommandActions.h"
-#include "platform/Resources.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
@@ -177,48 +173,6 @@ const std::set<int> kNotBuiltYet{};  // every command has its handler now
 // they do nothing by design (and so have no handler), and stay greyed.
 const std::set<int> kKeysNeverEnabled{ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE};
 
-QString SourceFile(const QString& relative) {
-    QFile file(QStringLiteral(KESTRELLE_SOURCE_DIR "/") + relative);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The numbers of the string ids, read from the headers that define them:
-// IDS_... in res/Resource.h (a number or a platform id) and ids::kStr... in
-// platform/FrameworkIds.h.
-std::map<QString, int> StringIdNumbers() {
-    std::map<QString, int> platformIds;
-    const QRegularExpression platformDefinition(R"((kStr\w+)\s*=\s*(\d+)\s*;)");
-    for (const auto& m : platformDefinition.globalMatch(SourceFile("src/platform/FrameworkIds.h")))
-        platformIds[m.captured(1)] = m.captured(2).toInt();
-    std::map<QString, int> numbers = platformIds;
-    const QRegularExpression definition(R"((IDS_\w+)\s*=\s*(?:(\d+)|platform::ids::(\w+))\s*;)");
-    for (const auto& m : definition.globalMatch(SourceFile("src/res/Resource.h"))) {
-        if (!m.captured(2).isEmpty())
-            numbers[m.captured(1)] = m.captured(2).toInt();
-        else if (platformIds.count(m.captured(3)))
-            numbers[m.captured(1)] = platformIds[m.captured(3)];
-    }
-    return numbers;
-}
-
-// Every string id named anywhere in the program's sources, outside the two
-// headers that define them.
-std::set<QString> StringNamesUsedInSources() {
-    std::set<QString> names;
-    const QRegularExpression use(R"(\b(IDS_\w+)\b|\bids::(kStr\w+)\b)");
-    QDirIterator it(QStringLiteral(KESTRELLE_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith("/res/Resource.h") || path.endsWith("/platform/FrameworkIds.h")) continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        for (const auto& m : use.globalMatch(QString::fromUtf8(file.readAll())))
-            names.insert(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
-    }
-    return names;
-}
-
 QImage Render(const QString& path, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -241,8 +195,8 @@ class TestResources : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        res::RegisterAll();
-        res::RegisterAll();  // a second call must not break anything
+        res::InitResources();
+        res::InitResources();  // a second call must not break anything
     }
 
     // Each command is declared by one owner, once.
@@ -376,56 +330,18 @@ private slots:
     }
 
     void programAndProfileIconsLoad() {
-        for (int id : {IDI_APPLICATION_ICON, IDI_PROFILE_ICON}) {
-            const QIcon icon = platform::LoadResIcon(id);
-            QVERIFY2(!icon.isNull(), qPrintable(QString::number(id)));
+        const QString program = QStringLiteral(":/res/icons/kestrelle.svg");
+        const QString profile = QStringLiteral(":/res/icons/profile.svg");
+        for (const QString& path : {program, profile}) {
+            const QIcon icon(path);
+            QVERIFY2(!icon.isNull(), qPrintable(path));
             for (int size : {16, 32, 64}) {
                 const QPixmap pixmap = icon.pixmap(size, size);
                 QCOMPARE(pixmap.width(), size);
                 QVERIFY(OpaquePixels(pixmap.toImage()) > size * size / 4);
             }
         }
-        QVERIFY(platform::LoadResIcon(IDI_APPLICATION_ICON).pixmap(32).toImage() !=
-                platform::LoadResIcon(IDI_PROFILE_ICON).pixmap(32).toImage());
-    }
-
-    // Texts the code builds on: the main title is the program's name, and
-    // every format string carries, once, each place holder its code fills.
-    void textsTheCodeFillsInHaveTheirPlaceHolders() {
-        // The main window's title is the program's name, from which the
-        // title "Kestrelle - profile" is built.
-        QCOMPARE(platform::LoadResString(IDS_MAINFRAME_TITLE), platform::LoadResString(IDS_APP_TITLE));
-
-        const std::pair<int, QStringList> formats[] = {
-            {IDS_ITEM_COUNT, {"%d"}},           {IDS_RESULT_LENGTH, {"%d"}},        {IDS_FW_SAVE_CHANGES, {"%1"}},
-            {IDS_FW_SAVE_FAILED, {"%1", "%2"}}, {IDS_FW_OPEN_FAILED, {"%1", "%2"}}, {IDS_HOTKEY_HELD, {"%1"}},
-            {IDS_HOTKEYS_HELD, {"%1"}},         {IDS_FW_PASTE_REFUSED, {"%1"}},     {IDS_FW_PASTE_CUT, {"%1"}},
-        };
-        for (const auto& [id, holders] : formats) {
-            const QString text = platform::LoadResString(id);
-            for (const QString& holder : holders)
-                QVERIFY2(text.count(holder) == 1,
-                         qPrintable(QString("%1: \"%2\" needs one %3").arg(id).arg(text, holder)));
-        }
-    }
-
-    // Every string id the code names (IDS_... and the platform's ids::kStr...)
-    // has a text in the one string table. The names are read from the sources,
-    // so a new message box with a forgotten string fails here.
-    void everyStringIdTheCodeUsesHasItsText() {
-        const std::map<QString, int> numbers = StringIdNumbers();
-        const std::set<QString> used = StringNamesUsedInSources();
-        // The readers themselves must work, or the check below checks nothing.
-        for (const char* known : {"IDS_PASSWORDS_MISMATCH", "kStrSaveFailed"}) {
-            QVERIFY2(numbers.count(known), known);
-            QVERIFY2(used.count(known), known);
-        }
-        for (const QString& name : used) {
-            const auto it = numbers.find(name);
-            QVERIFY2(it != numbers.end(), qPrintable(name + " is used but not defined in Resource.h"));
-            QVERIFY2(platform::HasResString(it->second) && !platform::LoadResString(it->second).trimmed().isEmpty(),
-                     qPrintable(QString("%1 (%2) has no text in the string table").arg(name).arg(it->second)));
-        }
+        QVERIFY(QIcon(program).pixmap(32).toImage() != QIcon(profile).pixmap(32).toImage());
     }
 
     // The profile window's menu is the main window's with the profile's own
