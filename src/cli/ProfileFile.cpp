@@ -6,8 +6,6 @@
 #include <unistd.h>
 #include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -47,13 +45,6 @@ void RefuseNonProfile(const std::string& path, CByteStream& stream) {
 
 CliError WrongPassword(const std::string& path) { return ProfileError(path + ": " + kWrongMasterPasswordText); }
 
-// Saving over a symbolic link replaces the file it points to, not the link.
-std::string ResolvedPath(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (realpath(path.c_str(), buffer)) return buffer;
-    return path;
-}
-
 // The interrupts AtomicWriteFile holds back during a write.
 sigset_t InterruptSignals() {
     sigset_t set;
@@ -91,16 +82,16 @@ private:
 
 // Writes through the atomic helper with the interrupts held; throws an
 // input/output error ("<path><failure><error>)") when it fails, or an
-// "already exists" refusal for a new file.
-void WriteAtomically(const std::string& path, const std::string& target,
-                     const std::function<bool(CByteStream&, std::string&)>& writer,
+// "already exists" refusal for a new file. Saving over a symbolic link
+// replaces the file it points to, not the link.
+void WriteAtomically(const std::string& path, const std::function<bool(CByteStream&, std::string&)>& writer,
                      const kestrelle::AtomicWriteOptions& options, const std::string& failure) {
     CommitSignals signals;
     bool exists = false;
     kestrelle::AtomicWriteOptions withExists = options;
     withExists.alreadyExists = &exists;
     std::string error;
-    if (!AtomicWriteFile(target, writer, error, withExists)) {
+    if (!AtomicWriteFile(path, writer, error, withExists)) {
         if (exists) throw IoError(path + ": already exists; refusing to overwrite it");
         throw IoError(path + failure + error + ")" + (options.createOnly ? "" : "; the file on disk is unchanged"));
     }
@@ -196,35 +187,29 @@ void RefuseUnreplaceable(const std::string& path) {
 }
 
 void SaveProfile(const std::string& path, CPasswordProfile& profile) {
-    const std::string target = ResolvedPath(path);
     // The file was a profile when it was read; make sure nothing else has
     // taken its place since (the password prompt may have waited long).
-    if (!IsProfileFile(target)) throw ProfileError(path + ": is no longer a Kestrelle profile; not overwriting it");
+    if (!IsProfileFile(path)) throw ProfileError(path + ": is no longer a Kestrelle profile; not overwriting it");
     WriteAtomically(
-        path, target, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, {},
+        path, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, {},
         ": cannot save (");
 }
 
 void CreateProfile(const std::string& path, CPasswordProfile& profile) {
-    kestrelle::AtomicWriteOptions options;
-    options.createOnly = true;
     WriteAtomically(
-        path, path, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, options,
-        ": cannot create (");
+        path, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); },
+        {.createOnly = true}, ": cannot create (");
 }
 
 void WriteNewFile(const std::string& path, std::string_view bytes, bool replace) {
     // Clear text: readable by its owner only, also when it replaces a file.
-    kestrelle::AtomicWriteOptions options;
-    options.ownerOnly = true;
-    options.createOnly = !replace;
     WriteAtomically(
-        path, replace ? ResolvedPath(path) : path,
+        path,
         [bytes](CByteStream& out, std::string&) {
             out.Write(bytes.data(), bytes.size());
             return true;
         },
-        options, ": cannot write (");
+        {.ownerOnly = true, .createOnly = !replace}, ": cannot write (");
 }
 
 bool TakeLateInterrupt(std::string& path) {

@@ -15,6 +15,7 @@
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "res/Resource.h"
+#include "store/AtomicFile.h"
 #include "store/ExportLayouts.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
@@ -95,13 +96,12 @@ bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QW
         kestrelle::ExportDocument(layout, ProfileNameBytes(profile), date.toStdString(), total, items));
     std::string error;
     // Clear text: owner-only, also over a file others could read.
-    const bool written = ReplaceClearTextFile(
-        path,
-        [&bytes](kestrelle::CByteStream& out, std::string&) {
-            out.Write(bytes.View().data(), bytes.View().size());
-            return true;
-        },
-        error);
+    const bool written = kestrelle::AtomicWriteFile(NativePath(path),
+                                                    [&bytes](kestrelle::CByteStream& out, std::string&) {
+                                                        out.Write(bytes.View().data(), bytes.View().size());
+                                                        return true;
+                                                    },
+                                                    error, {.ownerOnly = true});
     if (!written) {
         // The old file, if any, is still whole; nothing else changed.
         ReportExportFailure(path, QString::fromStdString(error));
