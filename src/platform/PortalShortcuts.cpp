@@ -66,6 +66,13 @@ QVariantMap ResultsOf(const QVariant& value) {
     return value.toMap();
 }
 
+// The last element of the request path the portal uses for a call of ours:
+// the sender's unique name without ':' and with '.' as '_'.
+QString SenderPathElement(const QString& uniqueName) {
+    QString element = uniqueName.startsWith(QLatin1Char(':')) ? uniqueName.mid(1) : uniqueName;
+    return element.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
 }  // namespace
 
 namespace kestrelle::platform {
@@ -77,11 +84,6 @@ CPortalShortcuts::CPortalShortcuts(const QDBusConnection& bus, QObject* parent) 
 CPortalShortcuts::~CPortalShortcuts() {
     StopListening();
     CloseSession();
-}
-
-QString CPortalShortcuts::SenderPathElement(const QString& uniqueName) {
-    QString element = uniqueName.startsWith(QLatin1Char(':')) ? uniqueName.mid(1) : uniqueName;
-    return element.replace(QLatin1Char('.'), QLatin1Char('_'));
 }
 
 void CPortalShortcuts::SetState(State state) { m_state = state; }

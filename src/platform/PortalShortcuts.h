@@ -54,10 +54,6 @@ public:
     // id the desktop left without a trigger maps to an empty text).
     const std::map<QString, QString>& Bound() const { return m_bound; }
 
-    // The last element of the request path the portal uses for a call of
-    // ours: the sender's unique name without ':' and with '.' as '_'.
-    static QString SenderPathElement(const QString& uniqueName);
-
 signals:
     void probed(bool available);
     void activated(const QString& id);
