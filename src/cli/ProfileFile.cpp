@@ -36,11 +36,17 @@ bool StartsWithMagic(CByteStream& stream) {
     return std::memcmp(magic, kProfileMagic, sizeof magic) == 0;
 }
 
-// Refuses a file that cannot be a profile, saying what it is (the window
-// program says the same).
-void RefuseNonProfile(const std::string& path, CByteStream& stream) {
-    const ShapeReport shape = CPasswordProfile::ExamineFile(stream);
-    if (shape.shape != FileShape::Profile) throw ProfileError(NotAProfileText(path, shape));
+// Opens a profile, refusing a file that cannot be one and saying what it is
+// (the window program says the same).
+std::unique_ptr<CFileStream> OpenProfile(const std::string& path) {
+    auto stream = OpenOrThrow(path);
+    try {
+        const ShapeReport shape = CPasswordProfile::ExamineFile(*stream);
+        if (shape.shape != FileShape::Profile) throw ProfileError(NotAProfileText(path, shape));
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
+    return stream;
 }
 
 CliError WrongPassword(const std::string& path) { return ProfileError(path + ": " + kWrongMasterPasswordText); }
@@ -130,31 +136,18 @@ bool IsProfileFile(const std::string& path) {
 }
 
 std::string ReadName(const std::string& path) {
-    auto stream = OpenOrThrow(path);
+    auto stream = OpenProfile(path);
     try {
-        RefuseNonProfile(path, *stream);
         return CPasswordProfile::ReadProfileName(*stream);
     } catch (const StreamError& e) {
         throw IoError(path + ": " + e.what());
     }
 }
 
-void CheckIsProfile(const std::string& path) {
-    auto stream = OpenOrThrow(path);
-    try {
-        RefuseNonProfile(path, *stream);
-    } catch (const StreamError& e) {
-        throw IoError(path + ": " + e.what());
-    }
-}
+void CheckIsProfile(const std::string& path) { OpenProfile(path); }
 
 kestrelle::LoadReport LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile) {
-    auto stream = OpenOrThrow(path);
-    try {
-        RefuseNonProfile(path, *stream);
-    } catch (const StreamError& e) {
-        throw IoError(path + ": " + e.what());
-    }
+    auto stream = OpenProfile(path);
     // Memory is set aside for the items only once the header has proved the
     // password: a wrong one must not cost the size of the file.
     if (!HeaderAccepts(path, *stream, password)) throw WrongPassword(path);
@@ -170,12 +163,7 @@ kestrelle::LoadReport LoadProfile(const std::string& path, const char* password,
 }
 
 void CheckPassword(const std::string& path, const char* password) {
-    auto stream = OpenOrThrow(path);
-    try {
-        RefuseNonProfile(path, *stream);
-    } catch (const StreamError& e) {
-        throw IoError(path + ": " + e.what());
-    }
+    auto stream = OpenProfile(path);
     if (!HeaderAccepts(path, *stream, password)) throw WrongPassword(path);
 }
 
