@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
 #include "cli/CliError.h"
@@ -26,14 +25,6 @@ std::unique_ptr<CFileStream> OpenOrThrow(const std::string& path) {
     auto stream = CFileStream::OpenForReading(path, error);
     if (!stream) throw IoError(path + ": " + (error.empty() ? "cannot open the file" : error));
     return stream;
-}
-
-bool StartsWithMagic(CByteStream& stream) {
-    if (stream.GetLength() < sizeof kProfileMagic) return false;
-    stream.SeekToBegin();
-    char magic[sizeof kProfileMagic] = {};
-    if (stream.Read(magic, sizeof magic) != sizeof magic) return false;
-    return std::memcmp(magic, kProfileMagic, sizeof magic) == 0;
 }
 
 // Opens a profile, refusing a file that cannot be one and saying what it is
@@ -130,10 +121,7 @@ bool PathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool IsProfileFile(const std::string& path) {
-    auto stream = OpenOrThrow(path);
-    return StartsWithMagic(*stream);
-}
+bool IsProfileFile(const std::string& path) { return CPasswordProfile::StartsWithMark(*OpenOrThrow(path)); }
 
 std::string ReadName(const std::string& path) {
     auto stream = OpenProfile(path);

@@ -1,8 +1,6 @@
 // File > Export: a profile's items, in clear text, to a text file in one of
 // the two layouts of store/ExportLayouts.h.
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <cstring>
 
@@ -31,11 +29,9 @@ std::string ProfileNameBytes(const CPasswordProfile& profile) {
 
 // A profile must never be replaced by its own clear text.
 bool IsProfileFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(sizeof ::kProfileMagic);
-    return head.size() == static_cast<qsizetype>(sizeof ::kProfileMagic) &&
-           std::memcmp(head.constData(), ::kProfileMagic, sizeof ::kProfileMagic) == 0;
+    std::string error;
+    const auto file = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
+    return file && CPasswordProfile::StartsWithMark(*file);
 }
 
 void ReportExportFailure(const QString& path, const QString& reason) {
