@@ -331,8 +331,13 @@ void CKestrelleApp::OnTipOfTheDay() {
 }
 
 void CKestrelleApp::OnHelp() {
-    // A failure (a missing manual, no browser) is reported by the opener.
-    OpenPathOrUrl(SharedDataPath(QStringLiteral("help/index.html")));
+    // A missing manual is named as such; any other failure (no browser) is
+    // reported by the opener.
+    const QString manual = SharedDataPath(QStringLiteral("help/index.html"));
+    if (QFileInfo::exists(manual))
+        OpenPathOrUrl(manual);
+    else
+        ShowMessageBox(QStringLiteral("\"%1\" could not be opened: the file does not exist.").arg(manual));
 }
 
 void CKestrelleApp::OnWebSite() { OpenPathOrUrl(QString::fromLatin1(kMakerWebSite)); }

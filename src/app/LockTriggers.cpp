@@ -7,14 +7,13 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/HotKeys.h"
 #include "platform/UserStore.h"
 
 namespace kestrelle::app {
@@ -34,14 +33,6 @@ constexpr qint64 kShortestCheckInterval = 1000;
 qint64 SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Only a bus the session announces is used: with none, libdbus would try to
-// start one (X11 autolaunch), which is no business of a password manager.
-bool SessionBusAnnounced() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
 }
 
 bool IsInput(QEvent::Type type) {
@@ -168,7 +159,8 @@ qint64 CLockTriggers::XSessionIdleMs() {
 void CLockTriggers::ConnectBuses() {
     // Subscriptions name no sender, so no name is looked up and nothing
     // waits for an answer; a signal from whoever implements the interface counts.
-    if (SessionBusAnnounced()) {
+    // Only a bus the session announces is used.
+    if (!platform::SessionBusAddress().isEmpty()) {
         QDBusConnection session = QDBusConnection::sessionBus();
         if (session.isConnected()) {
             const char* slot = SLOT(OnScreenSaverActiveChanged(bool));

@@ -6,9 +6,6 @@
 #include <unistd.h>
 #include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
 #include "cli/CliError.h"
@@ -30,29 +27,20 @@ std::unique_ptr<CFileStream> OpenOrThrow(const std::string& path) {
     return stream;
 }
 
-bool StartsWithMagic(CByteStream& stream) {
-    if (stream.GetLength() < sizeof kProfileMagic) return false;
-    stream.SeekToBegin();
-    char magic[sizeof kProfileMagic] = {};
-    if (stream.Read(magic, sizeof magic) != sizeof magic) return false;
-    return std::memcmp(magic, kProfileMagic, sizeof magic) == 0;
-}
-
-// Refuses a file that cannot be a profile, saying what it is (the window
-// program says the same).
-void RefuseNonProfile(const std::string& path, CByteStream& stream) {
-    const ShapeReport shape = CPasswordProfile::ExamineFile(stream);
-    if (shape.shape != FileShape::Profile) throw ProfileError(NotAProfileText(path, shape));
+// Opens a profile, refusing a file that cannot be one and saying what it is
+// (the window program says the same).
+std::unique_ptr<CFileStream> OpenProfile(const std::string& path) {
+    auto stream = OpenOrThrow(path);
+    try {
+        const ShapeReport shape = CPasswordProfile::ExamineFile(*stream);
+        if (shape.shape != FileShape::Profile) throw ProfileError(NotAProfileText(path, shape));
+    } catch (const StreamError& e) {
+        throw IoError(path + ": " + e.what());
+    }
+    return stream;
 }
 
 CliError WrongPassword(const std::string& path) { return ProfileError(path + ": " + kWrongMasterPasswordText); }
-
-// Saving over a symbolic link replaces the file it points to, not the link.
-std::string ResolvedPath(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (realpath(path.c_str(), buffer)) return buffer;
-    return path;
-}
 
 // The interrupts AtomicWriteFile holds back during a write.
 sigset_t InterruptSignals() {
@@ -91,16 +79,16 @@ private:
 
 // Writes through the atomic helper with the interrupts held; throws an
 // input/output error ("<path><failure><error>)") when it fails, or an
-// "already exists" refusal for a new file.
-void WriteAtomically(const std::string& path, const std::string& target,
-                     const std::function<bool(CByteStream&, std::string&)>& writer,
+// "already exists" refusal for a new file. Saving over a symbolic link
+// replaces the file it points to, not the link.
+void WriteAtomically(const std::string& path, const std::function<bool(CByteStream&, std::string&)>& writer,
                      const kestrelle::AtomicWriteOptions& options, const std::string& failure) {
     CommitSignals signals;
     bool exists = false;
     kestrelle::AtomicWriteOptions withExists = options;
     withExists.alreadyExists = &exists;
     std::string error;
-    if (!AtomicWriteFile(target, writer, error, withExists)) {
+    if (!AtomicWriteFile(path, writer, error, withExists)) {
         if (exists) throw IoError(path + ": already exists; refusing to overwrite it");
         throw IoError(path + failure + error + ")" + (options.createOnly ? "" : "; the file on disk is unchanged"));
     }
@@ -133,37 +121,21 @@ bool PathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool IsProfileFile(const std::string& path) {
-    auto stream = OpenOrThrow(path);
-    return StartsWithMagic(*stream);
-}
+bool IsProfileFile(const std::string& path) { return CPasswordProfile::StartsWithMark(*OpenOrThrow(path)); }
 
 std::string ReadName(const std::string& path) {
-    auto stream = OpenOrThrow(path);
+    auto stream = OpenProfile(path);
     try {
-        RefuseNonProfile(path, *stream);
         return CPasswordProfile::ReadProfileName(*stream);
     } catch (const StreamError& e) {
         throw IoError(path + ": " + e.what());
     }
 }
 
-void CheckIsProfile(const std::string& path) {
-    auto stream = OpenOrThrow(path);
-    try {
-        RefuseNonProfile(path, *stream);
-    } catch (const StreamError& e) {
-        throw IoError(path + ": " + e.what());
-    }
-}
+void CheckIsProfile(const std::string& path) { OpenProfile(path); }
 
 kestrelle::LoadReport LoadProfile(const std::string& path, const char* password, CPasswordProfile& profile) {
-    auto stream = OpenOrThrow(path);
-    try {
-        RefuseNonProfile(path, *stream);
-    } catch (const StreamError& e) {
-        throw IoError(path + ": " + e.what());
-    }
+    auto stream = OpenProfile(path);
     // Memory is set aside for the items only once the header has proved the
     // password: a wrong one must not cost the size of the file.
     if (!HeaderAccepts(path, *stream, password)) throw WrongPassword(path);
@@ -179,12 +151,7 @@ kestrelle::LoadReport LoadProfile(const std::string& path, const char* password,
 }
 
 void CheckPassword(const std::string& path, const char* password) {
-    auto stream = OpenOrThrow(path);
-    try {
-        RefuseNonProfile(path, *stream);
-    } catch (const StreamError& e) {
-        throw IoError(path + ": " + e.what());
-    }
+    auto stream = OpenProfile(path);
     if (!HeaderAccepts(path, *stream, password)) throw WrongPassword(path);
 }
 
@@ -196,35 +163,29 @@ void RefuseUnreplaceable(const std::string& path) {
 }
 
 void SaveProfile(const std::string& path, CPasswordProfile& profile) {
-    const std::string target = ResolvedPath(path);
     // The file was a profile when it was read; make sure nothing else has
     // taken its place since (the password prompt may have waited long).
-    if (!IsProfileFile(target)) throw ProfileError(path + ": is no longer a Kestrelle profile; not overwriting it");
+    if (!IsProfileFile(path)) throw ProfileError(path + ": is no longer a Kestrelle profile; not overwriting it");
     WriteAtomically(
-        path, target, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, {},
+        path, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, {},
         ": cannot save (");
 }
 
 void CreateProfile(const std::string& path, CPasswordProfile& profile) {
-    kestrelle::AtomicWriteOptions options;
-    options.createOnly = true;
     WriteAtomically(
-        path, path, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); }, options,
-        ": cannot create (");
+        path, [&profile](CByteStream& out, std::string& err) { return WriteProfile(profile, out, err); },
+        {.createOnly = true}, ": cannot create (");
 }
 
 void WriteNewFile(const std::string& path, std::string_view bytes, bool replace) {
     // Clear text: readable by its owner only, also when it replaces a file.
-    kestrelle::AtomicWriteOptions options;
-    options.ownerOnly = true;
-    options.createOnly = !replace;
     WriteAtomically(
-        path, replace ? ResolvedPath(path) : path,
+        path,
         [bytes](CByteStream& out, std::string&) {
             out.Write(bytes.data(), bytes.size());
             return true;
         },
-        options, ": cannot write (");
+        {.ownerOnly = true, .createOnly = !replace}, ": cannot write (");
 }
 
 bool TakeLateInterrupt(std::string& path) {

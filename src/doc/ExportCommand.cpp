@@ -2,8 +2,6 @@
 // the two layouts of store/ExportLayouts.h.
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <cstring>
 
@@ -15,6 +13,7 @@
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
+#include "store/AtomicFile.h"
 #include "store/ExportLayouts.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
@@ -30,11 +29,9 @@ std::string ProfileNameBytes(const CPasswordProfile& profile) {
 
 // A profile must never be replaced by its own clear text.
 bool IsProfileFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(sizeof ::kProfileMagic);
-    return head.size() == static_cast<qsizetype>(sizeof ::kProfileMagic) &&
-           std::memcmp(head.constData(), ::kProfileMagic, sizeof ::kProfileMagic) == 0;
+    std::string error;
+    const auto file = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
+    return file && CPasswordProfile::StartsWithMark(*file);
 }
 
 void ReportExportFailure(const QString& path, const QString& reason) {
@@ -95,13 +92,12 @@ bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QW
         kestrelle::ExportDocument(layout, ProfileNameBytes(profile), date.toStdString(), total, items));
     std::string error;
     // Clear text: owner-only, also over a file others could read.
-    const bool written = ReplaceClearTextFile(
-        path,
-        [&bytes](kestrelle::CByteStream& out, std::string&) {
-            out.Write(bytes.View().data(), bytes.View().size());
-            return true;
-        },
-        error);
+    const bool written = kestrelle::AtomicWriteFile(NativePath(path),
+                                                    [&bytes](kestrelle::CByteStream& out, std::string&) {
+                                                        out.Write(bytes.View().data(), bytes.View().size());
+                                                        return true;
+                                                    },
+                                                    error, {.ownerOnly = true});
     if (!written) {
         // The old file, if any, is still whole; nothing else changed.
         ReportExportFailure(path, QString::fromStdString(error));

@@ -164,10 +164,7 @@ void CKestrelleView::OnUserNameToClipboard() {
 void CKestrelleView::OnGoTo() {
     CPasswordItem* item = FirstSelectedItem();
     if (!item || item->m_szPathOrUrl.empty()) return;
-    QString message;
-    if (!GoToPathOrUrl(QString::fromStdString(kestrelle::StoredTextToUtf8(item->m_szPathOrUrl.c_str())), &message) &&
-        !message.isEmpty())
-        ShowMessageBox(message, MsgIcon::Warning);
+    OpenPathOrUrl(QString::fromStdString(kestrelle::StoredTextToUtf8(item->m_szPathOrUrl.c_str())));
     SettingsRecord* settings = Options();
     if (settings && settings->m_bCopyPasswordOnGoTo) {
         // Password to Clipboard must not open the path a second time.

@@ -24,6 +24,7 @@
 #include "platform/PropertySheet.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
+#include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/ProfileLock.h"
 #include "store/TextCodec.h"
@@ -333,14 +334,14 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
     std::optional<FileIdentity> identity;
     // The whole document goes to a temporary file that replaces the old one
     // only once it is complete, so a failure leaves the file on disk as it was.
-    const bool ok = ReplaceFile(
-        path,
+    const bool ok = kestrelle::AtomicWriteFile(
+        NativePath(path),
         [this, &reason](kestrelle::CByteStream& out, std::string& writerError) {
             if (WriteTo(out, reason)) return true;
             writerError = reason.isEmpty() ? std::string("The profile could not be written.") : reason.toStdString();
             return false;
         },
-        error, &identity);
+        error, {.identity = &identity});
     if (!ok) {
         if (reason.isEmpty()) reason = QString::fromStdString(error);
         ShowMessageBox(SaveFailedText(QDir::toNativeSeparators(path), reason), MsgIcon::Error);

@@ -1,7 +1,6 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -43,7 +42,6 @@ struct SeamState {
     QStringList startedPrograms;
     QString opener;  // empty: addresses and documents are recorded, not opened
     QDateTime now;
-    long long writeLimit = -1;
     std::deque<testing::SheetAnswer> sheetAnswers;
     QStringList sheetCaptions;
     std::deque<testing::DialogAnswer> dialogAnswers;
@@ -274,26 +272,44 @@ QString OpenerStatusReason(const QString& opener, int status) {
     return QStringLiteral("%1 (%2 ended with status %3)").arg(reason, opener).arg(status);
 }
 
-// Hands url to the desktop's opener (xdg-open; in tests the opener seam).
-// The opener runs on by itself: when it cannot start or ends with a failure
-// status, a message naming shown and the reason appears then. false, with
-// the reason in *message, when it is not there at all.
-bool LaunchOpener(const QUrl& url, const QString& shown, QString* message) {
-    const SeamState& seams = Seams();
+// Starts a program as it is (no shell, no arguments), or hands an address
+// or file to the desktop's opener (xdg-open; in tests the opener seam) as
+// its one argument. The opener runs on by itself: when it cannot start or
+// ends with a failure status, a message naming shown and the reason appears
+// then. false, with the reason in message, when nothing could be started.
+bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
+    SeamState& seams = Seams();
+    if (target.kind == OpenTarget::Kind::Program) {
+        if (seams.testMode) {
+            seams.startedPrograms.append(target.program);
+            return true;
+        }
+        QProcess process;
+        process.setProgram(target.program);
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (process.startDetached()) return true;
+        message =
+            CouldNotOpen(shown, QStringLiteral("the program could not be started (%1)").arg(process.errorString()));
+        return false;
+    }
+    // Never split: a local file as its path, else the address.
+    const QString argument =
+        target.url.isLocalFile() ? target.url.toLocalFile() : target.url.toString(QUrl::FullyEncoded);
+    if (seams.testMode && seams.opener.isEmpty()) {
+        seams.openedTargets.append(argument);
+        return true;
+    }
     const QString opener = seams.testMode ? seams.opener : QStringLiteral("xdg-open");
     const QString name = QFileInfo(opener).fileName();
     const QString program = QFileInfo(opener).isAbsolute() ? opener : QStandardPaths::findExecutable(opener);
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
-        if (message)
-            *message = CouldNotOpen(
-                shown,
-                QStringLiteral("%1, which opens addresses and files on this desktop, is not installed").arg(name));
+        message = CouldNotOpen(
+            shown, QStringLiteral("%1, which opens addresses and files on this desktop, is not installed").arg(name));
         return false;
     }
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(program);
-    // One argument, never split: a local file as its path, else the address.
-    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setArguments({argument});
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(process, &QProcess::errorOccurred, process, [process, shown, name](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;  // the end is reported by finished
@@ -315,49 +331,6 @@ bool LaunchOpener(const QUrl& url, const QString& shown, QString* message) {
     return true;
 }
 
-// Starts a program as it is: no shell, no splitting into arguments.
-bool StartProgram(const QString& program, const QString& shown, QString* message) {
-    QProcess process;
-    process.setProgram(program);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (process.startDetached()) return true;
-    if (message)
-        *message =
-            CouldNotOpen(shown, QStringLiteral("the program could not be started (%1)").arg(process.errorString()));
-    return false;
-}
-}  // namespace
-
-bool OpenPathOrUrl(const QString& target) {
-    SeamState& seams = Seams();
-    const QFileInfo info(target);
-    const bool program = info.isAbsolute() && info.isFile() && info.isExecutable();
-    if (seams.testMode && (seams.opener.isEmpty() || program || target.isEmpty())) {
-        seams.openedTargets.append(target);
-        return !target.isEmpty();
-    }
-    if (target.isEmpty()) return false;
-    QString message;
-    bool started = false;
-    if (info.isAbsolute()) {
-        if (!info.exists())
-            message = CouldNotOpen(target, QStringLiteral("the file does not exist"));
-        else if (program)
-            started = StartProgram(info.absoluteFilePath(), target, &message);
-        else
-            started = LaunchOpener(QUrl::fromLocalFile(info.absoluteFilePath()), target, &message);
-    } else {
-        const QUrl url = QUrl::fromUserInput(target);
-        if (url.isValid())
-            started = LaunchOpener(url, target, &message);
-        else
-            message = CouldNotOpen(target, QStringLiteral("it is not a valid address"));
-    }
-    if (!started) ShowMessageBox(message, MsgIcon::Warning);
-    return started;
-}
-
-namespace {
 // An executable file is started only when it is a program (a binary or a
 // script); a document that merely has the execute bit (as on some mounted
 // file systems) goes to its application instead.
@@ -421,26 +394,11 @@ OpenTarget ResolveOpenTarget(const QString& text) {
     return target;
 }
 
-bool GoToPathOrUrl(const QString& text, QString* message) {
+bool OpenPathOrUrl(const QString& text) {
     const OpenTarget target = ResolveOpenTarget(text);
-    SeamState& seams = Seams();
-    switch (target.kind) {
-    case OpenTarget::Kind::None:
-        if (message) *message = target.message;
-        return false;
-    case OpenTarget::Kind::DefaultHandler:
-        if (seams.testMode && seams.opener.isEmpty()) {
-            seams.openedTargets.append(target.url.toString());
-            return true;
-        }
-        return LaunchOpener(target.url, text, message);
-    case OpenTarget::Kind::Program:
-        if (seams.testMode) {
-            seams.startedPrograms.append(target.program);
-            return true;
-        }
-        return StartProgram(target.program, text, message);
-    }
+    QString message = target.message;
+    if (target.kind != OpenTarget::Kind::None && Launch(target, text, message)) return true;
+    ShowMessageBox(message, MsgIcon::Warning);
     return false;
 }
 
@@ -473,7 +431,6 @@ bool TakeSheetAnswer(testing::SheetAnswer& answer, const QString& caption) {
     answer = NextAnswer(state.sheetAnswers);
     return true;
 }
-long long WriteLimit() { return Seams().testMode ? Seams().writeLimit : -1; }
 
 }  // namespace seams
 
@@ -518,8 +475,6 @@ QStringList TakeStartedPrograms() { return std::exchange(Seams().startedPrograms
 void SetOpener(const QString& program) { Seams().opener = program; }
 
 void SetNow(const QDateTime& now) { Seams().now = now; }
-
-void SetWriteLimit(long long bytes) { Seams().writeLimit = bytes; }
 
 }  // namespace testing
 }  // namespace kestrelle::platform

@@ -60,15 +60,9 @@ bool RunPageSetupDialog(QPrinter& printer, QWidget* parent = nullptr);
 // is set up (a PDF file, for instance), and the preview is recorded.
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent = nullptr);
 
-// Opens a URL or document with the desktop's default handler, or starts an
-// executable program path directly (never through a shell, never split into
-// arguments). Every failure is reported in a message box naming the target
-// and the reason: at once (and false) when nothing could be started, later
-// when the desktop's opener ends with a failure status.
-bool OpenPathOrUrl(const QString& target);
-
-// What Go To does with an item's program path or URL. The text is one path
-// or address: never split into arguments, never given to a shell.
+// What a text names for opening: an item's program path or URL (Go To), the
+// manual, a link. The text is one path or address: never split into
+// arguments, never given to a shell.
 struct OpenTarget {
     enum class Kind {
         None,            // nothing to open: message says why
@@ -85,11 +79,13 @@ struct OpenTarget {
 // it is an executable binary or script, otherwise a document or folder;
 // anything else is None.
 OpenTarget ResolveOpenTarget(const QString& text);
-// Opens or starts text as ResolveOpenTarget decides (in tests: recorded, see
-// TestSeams.h). false, with the reason in *message when given, when there
-// was nothing to open or it could not be started; a failure status of the
-// desktop's opener, known only later, is reported in a message box then.
-bool GoToPathOrUrl(const QString& text, QString* message = nullptr);
+// Opens text as ResolveOpenTarget decides: an address, document or folder
+// with the desktop's default handler, a program started directly (in tests:
+// recorded, see TestSeams.h). Every failure is reported in a message box
+// naming text and the reason: at once (and false) when there is nothing to
+// open or nothing could be started, later when the desktop's opener ends
+// with a failure status.
+bool OpenPathOrUrl(const QString& text);
 
 // Runs a dialog of the program's own modally (in tests: handed to the next
 // queued answer, see TestSeams.h). Returns the dialog's result

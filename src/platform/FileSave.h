@@ -1,19 +1,13 @@
 #pragma once
-// The store's file rules (store/FileSafety.h) in the window program's terms:
-// paths as QStrings, reasons for the user, and the test seam that makes a
-// write fail part way.
+// The store's file rules (store/FileSafety.h, store/AtomicFile.h) take
+// paths in the system's encoding and give reasons in English; these put
+// paths and kinds of file in the window program's terms.
 #include <QString>
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "store/ByteStream.h"
 #include "store/FileSafety.h"
 
 namespace kestrelle::platform {
-
-// The file rules are the store's (store/FileSafety.h); these put them in the
-// window program's terms.
 
 // A path in the system's encoding, for the store's file functions.
 std::string NativePath(const QString& path);
@@ -21,19 +15,5 @@ std::string NativePath(const QString& path);
 QString CleanAbsolute(const QString& path);
 // "a folder", "a named pipe", "a device"... for messages.
 QString KindText(kestrelle::FileKind kind);
-
-// AtomicWriteFile for the window program's own writes: in test mode the
-// writer's stream fails after the bytes testing::SetWriteLimit allows. When
-// identity is given and the write succeeds, it receives the new file's
-// identity, taken from the written file itself before it is renamed into
-// place.
-bool ReplaceFile(const QString& path,
-                 const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer, std::string& error,
-                 std::optional<kestrelle::FileIdentity>* identity = nullptr);
-// ReplaceFile for clear text (exports): the new file is readable by its
-// owner only, also when it replaces a file others could read.
-bool ReplaceClearTextFile(const QString& path,
-                          const std::function<bool(kestrelle::CByteStream& out, std::string& error)>& writer,
-                          std::string& error);
 
 }  // namespace kestrelle::platform

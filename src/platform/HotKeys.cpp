@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -41,24 +42,29 @@ struct Combination {
     std::uint8_t virtualKey;
 };
 
-// The names the desktop keeps its bindings by: they never change.
+// By hotkey id: the name the desktop keeps its binding by (it never
+// changes) and the description it shows.
 struct PortalName {
-    int id;
     const char* name;
+    const char* description;
 };
 constexpr PortalName kPortalNames[] = {
-    {HOTKEY_COPY_PASSWORD, "copy-password"},
-    {HOTKEY_COPY_USER_NAME, "copy-user-name"},
-    {HOTKEY_SHOW_HIDE, "show-hide"},
+    {"copy-password",
+     QT_TRANSLATE_NOOP("kestrelle::platform::CHotKeyService", "Copy the password of the selected item")},
+    {"copy-user-name",
+     QT_TRANSLATE_NOOP("kestrelle::platform::CHotKeyService", "Copy the user name of the selected item")},
+    {"show-hide", QT_TRANSLATE_NOOP("kestrelle::platform::CHotKeyService", "Show or hide the Kestrelle window")},
 };
+static_assert(HOTKEY_COPY_PASSWORD == 0 && HOTKEY_COPY_USER_NAME == 1 && HOTKEY_SHOW_HIDE == 2);
+constexpr int kPortalNameCount = static_cast<int>(std::size(kPortalNames));
 
 bool IsWaylandSession() {
     const QByteArray display = qgetenv("WAYLAND_DISPLAY");
     return !display.isEmpty() || qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
 
-// The session bus, named without asking anyone: an unset address must not
-// make the bus library try to start a bus through X.
+}  // namespace
+
 QString SessionBusAddress() {
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     if (!address.isEmpty()) return address;
@@ -67,8 +73,6 @@ QString SessionBusAddress() {
     const QString socket = runtime + QStringLiteral("/bus");
     return QFileInfo::exists(socket) ? QStringLiteral("unix:path=") + socket : QString();
 }
-
-}  // namespace
 
 struct CHotKeyService::Impl {
     bool tried = false;
@@ -216,14 +220,13 @@ HotKeyPath CHotKeyService::Path() {
 const CPortalShortcuts* CHotKeyService::Portal() const { return d->portal.get(); }
 
 QString CHotKeyService::PortalId(int id) {
-    for (const PortalName& n : kPortalNames)
-        if (n.id == id) return QString::fromLatin1(n.name);
+    if (id >= 0 && id < kPortalNameCount) return QString::fromLatin1(kPortalNames[id].name);
     return QStringLiteral("hotkey-%1").arg(id);
 }
 
 int CHotKeyService::IdOfPortalId(const QString& portalId) {
-    for (const PortalName& n : kPortalNames)
-        if (portalId == QLatin1String(n.name)) return n.id;
+    for (int id = 0; id < kPortalNameCount; ++id)
+        if (portalId == QLatin1String(kPortalNames[id].name)) return id;
     return -1;
 }
 
@@ -296,12 +299,9 @@ void CHotKeyService::ScheduleBind() {
 
 void CHotKeyService::BindThroughPortal() {
     if (d->path != HotKeyPath::Portal || !d->portal) return;
-    const QString descriptions[] = {tr("Copy the password of the selected item"),
-                                    tr("Copy the user name of the selected item"),
-                                    tr("Show or hide the Kestrelle window")};
     std::vector<PortalShortcut> shortcuts;
     for (const auto& [id, combination] : d->wanted) {
-        const QString description = id >= 0 && id < 3 ? descriptions[id] : PortalId(id);
+        const QString description = id >= 0 && id < kPortalNameCount ? tr(kPortalNames[id].description) : PortalId(id);
         shortcuts.push_back({PortalId(id), description, PortalTrigger(combination.modifiers, combination.virtualKey)});
     }
     d->portal->Bind(shortcuts);

@@ -18,6 +18,12 @@ namespace kestrelle::platform {
 
 class CPortalShortcuts;
 
+// The session bus the session announces (DBUS_SESSION_BUS_ADDRESS, else the
+// user's bus socket in XDG_RUNTIME_DIR), found without asking anyone; empty
+// when there is none. With none announced, the bus library would try to
+// start one through X, which is no business of a password manager.
+QString SessionBusAddress();
+
 enum class HotKeyPath {
     XGrabs,  // key grabs on the X display (when there is one)
     Asking,  // a Wayland session: waiting to hear whether the portal is there

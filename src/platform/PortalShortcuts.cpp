@@ -66,6 +66,13 @@ QVariantMap ResultsOf(const QVariant& value) {
     return value.toMap();
 }
 
+// The last element of the request path the portal uses for a call of ours:
+// the sender's unique name without ':' and with '.' as '_'.
+QString SenderPathElement(const QString& uniqueName) {
+    QString element = uniqueName.startsWith(QLatin1Char(':')) ? uniqueName.mid(1) : uniqueName;
+    return element.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
 }  // namespace
 
 namespace kestrelle::platform {
@@ -79,15 +86,8 @@ CPortalShortcuts::~CPortalShortcuts() {
     CloseSession();
 }
 
-QString CPortalShortcuts::SenderPathElement(const QString& uniqueName) {
-    QString element = uniqueName.startsWith(QLatin1Char(':')) ? uniqueName.mid(1) : uniqueName;
-    return element.replace(QLatin1Char('.'), QLatin1Char('_'));
-}
-
-void CPortalShortcuts::SetState(State state) { m_state = state; }
-
 void CPortalShortcuts::Probe() {
-    SetState(State::Probing);
+    m_state = State::Probing;
     // A program outside a sandbox names itself (its desktop entry) before
     // its first portal call, or the desktop cannot tell whose shortcuts
     // these are. Older portals lack the registry; that answer is not needed.
@@ -105,16 +105,15 @@ void CPortalShortcuts::Probe() {
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *call;
-        m_version = reply.isError() ? 0u : reply.value().variant().toUInt();
-        if (m_version == 0) {
-            SetState(State::Unavailable);
+        if (reply.isError() || reply.value().variant().toUInt() == 0) {
+            m_state = State::Unavailable;
             emit probed(false);
             return;
         }
         m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(OnActivated(QDBusMessage)));
         m_bus.connect(kService, kPath, kInterface, QStringLiteral("ShortcutsChanged"), this,
                       SLOT(OnShortcutsChanged(QDBusMessage)));
-        SetState(State::Idle);
+        m_state = State::Idle;
         emit probed(true);
     });
 }
@@ -134,10 +133,10 @@ void CPortalShortcuts::Bind(const std::vector<PortalShortcut>& shortcuts) {
         emit boundChanged();
     }
     if (m_wanted.empty()) {
-        SetState(State::Idle);  // nothing to bind: no session
+        m_state = State::Idle;  // nothing to bind: no session
         return;
     }
-    SetState(State::Binding);
+    m_state = State::Binding;
     const QString sessionToken = QStringLiteral("kestrelle_session%1").arg(++m_token);
     Request(Pending::CreateSession, QStringLiteral("CreateSession"),
             {QVariantMap{{QStringLiteral("session_handle_token"), sessionToken}}});
@@ -184,7 +183,7 @@ void CPortalShortcuts::Request(Pending what, const QString& method, QList<QVaria
         if (reply.isError()) {
             StopListening();
             m_pending = Pending::None;
-            SetState(what == Pending::ListShortcuts ? m_state : State::Declined);
+            if (what != Pending::ListShortcuts) m_state = State::Declined;
             return;
         }
         // A portal older than the handle tokens names the request itself.
@@ -233,7 +232,7 @@ void CPortalShortcuts::OnResponse(const QDBusMessage& message) {
         m_session = success ? PathText(results.value(QStringLiteral("session_handle"))) : QString();
         if (m_session.isEmpty()) {
             m_rebind = false;
-            SetState(State::Declined);
+            m_state = State::Declined;
             return;
         }
         m_rebind = false;  // nothing bound yet: the bind takes the latest
@@ -241,12 +240,12 @@ void CPortalShortcuts::OnResponse(const QDBusMessage& message) {
         return;
     case Pending::BindShortcuts:
         if (!success) {
-            SetState(State::Declined);
+            m_state = State::Declined;
             emit boundChanged();
             rebind();
             return;
         }
-        SetState(State::Bound);
+        m_state = State::Bound;
         TakeShortcuts(results.value(QStringLiteral("shortcuts")));
         // What the bind reported may differ from what the desktop keeps
         // once its dialog is done; ask it.

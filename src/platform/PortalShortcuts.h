@@ -45,18 +45,11 @@ public:
     // means a new one); the old session is closed. The same shortcuts again
     // are left as they are: the desktop may ask its user about every bind.
     void Bind(const std::vector<PortalShortcut>& shortcuts);
-    // Asks the desktop again what it bound; boundChanged() follows.
-    void Refresh();
 
     State CurrentState() const { return m_state; }
-    unsigned Version() const { return m_version; }
     // The desktop's words for the trigger of each bound shortcut, by id (an
     // id the desktop left without a trigger maps to an empty text).
     const std::map<QString, QString>& Bound() const { return m_bound; }
-
-    // The last element of the request path the portal uses for a call of
-    // ours: the sender's unique name without ':' and with '.' as '_'.
-    static QString SenderPathElement(const QString& uniqueName);
 
 signals:
     void probed(bool available);
@@ -70,7 +63,8 @@ private slots:
 
 private:
     enum class Pending { None, CreateSession, BindShortcuts, ListShortcuts };
-    void SetState(State state);
+    // Asks the desktop again what it bound; boundChanged() follows.
+    void Refresh();
     // Calls method with arguments (the last one an options map that gets the
     // handle token); the answer arrives as Response on the request object.
     void Request(Pending what, const QString& method, QList<QVariant> arguments);
@@ -82,7 +76,6 @@ private:
 
     QDBusConnection m_bus;
     State m_state = State::Probing;
-    unsigned m_version = 0;
     QString m_session;
     QString m_requestPath;  // the one request we wait for
     Pending m_pending = Pending::None;

@@ -10,8 +10,4 @@ namespace kestrelle::platform::seams {
 // (nullptr when none is queued).
 bool TakeSheetAnswer(testing::SheetAnswer& answer, const QString& caption);
 
-// In test mode: the bytes a replaced file may take before its writes fail
-// (testing::SetWriteLimit); negative: no limit.
-long long WriteLimit();
-
 }  // namespace kestrelle::platform::seams

@@ -68,20 +68,15 @@ void QueuePageSetupAnswer(bool accept);  // without one: cancelled
 int TakePrintPreviewCount();
 
 // ---- opening paths and URLs: recorded, not launched ----
+// What OpenPathOrUrl handed to the desktop's opener (an address, or a file
+// as its path) and the programs it would have started directly.
 QStringList TakeOpenedTargets();
-// Programs Go To would have started directly (GoToPathOrUrl); its addresses
-// and documents go to TakeOpenedTargets.
 QStringList TakeStartedPrograms();
 // Hands addresses and documents to program (with the target as its one
 // argument) for real instead of recording them, as the desktop's opener
 // would be, so that its failures are seen as the user sees them. Programs
 // are still only recorded. Empty: recorded again.
 void SetOpener(const QString& program);
-
-// ---- writes of the window program ----
-// The document's Save and the export write through a stream that takes n
-// bytes and then fails, as a full disk does; a negative n: no limit.
-void SetWriteLimit(long long bytes);
 
 // ---- the clock ----
 void SetNow(const QDateTime& now);  // an invalid value: the real clock

@@ -1,7 +1,5 @@
 #include "store/AtomicFile.h"
 
-#include "store/FileSafety.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <libgen.h>
@@ -295,6 +293,7 @@ bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStre
                      std::string& error, const AtomicWriteOptions& options) {
     error.clear();
     if (options.alreadyExists) *options.alreadyExists = false;
+    if (options.identity) options.identity->reset();
     if (path.empty()) {
         error = "No file name was given";
         return false;
@@ -384,6 +383,7 @@ bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStre
         error = SystemError("Cannot write to disk", errno);
         return false;
     }
+    const std::optional<FileIdentity> written = options.identity ? IdentityOfDescriptor(temp.Fd()) : std::nullopt;
 
     if (options.createOnly) {
         // No replacement: the name is taken in one step, or not at all.
@@ -414,6 +414,7 @@ bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStre
     }
     temp.MarkPlaced();
     ::fsync(folderFd.Get());  // makes the rename itself durable; not worth failing the save
+    if (options.identity) *options.identity = written;
     return true;
 }
 

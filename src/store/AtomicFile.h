@@ -6,6 +6,7 @@
 #include <string>
 
 #include "store/ByteStream.h"
+#include "store/FileSafety.h"
 
 namespace kestrelle {
 
@@ -21,6 +22,11 @@ struct AtomicWriteOptions {
     bool createOnly = false;
     // Set when createOnly found something at the path.
     bool* alreadyExists = nullptr;
+    // The new file's identity when the write succeeds (else nullopt), taken
+    // from the written file before it goes into place: what is left to do
+    // (sync, rename) changes neither its size nor its modification time, so
+    // no other writer can slip in between.
+    std::optional<FileIdentity>* identity = nullptr;
 };
 
 // Writes a new version of path: an anonymous file in the same folder (where
@@ -61,9 +67,9 @@ std::string ReplaceRefusal(const std::string& path);
 bool IsTemporaryNameFor(const std::string& name, const std::string& base);
 
 namespace testing {
-// Makes every later AtomicReplaceFile in this process fail its write once
-// the given number of bytes went to the temporary file (a disk that fills
-// up there); std::nullopt ends it.
+// Makes every later atomic write in this process (both programs' saves and
+// exports) fail once the given number of bytes went to the temporary file,
+// as a disk that fills up there; std::nullopt ends it.
 void FailAtomicWritesAfter(std::optional<std::uint64_t> bytes);
 // Makes later writes use named temporary files, as on a file system
 // without anonymous ones.

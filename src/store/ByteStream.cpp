@@ -42,7 +42,8 @@ void CFailingStream::Write(const void* buffer, std::size_t n) {
     }
     if (room > 0) m_stream.Write(buffer, static_cast<std::size_t>(room));
     m_written += room;
-    throw StreamError("cannot write: injected failure after " + std::to_string(m_limit) + " bytes");
+    // Worded as a full disk is, so that a test sees what the user would.
+    throw StreamError("No space left on device (injected after " + std::to_string(m_limit) + " bytes)");
 }
 
 std::unique_ptr<CFileStream> CFileStream::OpenForReading(const std::string& path, std::string& error) {

@@ -356,6 +356,17 @@ ShapeReport CPasswordProfile::ExamineFile(CByteStream& stream) {
     return report;
 }
 
+bool CPasswordProfile::StartsWithMark(CByteStream& stream) {
+    try {
+        if (stream.GetLength() < sizeof kProfileMagic) return false;
+        stream.SeekToBegin();
+        char mark[sizeof kProfileMagic] = {};
+        return stream.Read(mark, sizeof mark) == sizeof mark && std::memcmp(mark, kProfileMagic, sizeof mark) == 0;
+    } catch (const kestrelle::StreamError&) {
+        return false;
+    }
+}
+
 bool CPasswordProfile::ReadHeader(CByteStream& stream, const char* password) {
     FileShape shape = FileShape::Profile;
     if (ReadHeaderWith(stream, password, shape)) return true;

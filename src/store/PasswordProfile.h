@@ -90,6 +90,9 @@ public:
     // Reads the unencrypted start of a file: whether it can be a profile at
     // all, so that a file that is none is refused before a password is asked.
     static kestrelle::ShapeReport ExamineFile(kestrelle::CByteStream& stream);
+    // Whether the stream starts with the profile mark, whatever follows (false
+    // when it cannot be read): both programs' exports never replace such a file.
+    static bool StartsWithMark(kestrelle::CByteStream& stream);
     // Proves the header with password (null: the digest already held). A
     // password that is not ASCII is tried as typed and, when that does not
     // prove the header, in Windows-1252; the digest that proved it is kept,

@@ -414,14 +414,29 @@ private slots:
         CKestrelleApp app;
         QVERIFY(app.InitInstance({}));
         testing::TakeOpenedTargets();
+        testing::TakeShownMessages();
         CMainFrame* frame = app.MainFrameWindow();
+        const QString manual = QDir(m_dir.filePath("share")).filePath("help/index.html");
         QVERIFY(frame->QueryCommand(ID_HELP_INDEX).IsEnabled());
+        // A missing manual is named as such.
+        QVERIFY(frame->OnCommand(ID_HELP_INDEX));
+        auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].text, QStringLiteral("\"%1\" could not be opened: the file does not exist.").arg(manual));
+
+        QVERIFY(QDir().mkpath(QFileInfo(manual).path()));
+        QFile file(manual);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html></html>");
+        file.close();
         QVERIFY(frame->OnCommand(ID_HELP_INDEX));
         QVERIFY(frame->OnCommand(ID_HELP_WEB_SITE));
+        QCOMPARE(testing::TakeShownMessages().size(), size_t(0));
         const QStringList opened = testing::TakeOpenedTargets();
         QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened[0], QDir(m_dir.filePath("share")).filePath("help/index.html"));
+        QCOMPARE(opened[0], manual);
         QCOMPARE(opened[1], QString::fromLatin1(kMakerWebSite));
+        QVERIFY(QFile::remove(manual));
     }
 
     void closingTheWindowEndsTheProgram() {

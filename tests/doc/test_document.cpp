@@ -20,6 +20,7 @@
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
+#include "store/AtomicFile.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -69,6 +70,7 @@ private slots:
     }
 
     void cleanup() {
+        kestrelle::testing::FailAtomicWritesAfter(std::nullopt);
         m_world.reset();
         Settle();
     }
@@ -275,7 +277,7 @@ private slots:
         QVERIFY(doc);
         AddItem(doc, "changed");
 
-        testing::SetWriteLimit(failAfter);
+        kestrelle::testing::FailAtomicWritesAfter(static_cast<std::uint64_t>(failAfter));
         QVERIFY(!doc->DoFileSave());
         QVERIFY(doc->IsModified());
         QCOMPARE(ReadAll(path), before);
@@ -293,7 +295,7 @@ private slots:
         QCOMPARE(OpenWindows(), 1);
         QCOMPARE(testing::TakeShownMessages().size(), size_t(2));
         QCOMPARE(ReadAll(path), before);
-        testing::SetWriteLimit(-1);
+        kestrelle::testing::FailAtomicWritesAfter(std::nullopt);
     }
 
     void recentFileListKeepsFiveLatestFirst() {

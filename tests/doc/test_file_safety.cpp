@@ -108,7 +108,7 @@ void AnswerExport(const QString& path) {
 class TestFileSafety : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { testing::SetWriteLimit(-1); }
+    void cleanup() { kestrelle::testing::FailAtomicWritesAfter(std::nullopt); }
 
     // Saved here, changed there: Save asks, and each answer does what its
     // button says. The outside change comes in every form a file can change.
@@ -278,9 +278,9 @@ private slots:
             QVERIFY(document->DoFileSave());
         }
         AddItem(document, "failed once");
-        testing::SetWriteLimit(10);
+        kestrelle::testing::FailAtomicWritesAfter(10);
         QVERIFY(!document->DoFileSave());
-        testing::SetWriteLimit(-1);
+        kestrelle::testing::FailAtomicWritesAfter(std::nullopt);
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));  // the failure only
         QVERIFY(document->DoFileSave());
         world.CloseAll();
@@ -434,7 +434,7 @@ private slots:
         QVERIFY(size > static_cast<long long>(before.size()));
 
         for (long long n = 0; n < size; ++n) {
-            testing::SetWriteLimit(n);
+            kestrelle::testing::FailAtomicWritesAfter(static_cast<std::uint64_t>(n));
             QVERIFY2(!document->DoFileSave(), qPrintable(QString::number(n)));
             const auto shown = testing::TakeShownMessages();
             QCOMPARE(shown.size(), size_t(1));
@@ -445,7 +445,7 @@ private slots:
             QVERIFY(document->IsModified());
             QCOMPARE(Others(world.PathOf(""), {"sweep.KSF"}), QStringList());
         }
-        testing::SetWriteLimit(size);  // exactly enough
+        kestrelle::testing::FailAtomicWritesAfter(static_cast<std::uint64_t>(size));  // exactly enough
         QVERIFY(document->DoFileSave());
         QCOMPARE(ReadAll(path).size(), size);
         QVERIFY(!document->IsModified());
@@ -472,7 +472,7 @@ private slots:
         QVERIFY(QFile::remove(scratch));
 
         for (long long n = 0; n < whole.size(); ++n) {
-            testing::SetWriteLimit(n);
+            kestrelle::testing::FailAtomicWritesAfter(static_cast<std::uint64_t>(n));
             AnswerExport(path);
             QVERIFY(world.Frame()->OnCommand(ID_FILE_EXPORT));
             const auto shown = testing::TakeShownMessages();
@@ -481,7 +481,7 @@ private slots:
             if (ReadAll(path) != old) QFAIL(qPrintable(QString("export file changed at n = %1").arg(n)));
             QCOMPARE(Others(world.PathOf(""), {"items.txt"}), QStringList());
         }
-        testing::SetWriteLimit(-1);
+        kestrelle::testing::FailAtomicWritesAfter(std::nullopt);
         AnswerExport(path);
         QVERIFY(world.Frame()->OnCommand(ID_FILE_EXPORT));
         QCOMPARE(testing::TakeShownMessages().size(), size_t(0));

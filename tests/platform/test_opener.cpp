@@ -1,5 +1,6 @@
-// Go To's decision: addresses and documents to the desktop's handler, a
-// program started directly, anything else a message; through the seam.
+// One opener for Go To, Help and links: addresses and documents to the
+// desktop's handler, a program started directly, anything else a message;
+// through the seam.
 #include <QtTest>
 
 #include <QDir>
@@ -79,18 +80,20 @@ private slots:
         }
     }
 
-    void goToThroughTheSeam() {
-        QString message;
-        QVERIFY(GoToPathOrUrl("https://example.org/", &message));
-        QVERIFY(GoToPathOrUrl(m_dir.filePath("run me.sh"), &message));
-        QVERIFY(GoToPathOrUrl(m_dir.filePath("report.pdf"), &message));
-        QVERIFY(message.isEmpty());
-        QCOMPARE(testing::TakeOpenedTargets(),
-                 QStringList({"https://example.org/", QUrl::fromLocalFile(m_dir.filePath("report.pdf")).toString()}));
+    void openingThroughTheSeam() {
+        QVERIFY(OpenPathOrUrl("https://example.org/"));
+        QVERIFY(OpenPathOrUrl(m_dir.filePath("run me.sh")));
+        QVERIFY(OpenPathOrUrl(m_dir.filePath("report.pdf")));
+        QCOMPARE(testing::TakeShownMessages().size(), size_t(0));
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList({"https://example.org/", m_dir.filePath("report.pdf")}));
         QCOMPARE(testing::TakeStartedPrograms(), QStringList({m_dir.filePath("run me.sh")}));
 
-        QVERIFY(!GoToPathOrUrl("/no/such/program --flag", &message));
-        QVERIFY2(message.contains("\"/no/such/program --flag\"") && message.contains("neither"), qPrintable(message));
+        QVERIFY(!OpenPathOrUrl("/no/such/program --flag"));
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QVERIFY2(shown[0].text.contains("\"/no/such/program --flag\"") && shown[0].text.contains("neither"),
+                 qPrintable(shown[0].text));
+        QCOMPARE(shown[0].icon, MsgIcon::Warning);
         QVERIFY(testing::TakeOpenedTargets().isEmpty());
         QVERIFY(testing::TakeStartedPrograms().isEmpty());
     }
@@ -100,30 +103,29 @@ private slots:
     // opener gets the target as its one argument (a file as its path).
     void failingOpenerIsReported_data() {
         QTest::addColumn<QString>("opener");  // a script's exit status, or a missing program
-        QTest::addColumn<bool>("goTo");       // Go To, else the opener of Help and Web Site
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");  // empty: no message at all
         const QString pdf = m_dir.filePath("report.pdf");
-        QTest::newRow("no handler") << "3" << true << "https://example.org/a?b=1&c=2"
+        QTest::newRow("no handler") << "3"
+                                    << "https://example.org/a?b=1&c=2"
                                     << "no program on this desktop is set to open it (opener-3 ended with status 3)";
-        QTest::newRow("handler failed") << "4" << true << pdf
+        QTest::newRow("handler failed") << "4" << pdf
                                         << "the program that opens it failed (opener-4 ended with status 4)";
-        QTest::newRow("other status") << "9" << false << "https://example.org/"
+        QTest::newRow("other status") << "9"
+                                      << "https://example.org/"
                                       << "the desktop's opener failed (opener-9 ended with status 9)";
-        QTest::newRow("opened") << "0" << true << "mailto:ann@example.org"
-                                << "";
-        QTest::newRow("help file opened") << "0" << false << pdf << "";
-        QTest::newRow("opener missing") << "/no/such/opener" << true << "https://example.org/"
+        QTest::newRow("address opened") << "0"
+                                        << "mailto:ann@example.org"
+                                        << "";
+        QTest::newRow("file opened") << "0" << pdf << "";
+        QTest::newRow("opener missing") << "/no/such/opener"
+                                        << "https://example.org/"
                                         << "opener, which opens addresses and files on this desktop, is not installed";
-        QTest::newRow("opener missing for help")
-            << "/no/such/opener" << false << pdf
-            << "opener, which opens addresses and files on this desktop, is not installed";
-        QTest::newRow("help file missing")
-            << "0" << false << m_dir.filePath("help/index.html") << "the file does not exist";
+        QTest::newRow("opener missing for a file")
+            << "/no/such/opener" << pdf << "opener, which opens addresses and files on this desktop, is not installed";
     }
     void failingOpenerIsReported() {
         QFETCH(QString, opener);
-        QFETCH(bool, goTo);
         QFETCH(QString, target);
         QFETCH(QString, reason);
         QString program = opener;
@@ -135,8 +137,7 @@ private slots:
         }
         testing::SetOpener(program);
 
-        QString immediate;
-        const bool started = goTo ? GoToPathOrUrl(target, &immediate) : OpenPathOrUrl(target);
+        const bool started = OpenPathOrUrl(target);
         std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
         if (started) {
             // The opener reports when it ends: wait for it to be gone.
@@ -144,9 +145,6 @@ private slots:
             QCOMPARE(ReadArgs(program),
                      QStringList({"1", target.startsWith('/') ? target : QUrl(target).toString(QUrl::FullyEncoded)}));
             shown = testing::TakeShownMessages();
-        } else if (goTo) {
-            QVERIFY(shown.empty());  // Go To's caller shows it
-            shown.push_back({immediate, MsgIcon::Warning, MsgButtons::Ok, {}});
         }
         if (reason.isEmpty()) {
             QVERIFY(started);

@@ -83,7 +83,11 @@ private slots:
         QVERIFY(OpenPathOrUrl("https://example.org/login"));
         QVERIFY(OpenPathOrUrl("/usr/bin/true"));
         QVERIFY(!OpenPathOrUrl(""));
-        QCOMPARE(testing::TakeOpenedTargets(), QStringList({"https://example.org/login", "/usr/bin/true", ""}));
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList({"https://example.org/login"}));
+        QCOMPARE(testing::TakeStartedPrograms(), QStringList({"/usr/bin/true"}));
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(1));  // nothing to open
+        QCOMPARE(shown[0].text, QStringLiteral("There is no program path or URL to open."));
     }
 
     void theClockCanBeFixed() {

@@ -78,6 +78,27 @@ TEST_F(AtomicFileTest, NewFileIsPrivateAndComplete) {
     EXPECT_EQ(EntriesInDir(), 1u);
 }
 
+// The identity handed back is the one the file has in place (the window
+// program compares it with the disk before its next save); a failed write
+// hands back none.
+TEST_F(AtomicFileTest, TheWrittenFilesIdentityIsHandedBack) {
+    const fs::path path = dir / "p.KSF";
+    WriteFile(path, "old");
+    std::optional<kestrelle::FileIdentity> identity;
+    std::string error;
+    ASSERT_TRUE(kestrelle::AtomicWriteFile(path, Writing("new text"), error, {.identity = &identity})) << error;
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_EQ(identity, kestrelle::IdentityOf(path));
+    EXPECT_EQ(identity->size, 8);
+
+    kestrelle::testing::FailAtomicWritesAfter(2);
+    EXPECT_FALSE(kestrelle::AtomicWriteFile(path, Writing("newer"), error, {.identity = &identity}));
+    kestrelle::testing::FailAtomicWritesAfter(std::nullopt);
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_FALSE(identity.has_value());
+    EXPECT_EQ(Read(path), "new text");
+}
+
 TEST_F(AtomicFileTest, ReplacingKeepsTheOldMode) {
     const fs::path path = dir / "old.KSF";
     WriteFile(path, "a much longer old content");

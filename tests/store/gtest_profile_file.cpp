@@ -621,6 +621,10 @@ TEST(ProfileFile, ExamineTellsWhatAFileIs) {
             EXPECT_EQ(text, "");
         else
             EXPECT_EQ(text, std::string("\"/tmp/x.KSF\" is not a Kestrelle profile: ") + c.says + ".");
+        // An export never replaces a file with the mark, whatever follows it.
+        const bool marked =
+            c.shape != FileShape::Empty && c.shape != FileShape::TooShort && c.shape != FileShape::NoMark;
+        EXPECT_EQ(CPasswordProfile::StartsWithMark(stream), marked) << c.says;
         // Whatever the shape, a password never opens what is no profile.
         CPasswordProfile profile;
         EXPECT_EQ(LoadBytes(profile, c.file, "pw"), c.shape == FileShape::Profile) << c.says;
