@@ -337,7 +337,7 @@ void CKestrelleApp::OnHelp() {
     if (QFileInfo::exists(manual))
         OpenPathOrUrl(manual);
     else
-        ShowMessageBox(QStringLiteral("\"%1\" could not be opened: the file does not exist.").arg(manual));
+        ShowMessageBox(tr("\"%1\" could not be opened: the file does not exist.").arg(manual));
 }
 
 void CKestrelleApp::OnWebSite() { OpenPathOrUrl(QString::fromLatin1(kMakerWebSite)); }
