@@ -19,7 +19,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
-#include "platform/FileSave.h"
+#include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/SingleInstance.h"

@@ -9,7 +9,7 @@
 #include "doc/ListCommands.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/Dialogs.h"
-#include "platform/FileSave.h"
+#include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"

@@ -19,7 +19,7 @@
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/Dialogs.h"
-#include "platform/FileSave.h"
+#include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/UserStore.h"

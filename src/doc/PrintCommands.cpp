@@ -13,7 +13,7 @@
 #include "doc/ItemList.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
-#include "platform/FileSave.h"
+#include "platform/FilePaths.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"

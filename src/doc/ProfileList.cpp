@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "doc/KestrelleDoc.h"
-#include "platform/FileSave.h"
+#include "platform/FilePaths.h"
 #include "platform/UserStore.h"
 
 using namespace kestrelle::platform;

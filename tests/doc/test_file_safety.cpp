@@ -21,7 +21,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleExportP.h"
-#include "platform/FileSave.h"
+#include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"

@@ -1,4 +1,4 @@
-#include "platform/FileSave.h"
+#include "platform/FilePaths.h"
 
 #include <QDir>
 #include <QFile>
