@@ -55,25 +55,28 @@ bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QW
 
     // The dialog itself asks before it replaces a file.
     const QString path =
-        GetSaveFileName(QString(), QString(), QStringLiteral("Text Document (*.txt)"), QStringLiteral("txt"), parent);
+        GetSaveFileName(QString(), QString(), QCoreApplication::translate("Export", "Text Document (*.txt)"),
+                        QStringLiteral("txt"), parent);
     if (path.isEmpty()) return false;
     // Checked before anything reads the target: a pipe must not block the
     // window, and a read-only file stays as its owner made it.
     switch (kestrelle::CheckReplaceable(NativePath(path))) {
     case kestrelle::ReplaceBlock::None: break;
     case kestrelle::ReplaceBlock::NotAFile:
-        ReportExportFailure(path,
-                            QStringLiteral("It is %1, not a file.").arg(KindText(kestrelle::KindOf(NativePath(path)))));
+        ReportExportFailure(path, QCoreApplication::translate("Export", "It is %1, not a file.")
+                                      .arg(KindText(kestrelle::KindOf(NativePath(path)))));
         return false;
     case kestrelle::ReplaceBlock::ReadOnlyFile:
-        ReportExportFailure(path, QStringLiteral("The file is read-only; it was left as it was."));
+        ReportExportFailure(path,
+                            QCoreApplication::translate("Export", "The file is read-only; it was left as it was."));
         return false;
     case kestrelle::ReplaceBlock::ReadOnlyFolder:
-        ReportExportFailure(path, QStringLiteral("Its folder may not be changed."));
+        ReportExportFailure(path, QCoreApplication::translate("Export", "Its folder may not be changed."));
         return false;
     }
     if (IsProfileFile(path)) {
-        ReportExportFailure(path, QStringLiteral("The file is a Kestrelle profile; an export never replaces one."));
+        ReportExportFailure(path, QCoreApplication::translate(
+                                      "Export", "The file is a Kestrelle profile; an export never replaces one."));
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "doc/ItemClipboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <memory>
@@ -82,7 +83,7 @@ bool CItemClipboard::PasteItems(CPasswordProfile* profile, CPasswordItem* before
         auto item = std::make_unique<CPasswordItem>(profile);
         kestrelle::CopyImageToItem(*image, *item);
         if (!profile->InsertItem(item.get(), next)) {
-            m_reason = QStringLiteral("The items on the clipboard could not all be pasted.");
+            m_reason = QCoreApplication::translate("Paste", "The items on the clipboard could not all be pasted.");
             return false;
         }
         next = item.release();

@@ -601,7 +601,7 @@ bool CKestrelleDoc::DoSave(const QString& path, bool replace) {
     if (target.isEmpty()) {
         QString proposed = m_pathName;
         if (proposed.isEmpty()) proposed = QDir(ProposedFolder(m_list)).filePath(ProposedFileName());
-        target = GetSaveFileName(QStringLiteral("Save As"), proposed, FileDialogFilter(), Extension().mid(1));
+        target = GetSaveFileName(tr("Save As"), proposed, FileDialogFilter(), Extension().mid(1));
         if (target.isEmpty()) return false;
     }
     if (!OnSaveDocument(target)) return false;

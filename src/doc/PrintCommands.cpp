@@ -64,7 +64,7 @@ QString CompactName(const QString& name, int maxChars) {
 }
 
 QString PrintHeader(const QString& name, int first, int last, int count, int page, int pages) {
-    return QStringLiteral("Kestrelle [%1]: Items %2-%3/%4, Page %5/%6.")
+    return QCoreApplication::translate("Printing", "Kestrelle [%1]: Items %2-%3/%4, Page %5/%6.")
         .arg(name)
         .arg(first)
         .arg(last)
@@ -112,10 +112,12 @@ void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile&
     const QString name = CompactName(Shown(profile.m_szName));
     TextOut(painter, 0, 0, h, PrintHeader(name, first, last, count, page, plan.pages));
     QString date = QLocale::system().toString(Now().date(), QLocale::LongFormat).left(99);
-    TextOut(painter, 0, h, h, QStringLiteral("Date: %1.").arg(date));
+    TextOut(painter, 0, h, h, QCoreApplication::translate("Printing", "Date: %1.").arg(date));
 
-    const QString labels[] = {QStringLiteral("Description:"), QStringLiteral("User Name:"), QStringLiteral("Password:"),
-                              QStringLiteral("Program/URL:"), QStringLiteral("Additional Info:")};
+    const QString labels[] = {
+        QCoreApplication::translate("Printing", "Description:"), QCoreApplication::translate("Printing", "User Name:"),
+        QCoreApplication::translate("Printing", "Password:"), QCoreApplication::translate("Printing", "Program/URL:"),
+        QCoreApplication::translate("Printing", "Additional Info:")};
     const int indent = QFontMetrics(font, painter.device()).horizontalAdvance(labels[2]);
     int y = 2 * h;
     int done = 0;
@@ -173,7 +175,7 @@ bool PrintItems(QPrinter& printer, CItemList& list, const CPasswordProfile& prof
 void PrintWithDialog(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
     QPrinter& printer = SharedPrinter();
     bool selectionOnly = false;
-    if (!RunPrintDialog(printer, true, selectionOnly, parent, QStringLiteral("Print"))) return;
+    if (!RunPrintDialog(printer, true, selectionOnly, parent, QCoreApplication::translate("Printing", "Print"))) return;
     if (!PrintItems(printer, list, profile, selectionOnly)) ReportPrintFailure(parent);
 }
 

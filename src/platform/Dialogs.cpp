@@ -256,20 +256,20 @@ void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& p
 
 namespace {
 QString CouldNotOpen(const QString& shown, const QString& reason) {
-    return QStringLiteral("\"%1\" could not be opened: %2.").arg(shown, reason);
+    return QCoreApplication::translate("Dialogs", "\"%1\" could not be opened: %2.").arg(shown, reason);
 }
 
 // The reason behind an opener's failure status, as xdg-open defines them.
 QString OpenerStatusReason(const QString& opener, int status) {
     QString reason;
     switch (status) {
-    case 1: reason = QStringLiteral("the desktop's opener did not understand it"); break;
-    case 2: reason = QStringLiteral("the file does not exist"); break;
-    case 3: reason = QStringLiteral("no program on this desktop is set to open it"); break;
-    case 4: reason = QStringLiteral("the program that opens it failed"); break;
-    default: reason = QStringLiteral("the desktop's opener failed"); break;
+    case 1: reason = QCoreApplication::translate("Dialogs", "the desktop's opener did not understand it"); break;
+    case 2: reason = QCoreApplication::translate("Dialogs", "the file does not exist"); break;
+    case 3: reason = QCoreApplication::translate("Dialogs", "no program on this desktop is set to open it"); break;
+    case 4: reason = QCoreApplication::translate("Dialogs", "the program that opens it failed"); break;
+    default: reason = QCoreApplication::translate("Dialogs", "the desktop's opener failed"); break;
     }
-    return QStringLiteral("%1 (%2 ended with status %3)").arg(reason, opener).arg(status);
+    return QCoreApplication::translate("Dialogs", "%1 (%2 ended with status %3)").arg(reason, opener).arg(status);
 }
 
 // Starts a program as it is (no shell, no arguments), or hands an address
@@ -288,8 +288,9 @@ bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
         process.setProgram(target.program);
         process.setStandardInputFile(QProcess::nullDevice());
         if (process.startDetached()) return true;
-        message =
-            CouldNotOpen(shown, QStringLiteral("the program could not be started (%1)").arg(process.errorString()));
+        message = CouldNotOpen(
+            shown,
+            QCoreApplication::translate("Dialogs", "the program could not be started (%1)").arg(process.errorString()));
         return false;
     }
     // Never split: a local file as its path, else the address.
@@ -303,8 +304,10 @@ bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
     const QString name = QFileInfo(opener).fileName();
     const QString program = QFileInfo(opener).isAbsolute() ? opener : QStandardPaths::findExecutable(opener);
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
-        message = CouldNotOpen(
-            shown, QStringLiteral("%1, which opens addresses and files on this desktop, is not installed").arg(name));
+        message =
+            CouldNotOpen(shown, QCoreApplication::translate(
+                                    "Dialogs", "%1, which opens addresses and files on this desktop, is not installed")
+                                    .arg(name));
         return false;
     }
     auto* process = new QProcess(QCoreApplication::instance());
@@ -314,19 +317,20 @@ bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
     QObject::connect(process, &QProcess::errorOccurred, process, [process, shown, name](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;  // the end is reported by finished
         process->deleteLater();
-        ShowMessageBox(
-            CouldNotOpen(shown, QStringLiteral("%1 could not be started (%2)").arg(name, process->errorString())),
-            MsgIcon::Warning);
+        ShowMessageBox(CouldNotOpen(shown, QCoreApplication::translate("Dialogs", "%1 could not be started (%2)")
+                                               .arg(name, process->errorString())),
+                       MsgIcon::Warning);
     });
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, shown, name](int status, QProcess::ExitStatus how) {
-                         process->deleteLater();
-                         if (how == QProcess::CrashExit)
-                             ShowMessageBox(CouldNotOpen(shown, QStringLiteral("%1 stopped unexpectedly").arg(name)),
-                                            MsgIcon::Warning);
-                         else if (status != 0)
-                             ShowMessageBox(CouldNotOpen(shown, OpenerStatusReason(name, status)), MsgIcon::Warning);
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, shown, name](int status, QProcess::ExitStatus how) {
+            process->deleteLater();
+            if (how == QProcess::CrashExit)
+                ShowMessageBox(
+                    CouldNotOpen(shown, QCoreApplication::translate("Dialogs", "%1 stopped unexpectedly").arg(name)),
+                    MsgIcon::Warning);
+            else if (status != 0)
+                ShowMessageBox(CouldNotOpen(shown, OpenerStatusReason(name, status)), MsgIcon::Warning);
+        });
     process->start(QIODevice::ReadOnly);
     return true;
 }
@@ -345,9 +349,9 @@ bool LooksLikeProgram(const QFileInfo& info) {
 }
 
 QString NothingToOpen(const QString& text) {
-    return QStringLiteral(
-               "\"%1\" cannot be opened: it is neither an existing file or folder nor a web "
-               "address (such as https://example.com/).")
+    return QCoreApplication::translate("Dialogs",
+                                       "\"%1\" cannot be opened: it is neither an existing file or folder nor a web "
+                                       "address (such as https://example.com/).")
         .arg(text);
 }
 }  // namespace
@@ -356,7 +360,7 @@ OpenTarget ResolveOpenTarget(const QString& text) {
     OpenTarget target;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        target.message = QStringLiteral("There is no program path or URL to open.");
+        target.message = QCoreApplication::translate("Dialogs", "There is no program path or URL to open.");
         return target;
     }
     // A scheme of two or more characters: one letter would be a drive ("C:\...").
