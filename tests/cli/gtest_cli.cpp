@@ -1081,7 +1081,7 @@ TEST_F(CliTest, ExportSpreadsheetLayoutWritesStoredBytes) {
     ASSERT_EQ(Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--password-stdin"}, "pw\n").status, 0);
     EXPECT_EQ(ReadFile(out),
               "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:"
-              "\r\n\r\nCaf\xE9\tu\tp\t\ta\r\nb"
+              "\r\n\r\nCaf\xE9\tu\tp\t\t\"a\r\nb\""
               "\r\n\r\nMail\tm\tq\tx\ty");
 }
 
@@ -1645,6 +1645,7 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
         const char* format;
         std::string source;
         std::vector<std::vector<std::string>> expected;  // description, user, password, URL, info
+        std::string report;                              // the line after the count, if any
     };
     const std::vector<Case> cases = {
         {"password manager",
@@ -1654,7 +1655,10 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
          "\"Root\",\"Bank\",\"alice\",\"s3\"\"cr,et\",\"https://bank.example\",\"PIN\n1234\",\"\",\"0\","
          "\"2024-01-01T00:00:00Z\",\"2024-01-01T00:00:00Z\"\n"
          "\"Root/Mail\",\"Mail\",\"bob\",\"m41l\",\"\",\"\",\"\",\"0\",\"\",\"\"\n",
-         {{"Bank", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234"}, {"Mail", "bob", "m41l", "", ""}}},
+         {{"Bank", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234\r\nGroup: Root"},
+          {"Mail", "bob", "m41l", "", "Group: Root/Mail"}},
+         "2 cells with no text of their own kept in the notes as lines; 4 cells of times, icons, ids or default "
+         "values left out\n"},
         {"vault export with CR LF rows, a byte order mark and empty lines",
          "csv",
          "\xEF\xBB\xBF"
@@ -1662,19 +1666,23 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
          ",1,login,\"Shop, \"\"the big one\"\"\",\"a\r\nb\nc\",,0,https://shop.example,carol,\"pa,ss\",\r\n"
          "\r\n"
          "Work,,note,Door code,\"4711\",,0,,,,\r\n",
-         {{"Shop, \"the big one\"", "carol", "pa,ss", "https://shop.example", "a\r\nb\r\nc"},
-          {"Door code", "", "", "", "4711"}}},
+         {{"Shop, \"the big one\"", "carol", "pa,ss", "https://shop.example", "a\r\nb\r\nc\r\nfavorite: 1"},
+          {"Door code", "", "", "", "4711\r\nfolder: Work\r\ntype: note"}},
+         "3 cells with no text of their own kept in the notes as lines; 3 cells of times, icons, ids or default "
+         "values left out\n"},
         {"browser",
          "csv",
          "name,url,username,password\nexample.org,https://example.org/login,dora,\xC3\xA9t\xC3\xA9\n",
-         {{"example.org", "dora", "\xC3\xA9t\xC3\xA9", "https://example.org/login", ""}}},
+         {{"example.org", "dora", "\xC3\xA9t\xC3\xA9", "https://example.org/login", ""}},
+         ""},
         {"json list",
          "json",
          R"([{"description": "Bank", "user-name": "alice", "password": "p\"w\\x\u00e9\ud83d\ude00",)"
          R"( "path-or-url": "https://b.example", "info": "one\ntwo", "extra": [1, {"a": null}, true]},)"
          R"( {"description": "Only a name"}])",
          {{"Bank", "alice", "p\"w\\x\xC3\xA9\xF0\x9F\x98\x80", "https://b.example", "one\r\ntwo"},
-          {"Only a name", "", "", "", ""}}},
+          {"Only a name", "", "", "", ""}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1685,7 +1693,8 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
         CliRun r = Cli({"import", profile, source.string(), "--format", c.format, "--password-stdin"}, "pw\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out,
-                  std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") + " added\n");
+                  std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") + " added\n" +
+                      c.report);
         StoredProfile p = Load(profile, "pw");
         ASSERT_TRUE(p.loaded);
         ASSERT_EQ(p.items.size(), c.expected.size());
@@ -2118,11 +2127,13 @@ std::string ReadWithPython(const fs::path& file, const std::string& reader) {
         "import csv, json, sys\n"
         "rows = []\n"
         "if sys.argv[1] == 'csv':\n"
-        "    with open(sys.argv[2], newline='', encoding='utf-8') as f: rows = list(csv.reader(f))\n"
+        "    with open(sys.argv[2], newline='', encoding='utf-8', errors='surrogateescape') as f:\n"
+        "        rows = list(csv.reader(f))\n"
         "else:\n"
         "    with open(sys.argv[2], encoding='utf-8') as f:\n"
         "        rows = [[str(o['index']), o['description']] for o in json.load(f)]\n"
-        "sys.stdout.buffer.write(''.join('\\x1f'.join(r) + '\\x1e' for r in rows).encode('utf-8'))\n";
+        "sys.stdout.buffer.write(''.join('\\x1f'.join(r) + '\\x1e' for r in rows).encode('utf-8', "
+        "'surrogateescape'))\n";
     const fs::path scriptFile = file.string() + ".py";
     WriteFile(scriptFile, script);
     return CommandOutput("python3 '" + scriptFile.string() + "' " + reader + " '" + file.string() + "'");
@@ -2132,7 +2143,8 @@ std::string ReadWithPython(const fs::path& file, const std::string& reader) {
 
 // Texts with tabs, commas, quotes, line breaks, control characters and a
 // Windows-1252 byte survive a standard reader: the csv export (to standard
-// output with "-") and the JSON of ls and search.
+// output with "-"; texts as stored, so the Windows-1252 byte stays one) and
+// the JSON of ls and search (UTF-8).
 TEST_F(CliTest, CsvAndJsonReadBackByPython) {
     KESTRELLE_GTEST_REQUIRE(Runnable("python3"), "python3 is not installed");
     const std::vector<std::vector<std::string>> items = {
@@ -2148,7 +2160,7 @@ TEST_F(CliTest, CsvAndJsonReadBackByPython) {
         "Description\x1fUser Name\x1fPassword\x1fProgram/URL\x1f"
         "Additional Info\x1e"
         "a,b\x1fsay \"hi\"\x1fp\tw\x1fline1\r\nline2\x1fx\ny\x1e"
-        "Caf\xC3\xA9 \x1b\x1f\x1f\"\x1f,\x1fplain\x1e";
+        "Caf\xE9 \x1b\x1f\x1f\"\x1f,\x1fplain\x1e";
     EXPECT_EQ(ReadWithPython(dir / "out.csv", "csv"), rows);
 
     CliRun ls = Cli({"ls", profile, "--json", "--password-stdin"}, "pw\n");
@@ -2173,6 +2185,6 @@ TEST_F(CliTest, CsvAndJsonReadBackByPython) {
     CliRun sheet = Cli({"export", profile, "-", "--layout", "spreadsheet", "--password-stdin"}, "pw\n");
     EXPECT_EQ(sheet.status, 0);
     EXPECT_EQ(sheet.out.rfind("Description:\tUser Name:\tPassword:", 0), 0u);
-    EXPECT_NE(sheet.out.find("a,b\tsay \"hi\"\tp\tw\tline1"), std::string::npos);
+    EXPECT_NE(sheet.out.find("a,b\tsay \"hi\"\t\"p\tw\"\t\"line1"), std::string::npos);
     EXPECT_EQ(Cli({"export", profile, "out", "--layout", "tsv", "--password-stdin"}, "pw\n").status, 2);
 }
