@@ -104,8 +104,7 @@ private:
         m_end = n;
         m_total += n;
         if (m_total > m_maxBytes)
-            throw ImportSourceError(m_name + ": is larger than " + SizeText(m_maxBytes) +
-                                    ", the most an import reads");
+            throw ImportSourceError(m_name + ": is larger than " + SizeText(m_maxBytes) + ", the most an import reads");
         return n > 0;
     }
 
@@ -124,8 +123,8 @@ void CheckTextStart(ByteReader& reader, const std::string& name, bool allowUtf16
     const std::string_view ahead = reader.Ahead();
     if (ahead.empty()) throw ImportError(name + ": is empty");
     const std::string_view utf16 = ": is UTF-16 text; save it as UTF-8";
-    const bool bom16 = ahead.size() >= 2 && ((ahead[0] == '\xFF' && ahead[1] == '\xFE') ||
-                                             (ahead[0] == '\xFE' && ahead[1] == '\xFF'));
+    const bool bom16 =
+        ahead.size() >= 2 && ((ahead[0] == '\xFF' && ahead[1] == '\xFE') || (ahead[0] == '\xFE' && ahead[1] == '\xFF'));
     if (bom16 && !allowUtf16) throw ImportError(name + std::string(utf16));
     if (ahead.substr(0, 3) == "\xEF\xBB\xBF") {
         if (!allowUtf16) reader.Skip(3);  // the XML parser reads the mark itself
@@ -141,8 +140,7 @@ void CheckTextStart(ByteReader& reader, const std::string& name, bool allowUtf16
         if (ahead[i] == '\0') ++(i % 2 == 0 ? even : odd);
     }
     const std::size_t half = look / 2;
-    if (half > 0 && (even * 10 >= half * 4) != (odd * 10 >= half * 4))
-        throw ImportError(name + std::string(utf16));
+    if (half > 0 && (even * 10 >= half * 4) != (odd * 10 >= half * 4)) throw ImportError(name + std::string(utf16));
     throw ImportError(name + ": holds NUL bytes (at byte " + std::to_string(reader.Offset() + nul + 1) +
                       "); it is no text file");
 }
@@ -313,9 +311,8 @@ const std::vector<std::string_view> kTextColumns[CPasswordItem::kTextCount] = {
 };
 const std::string_view kOtpColumns[] = {"totp", "login_totp", "otp"};
 // Times, icon numbers and ids a profile has no place for.
-const std::string_view kLeftOutColumns[] = {"icon",        "last modified", "created",
-                                            "guid",        "timecreated",   "timelastused",
-                                            "timepasswordchanged"};
+const std::string_view kLeftOutColumns[] = {"icon",         "last modified",      "created", "guid", "timecreated",
+                                            "timelastused", "timepasswordchanged"};
 // Columns whose usual value only repeats what an item is anyway.
 const std::pair<std::string_view, std::string_view> kDefaultValues[] = {{"type", "login"}, {"reprompt", "0"}};
 
@@ -339,9 +336,12 @@ std::vector<Column> ReadHeader(const std::vector<CsvCell>& cells) {
             }
         }
         if (column.role == ColumnRole::Text) continue;
-        if (Lists(kOtpColumns, key)) column.role = ColumnRole::Otp;
-        else if (key == "fields") column.role = ColumnRole::Fields;
-        else if (Lists(kLeftOutColumns, key)) column.role = ColumnRole::LeftOut;
+        if (Lists(kOtpColumns, key))
+            column.role = ColumnRole::Otp;
+        else if (key == "fields")
+            column.role = ColumnRole::Fields;
+        else if (Lists(kLeftOutColumns, key))
+            column.role = ColumnRole::LeftOut;
         for (const auto& [n, value] : kDefaultValues) {
             if (key == n) column.defaultValue = value;
         }
@@ -401,10 +401,10 @@ ImportResult ReadCsv(ByteReader& reader, const std::string& name) {
                 continue;
             }
             if (cell.Cut())
-                RefuseLongCell(name, item.where,
-                               column.role == ColumnRole::Text ? kTextNames[column.text]
-                                                               : "the \"" + column.name + "\" cell",
-                               cell.length);
+                RefuseLongCell(
+                    name, item.where,
+                    column.role == ColumnRole::Text ? kTextNames[column.text] : "the \"" + column.name + "\" cell",
+                    cell.length);
             switch (column.role) {
             case ColumnRole::Text: item.texts[column.text] = value; break;
             case ColumnRole::Otp: AppendOneTimeCode(extra, value); break;
@@ -415,9 +415,10 @@ ImportResult ReadCsv(ByteReader& reader, const std::string& name) {
         }
         // Browsers write no title: the site names the item.
         if (!hasDescription && !item.texts[3].empty()) item.texts[0] = HostOf(item.texts[3]);
-        if (!extra.empty()) AppendNotesLine(item.texts[kNotes], extra);
+        const bool extraLines = !extra.empty();
+        if (extraLines) AppendNotesLine(item.texts[kNotes], extra);
         SecureClear(extra);
-        StoreItem(item, name, !extra.empty());
+        StoreItem(item, name, extraLines);
         result.items.push_back(std::move(item));
     }
     return result;
@@ -740,8 +741,9 @@ private:
         Self(data).Text(std::string_view(text, static_cast<std::size_t>(length)));
     }
     static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        Self(data).Stop(": holds a document type declaration (<!DOCTYPE>); an export has none, and its entities "
-                        "are refused");
+        Self(data).Stop(
+            ": holds a document type declaration (<!DOCTYPE>); an export has none, and its entities "
+            "are refused");
     }
     static void XMLCALL OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                  const XML_Char*, const XML_Char*, const XML_Char*) {
@@ -793,7 +795,8 @@ private:
         } else if (m_entry && (element == "Key" || element == "Value") && parent == "String") {
             for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
                 if (std::string_view(a[0]) == "Protected" && Lower(a[1]) == "true")
-                    return Stop(": " + Where() + ": a value is encrypted (Protected=\"True\"), as inside a database "
+                    return Stop(": " + Where() +
+                                ": a value is encrypted (Protected=\"True\"), as inside a database "
                                 "file; export the database as unencrypted XML");
             }
             Capture(element == "Key" ? &m_key : &m_value);
@@ -846,8 +849,7 @@ private:
     }
 
     void EndString() {
-        static const char* const kKeys[CPasswordItem::kTextCount] = {"Title", "UserName", "Password", "URL",
-                                                                     "Notes"};
+        static const char* const kKeys[CPasswordItem::kTextCount] = {"Title", "UserName", "Password", "URL", "Notes"};
         CheckCut(m_key);
         for (int t = 0; t < CPasswordItem::kTextCount; ++t) {
             if (m_key == kKeys[t]) {
@@ -892,7 +894,8 @@ private:
         std::size_t n = std::min<std::size_t>(title.size(), 40);
         while (n < title.size() && n > 0 && (static_cast<unsigned char>(title[n]) & 0xC0) == 0x80) --n;
         std::string shown = title.substr(0, n);
-        std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        std::replace_if(
+            shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         return where + " (\"" + shown + (n < title.size() ? "...\")" : "\")");
     }
 
@@ -989,8 +992,7 @@ std::string ImportReport::Summary() const {
     return out;
 }
 
-ImportResult ReadImport(ImportFormat format, std::istream& in, const std::string& sourceName,
-                        std::uint64_t maxBytes) {
+ImportResult ReadImport(ImportFormat format, std::istream& in, const std::string& sourceName, std::uint64_t maxBytes) {
     // A failing read (in ImportSource's buffer) comes out as its exception.
     const std::ios::iostate oldMask = in.exceptions();
     in.exceptions(std::ios::badbit);
@@ -1072,9 +1074,9 @@ std::string KindRefusal(const std::string& path, unsigned mode) {
 }
 
 bool OnKernelFileSystem(int fd) {
-    constexpr long kProc = 0x9fa0;      // procfs
-    constexpr long kSys = 0x62656572;   // sysfs
-    constexpr long kDebug = 0x64626720; // debugfs
+    constexpr long kProc = 0x9fa0;       // procfs
+    constexpr long kSys = 0x62656572;    // sysfs
+    constexpr long kDebug = 0x64626720;  // debugfs
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0) return false;
     const auto type = static_cast<long>(fs.f_type);

@@ -83,8 +83,7 @@ ImportResult ReadImport(ImportFormat format, std::istream& in, const std::string
 class ImportSource {
 public:
     // Throws ImportSourceError naming the cause.
-    static std::unique_ptr<ImportSource> Open(const std::string& path,
-                                              std::uint64_t maxBytes = kMaxImportSourceBytes);
+    static std::unique_ptr<ImportSource> Open(const std::string& path, std::uint64_t maxBytes = kMaxImportSourceBytes);
     ~ImportSource();
     ImportSource(const ImportSource&) = delete;
     ImportSource& operator=(const ImportSource&) = delete;

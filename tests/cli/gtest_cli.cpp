@@ -1692,9 +1692,8 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
         WriteFile(source, c.source);
         CliRun r = Cli({"import", profile, source.string(), "--format", c.format, "--password-stdin"}, "pw\n");
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out,
-                  std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") + " added\n" +
-                      c.report);
+        EXPECT_EQ(r.out, std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") +
+                             " added\n" + c.report);
         StoredProfile p = Load(profile, "pw");
         ASSERT_TRUE(p.loaded);
         ASSERT_EQ(p.items.size(), c.expected.size());

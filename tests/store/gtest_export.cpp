@@ -13,8 +13,8 @@
 
 using kestrelle::ExportDocument;
 using kestrelle::ExportHead;
-using kestrelle::ExportRecord;
 using kestrelle::ExportLayout;
+using kestrelle::ExportRecord;
 using kestrelle::NeedsCellMark;
 using kestrelle::RemoveCellMark;
 
@@ -134,9 +134,9 @@ TEST(ExportLayouts, FormulaCellsAreMarkedReversibly) {
         bool marked;
     };
     const Case cases[] = {
-        {"=1+2", true},   {"+49 30", true}, {"-x", true},   {"@sum", true},  {"\tx", true},   {"\rx", true},
-        {"'=1", true},    {"''+1", true},   {"'", false},   {"''", false},   {"'a", false},  {"a=1", false},
-        {"", false},      {" =1", false},   {"\"=1", false}, {"'\"=", false},
+        {"=1+2", true}, {"+49 30", true}, {"-x", true},    {"@sum", true},  {"\tx", true}, {"\rx", true},
+        {"'=1", true},  {"''+1", true},   {"'", false},    {"''", false},   {"'a", false}, {"a=1", false},
+        {"", false},    {" =1", false},   {"\"=1", false}, {"'\"=", false},
     };
     for (const Case& c : cases) {
         const std::string text = c.text;
