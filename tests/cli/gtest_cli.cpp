@@ -1774,6 +1774,110 @@ TEST_F(CliTest, ImportRefusesBadSourcesAndChangesNothing) {
     EXPECT_EQ(ReadFile(profile), before);
 }
 
+// What the csv export writes comes back whole into an empty profile, also
+// texts a spreadsheet would run, Windows-1252 bytes and full-length texts.
+TEST_F(CliTest, CsvExportImportsBackByteForByte) {
+    std::string breaks;
+    for (int i = 0; i < 299; ++i) breaks += "\r\n";
+    const std::vector<std::vector<std::string>> items = {
+        {"Bank, \"the\" one", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234"},
+        {"Caf\xE9", "=1+2", "'=quoted", "-x", "\xC3\xA9t\xC3\xA9"},
+        {std::string(598, 'd'), "@" + std::string(597, 'u'), std::string(598, '"'), std::string(598, ','), breaks},
+    };
+    SaveWithStore(profile, "pw", "Home", items);
+    const fs::path csv = dir / "all.csv";
+    ASSERT_EQ(Cli({"export", profile, csv.string(), "--layout", "csv", "--password-stdin"}, "pw\n").status, 0);
+    const std::string other = (dir / "Other.KSF").string();
+    ASSERT_EQ(Cli({"create", other, "--password-stdin"}, "op\n").status, 0);
+    CliRun r = Cli({"import", other, csv.string(), "--format", "csv", "--password-stdin"}, "op\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 items added\n");
+    const StoredProfile back = Load(other, "op");
+    ASSERT_EQ(back.items.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(back.items[i].texts[t], items[i][t]) << i << " " << t;
+    }
+}
+
+TEST_F(CliTest, ImportReadsAKeePassXmlExport) {
+    MakeProfile();
+    CliRun r = Cli(
+        {"import", profile, KESTRELLE_FIXTURES "/import/database-export.xml", "--format", "xml", "--password-stdin"},
+        "pw\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "3 items added\n4 cells with no text of their own kept in the notes as lines; 2 old versions of "
+              "entries skipped; 1 entry in the recycle bin skipped; 1 attachment not imported\n");
+    const StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(p.items[1].texts[0], "Webmail");
+    EXPECT_EQ(p.items[1].texts[2], "new-pass");
+    EXPECT_EQ(p.items[2].texts[4], "Caf\xC3\xA9 door\r\nGroup: Mail/Work");
+}
+
+// Sources that are no text file are refused at once, before the password
+// is asked, with what they really are; the profile stays as it was.
+TEST_F(CliTest, ImportRefusesSourcesThatAreNoFilesPromptly) {
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    const fs::path fifo = dir / "pipe.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path empty = dir / "empty.csv";
+    WriteFile(empty, "");
+    const fs::path utf16 = dir / "utf16.csv";
+    WriteFile(utf16, std::string("\xFF\xFEn\0a\0m\0e\0\n\0", 12));
+    struct Case {
+        std::string source;
+        std::string input;  // standard input, after the password when that is read there
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {dir.string(), "", 3, dir.string() + ": is a folder"},
+        {fifo.string(), "", 3, fifo.string() + ": is a named pipe, not a regular file"},
+        {"/dev/zero", "", 3, "/dev/zero: is a character device, not a regular file"},
+        {"/proc/self/environ", "", 3, "/proc/self/environ: is a file of the kernel (/proc or /sys)"},
+        {empty.string(), "", 2, empty.string() + ": is empty"},
+        {utf16.string(), "", 2, utf16.string() + ": is UTF-16 text; save it as UTF-8"},
+        {"-", std::string(200000, '\0'), 2, "standard input: holds NUL bytes (at byte 1); it is no text file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CliRun r = Cli({"import", profile, c.source, "--format", "csv"}, c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind("kestrelle-cli: " + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(profile), before);
+    }
+    // Standard input cannot give both the source and the password.
+    CliRun both = Cli({"import", profile, "-", "--format", "csv", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("cannot both read standard input"), std::string::npos) << both.err;
+}
+
+// Running out of memory on a source of very many rows is a message and
+// status 3, not an abort. (The sanitizers reserve more address space than
+// the limit allows, so there the run is left out.)
+TEST_F(CliTest, ImportOutOfMemoryEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
+#endif
+    MakeProfile();
+    const std::string before = ReadFile(profile);
+    std::string rows = "name\n";
+    for (int i = 0; i < 3000000; ++i) rows += "a\n";
+    const fs::path source = dir / "many.csv";
+    WriteFile(source, rows);
+    CliRun r = RunCli({"import", profile, source.string(), "--format", "csv", "--password-stdin"}, "pw\n", dir, [] {
+        const rlimit limit{384ul << 20, 384ul << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err,
+              "kestrelle-cli: " + source.string() + ": there is not enough memory to read it; nothing was imported\n");
+    EXPECT_EQ(ReadFile(profile), before);
+}
+
 // ---- merge and cp ---------------------------------------------------------
 
 TEST_F(CliTest, MergeAddsWhatIsMissingAndKeepsBothSidesOfAConflict) {

@@ -114,8 +114,8 @@ TEST(ItemImport, PeerCsvExports) {
         std::size_t kept, leftOut;
     };
     const std::vector<Case> cases = {
-        {"keepassxc-cli export -f csv",
-         Fixture("keepassxc-export.csv"),
+        {"a password manager's csv export",
+         Fixture("database-export.csv"),
          {{"Bank", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234\r\nGroup: Passwords"},
           {"Webmail", "bob", "new-pass", "https://mail.example:8443/login",
            "Group: Passwords/Mail\r\n"
@@ -125,7 +125,7 @@ TEST(ItemImport, PeerCsvExports) {
          5,
          12},
         {"a vault's csv with custom fields and one-time codes",
-         Fixture("bitwarden-export.csv"),
+         Fixture("vault-export.csv"),
          {{"Chat", "dora", "p,w", "https://chat.example/login",
            "two\r\nlines\r\nfolder: Social\r\nfavorite: 1\r\nRecovery email: me@example.org\r\nPIN: 0000\r\n"
            "TOTP: JBSWY3DPEHPK3PXP"},
@@ -162,7 +162,7 @@ TEST(ItemImport, PeerCsvExports) {
 }
 
 TEST(ItemImport, KeePassXmlExport) {
-    const ImportResult result = Read(ImportFormat::KeePassXml, Fixture("keepassxc-export.xml"));
+    const ImportResult result = Read(ImportFormat::KeePassXml, Fixture("database-export.xml"));
     // The top group is the database; the recycle bin and old versions are
     // left out, the attachment counted.
     const std::vector<Texts> expected = {
