@@ -1856,12 +1856,11 @@ TEST_F(CliTest, ImportRefusesSourcesThatAreNoFilesPromptly) {
 }
 
 // Running out of memory on a source of very many rows is a message and
-// status 3, not an abort. (The sanitizers reserve more address space than
-// the limit allows, so there the run is left out.)
+// status 3, not an abort. The sanitizers reserve more address space than
+// the limit allows, so their build leaves the test out (a skip there would
+// mark the whole run as skipped).
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(CliTest, ImportOutOfMemoryEndsWithAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
-#endif
     MakeProfile();
     const std::string before = ReadFile(profile);
     std::string rows = "name\n";
@@ -1877,6 +1876,7 @@ TEST_F(CliTest, ImportOutOfMemoryEndsWithAMessage) {
               "kestrelle-cli: " + source.string() + ": there is not enough memory to read it; nothing was imported\n");
     EXPECT_EQ(ReadFile(profile), before);
 }
+#endif
 
 // ---- merge and cp ---------------------------------------------------------
 
