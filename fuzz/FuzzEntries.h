@@ -28,6 +28,9 @@ void DecodeInstanceBytes(const std::uint8_t* data, std::size_t size);
 void ReadFindHistoryBytes(const std::uint8_t* data, std::size_t size);
 // The command-line tool's arguments, separated by NUL bytes.
 void ParseCliArgsBytes(const std::uint8_t* data, std::size_t size);
+// An import source: the first byte chooses CSV, JSON or KeePass XML, the
+// rest is the source.
+void ReadImportBytes(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     std::string_view name;  // the libFuzzer target, and its folders of seeds and findings
@@ -44,6 +47,7 @@ inline const std::vector<Target>& Targets() {
         {"fuzz_instance_message", DecodeInstanceBytes},
         {"fuzz_find_history", ReadFindHistoryBytes},
         {"fuzz_cli_args", ParseCliArgsBytes},
+        {"fuzz_item_import", ReadImportBytes},
     };
     return targets;
 }

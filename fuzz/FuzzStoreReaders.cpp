@@ -1,15 +1,18 @@
 // The readers of the store: an item record behind the cipher, the clipboard
-// block, the settings value.
+// block, the settings value, the import sources.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FuzzEntries.h"
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
+#include "store/ExportLayouts.h"
 #include "store/ItemBlock.h"
+#include "store/ItemImport.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
 #include "store/SettingsRecord.h"
@@ -115,6 +118,41 @@ void ParseSettingsBytes(const std::uint8_t* data, std::size_t size) {
     LogFontRecord font;
     font.SetFaceName(face);
     Check(font.FaceName().size() <= kFaceNameSize - 1);
+}
+
+void ReadImportBytes(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const ImportFormat formats[] = {ImportFormat::Csv, ImportFormat::Json, ImportFormat::KeePassXml};
+    const ImportFormat format = formats[data[0] % 3];
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    ImportResult result;
+    try {
+        result = ReadImport(format, in, "fuzz", 1 << 20);
+    } catch (const ImportError&) {
+        return;
+    } catch (const ImportSourceError&) {
+        return;
+    }
+    // Every text fits an item, and what the csv export writes of them reads
+    // back the same.
+    std::vector<std::unique_ptr<CPasswordItem>> items;
+    std::vector<const CPasswordItem*> pointers;
+    for (const ImportedItem& imported : result.items) {
+        auto item = std::make_unique<CPasswordItem>();
+        for (int t = 0; t < CPasswordItem::kTextCount; ++t) {
+            const std::string& text = imported.texts[t];
+            Check(text.size() <= kMaxTextLength && text.find('\0') == std::string::npos);
+            Check(item->SetText(t, text.data(), text.size()));
+        }
+        pointers.push_back(item.get());
+        items.push_back(std::move(item));
+    }
+    std::istringstream csv(ExportDocument(ExportLayout::Csv, "", "", 0, pointers));
+    const ImportResult back = ReadImport(ImportFormat::Csv, csv, "csv", 1 << 24);
+    Check(back.items.size() == result.items.size());
+    for (std::size_t i = 0; i < back.items.size(); ++i) {
+        for (int t = 0; t < CPasswordItem::kTextCount; ++t) Check(back.items[i].texts[t] == result.items[i].texts[t]);
+    }
 }
 
 }  // namespace kestrelle::fuzz

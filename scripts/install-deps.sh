@@ -14,6 +14,8 @@ packages=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-screensaver0-dev
   # password strength for kestrelle-cli analyze
   libzxcvbn-dev
+  # the XML of KeePass exports for the import
+  libexpat1-dev
   fonts-dejavu-core
   # the profile file type on the desktop: update-mime-database,
   # update-desktop-database, and xdg-mime for the end-to-end check

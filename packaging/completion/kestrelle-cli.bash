@@ -37,7 +37,7 @@ _kestrelle_cli() {
         return
     fi
     case $prev in
-        --format) COMPREPLY=($(compgen -W "csv json" -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "csv json xml" -- "$cur")); return ;;
         --layout) COMPREPLY=($(compgen -W "normal spreadsheet csv" -- "$cur")); return ;;
         --field | -a) COMPREPLY=($(compgen -W "password user-name path-or-url description info" -- "$cur")); return ;;
         --case) COMPREPLY=($(compgen -W "any upper lower" -- "$cur")); return ;;

@@ -833,52 +833,17 @@ int CmdSearch(const std::vector<std::string>& argv) {
     return found > 0 ? kExitOk : kExitNoMatch;
 }
 
-// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line
-// end, a quote doubled inside.
-void AppendCsvField(std::string_view text, SecretText& out) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.Append(text);
-        return;
-    }
-    out.PushBack('"');
-    for (char c : text) {
-        if (c == '"') out.PushBack('"');
-        out.PushBack(c);
-    }
-    out.PushBack('"');
-}
-
-// The csv layout: a header row and one row per item, texts as UTF-8, rows
-// ending in CR LF.
-void AppendCsv(const std::vector<const CPasswordItem*>& items, SecretText& out) {
-    out.Append("Description,User Name,Password,Program/URL,Additional Info\r\n");
-    for (const CPasswordItem* item : items) {
-        bool first = true;
-        for (const auto area :
-             {&CPasswordItem::m_szDescription, &CPasswordItem::m_szUserName, &CPasswordItem::m_szPassword,
-              &CPasswordItem::m_szPathOrUrl, &CPasswordItem::m_szAdditionalInfo}) {
-            if (!first) out.PushBack(',');
-            first = false;
-            SecretText text;
-            AppendDisplayText(StoredText(item->*area), text);
-            AppendCsvField(text.View(), out);
-        }
-        out.Append("\r\n");
-    }
-}
-
 int CmdExport(const std::vector<std::string>& argv) {
     ParsedArgs args(argv, {{"--layout", true}, {"--force", false}, kPasswordStdin});
     ExpectPositionals(args, 2, 2, "FILE and OUT");
     const std::string& path = args.Positionals()[0];
     const std::string& outPath = args.Positionals()[1];
     ExportLayout layout = ExportLayout::Normal;
-    bool csv = false;
     if (auto v = args.Value("--layout")) {
         if (*v == "spreadsheet")
             layout = ExportLayout::Spreadsheet;
         else if (*v == "csv")
-            csv = true;
+            layout = ExportLayout::Csv;
         else if (*v != "normal")
             throw UsageError("--layout must be normal, spreadsheet or csv, not '" + *v + "'");
     }
@@ -897,12 +862,8 @@ int CmdExport(const std::vector<std::string>& argv) {
     OpenProfile(path, input, profile);
     const auto items = ItemsOf(profile);
     const std::vector<const CPasswordItem*> exported(items.begin(), items.end());
-    SecretText bytes;
-    if (csv)
-        AppendCsv(exported, bytes);
-    else
-        bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
-                                                static_cast<int>(items.size()), exported));
+    const SecretText bytes = SecretText::Take(ExportDocument(layout, StoredText(profile.m_szName), LongLocalDate(),
+                                                             static_cast<int>(items.size()), exported));
     if (toStdout)
         Print(bytes.View());
     else

@@ -1081,7 +1081,7 @@ TEST_F(CliTest, ExportSpreadsheetLayoutWritesStoredBytes) {
     ASSERT_EQ(Cli({"export", profile, out.string(), "--layout", "spreadsheet", "--password-stdin"}, "pw\n").status, 0);
     EXPECT_EQ(ReadFile(out),
               "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:"
-              "\r\n\r\nCaf\xE9\tu\tp\t\ta\r\nb"
+              "\r\n\r\nCaf\xE9\tu\tp\t\t\"a\r\nb\""
               "\r\n\r\nMail\tm\tq\tx\ty");
 }
 
@@ -1645,6 +1645,7 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
         const char* format;
         std::string source;
         std::vector<std::vector<std::string>> expected;  // description, user, password, URL, info
+        std::string report;                              // the line after the count, if any
     };
     const std::vector<Case> cases = {
         {"password manager",
@@ -1654,7 +1655,10 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
          "\"Root\",\"Bank\",\"alice\",\"s3\"\"cr,et\",\"https://bank.example\",\"PIN\n1234\",\"\",\"0\","
          "\"2024-01-01T00:00:00Z\",\"2024-01-01T00:00:00Z\"\n"
          "\"Root/Mail\",\"Mail\",\"bob\",\"m41l\",\"\",\"\",\"\",\"0\",\"\",\"\"\n",
-         {{"Bank", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234"}, {"Mail", "bob", "m41l", "", ""}}},
+         {{"Bank", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234\r\nGroup: Root"},
+          {"Mail", "bob", "m41l", "", "Group: Root/Mail"}},
+         "2 cells with no text of their own kept in the notes as lines; 4 cells of times, icons, ids or default "
+         "values left out\n"},
         {"vault export with CR LF rows, a byte order mark and empty lines",
          "csv",
          "\xEF\xBB\xBF"
@@ -1662,19 +1666,23 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
          ",1,login,\"Shop, \"\"the big one\"\"\",\"a\r\nb\nc\",,0,https://shop.example,carol,\"pa,ss\",\r\n"
          "\r\n"
          "Work,,note,Door code,\"4711\",,0,,,,\r\n",
-         {{"Shop, \"the big one\"", "carol", "pa,ss", "https://shop.example", "a\r\nb\r\nc"},
-          {"Door code", "", "", "", "4711"}}},
+         {{"Shop, \"the big one\"", "carol", "pa,ss", "https://shop.example", "a\r\nb\r\nc\r\nfavorite: 1"},
+          {"Door code", "", "", "", "4711\r\nfolder: Work\r\ntype: note"}},
+         "3 cells with no text of their own kept in the notes as lines; 3 cells of times, icons, ids or default "
+         "values left out\n"},
         {"browser",
          "csv",
          "name,url,username,password\nexample.org,https://example.org/login,dora,\xC3\xA9t\xC3\xA9\n",
-         {{"example.org", "dora", "\xC3\xA9t\xC3\xA9", "https://example.org/login", ""}}},
+         {{"example.org", "dora", "\xC3\xA9t\xC3\xA9", "https://example.org/login", ""}},
+         ""},
         {"json list",
          "json",
          R"([{"description": "Bank", "user-name": "alice", "password": "p\"w\\x\u00e9\ud83d\ude00",)"
          R"( "path-or-url": "https://b.example", "info": "one\ntwo", "extra": [1, {"a": null}, true]},)"
          R"( {"description": "Only a name"}])",
          {{"Bank", "alice", "p\"w\\x\xC3\xA9\xF0\x9F\x98\x80", "https://b.example", "one\r\ntwo"},
-          {"Only a name", "", "", "", ""}}},
+          {"Only a name", "", "", "", ""}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1684,8 +1692,8 @@ TEST_F(CliTest, ImportReadsTheUsualCsvExportsAndJson) {
         WriteFile(source, c.source);
         CliRun r = Cli({"import", profile, source.string(), "--format", c.format, "--password-stdin"}, "pw\n");
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out,
-                  std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") + " added\n");
+        EXPECT_EQ(r.out, std::to_string(c.expected.size()) + (c.expected.size() == 1 ? " item" : " items") +
+                             " added\n" + c.report);
         StoredProfile p = Load(profile, "pw");
         ASSERT_TRUE(p.loaded);
         ASSERT_EQ(p.items.size(), c.expected.size());
@@ -1765,6 +1773,110 @@ TEST_F(CliTest, ImportRefusesBadSourcesAndChangesNothing) {
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(ReadFile(profile), before);
 }
+
+// What the csv export writes comes back whole into an empty profile, also
+// texts a spreadsheet would run, Windows-1252 bytes and full-length texts.
+TEST_F(CliTest, CsvExportImportsBackByteForByte) {
+    std::string breaks;
+    for (int i = 0; i < 299; ++i) breaks += "\r\n";
+    const std::vector<std::vector<std::string>> items = {
+        {"Bank, \"the\" one", "alice", "s3\"cr,et", "https://bank.example", "PIN\r\n1234"},
+        {"Caf\xE9", "=1+2", "'=quoted", "-x", "\xC3\xA9t\xC3\xA9"},
+        {std::string(598, 'd'), "@" + std::string(597, 'u'), std::string(598, '"'), std::string(598, ','), breaks},
+    };
+    SaveWithStore(profile, "pw", "Home", items);
+    const fs::path csv = dir / "all.csv";
+    ASSERT_EQ(Cli({"export", profile, csv.string(), "--layout", "csv", "--password-stdin"}, "pw\n").status, 0);
+    const std::string other = (dir / "Other.KSF").string();
+    ASSERT_EQ(Cli({"create", other, "--password-stdin"}, "op\n").status, 0);
+    CliRun r = Cli({"import", other, csv.string(), "--format", "csv", "--password-stdin"}, "op\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 items added\n");
+    const StoredProfile back = Load(other, "op");
+    ASSERT_EQ(back.items.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t t = 0; t < 5; ++t) EXPECT_EQ(back.items[i].texts[t], items[i][t]) << i << " " << t;
+    }
+}
+
+TEST_F(CliTest, ImportReadsAKeePassXmlExport) {
+    MakeProfile();
+    CliRun r = Cli(
+        {"import", profile, KESTRELLE_FIXTURES "/import/database-export.xml", "--format", "xml", "--password-stdin"},
+        "pw\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "3 items added\n4 cells with no text of their own kept in the notes as lines; 2 old versions of "
+              "entries skipped; 1 entry in the recycle bin skipped; 1 attachment not imported\n");
+    const StoredProfile p = Load(profile, "pw");
+    ASSERT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(p.items[1].texts[0], "Webmail");
+    EXPECT_EQ(p.items[1].texts[2], "new-pass");
+    EXPECT_EQ(p.items[2].texts[4], "Caf\xC3\xA9 door\r\nGroup: Mail/Work");
+}
+
+// Sources that are no text file are refused at once, before the password
+// is asked, with what they really are; the profile stays as it was.
+TEST_F(CliTest, ImportRefusesSourcesThatAreNoFilesPromptly) {
+    MakeProfile(kThreeItems);
+    const std::string before = ReadFile(profile);
+    const fs::path fifo = dir / "pipe.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path empty = dir / "empty.csv";
+    WriteFile(empty, "");
+    const fs::path utf16 = dir / "utf16.csv";
+    WriteFile(utf16, std::string("\xFF\xFEn\0a\0m\0e\0\n\0", 12));
+    struct Case {
+        std::string source;
+        std::string input;  // standard input, after the password when that is read there
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {dir.string(), "", 3, dir.string() + ": is a folder"},
+        {fifo.string(), "", 3, fifo.string() + ": is a named pipe, not a regular file"},
+        {"/dev/zero", "", 3, "/dev/zero: is a character device, not a regular file"},
+        {"/proc/self/environ", "", 3, "/proc/self/environ: is a file of the kernel (/proc or /sys)"},
+        {empty.string(), "", 2, empty.string() + ": is empty"},
+        {utf16.string(), "", 2, utf16.string() + ": is UTF-16 text; save it as UTF-8"},
+        {"-", std::string(200000, '\0'), 2, "standard input: holds NUL bytes (at byte 1); it is no text file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CliRun r = Cli({"import", profile, c.source, "--format", "csv"}, c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind("kestrelle-cli: " + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(profile), before);
+    }
+    // Standard input cannot give both the source and the password.
+    CliRun both = Cli({"import", profile, "-", "--format", "csv", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("cannot both read standard input"), std::string::npos) << both.err;
+}
+
+// Running out of memory on a source of very many rows is a message and
+// status 3, not an abort. The sanitizers reserve more address space than
+// the limit allows, so their build leaves the test out (a skip there would
+// mark the whole run as skipped).
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(CliTest, ImportOutOfMemoryEndsWithAMessage) {
+    MakeProfile();
+    const std::string before = ReadFile(profile);
+    std::string rows = "name\n";
+    for (int i = 0; i < 3000000; ++i) rows += "a\n";
+    const fs::path source = dir / "many.csv";
+    WriteFile(source, rows);
+    CliRun r = RunCli({"import", profile, source.string(), "--format", "csv", "--password-stdin"}, "pw\n", dir, [] {
+        const rlimit limit{384ul << 20, 384ul << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err,
+              "kestrelle-cli: " + source.string() + ": there is not enough memory to read it; nothing was imported\n");
+    EXPECT_EQ(ReadFile(profile), before);
+}
+#endif
 
 // ---- merge and cp ---------------------------------------------------------
 
@@ -2118,11 +2230,13 @@ std::string ReadWithPython(const fs::path& file, const std::string& reader) {
         "import csv, json, sys\n"
         "rows = []\n"
         "if sys.argv[1] == 'csv':\n"
-        "    with open(sys.argv[2], newline='', encoding='utf-8') as f: rows = list(csv.reader(f))\n"
+        "    with open(sys.argv[2], newline='', encoding='utf-8', errors='surrogateescape') as f:\n"
+        "        rows = list(csv.reader(f))\n"
         "else:\n"
         "    with open(sys.argv[2], encoding='utf-8') as f:\n"
         "        rows = [[str(o['index']), o['description']] for o in json.load(f)]\n"
-        "sys.stdout.buffer.write(''.join('\\x1f'.join(r) + '\\x1e' for r in rows).encode('utf-8'))\n";
+        "sys.stdout.buffer.write(''.join('\\x1f'.join(r) + '\\x1e' for r in rows).encode('utf-8', "
+        "'surrogateescape'))\n";
     const fs::path scriptFile = file.string() + ".py";
     WriteFile(scriptFile, script);
     return CommandOutput("python3 '" + scriptFile.string() + "' " + reader + " '" + file.string() + "'");
@@ -2132,7 +2246,8 @@ std::string ReadWithPython(const fs::path& file, const std::string& reader) {
 
 // Texts with tabs, commas, quotes, line breaks, control characters and a
 // Windows-1252 byte survive a standard reader: the csv export (to standard
-// output with "-") and the JSON of ls and search.
+// output with "-"; texts as stored, so the Windows-1252 byte stays one) and
+// the JSON of ls and search (UTF-8).
 TEST_F(CliTest, CsvAndJsonReadBackByPython) {
     KESTRELLE_GTEST_REQUIRE(Runnable("python3"), "python3 is not installed");
     const std::vector<std::vector<std::string>> items = {
@@ -2148,7 +2263,7 @@ TEST_F(CliTest, CsvAndJsonReadBackByPython) {
         "Description\x1fUser Name\x1fPassword\x1fProgram/URL\x1f"
         "Additional Info\x1e"
         "a,b\x1fsay \"hi\"\x1fp\tw\x1fline1\r\nline2\x1fx\ny\x1e"
-        "Caf\xC3\xA9 \x1b\x1f\x1f\"\x1f,\x1fplain\x1e";
+        "Caf\xE9 \x1b\x1f\x1f\"\x1f,\x1fplain\x1e";
     EXPECT_EQ(ReadWithPython(dir / "out.csv", "csv"), rows);
 
     CliRun ls = Cli({"ls", profile, "--json", "--password-stdin"}, "pw\n");
@@ -2173,6 +2288,6 @@ TEST_F(CliTest, CsvAndJsonReadBackByPython) {
     CliRun sheet = Cli({"export", profile, "-", "--layout", "spreadsheet", "--password-stdin"}, "pw\n");
     EXPECT_EQ(sheet.status, 0);
     EXPECT_EQ(sheet.out.rfind("Description:\tUser Name:\tPassword:", 0), 0u);
-    EXPECT_NE(sheet.out.find("a,b\tsay \"hi\"\tp\tw\tline1"), std::string::npos);
+    EXPECT_NE(sheet.out.find("a,b\tsay \"hi\"\t\"p\tw\"\t\"line1"), std::string::npos);
     EXPECT_EQ(Cli({"export", profile, "out", "--layout", "tsv", "--password-stdin"}, "pw\n").status, 2);
 }

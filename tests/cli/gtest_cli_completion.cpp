@@ -106,7 +106,7 @@ TEST_F(Completion, BashOffersOptionsValuesAndFiles) {
     };
     const std::vector<Case> cases = {
         {{"imp"}, {"import"}},
-        {{"import", "Home.KSF", "other.csv", "--format", ""}, {"csv", "json"}},
+        {{"import", "Home.KSF", "other.csv", "--format", ""}, {"csv", "json", "xml"}},
         {{"import", "Home.KSF", "--k"}, {"--keep-duplicates"}},
         {{"add", "Home.KSF", "--us"}, {"--user-name"}},
         {{"add", "Home.KSF", "--description", ""}, {}},
@@ -149,5 +149,5 @@ TEST_F(Completion, FishOffersTheCommandsAndValues) {
     for (const std::string& command : ToolCommands()) EXPECT_EQ(offered.count(command), 1u) << command;
     EXPECT_EQ(Lines(CommandOutput("fish --no-config -c \"" + source +
                                   "complete -C 'kestrelle-cli import F --format ' | cut -f1\"")),
-              (std::set<std::string>{"csv", "json"}));
+              (std::set<std::string>{"csv", "json", "xml"}));
 }

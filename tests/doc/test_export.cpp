@@ -96,12 +96,13 @@ private slots:
             {"one, normal", {kFirst}, 0, head + "Total 1 item, 1 item exported.\r\n\r\n" + first},
             {"two, normal", {kFirst, kSecond}, 0, head + "Total 2 items, 2 items exported.\r\n\r\n" + first + second},
             {"empty, spreadsheet", {}, 1, labels},
-            {"one, spreadsheet", {kFirst}, 1, labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\ta\r\nb"},
+            // A cell with a line break or tab is quoted, so that it stays one cell.
+            {"one, spreadsheet", {kFirst}, 1, labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\t\"a\r\nb\""},
             {"two, spreadsheet",
              {kFirst, kSecond},
              1,
-             labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\ta\r\nb" +
-                 "\r\n\r\nMail\tbob\thunter2\t\ttab\there"},
+             labels + "\r\n\r\nBank\talice\ts3cret\thttps://bank.example\t\"a\r\nb\"" +
+                 "\r\n\r\nMail\tbob\thunter2\t\t\"tab\there\""},
         };
         int n = 0;
         for (const Case& c : cases) {

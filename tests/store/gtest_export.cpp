@@ -1,4 +1,5 @@
-// The two clear-text export layouts, byte for byte.
+// The clear-text export layouts, byte for byte, and the mark that keeps a
+// spreadsheet from running a cell.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,9 @@
 using kestrelle::ExportDocument;
 using kestrelle::ExportHead;
 using kestrelle::ExportLayout;
+using kestrelle::ExportRecord;
+using kestrelle::NeedsCellMark;
+using kestrelle::RemoveCellMark;
 
 using testing_support::Item;
 
@@ -67,11 +71,12 @@ TEST(ExportLayouts, SpreadsheetLayoutHasNoFinalLineEnd) {
 }
 
 TEST(ExportLayouts, FieldsAreWrittenAsStoredBytes) {
-    // Line ends and tabs inside a field, and bytes that are not UTF-8, pass unchanged.
+    // Bytes that are not UTF-8 pass unchanged; in the spreadsheet layout a
+    // cell with a tab or line break is quoted so that it stays one cell.
     auto item = Item("Caf\xE9", "u\tv", "p", "", "a\r\nb");
     EXPECT_EQ(ExportDocument(ExportLayout::Spreadsheet, "N", kDate, 1, {item.get()}),
               "Description:\tUser Name:\tPassword:\tProgram/URL:\tAdditional Info:"
-              "\r\n\r\nCaf\xE9\tu\tv\tp\t\ta\r\nb");
+              "\r\n\r\nCaf\xE9\t\"u\tv\"\tp\t\t\"a\r\nb\"");
     const std::string normal = ExportDocument(ExportLayout::Normal, "N\xE9", kDate, 1, {item.get()});
     EXPECT_NE(normal.find("Kestrelle\r\nN\xE9\r\n"), std::string::npos);
     EXPECT_NE(normal.find("Description:\t\tCaf\xE9\r\n"), std::string::npos);
@@ -108,4 +113,45 @@ TEST(ExportLayouts, DateIsCutAt99BytesOnACharacterBoundary) {
               std::string::npos);
     const std::string exact = std::string(97, 'y') + "\xC3\xA9";
     EXPECT_NE(ExportHead(ExportLayout::Normal, "P", exact, 0, 0).find("Date: " + exact + ".\r\n"), std::string::npos);
+}
+
+TEST(ExportLayouts, CsvLayoutQuotesOnlyWhereNeeded) {
+    auto plain = Item("Bank", "alice", "s3cret", "https://bank.example", "PIN");
+    auto awkward = Item("a,b", "say \"hi\"", "", "Caf\xE9", "one\r\ntwo");
+    const std::string header = "Description,User Name,Password,Program/URL,Additional Info\r\n";
+    EXPECT_EQ(ExportDocument(ExportLayout::Csv, "Home", kDate, 0, {}), header);
+    EXPECT_EQ(ExportDocument(ExportLayout::Csv, "Home", kDate, 2, {plain.get(), awkward.get()}),
+              header +
+                  "Bank,alice,s3cret,https://bank.example,PIN\r\n"
+                  "\"a,b\",\"say \"\"hi\"\"\",,Caf\xE9,\"one\r\ntwo\"\r\n");
+}
+
+// Cells a spreadsheet would run get a "'"; counting the "'" already there
+// keeps it reversible, so texts that start with "'" come back too.
+TEST(ExportLayouts, FormulaCellsAreMarkedReversibly) {
+    struct Case {
+        const char* text;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"=1+2", true}, {"+49 30", true}, {"-x", true},    {"@sum", true},  {"\tx", true}, {"\rx", true},
+        {"'=1", true},  {"''+1", true},   {"'", false},    {"''", false},   {"'a", false}, {"a=1", false},
+        {"", false},    {" =1", false},   {"\"=1", false}, {"'\"=", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(NeedsCellMark(text), c.marked);
+        const std::string written = c.marked ? "'" + text : text;
+        EXPECT_EQ(RemoveCellMark(written), text);
+        // The mark shows in both tabular layouts, and only there.
+        if (text.empty() || text.find('"') != std::string::npos) continue;  // doubled quotes shift the cell
+        auto item = Item(text);
+        const std::string csv = ExportRecord(ExportLayout::Csv, *item);
+        EXPECT_EQ(csv.find(written), csv.find_first_not_of('"')) << csv;
+        const std::string sheet = ExportRecord(ExportLayout::Spreadsheet, *item);
+        EXPECT_EQ(sheet.find(written), sheet.find_first_not_of("\r\n\"")) << sheet;
+        const std::string normal = ExportRecord(ExportLayout::Normal, *item);
+        EXPECT_NE(normal.find("Description:\t\t" + text + "\r\n"), std::string::npos);
+    }
 }
