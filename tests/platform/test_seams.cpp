@@ -52,14 +52,27 @@ private slots:
         QCOMPARE(font.pointSize(), 14);
 
         QPrinter printer(QPrinter::ScreenResolution);
-        bool selectionOnly = false;
-        testing::QueuePrintAnswer(true, true);
-        QVERIFY(RunPrintDialog(printer, true, selectionOnly));
-        QVERIFY(selectionOnly);
-        testing::QueuePrintAnswer(true, true);
-        QVERIFY(RunPrintDialog(printer, false, selectionOnly));  // no selection to print
-        QVERIFY(!selectionOnly);
-        QVERIFY(!RunPrintDialog(printer, true, selectionOnly));
+        const QStringList two{"All", "Selected"};
+        int choice = 0;
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = 1, .fromPage = 2, .toPage = 9});
+        QVERIFY(RunPrintDialog(printer, two, choice, 5));
+        QCOMPARE(choice, 1);
+        // The pages stop at the last one there is.
+        QCOMPARE(printer.printRange(), QPrinter::PageRange);
+        QCOMPARE(printer.fromPage(), 2);
+        QCOMPARE(printer.toPage(), 5);
+        // A choice that was not offered leaves the one that was on; the next
+        // dialog opens on every page again.
+        choice = 0;
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = 2});
+        QVERIFY(RunPrintDialog(printer, two, choice, 5));
+        QCOMPARE(choice, 0);
+        QCOMPARE(printer.printRange(), QPrinter::AllPages);
+        QVERIFY(!RunPrintDialog(printer, two, choice, 5));
+        const auto shown = testing::TakeShownPrintDialogs();
+        QCOMPARE(shown.size(), size_t(3));
+        QCOMPARE(shown[0].itemChoices, two);
+        QCOMPARE(shown[0].maxPages, 5);
     }
 
     void dialogsGoToQueuedCallbacksThenAreRejected() {
