@@ -14,7 +14,8 @@
 //
 // The search field's filter: each view keeps its own text, and only the
 // items that pass it (ItemFilter) are rows at all, so every command that
-// works on rows works on the visible ones. Refills keep it; a change of the
+// works on rows works on the visible ones; an export or printout of all
+// items still takes every item (ItemsInViewOrder). Refills keep it; a change of the
 // text keeps the rows' order (sorted rows stay sorted) and the selected
 // items that are still shown.
 #include <QFont>
