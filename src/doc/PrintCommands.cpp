@@ -161,7 +161,7 @@ void PrintEverything(QPrinter& printer, CKestrelleView& view, QWidget* parent) {
     if (!document) return;
     const PrintOutcome outcome =
         PrintItems(printer, ItemsOfRange(view, ItemRange::All), view.List()->font(), document->m_profile);
-    ClearSelectionAfter(view, ItemRange::All);
+    if (outcome == PrintOutcome::Printed) ClearSelectionAfter(view, ItemRange::All);
     ReportOutcome(outcome, parent);
 }
 }  // namespace
