@@ -1,11 +1,17 @@
-// File > Export: a profile's items, in clear text, to a text file in one of
-// the two layouts of store/ExportLayouts.h.
+// File > Export: a profile's items (all of them, the selected rows or the
+// rows a search shows), in clear text, to a text file in one of the layouts
+// of store/ExportLayouts.h.
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "doc/ItemList.h"
+#include "doc/ItemRange.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
 #include "doc/ListCommands.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/Dialogs.h"
@@ -34,6 +40,13 @@ bool IsProfileFile(const QString& path) {
     return file && CPasswordProfile::StartsWithMark(*file);
 }
 
+// The entry of a table a page's button index names; fallback for none.
+template <typename T>
+T Pick(const std::vector<T>& table, int index, T fallback) {
+    return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)]
+                                                                        : fallback;
+}
+
 void ReportExportFailure(const QString& path, const QString& reason) {
     QString text = QCoreApplication::translate("Export", "The items could not be exported to %1.\n\n%2");
     text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
@@ -42,16 +55,21 @@ void ReportExportFailure(const QString& path, const QString& reason) {
 }
 }  // namespace
 
-bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
+bool kestrelle::ExportItems(CKestrelleView& view, QWidget* parent) {
+    const std::vector<kestrelle::ItemRange> ranges = kestrelle::OfferedRanges(view);
     CKestrelleExportP page;
+    if (std::find(ranges.begin(), ranges.end(), kestrelle::ItemRange::Shown) != ranges.end())
+        page.m_shownItemsChoice = kestrelle::ShownItemsChoice(view.List()->RowCount(), view.ProfileItemCount());
     {
         CPropertySheet sheet(QCoreApplication::translate("Export", "Export Profile"), parent);
         sheet.AddPage(&page);
         if (sheet.DoModal() != ids::kIdOk) return false;
     }
-    const bool allItems = page.m_nExportRange == 0;
+    // The pages' buttons stand in the order of these tables.
+    const kestrelle::ItemRange range = Pick(ranges, page.m_nExportRange, kestrelle::ItemRange::Selected);
     const kestrelle::ExportLayout layout =
-        page.m_nExportFormat == 0 ? kestrelle::ExportLayout::Normal : kestrelle::ExportLayout::Spreadsheet;
+        Pick(std::vector{kestrelle::ExportLayout::Normal, kestrelle::ExportLayout::Spreadsheet}, page.m_nExportFormat,
+             kestrelle::ExportLayout::Normal);
 
     // The dialog itself asks before it replaces a file.
     const QString path =
@@ -80,19 +98,16 @@ bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QW
         return false;
     }
 
-    const int total = list.RowCount();
-    // The rows exported, in row order: the selected ones, or every row.
-    std::vector<const CPasswordItem*> items;
-    for (int row = allItems ? (total > 0 ? 0 : -1) : list.FirstSelected(); row >= 0 && row < total;
-         row = allItems ? (row + 1 < total ? row + 1 : -1) : list.NextSelected(row)) {
-        const CPasswordItem* item = list.ItemOfRow(row);
-        if (!item) break;
-        items.push_back(item);
-    }
+    // Taken now, after the dialogs: a lock while they were open has freed
+    // the items, and then there are none.
+    const CKestrelleDoc* document = view.GetDocument();
+    if (!document || document->IsLocked()) return false;
+    const std::vector<const CPasswordItem*> items = kestrelle::ItemsOfRange(view, range);
+    const int total = view.ProfileItemCount();
 
     const QString date = QLocale::system().toString(Now().date(), QLocale::LongFormat);
     const kestrelle::SecretText bytes = kestrelle::SecretText::Take(
-        kestrelle::ExportDocument(layout, ProfileNameBytes(profile), date.toStdString(), total, items));
+        kestrelle::ExportDocument(layout, ProfileNameBytes(document->m_profile), date.toStdString(), total, items));
     std::string error;
     // Clear text: owner-only, also over a file others could read.
     const bool written = kestrelle::AtomicWriteFile(NativePath(path),
@@ -106,7 +121,6 @@ bool kestrelle::ExportItems(CItemList& list, const CPasswordProfile& profile, QW
         ReportExportFailure(path, QString::fromStdString(error));
         return false;
     }
-    // After an all-items export no row stays selected.
-    if (allItems) list.SetAllSelected(false);
+    kestrelle::ClearSelectionAfter(view, range);
     return true;
 }

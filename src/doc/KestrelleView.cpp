@@ -180,10 +180,10 @@ void CKestrelleView::closeEvent(QCloseEvent* event) {
 // The item, edit, sort, font, find, export and print commands: spec, handler, rule.
 const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
     const auto needsSelection = [](CKestrelleView& v) { return Enabled(v.m_list->HasSelection()); };
-    // Export and printing: functions of the list, the profile and this window.
+    // Export and printing: functions of this view and its window.
     const auto onProfile = [](auto command) {
         return [command](CKestrelleView& v) {
-            if (CKestrelleDoc* document = v.GetDocument()) command(*v.m_list, document->m_profile, v.window());
+            if (v.GetDocument()) command(v, v.window());
         };
     };
     static const std::vector<Command<CKestrelleView>> commands{

@@ -14,7 +14,8 @@
 //
 // The search field's filter: each view keeps its own text, and only the
 // items that pass it (ItemFilter) are rows at all, so every command that
-// works on rows works on the visible ones. Refills keep it; a change of the
+// works on rows works on the visible ones; an export or printout of all
+// items still takes every item (ItemsInViewOrder). Refills keep it; a change of the
 // text keeps the rows' order (sorted rows stay sorted) and the selected
 // items that are still shown.
 #include <QFont>
@@ -117,6 +118,14 @@ public:
     // lets through; empty shows every item.
     void SetFilterText(const QString& text);
     QString FilterText() const;
+    // Whether the search field holds words, so that the rows may be fewer
+    // than the profile's items.
+    bool IsSearchActive() const;
+    // The number of items in the profile, whatever the search shows.
+    int ProfileItemCount() const { return m_itemCount; }
+    // Every item of the profile in the order the rows would take with an
+    // empty search field (the sort's, else the profile's); none while locked.
+    std::vector<CPasswordItem*> ItemsInViewOrder();
     // The item-count pane: "%d Items", or "12 of 10000 Items" while the
     // filter hides some.
     static QString ItemCountText(int shown, int total);

@@ -5,17 +5,19 @@
 #include <QString>
 
 class CFindHistory;
-class CPasswordProfile;
+class CKestrelleView;
 class QWidget;
 
 namespace kestrelle {
 class CItemList;
 
-// File > Export: asks for the range, the layout and the file, then writes the
-// rows (all, or the selected ones, in row order) as clear text. Failures are
-// reported to the user; true when a file was written. An all-items export
-// leaves no row selected.
-bool ExportItems(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
+// File > Export: asks for the range (ItemRange.h: every item of the profile
+// whatever the search shows, the selected rows, and while a search is active
+// the rows it shows), the layout and the file, then writes those items as
+// clear text; the head counts every item of the profile. Failures are
+// reported to the user; true when a file was written. An export of all or
+// of the shown items leaves no row selected.
+bool ExportItems(CKestrelleView& view, QWidget* parent);
 
 // What a search did: the row it selected (with a status text when the search
 // went on from the top), or -1 with the status text telling why nothing was found (empty when nothing was searched: a

@@ -5,12 +5,16 @@
 #include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "doc/ItemList.h"
+#include "doc/ItemRange.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
 #include "platform/FilePaths.h"
@@ -87,21 +91,13 @@ QPrinter& SharedPrinter() {
 }
 
 namespace {
-// Draws one page (1-based) of the plan.
-void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile& profile, const PrintPlan& plan,
-               int page, bool selectionOnly) {
-    const int total = list.RowCount();
-    const int count = selectionOnly ? list.SelectedCount() : total;
+// Draws one page (1-based) of the plan: the items' cards from that page on.
+void PrintPage(QPainter& painter, const std::vector<const CPasswordItem*>& items, const QFont& displayFont,
+               const CPasswordProfile& profile, const PrintPlan& plan, int page) {
+    const int count = static_cast<int>(items.size());
     const int perPage = plan.itemsPerPage;
-    // The rows printed, in row order.
-    const auto nextRow = [&](int row) {
-        if (selectionOnly) return list.NextSelected(row);
-        return row + 1 < total ? row + 1 : -1;
-    };
-    int cur = nextRow(-1);
-    for (int steps = 0; steps < (page - 1) * perPage && cur >= 0; ++steps) cur = nextRow(cur);
 
-    const QFont font(PrintFont(&list.font()), painter.device());
+    const QFont font(PrintFont(&displayFont), painter.device());
     painter.save();
     painter.setFont(font);
     const int first = (page - 1) * perPage + 1;
@@ -120,11 +116,9 @@ void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile&
         QCoreApplication::translate("Printing", "Additional Info:")};
     const int indent = QFontMetrics(font, painter.device()).horizontalAdvance(labels[2]);
     int y = 2 * h;
-    int done = 0;
     if (perPage > 0) {
-        while (cur >= 0 && cur < total) {
-            const CPasswordItem* item = list.ItemOfRow(cur);
-            if (!item) break;
+        for (int index = first - 1; index < last; ++index) {
+            const CPasswordItem* item = items[static_cast<std::size_t>(index)];
             painter.drawLine(0, y + h / 2, width, y + h / 2);
             const QString values[] = {Shown(item->m_szDescription), Shown(item->m_szUserName),
                                       Shown(item->m_szPassword), Shown(item->m_szPathOrUrl),
@@ -134,60 +128,122 @@ void PrintPage(QPainter& painter, const CItemList& list, const CPasswordProfile&
                 TextOut(painter, indent, y + (2 * i + 2) * h, h, values[i]);
             }
             y += 12 * h;
-            cur = nextRow(cur);
-            if (++done >= perPage) break;
         }
     }
     painter.drawLine(0, y, width, y);
     painter.restore();
 }
+
+// The pages of the printout the printer's range takes, in order.
+std::vector<int> PagesToPrint(const QPrinter& printer, int pages) {
+    const bool ranged = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
+    std::vector<int> chosen;
+    for (int page = 1; page <= pages; ++page)
+        if (!ranged || printer.pageRanges().contains(page)) chosen.push_back(page);
+    return chosen;
+}
+
+void ReportOutcome(PrintOutcome outcome, QWidget* parent) {
+    switch (outcome) {
+    case PrintOutcome::Printed: break;
+    case PrintOutcome::PrinterNotOpened: ReportPrintFailure(parent); break;
+    case PrintOutcome::NoPageInRange:
+        ShowMessageBox(QCoreApplication::translate(
+                           "Printing", "Nothing was printed: the printout has no page among the pages chosen."),
+                       MsgIcon::Warning, MsgButtons::Ok, parent);
+        break;
+    }
+}
+
+// Every item of the profile on every page: the direct print and the preview.
+void PrintEverything(QPrinter& printer, CKestrelleView& view, QWidget* parent) {
+    const CKestrelleDoc* document = view.GetDocument();
+    if (!document) return;
+    const PrintOutcome outcome =
+        PrintItems(printer, ItemsOfRange(view, ItemRange::All), view.List()->font(), document->m_profile);
+    if (outcome == PrintOutcome::Printed) ClearSelectionAfter(view, ItemRange::All);
+    ReportOutcome(outcome, parent);
+}
 }  // namespace
 
-PrintPlan PlanPrint(const CItemList& list, QPaintDevice& device, bool selectionOnly) {
-    const int count = selectionOnly ? list.SelectedCount() : list.RowCount();
-    const int h = QFontMetrics(PrintFont(&list.font()), &device).height();
+PrintPlan PlanPrint(const QFont& displayFont, int count, QPaintDevice& device) {
+    const int h = QFontMetrics(PrintFont(&displayFont), &device).height();
     const int perPage = ItemsPerPage(0, device.height(), h);
     return {perPage, PageCount(count, perPage)};
 }
 
-bool PrintItems(QPrinter& printer, CItemList& list, const CPasswordProfile& profile, bool selectionOnly) {
+PrintOutcome PrintItems(QPrinter& printer, const std::vector<const CPasswordItem*>& items, const QFont& displayFont,
+                        const CPasswordProfile& profile) {
+    const PrintPlan plan = PlanPrint(displayFont, static_cast<int>(items.size()), printer);
+    // A page too small for a card still shows its header.
+    const std::vector<int> pages = PagesToPrint(printer, std::max(plan.pages, 1));
+    if (pages.empty()) return PrintOutcome::NoPageInRange;
     // A print to a file is clear text: the file is owner-only before the
     // printer writes a byte to it, also when it replaces one. (A preview
     // paints through an engine of its own and writes no file.)
     const QPaintEngine* engine = printer.paintEngine();
     if (!printer.outputFileName().isEmpty() && engine && engine->type() == QPaintEngine::Pdf) {
         std::string error;
-        if (!PrepareClearTextFile(NativePath(printer.outputFileName()), error)) return false;
+        if (!PrepareClearTextFile(NativePath(printer.outputFileName()), error)) return PrintOutcome::PrinterNotOpened;
     }
-    const PrintPlan plan = PlanPrint(list, printer, selectionOnly);
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    for (int page = 1; page <= std::max(plan.pages, 1); ++page) {
-        if (page > 1) printer.newPage();
-        PrintPage(painter, list, profile, plan, page, selectionOnly);
+    if (!painter.begin(&printer)) return PrintOutcome::PrinterNotOpened;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        PrintPage(painter, items, displayFont, profile, plan, pages[i]);
     }
     painter.end();
-    // An all-items job leaves no row selected.
-    if (!selectionOnly) list.SetAllSelected(false);
-    return true;
+    return PrintOutcome::Printed;
 }
 
-void PrintWithDialog(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
+void PrintWithDialog(CKestrelleView& view, QWidget* parent) {
     QPrinter& printer = SharedPrinter();
-    bool selectionOnly = false;
-    if (!RunPrintDialog(printer, true, selectionOnly, parent, QCoreApplication::translate("Printing", "Print"))) return;
-    if (!PrintItems(printer, list, profile, selectionOnly)) ReportPrintFailure(parent);
+    const std::vector<ItemRange> ranges = OfferedRanges(view);
+    QStringList choices;
+    for (ItemRange range : ranges) {
+        switch (range) {
+        case ItemRange::All: choices << QCoreApplication::translate("Printing", "&All items."); break;
+        case ItemRange::Selected: choices << QCoreApplication::translate("Printing", "&Selected items."); break;
+        case ItemRange::Shown: choices << ShownItemsChoice(view.List()->RowCount(), view.ProfileItemCount()); break;
+        }
+    }
+    // The page boxes reach the last page of the longest printout: all items.
+    const int maxPages = PlanPrint(view.List()->font(), view.ProfileItemCount(), printer).pages;
+    int choice = 0;  // all items when the dialog opens
+    if (!RunPrintDialog(printer, choices, choice, maxPages, parent, QCoreApplication::translate("Printing", "Print")))
+        return;
+    // Taken now, after the dialog: a lock while it was open has freed the
+    // items, and then there are none to print.
+    const CKestrelleDoc* document = view.GetDocument();
+    if (!document || document->IsLocked()) return;
+    const ItemRange range = ranges[static_cast<std::size_t>(choice)];
+    const PrintOutcome outcome =
+        PrintItems(printer, ItemsOfRange(view, range), view.List()->font(), document->m_profile);
+    if (outcome == PrintOutcome::Printed) ClearSelectionAfter(view, range);
+    ReportOutcome(outcome, parent);
 }
 
-void PrintDirect(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
-    if (!PrintItems(SharedPrinter(), list, profile, false)) ReportPrintFailure(parent);
+void PrintDirect(CKestrelleView& view, QWidget* parent) {
+    QPrinter& printer = SharedPrinter();
+    // The pages of an earlier dialog do not hold here.
+    printer.setPrintRange(QPrinter::AllPages);
+    PrintEverything(printer, view, parent);
 }
 
-void PrintPreview(CItemList& list, const CPasswordProfile& profile, QWidget* parent) {
-    // The preview opens at once with every item, as the direct print takes
-    // them; its own Print button asks with the print dialog then.
+void PrintPreview(CKestrelleView& view, QWidget* parent) {
+    // The preview opens at once with every item on every page, as the
+    // direct print takes them; its own Print button asks with the print
+    // dialog then, and the pages chosen there are on the printer.
+    QPrinter& printer = SharedPrinter();
+    printer.setPrintRange(QPrinter::AllPages);
+    // The window may go while the preview is open: then nothing is drawn.
+    const QPointer<CKestrelleView> shown(&view);
     ShowPrintPreview(
-        SharedPrinter(), [&](QPrinter* target) { PrintItems(*target, list, profile, false); }, parent);
+        printer,
+        [shown, parent](QPrinter* target) {
+            if (shown) PrintEverything(*target, *shown, parent);
+        },
+        parent);
 }
 
 }  // namespace kestrelle::doc

@@ -1,19 +1,18 @@
 #pragma once
 // Printing a profile's items as cards: File > Print, the direct print and
-// Print Preview as functions of the item list, the profile and the window
-// that owns the dialogs, and the page arithmetic and texts they share. The
-// cards are printed in the list's font (the display font).
+// Print Preview as functions of the profile window and the window that owns
+// the dialogs, and the page arithmetic and texts they share. The cards are
+// printed in the list's font (the display font).
 #include <QFont>
 #include <QString>
+#include <vector>
 
+class CKestrelleView;
+class CPasswordItem;
 class CPasswordProfile;
 class QPaintDevice;
 class QPrinter;
 class QWidget;
-
-namespace kestrelle {
-class CItemList;
-}
 
 namespace kestrelle::doc {
 
@@ -42,16 +41,28 @@ struct PrintPlan {
     int itemsPerPage = 0;
     int pages = 0;
 };
-// The plan for all rows, or for the selected ones.
-PrintPlan PlanPrint(const CItemList& list, QPaintDevice& device, bool selectionOnly);
-// Prints every page of the rows on the printer; false when it cannot be
-// opened. An all-items job leaves no row selected.
-bool PrintItems(QPrinter& printer, CItemList& list, const CPasswordProfile& profile, bool selectionOnly);
-// File > Print: the print dialog (all rows or the selection), then the job.
-void PrintWithDialog(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
-// The direct print: every row on the shared printer, no dialog.
-void PrintDirect(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
-// Print Preview: every row, as the direct print takes them.
-void PrintPreview(CItemList& list, const CPasswordProfile& profile, QWidget* parent);
+// The plan for count cards in the print font made from displayFont.
+PrintPlan PlanPrint(const QFont& displayFont, int count, QPaintDevice& device);
+
+enum class PrintOutcome {
+    Printed,
+    PrinterNotOpened,
+    // The printer's page range holds no page of the printout: nothing printed.
+    NoPageInRange,
+};
+// Prints the items as cards on the printer, in their order: every page, or
+// those of the printer's page range (QPrinter::PageRange; pages numbered as
+// their headers number them).
+PrintOutcome PrintItems(QPrinter& printer, const std::vector<const CPasswordItem*>& items, const QFont& displayFont,
+                        const CPasswordProfile& profile);
+// File > Print: the print dialog (which items, ItemRange.h, and which pages),
+// then the job. A job of all or of the shown items leaves no row selected.
+void PrintWithDialog(CKestrelleView& view, QWidget* parent);
+// The direct print: every item of the profile, every page, on the shared
+// printer, no dialog.
+void PrintDirect(CKestrelleView& view, QWidget* parent);
+// Print Preview: every item, every page, as the direct print takes them; a
+// print from the preview's own dialog keeps to the pages chosen there.
+void PrintPreview(CKestrelleView& view, QWidget* parent);
 
 }  // namespace kestrelle::doc

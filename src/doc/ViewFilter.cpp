@@ -12,6 +12,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/Locking.h"
 #include "store/PasswordItem.h"
 
 using kestrelle::CItemList;
@@ -39,6 +40,21 @@ void SelectRows(CItemList& list, const std::vector<bool>& selected) {
 }  // namespace
 
 QString CKestrelleView::FilterText() const { return m_filter->Text(); }
+
+bool CKestrelleView::IsSearchActive() const { return !m_filter->IsEmpty(); }
+
+std::vector<CPasswordItem*> CKestrelleView::ItemsInViewOrder() {
+    // Locked, the items are freed; the list of them is not refilled yet.
+    if (m_lockPanel || (GetDocument() && GetDocument()->IsLocked())) return {};
+    if (m_filter->IsEmpty()) return m_list->RowItems();
+    if (!m_rowsSorted) return m_profileItems;
+    // The order the rows come back in when the search is cleared.
+    const ItemSearchIndex& index = SearchIndex();
+    std::vector<CPasswordItem*> items;
+    items.reserve(index.Size());
+    for (std::uint32_t position : SortedPositions()) items.push_back(index.Item(position));
+    return items;
+}
 
 void CKestrelleView::SetFilterText(const QString& text) {
     if (text == m_filter->Text()) return;

@@ -1,7 +1,11 @@
 #pragma once
-// CKestrelleExportP: which items to export (all, or the selected rows) and in
-// which layout (normal text, or tab-separated for a spreadsheet). Opens with
-// all items and the normal layout every time.
+// CKestrelleExportP: which items to export (all, the selected rows, or, when
+// the caller offers it, the rows a search shows) and in which layout (normal
+// text, or tab-separated for a spreadsheet). Opens with all items and the
+// normal layout every time.
+#include <QString>
+#include <vector>
+
 #include "platform/PropertySheet.h"
 
 class QRadioButton;
@@ -10,11 +14,17 @@ class CKestrelleExportP : public kestrelle::platform::CPropertyPage {
     Q_OBJECT
 
 public:
-    int m_nExportRange = -1;   // 0 all items, 1 selected items
+    // The index of the button that is on in each group (-1 before Load).
+    int m_nExportRange = -1;   // 0 all items, 1 selected items, 2 the shown ones
     int m_nExportFormat = -1;  // 0 normal text, 1 spreadsheet
+
+    // Set before the page is shown: the text of the third range choice;
+    // empty, the choice is not offered.
+    QString m_shownItemsChoice;
 
     QRadioButton* m_radioAll = nullptr;
     QRadioButton* m_radioSelected = nullptr;
+    QRadioButton* m_radioShown = nullptr;  // null when not offered
     QRadioButton* m_radioNormal = nullptr;
     QRadioButton* m_radioSpreadsheet = nullptr;
 
@@ -24,4 +34,9 @@ public:
 
 protected:
     void CreateControls() override;
+
+private:
+    // Each group's buttons in the order of its values.
+    std::vector<QRadioButton*> m_rangeButtons;
+    std::vector<QRadioButton*> m_formatButtons;
 };

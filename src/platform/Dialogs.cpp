@@ -14,9 +14,13 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -34,8 +38,10 @@ struct SeamState {
     std::deque<QString> fileAnswers;
     QStringList proposedSaveNames;
     std::deque<std::pair<bool, QFont>> fontAnswers;
-    std::deque<std::pair<bool, bool>> printAnswers;
+    std::deque<testing::PrintAnswer> printAnswers;
     QStringList printCaptions;
+    std::vector<testing::ShownPrintDialog> shownPrintDialogs;
+    std::deque<std::pair<int, int>> previewPrints;
     std::deque<bool> pageSetupAnswers;
     int previews = 0;
     QStringList openedTargets;
@@ -208,27 +214,75 @@ bool ChooseFont(QFont& font, QWidget* parent) {
     return ok;
 }
 
-bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent,
+namespace {
+// Pages from..to on the printer; from 0 is every page.
+void SetPageRange(QPrinter& printer, int from, int to) {
+    if (from <= 0) {
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(0, 0);
+        return;
+    }
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(from, std::max(from, to));
+}
+
+// The tab of the radio buttons that ask which items are printed.
+QWidget* ItemChoicesTab(const QStringList& texts, int checked, std::vector<QRadioButton*>& buttons) {
+    auto* tab = new QWidget;
+    tab->setWindowTitle(QCoreApplication::translate("Dialogs", "Items"));
+    auto* column = new QVBoxLayout(tab);
+    for (const QString& text : texts) {
+        auto* button = new QRadioButton(text, tab);
+        column->addWidget(button);
+        buttons.push_back(button);
+    }
+    column->addStretch();
+    if (checked >= 0 && checked < static_cast<int>(buttons.size()))
+        buttons[static_cast<std::size_t>(checked)]->setChecked(true);
+    return tab;
+}
+}  // namespace
+
+bool RunPrintDialog(QPrinter& printer, const QStringList& itemChoices, int& itemChoice, int maxPages, QWidget* parent,
                     const QString& caption) {
     SeamState& seams = Seams();
+    maxPages = std::max(maxPages, 1);
+    // Every dialog opens on every page.
+    SetPageRange(printer, 0, 0);
     if (seams.testMode) {
         seams.printCaptions.append(caption);
-        auto [accept, selection] = NextAnswer(seams.printAnswers);
-        selectionOnly = accept && selection && selectionAvailable;
-        if (accept) printer.setPrintRange(selectionOnly ? QPrinter::Selection : QPrinter::AllPages);
-        return accept;
+        seams.shownPrintDialogs.push_back({itemChoices, maxPages});
+        const testing::PrintAnswer answer = NextAnswer(seams.printAnswers);
+        if (!answer.accept) return false;
+        if (answer.itemChoice >= 0 && answer.itemChoice < itemChoices.size()) itemChoice = answer.itemChoice;
+        SetPageRange(printer, answer.fromPage, std::min(answer.toPage, maxPages));
+        return true;
     }
     QPrintDialog dialog(&printer, DefaultParent(parent));
     if (!caption.isEmpty()) dialog.setWindowTitle(caption);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAvailable);
-    // The range is all items or the selected ones, never pages.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // Which items is asked on a tab of ours; the dialog's own range is then
+    // about pages only, so that pages of any choice of items can be printed.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, maxPages);
+    printer.setFromTo(1, maxPages);  // what the page boxes show; the range stays every page
     printer.setPrintRange(QPrinter::AllPages);
+    std::vector<QRadioButton*> buttons;
+    QWidget* tab = ItemChoicesTab(itemChoices, itemChoice, buttons);
+    dialog.setOptionTabs({tab});
+    // Ours is the tab the options open on.
+    for (QWidget* up = tab->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
+            tabs->setCurrentWidget(tab);
+            break;
+        }
+    }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(dialog.parentWidget());
     if (!accepted) return false;
-    selectionOnly = printer.printRange() == QPrinter::Selection;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked()) itemChoice = static_cast<int>(i);
     return true;
 }
 
@@ -246,6 +300,11 @@ void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& p
     if (seams.testMode) {
         ++seams.previews;
         paint(&printer);
+        if (!seams.previewPrints.empty()) {
+            const auto [from, to] = NextAnswer(seams.previewPrints);
+            SetPageRange(printer, from, to);
+            paint(&printer);
+        }
         return;
     }
     QPrintPreviewDialog dialog(&printer, DefaultParent(parent));
@@ -464,7 +523,11 @@ QStringList TakeProposedSaveNames() { return std::exchange(Seams().proposedSaveN
 
 void QueueFontAnswer(bool accept, const QFont& font) { Seams().fontAnswers.emplace_back(accept, font); }
 
-void QueuePrintAnswer(bool accept, bool selectionOnly) { Seams().printAnswers.emplace_back(accept, selectionOnly); }
+void QueuePrintAnswer(const PrintAnswer& answer) { Seams().printAnswers.push_back(answer); }
+
+std::vector<ShownPrintDialog> TakeShownPrintDialogs() { return std::exchange(Seams().shownPrintDialogs, {}); }
+
+void QueuePreviewPrint(int fromPage, int toPage) { Seams().previewPrints.emplace_back(fromPage, toPage); }
 
 QStringList TakePrintDialogCaptions() { return std::exchange(Seams().printCaptions, {}); }
 

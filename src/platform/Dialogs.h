@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -45,19 +46,24 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
 // The font dialog; false when cancelled (font untouched).
 bool ChooseFont(QFont& font, QWidget* parent = nullptr);
 
-// The print dialog. selectionAvailable enables the "Selection" choice;
-// selectionOnly tells what was chosen. There is no page range, and "All" is
-// on when it opens. caption: the window title (empty: the dialog's own).
-// false when cancelled.
-bool RunPrintDialog(QPrinter& printer, bool selectionAvailable, bool& selectionOnly, QWidget* parent = nullptr,
-                    const QString& caption = QString());
+// The print dialog. It asks which items (itemChoices: one button each, on
+// a tab of its own that is the one shown; itemChoice: in, the button on when
+// it opens, out, the one chosen) and which pages: every page, or from..to
+// within 1..maxPages, left on the printer as its print range
+// (QPrinter::AllPages, or PageRange with fromPage() and toPage()). caption:
+// the window title (empty: the dialog's own). false when cancelled.
+bool RunPrintDialog(QPrinter& printer, const QStringList& itemChoices, int& itemChoice, int maxPages,
+                    QWidget* parent = nullptr, const QString& caption = QString());
 
 // The printer's page setup; false when cancelled (printer untouched).
 bool RunPageSetupDialog(QPrinter& printer, QWidget* parent = nullptr);
 
 // Shows the pages paint draws on the printer in a print preview window
-// (modal). In tests no window appears: paint draws once on the printer as it
-// is set up (a PDF file, for instance), and the preview is recorded.
+// (modal); its Print button asks with the toolkit's print dialog, whose page
+// range paint finds on the printer. In tests no window appears: paint draws
+// once on the printer as it is set up (a PDF file, for instance), the
+// preview is recorded, and a queued preview print (TestSeams.h) then paints
+// again with its page range, as that button would.
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent = nullptr);
 
 // What a text names for opening: an item's program path or URL (Go To), the

@@ -60,9 +60,27 @@ QStringList TakeProposedSaveNames();
 
 // ---- font and print dialogs ----
 void QueueFontAnswer(bool accept, const QFont& font = QFont());
-void QueuePrintAnswer(bool accept, bool selectionOnly = false);
+// The print dialog's answer: the index of the items button chosen (one not
+// offered leaves the one that was on), and pages fromPage..toPage (0: every
+// page).
+struct PrintAnswer {
+    bool accept = false;
+    int itemChoice = 0;
+    int fromPage = 0;
+    int toPage = 0;
+};
+void QueuePrintAnswer(const PrintAnswer& answer);
 // The captions the print dialogs were shown with (empty: the default).
 QStringList TakePrintDialogCaptions();
+// The items buttons each print dialog offered, and its highest page.
+struct ShownPrintDialog {
+    QStringList itemChoices;
+    int maxPages = 0;
+};
+std::vector<ShownPrintDialog> TakeShownPrintDialogs();
+// The next print preview's Print button is pressed and its print dialog
+// answered with pages fromPage..toPage (0: every page).
+void QueuePreviewPrint(int fromPage, int toPage);
 void QueuePageSetupAnswer(bool accept);  // without one: cancelled
 // How many print previews were shown.
 int TakePrintPreviewCount();

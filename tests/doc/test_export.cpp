@@ -27,9 +27,12 @@ using namespace kestrelle::res;
 
 namespace {
 
-// Answers the export sheet (range 0 all / 1 selected, format 0 normal / 1
-// spreadsheet) and the save dialog; records what the page showed first.
-void AnswerExport(int range, int format, const QString& path, QList<bool>* shown = nullptr) {
+// Answers the export sheet (range 0 all / 1 selected / 2 the rows a search
+// shows, format 0 normal / 1 spreadsheet) and the save dialog; records what
+// the page showed first, and the text of the third range choice ("none"
+// when it is not offered).
+void AnswerExport(int range, int format, const QString& path, QList<bool>* shown = nullptr,
+                  QString* shownChoice = nullptr) {
     testing::QueueSheetAnswer([=](CPropertySheet& sheet) {
         auto* page = static_cast<CKestrelleExportP*>(sheet.Page(0));
         if (shown) {
@@ -37,7 +40,10 @@ void AnswerExport(int range, int format, const QString& path, QList<bool>* shown
                  {page->m_radioAll, page->m_radioSelected, page->m_radioNormal, page->m_radioSpreadsheet})
                 *shown << radio->isChecked();
         }
-        (range == 0 ? page->m_radioAll : page->m_radioSelected)->setChecked(true);
+        if (shownChoice) *shownChoice = page->m_radioShown ? page->m_radioShown->text() : QString("none");
+        QRadioButton* const ranges[] = {page->m_radioAll, page->m_radioSelected, page->m_radioShown};
+        if (!ranges[range]) return;  // not offered: the sheet is cancelled
+        ranges[range]->setChecked(true);
         (format == 0 ? page->m_radioNormal : page->m_radioSpreadsheet)->setChecked(true);
         sheet.PressOK();
     });
@@ -156,6 +162,63 @@ private slots:
         AnswerExport(1, 0, m_world->PathOf("none.txt"));
         QVERIFY(Run(ID_FILE_EXPORT));
         QVERIFY(ReadAll(m_world->PathOf("none.txt")).endsWith("Total 4 items, No item exported.\r\n\r\n"));
+    }
+
+    // Under a search "All Items" still exports every item of the profile,
+    // in the order the rows take without the search, and the head counts
+    // them all; the rows shown are a third choice, offered only then.
+    void underASearchAllItemsIsEveryItemAndTheShownOnesAChoice() {
+        AddItems(m_document, {{"Mail work", "", "", "", ""},
+                              kFirst,
+                              {"Shop", "", "", "", ""},
+                              {"Mail home", "", "", "", ""},
+                              {"Forum", "", "", "", ""}});
+        QVERIFY(Run(ID_VIEW_SORT_AZ));
+        m_view->SetFilterText("mail");
+        QCOMPARE(m_view->List()->RowCount(), 2);
+        const std::vector<QByteArray> sorted{"Bank", "Forum", "Mail home", "Mail work", "Shop"};
+        struct Case {
+            const char* name;
+            int range;
+            QByteArray counts;
+            std::vector<QByteArray> exported;  // in order
+        };
+        const std::vector<Case> cases{
+            {"all", 0, "Total 5 items, 5 items exported.", sorted},
+            {"shown", 2, "Total 5 items, 2 items exported.", {"Mail home", "Mail work"}},
+        };
+        for (const Case& c : cases) {
+            m_view->List()->SetRowSelected(1, true);
+            const QString path = m_world->PathOf(QString("%1.txt").arg(c.name));
+            QString choice;
+            AnswerExport(c.range, 0, path, nullptr, &choice);
+            QVERIFY2(Run(ID_FILE_EXPORT), c.name);
+            QCOMPARE(choice, QString("Items shown by the search (2 of 5)"));
+            const QByteArray bytes = ReadAll(path);
+            QVERIFY2(bytes.contains("\r\n" + c.counts + "\r\n\r\n"), bytes.constData());
+            QCOMPARE(bytes.count("Description:"), qsizetype(c.exported.size()));
+            qsizetype from = 0;
+            for (const QByteArray& description : c.exported) {
+                const qsizetype at = bytes.indexOf("Description:\t\t" + description + "\r\n");
+                QVERIFY2(at > from, description.constData());  // present, and in the sort's order
+                from = at;
+            }
+            QVERIFY2(SelectedRows(m_view).isEmpty(), c.name);
+        }
+
+        // The selected rows under a search: those only, counted against the profile.
+        m_view->List()->SetRowSelected(0, true);
+        AnswerExport(1, 1, m_world->PathOf("selected.txt"));
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QVERIFY(ReadAll(m_world->PathOf("selected.txt")).endsWith("\r\n\r\nMail home\t\t\t\t"));
+        QCOMPARE(SelectedRows(m_view), QList<int>{0});
+
+        // Without a search the third choice is not offered.
+        m_view->SetFilterText("");
+        QString choice;
+        AnswerExport(0, 0, m_world->PathOf("plain.txt"), nullptr, &choice);
+        QVERIFY(Run(ID_FILE_EXPORT));
+        QCOMPARE(choice, QString("none"));
     }
 
     void theFileIsForItsOwnerAndCancelDoesNothing() {

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +26,11 @@ using namespace kestrelle::res;
 using namespace kestrelle::doc;
 
 namespace {
+// The items buttons of the print dialog, in their order.
+constexpr int kAll = 0;
+constexpr int kSelected = 1;
+constexpr int kShown = 2;
+
 void SetText(kestrelle::CItemText& area, const QByteArray& text) {
     SetItemText(area, text.constData(), static_cast<std::size_t>(text.size()));
 }
@@ -50,6 +56,26 @@ QStringList PdfPages(const QString& path) {
     return pages;
 }
 
+// The descriptions on a page, in order, of the items AddCards made.
+QStringList CardsOn(const QString& page) {
+    QStringList cards;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("Card \\d{3}")).globalMatch(page);
+    while (it.hasNext()) cards << it.next().captured();
+    return cards;
+}
+
+QString CardName(int n) { return QStringLiteral("Card %1").arg(n, 3, 10, QChar('0')); }
+
+void AddCards(CKestrelleDoc* document, int count) {
+    for (int n = 1; n <= count; ++n) AddCard(document, CardName(n).toUtf8());
+    emit document->itemsChanged();
+}
+
+QStringList CardNames(int first, int last) {
+    QStringList names;
+    for (int n = first; n <= last; ++n) names << CardName(n);
+    return names;
+}
 }  // namespace
 
 class TestPrint : public QObject {
@@ -128,7 +154,7 @@ private slots:
         AddCard(m_document, QByteArray("N").repeated(60));
         emit m_document->itemsChanged();
         m_view->List()->SetRowSelected(1, true);
-        testing::QueuePrintAnswer(true, false);
+        testing::QueuePrintAnswer({.accept = true});
         QVERIFY(Run(ID_FILE_PRINT));
         QCOMPARE(testing::TakePrintDialogCaptions(), QStringList{"Print"});
         const QStringList pages = PdfPages(m_pdf);
@@ -149,13 +175,13 @@ private slots:
     void manyItemsSpreadOverPagesAndTheLastHeaderEndsTheRange() {
         for (int i = 1; i <= 25; ++i) AddCard(m_document, "Item " + QByteArray::number(i));
         emit m_document->itemsChanged();
-        const PrintPlan plan = PlanPrint(*m_view->List(), SharedPrinter(), false);
+        const PrintPlan plan = PlanPrint(m_view->List()->font(), 25, SharedPrinter());
         const int pages = plan.pages;
         const int perPage = plan.itemsPerPage;
         QVERIFY(perPage >= 1);
         QCOMPARE(pages, (25 + perPage - 1) / perPage);
         QVERIFY(pages >= 2);
-        testing::QueuePrintAnswer(true, false);
+        testing::QueuePrintAnswer({.accept = true});
         QVERIFY(Run(ID_FILE_PRINT));
         const QStringList texts = PdfPages(m_pdf);
         QCOMPARE(texts.size(), pages);
@@ -170,7 +196,7 @@ private slots:
         for (const char* d : {"First", "Second", "Third"}) AddCard(m_document, d);
         emit m_document->itemsChanged();
         m_view->List()->SetRowSelected(2, true);
-        testing::QueuePrintAnswer(true, true);
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = kSelected});
         QVERIFY(Run(ID_FILE_PRINT));
         QString text = PdfPages(m_pdf).join("\f");
         QVERIFY2(text.contains("Items 1-1/1, Page 1/1.") && text.contains("Third"), qPrintable(text));
@@ -178,7 +204,7 @@ private slots:
         QCOMPARE(SelectedRows(m_view), QList<int>{2});  // the selection is not touched
 
         m_view->List()->SetAllSelected(false);
-        testing::QueuePrintAnswer(true, true);
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = kSelected});
         QVERIFY(Run(ID_FILE_PRINT));
         const QStringList pages = PdfPages(m_pdf);
         QCOMPARE(pages.size(), 1);
@@ -200,7 +226,7 @@ private slots:
         QVERIFY(SelectedRows(m_view).isEmpty());
 
         QVERIFY(QFile::remove(m_pdf));
-        testing::QueuePrintAnswer(false);
+        testing::QueuePrintAnswer({.accept = false});
         QVERIFY(Run(ID_FILE_PRINT));
         QVERIFY(!QFile::exists(m_pdf));
     }
@@ -213,6 +239,127 @@ private slots:
         QVERIFY(Run(ID_FILE_PRINT_DIRECT));
         QVERIFY(testing::TakePrintDialogCaptions().isEmpty());
         QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-2/2, Page 1/1."));
+    }
+
+    // "All" is every item of the profile, in the order the rows take
+    // without the search, whatever the search field shows; the third choice
+    // is offered only while a search is active and takes the rows shown.
+    void underASearchAllIsEveryItemAndTheShownItemsAreAChoice() {
+        for (const char* d : {"Mail work", "Bank", "Shop", "Mail home", "Forum"}) AddCard(m_document, d);
+        emit m_document->itemsChanged();
+        QVERIFY(Run(ID_VIEW_SORT_AZ));
+        m_view->SetFilterText("mail");
+        QCOMPARE(m_view->List()->RowCount(), 2);
+        const QStringList sorted{"Bank", "Forum", "Mail home", "Mail work", "Shop"};
+
+        struct Case {
+            const char* name;
+            int choice;
+            QString header;
+            QStringList printed;  // in order
+        };
+        const std::vector<Case> cases{
+            {"all", kAll, "Items 1-5/5, Page 1/1.", sorted},
+            {"shown", kShown, "Items 1-2/2, Page 1/1.", {"Mail home", "Mail work"}},
+        };
+        for (const Case& c : cases) {
+            m_view->List()->SetRowSelected(0, true);
+            testing::QueuePrintAnswer({.accept = true, .itemChoice = c.choice});
+            QVERIFY2(Run(ID_FILE_PRINT), c.name);
+            const auto dialogs = testing::TakeShownPrintDialogs();
+            QCOMPARE(dialogs.size(), size_t(1));
+            QCOMPARE(dialogs[0].itemChoices.size(), 3);
+            QCOMPARE(dialogs[0].itemChoices[kShown], QString("Items shown by the search (2 of 5)"));
+            const QString text = PdfPages(m_pdf).join("\f");
+            QVERIFY2(text.contains(c.header), qPrintable(QString(c.name) + ": " + text));
+            int from = 0;
+            for (const QString& description : sorted) {
+                const qsizetype at = text.indexOf(description);
+                QCOMPARE(at >= 0, c.printed.contains(description));
+                if (at < 0) continue;
+                QVERIFY2(at > from, qPrintable(description));  // in the sort's order
+                from = int(at);
+            }
+            QVERIFY2(SelectedRows(m_view).isEmpty(), c.name);
+        }
+
+        // Without a search there is no third choice, and the preview and the
+        // direct print take every item as before.
+        m_view->SetFilterText("");
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = kShown});
+        QVERIFY(Run(ID_FILE_PRINT));
+        QCOMPARE(testing::TakeShownPrintDialogs()[0].itemChoices.size(), 2);
+        QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-5/5, Page 1/1."));
+        m_view->SetFilterText("mail");
+        for (const int command : {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_DIRECT}) {
+            QVERIFY(QFile::remove(m_pdf));
+            QVERIFY(Run(command));
+            QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-5/5, Page 1/1."));
+        }
+    }
+
+    // A page range prints exactly those pages of the printout, numbered as
+    // its headers number them, from the print dialog and from the preview's.
+    void aPageRangePrintsExactlyThosePages() {
+        const int perPage = PlanPrint(m_view->List()->font(), 1, SharedPrinter()).itemsPerPage;
+        QVERIFY(perPage >= 1);
+        const int count = 4 * perPage + 1;  // five pages, the last with one card
+        AddCards(m_document, count);
+        struct Case {
+            const char* name;
+            bool fromPreview;
+            int from, to;
+            QList<int> pages;
+        };
+        const std::vector<Case> cases{
+            {"2-3", false, 2, 3, {2, 3}},
+            {"the last", false, 5, 5, {5}},
+            {"past the end", false, 4, 9, {4, 5}},
+            {"2-3 from the preview", true, 2, 3, {2, 3}},
+        };
+        for (const Case& c : cases) {
+            QFile::remove(m_pdf);
+            if (c.fromPreview) {
+                testing::QueuePreviewPrint(c.from, c.to);
+                QVERIFY(Run(ID_FILE_PRINT_PREVIEW));
+            } else {
+                testing::QueuePrintAnswer({.accept = true, .fromPage = c.from, .toPage = c.to});
+                QVERIFY(Run(ID_FILE_PRINT));
+                QCOMPARE(testing::TakeShownPrintDialogs()[0].maxPages, 5);
+            }
+            const QStringList pages = PdfPages(m_pdf);
+            QCOMPARE(pages.size(), c.pages.size());
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                const int page = c.pages[i];
+                QVERIFY2(pages[i].contains(QString("Page %1/5.").arg(page)), qPrintable(pages[i]));
+                QCOMPARE(CardsOn(pages[i]), CardNames((page - 1) * perPage + 1, std::min(page * perPage, count)));
+            }
+            // The next job without a dialog prints every page again.
+            QVERIFY(Run(ID_FILE_PRINT_DIRECT));
+            QCOMPARE(PdfPages(m_pdf).size(), 5);
+        }
+        QCOMPARE(testing::TakePrintPreviewCount(), 1);
+    }
+
+    // A range with no page of the printout prints nothing and says so: the
+    // page boxes reach page 2 of all items, but the selection fills one page.
+    void aRangeBeyondThePrintoutPrintsNothing() {
+        const int perPage = PlanPrint(m_view->List()->font(), 1, SharedPrinter()).itemsPerPage;
+        AddCards(m_document, 2 * perPage);
+        QList<int> selected;
+        for (int row = 0; row < perPage; ++row) {
+            m_view->List()->SetRowSelected(row, true);
+            selected << row;
+        }
+        QFile::remove(m_pdf);
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = kSelected, .fromPage = 2, .toPage = 3});
+        testing::QueueMessageBoxAnswer(ids::kIdOk);
+        QVERIFY(Run(ID_FILE_PRINT));
+        QVERIFY(!QFile::exists(m_pdf));
+        const auto messages = testing::TakeShownMessages();
+        QCOMPARE(messages.size(), size_t(1));
+        QVERIFY2(messages[0].text.contains("no page among the pages chosen"), qPrintable(messages[0].text));
+        QCOMPARE(SelectedRows(m_view), selected);
     }
 
     // A PDF is clear text: owner-only, new or over a file others could read.

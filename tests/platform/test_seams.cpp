@@ -1,7 +1,14 @@
 // The answers tests give ahead for modal interactions: nothing modal appears,
 // answers are taken in order, and what would have been shown is recorded.
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include "PlatformTestSupport.h"
@@ -52,14 +59,70 @@ private slots:
         QCOMPARE(font.pointSize(), 14);
 
         QPrinter printer(QPrinter::ScreenResolution);
-        bool selectionOnly = false;
-        testing::QueuePrintAnswer(true, true);
-        QVERIFY(RunPrintDialog(printer, true, selectionOnly));
-        QVERIFY(selectionOnly);
-        testing::QueuePrintAnswer(true, true);
-        QVERIFY(RunPrintDialog(printer, false, selectionOnly));  // no selection to print
-        QVERIFY(!selectionOnly);
-        QVERIFY(!RunPrintDialog(printer, true, selectionOnly));
+        const QStringList two{"All", "Selected"};
+        int choice = 0;
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = 1, .fromPage = 2, .toPage = 9});
+        QVERIFY(RunPrintDialog(printer, two, choice, 5));
+        QCOMPARE(choice, 1);
+        // The pages stop at the last one there is.
+        QCOMPARE(printer.printRange(), QPrinter::PageRange);
+        QCOMPARE(printer.fromPage(), 2);
+        QCOMPARE(printer.toPage(), 5);
+        // A choice that was not offered leaves the one that was on; the next
+        // dialog opens on every page again.
+        choice = 0;
+        testing::QueuePrintAnswer({.accept = true, .itemChoice = 2});
+        QVERIFY(RunPrintDialog(printer, two, choice, 5));
+        QCOMPARE(choice, 0);
+        QCOMPARE(printer.printRange(), QPrinter::AllPages);
+        QVERIFY(!RunPrintDialog(printer, two, choice, 5));
+        const auto shown = testing::TakeShownPrintDialogs();
+        QCOMPARE(shown.size(), size_t(3));
+        QCOMPARE(shown[0].itemChoices, two);
+        QCOMPARE(shown[0].maxPages, 5);
+    }
+
+    // The toolkit's print dialog itself: which items on a tab of ours, shown
+    // first, and which pages in the dialog's own range, both read back.
+    void theRealPrintDialogAsksForItemsAndPages() {
+        testing::EnableTestMode(false);
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::temp().filePath("kestrelle-seams.pdf"));
+        QStringList offered;
+        bool itemsTabShown = false;
+        bool pagesOffered = false;
+        QTimer driver;
+        driver.setInterval(10);
+        // Waits for the dialog to be up, then answers it once.
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            driver.stop();
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            itemsTabShown = tabs && tabs->tabText(tabs->currentIndex()) == "Items";
+            const QList<QRadioButton*> radios =
+                tabs ? tabs->currentWidget()->findChildren<QRadioButton*>() : QList<QRadioButton*>();
+            for (QRadioButton* radio : radios) offered << radio->text() + (radio->isChecked() ? "*" : "");
+            if (radios.size() == 3) radios[2]->setChecked(true);
+            if (auto* range = dialog->findChild<QRadioButton*>("printRange")) {
+                pagesOffered = range->isEnabled();
+                range->setChecked(true);
+            }
+            if (auto* from = dialog->findChild<QSpinBox*>("from")) from->setValue(2);
+            if (auto* to = dialog->findChild<QSpinBox*>("to")) to->setValue(3);
+            dialog->accept();
+        });
+        driver.start();
+        int choice = 0;
+        QVERIFY(RunPrintDialog(printer, {"All", "Selected", "Shown"}, choice, 5));
+        QCOMPARE(offered, (QStringList{"All*", "Selected", "Shown"}));
+        QVERIFY(itemsTabShown);
+        QVERIFY(pagesOffered);
+        QCOMPARE(choice, 2);
+        QCOMPARE(printer.printRange(), QPrinter::PageRange);
+        QCOMPARE(printer.fromPage(), 2);
+        QCOMPARE(printer.toPage(), 3);
     }
 
     void dialogsGoToQueuedCallbacksThenAreRejected() {
