@@ -29,6 +29,15 @@ bool InsertsText(const QKeyEvent* event) {
     return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
 
+// The line edit's own menu names its Paste by its text ("&Paste", with the
+// shortcut after a tab when the desktop shows shortcuts); later toolkits
+// also give it an object name.
+bool IsPasteAction(const QAction* action) {
+    if (action->objectName() == QLatin1String("edit-paste")) return true;
+    return !action->isSeparator() && action->text().section(QLatin1Char('\t'), 0, 0) ==
+                                         QCoreApplication::translate("QLineEdit", "&Paste");
+}
+
 bool IsEnter(const QKeyEvent* event) {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
            !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
@@ -216,9 +225,9 @@ void CByteLimitedLineEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     // The menu's Paste would go straight in: it is replaced by one that asks first.
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste")) continue;
+        if (!IsPasteAction(action)) continue;
         auto* paste = new QAction(action->icon(), action->text(), menu);
-        paste->setObjectName(action->objectName());
+        paste->setObjectName(QStringLiteral("edit-paste"));
         paste->setEnabled(action->isEnabled());
         connect(paste, &QAction::triggered, this, [this] { PasteIfFits(); });
         menu->insertAction(action, paste);
