@@ -34,8 +34,8 @@ bool InsertsText(const QKeyEvent* event) {
 // also give it an object name.
 bool IsPasteAction(const QAction* action) {
     if (action->objectName() == QLatin1String("edit-paste")) return true;
-    return !action->isSeparator() && action->text().section(QLatin1Char('\t'), 0, 0) ==
-                                         QCoreApplication::translate("QLineEdit", "&Paste");
+    return !action->isSeparator() &&
+           action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
 }
 
 bool IsEnter(const QKeyEvent* event) {

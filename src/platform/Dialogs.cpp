@@ -164,6 +164,11 @@ static std::optional<int> TestAnswer(const QString& text, MsgIcon icon, MsgButto
     return NextAnswer(seams.messageAnswers, DefaultAnswer(buttons));
 }
 
+QString PlainTextTip(const QString& text) {
+    if (text.isEmpty()) return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
     const auto buttonsOf = [buttons](QMessageBox& box) { SetButtons(box, buttons); };
     if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {}, buttonsOf)) return *answer;
