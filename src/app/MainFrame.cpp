@@ -78,6 +78,7 @@ bool IsIndicator(int id) { return id >= ID_INDICATOR_CAPS && id <= ID_INDICATOR_
 
 QLabel* MakePane(QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setContentsMargins(3, 0, 3, 0);
     return label;
@@ -663,7 +664,7 @@ void CMainFrame::FillRecentFiles() {
             action->setProperty(kPlaceholderText, action->text());
         if (i < count) {
             action->setText(recent->MenuText(i));
-            action->setToolTip(recent->Paths().at(i));
+            action->setToolTip(PlainTextTip(recent->Paths().at(i)));
             action->setStatusTip(prompt);
             action->setVisible(true);
         } else if (i == 0) {
@@ -736,6 +737,7 @@ void CMainFrame::BuildToolbar() {
 void CMainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     m_messagePane = new QLabel(tr("Kestrelle, password manager. Copyright (C) Velmora"), bar);
+    m_messagePane->setTextFormat(Qt::PlainText);
     m_messagePane->setContentsMargins(3, 0, 3, 0);
     bar->addWidget(m_messagePane, 1);
     for (int id : {ID_INDICATOR_ITEMS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {

@@ -153,6 +153,7 @@ CPasswordReportDlg::CPasswordReportDlg(CKestrelleDoc* document, std::function<vo
 
     auto* layout = new QVBoxLayout(this);
     m_heading = new QLabel(this);
+    m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);
     layout->addWidget(m_heading);
 

@@ -58,6 +58,7 @@ void CKestrelleAddP::CreateControls() {
     m_editDescription = AddLabelled(column, tr("Description:"), NewLineEdit());
     m_editUserName = AddLabelled(column, tr("User name:"), NewLineEdit());
     m_editPassword = NewLineEdit(QLineEdit::Password);
+    // Each box's note sits right under the box, above anything that follows.
     column->addWidget(TextLabel(tr("Password:"), m_editPassword));
     auto* passwordRow = new QHBoxLayout;
     m_btnShowPassword = new QToolButton;
@@ -68,6 +69,7 @@ void CKestrelleAddP::CreateControls() {
     passwordRow->addWidget(m_editPassword, 1);
     passwordRow->addWidget(m_btnShowPassword);
     column->addLayout(passwordRow);
+    AddLimitNote(column, m_editPassword);
     m_meter = new CPasswordMeter;
     column->addWidget(m_meter);
     auto* lockRow = new QHBoxLayout;
@@ -83,7 +85,8 @@ void CKestrelleAddP::CreateControls() {
     pathRow->addWidget(m_editPathOrUrl, 1);
     pathRow->addWidget(m_btnBrowse);
     column->addLayout(pathRow);
-    m_editAdditionalInfo = new QPlainTextEdit;
+    AddLimitNote(column, m_editPathOrUrl);
+    m_editAdditionalInfo = new CByteLimitedTextEdit;
     m_editAdditionalInfo->setTabChangesFocus(true);
     AddLabelled(column, tr("Additional information:"), m_editAdditionalInfo);
     m_meter->Follow(m_editPassword, {m_editDescription, m_editUserName});
@@ -104,6 +107,8 @@ void CKestrelleAddP::Load() {
         m_bPasswordProtected = !m_strPassword.Empty();
         m_genSettings = m_pItem->m_genSettings;
     }
+    m_loadedPassword = m_strPassword.Copy();
+    m_loadedSettings = m_genSettings;
     LoadText(m_editDescription, m_strDescription, kTextLimit);
     LoadText(m_editPassword, m_strPassword, kTextLimit);
     LoadText(m_editPathOrUrl, m_strPathOrUrl, kTextLimit);
@@ -152,6 +157,21 @@ void CKestrelleAddP::OnGenerate() {
 void CKestrelleAddP::OnBrowse() {
     const QString path = GetOpenFileName(QString(), QString(), Sheet());
     if (!path.isEmpty()) m_editPathOrUrl->setText(path);
+}
+
+bool CKestrelleAddP::HasChanges() const {
+    if (!Loaded()) return false;
+    for (const QWidget* box :
+         {static_cast<const QWidget*>(m_editDescription), static_cast<const QWidget*>(m_editUserName),
+          static_cast<const QWidget*>(m_editPathOrUrl), static_cast<const QWidget*>(m_editAdditionalInfo)})
+        if (!TextUntouched(box)) return true;
+    if (!TextUntouched(m_editPassword, m_loadedPassword)) return true;
+    return std::memcmp(&m_genSettings, &m_loadedSettings, sizeof(GeneratorSettings)) != 0;
+}
+
+bool CKestrelleAddP::MayCancel() {
+    return !HasChanges() || ShowMessageBox(tr("Discard the changes to this item?"), MsgIcon::Question,
+                                           MsgButtons::YesNoDefaultNo, Sheet()) == ids::kIdYes;
 }
 
 bool CKestrelleAddP::Accept() {

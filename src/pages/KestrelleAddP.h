@@ -6,6 +6,15 @@
 // The password shows as dots unless m_bShowPassword (the caller passes in the
 // user's choice and reads back whether the eye button changed it); a meter
 // under it rates it as it is typed.
+//
+// Cancel, Escape or the window's close button ask "Discard the changes to
+// this item?" when anything was changed; the program's own cancel
+// (CPropertySheet::CancelWithoutAsking(), as a lock does) asks nothing. Code
+// that cancels the sheet and still wants what the user typed reads it first:
+// HasChanges() tells whether any text or the generator options differ from
+// what the page opened with, and Save() puts the boxes' texts into the m_str*
+// members (false, with a message, when one does not fit: it does not
+// change the members that follow the refusing box).
 #include <string>
 
 #include "platform/PropertySheet.h"
@@ -55,6 +64,8 @@ public:
     void Load() override;
     bool Save() override;
     bool Accept() override;
+    bool HasChanges() const override;
+    bool MayCancel() override;
 
     // The handlers of the lock check box and the two buttons.
     void OnProtectedClicked();
@@ -64,4 +75,9 @@ public:
 
 protected:
     void CreateControls() override;
+
+private:
+    // As the page opened, to tell changes.
+    kestrelle::SecretText m_loadedPassword;
+    GeneratorSettings m_loadedSettings;
 };

@@ -23,6 +23,7 @@ void CKestrelleFindP::CreateControls() {
     column->addStretch();
     m_comboFind = new QComboBox;
     m_comboFind->setEditable(true);
+    m_comboFind->setLineEdit(new CByteLimitedLineEdit);
     AddLabelled(column, tr("Search for:"), m_comboFind);
     m_checkInDescription = new QCheckBox(tr("In &Description."));
     m_checkInPathOrUrl = new QCheckBox(tr("In &Program path or URL."));

@@ -28,6 +28,7 @@ void CKestrelleSetPWDP::CreateControls() {
     m_labelOld = TextLabel(tr("Enter old password:"), m_editOld);
     column->addWidget(m_labelOld);
     column->addWidget(m_editOld);
+    AddLimitNote(column, m_editOld);
     m_editNew = AddLabelled(column, tr("Enter new password:"), NewLineEdit(QLineEdit::Password));
     m_meter = new CPasswordMeter;
     column->addWidget(m_meter);

@@ -19,10 +19,14 @@ QLabel* TextLabel(const QString& text, QWidget* buddy) {
 }
 
 QLineEdit* NewLineEdit(QLineEdit::EchoMode echo) {
-    auto* edit = new QLineEdit;
+    auto* edit = new platform::CByteLimitedLineEdit;
     edit->setEchoMode(echo);
     edit->setTextMargins(1, 0, 1, 0);
     return edit;
+}
+
+void AddLimitNote(QBoxLayout* layout, QWidget* box) {
+    if (QLabel* note = platform::LimitNote(box)) layout->addWidget(note);
 }
 
 QPushButton* NewButton(const QString& text) {

@@ -1,10 +1,13 @@
 #pragma once
 // Building blocks of the pages' forms. A page lays its controls out from top
 // to bottom; every input control gets its label as buddy, which makes the
-// label's text the control's accessible name.
+// label's text the control's accessible name. Text boxes are byte-limited
+// (ByteLimitedEdit.h): their note goes right under them.
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include "platform/ByteLimitedEdit.h"
 
 class QPushButton;
 
@@ -12,6 +15,7 @@ namespace kestrelle::pages {
 
 // Plain text (a "&" marks the buddy's mnemonic), wrapped at the page's width.
 QLabel* TextLabel(const QString& text, QWidget* buddy = nullptr);
+// A byte-limited line edit (LoadText sets its limit).
 QLineEdit* NewLineEdit(QLineEdit::EchoMode echo = QLineEdit::Normal);
 // Enter on a focused button presses that button, as everywhere on the
 // desktop; the sheet's OK answers Enter anywhere else.
@@ -19,11 +23,15 @@ QPushButton* NewButton(const QString& text);
 // The page's column of controls, at least as wide as a page always was.
 QVBoxLayout* PageColumn(QWidget* window);
 
-// The label, then its control below it.
+// The note of a byte-limited box under it (nothing for other controls).
+void AddLimitNote(QBoxLayout* layout, QWidget* box);
+
+// The label, then its control below it, then the control's note.
 template <typename T>
 T* AddLabelled(QBoxLayout* layout, const QString& text, T* control) {
     layout->addWidget(TextLabel(text, control));
     layout->addWidget(control);
+    AddLimitNote(layout, control);
     return control;
 }
 

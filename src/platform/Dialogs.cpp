@@ -34,6 +34,7 @@ namespace {
 struct SeamState {
     bool testMode = false;
     std::deque<int> messageAnswers;
+    std::function<void(const QMessageBox&)> messageInspector;
     std::vector<testing::ShownMessage> shownMessages;
     std::deque<QString> fileAnswers;
     QStringList proposedSaveNames;
@@ -97,23 +98,23 @@ int DefaultAnswer(MsgButtons buttons) {
     }
     return ids::kIdCancel;
 }
+
 }  // namespace
 
 QString AppTitle() { return QCoreApplication::translate("Kestrelle", "Kestrelle"); }
 
-// In test mode: records the message and takes the next queued answer (or
-// the buttons' default). Nothing otherwise.
-static std::optional<int> TestAnswer(const QString& text, MsgIcon icon, MsgButtons buttons, const QStringList& labels) {
-    SeamState& seams = Seams();
-    if (!seams.testMode) return std::nullopt;
-    seams.shownMessages.push_back({text, icon, buttons, labels});
-    return NextAnswer(seams.messageAnswers, DefaultAnswer(buttons));
+namespace {
+
+// Every message is plain text: profile names, file names and item texts come
+// from outside, and a name like "<h1>X</h1>" must show as it is written.
+void SetUp(QMessageBox& box, MsgIcon icon, const QString& text) {
+    box.setIcon(QtIcon(icon));
+    box.setWindowTitle(AppTitle());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
 }
 
-int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
-    if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {})) return *answer;
-
-    QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
+void SetButtons(QMessageBox& box, MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -139,6 +140,48 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
         box.setEscapeButton(QMessageBox::No);
         break;
     }
+}
+
+// Named first and second buttons, then Cancel, which a stray Enter presses:
+// nothing is overwritten by accident.
+void SetNamedButtons(QMessageBox& box, const QString& yesText, const QString& noText) {
+    box.addButton(yesText, QMessageBox::AcceptRole);
+    box.addButton(noText, QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+}
+}  // namespace
+
+// In test mode: records the message, lets an inspecting test look at the
+// box as it would be shown, and takes the next queued answer (or the
+// buttons' default). Nothing otherwise.
+static std::optional<int> TestAnswer(const QString& text, MsgIcon icon, MsgButtons buttons, const QStringList& labels,
+                                     const std::function<void(QMessageBox&)>& buttonsOf) {
+    SeamState& seams = Seams();
+    if (!seams.testMode) return std::nullopt;
+    seams.shownMessages.push_back({text, icon, buttons, labels});
+    if (seams.messageInspector) {
+        QMessageBox box;
+        SetUp(box, icon, text);
+        buttonsOf(box);
+        seams.messageInspector(box);
+    }
+    return NextAnswer(seams.messageAnswers, DefaultAnswer(buttons));
+}
+
+QString PlainTextTip(const QString& text) {
+    if (text.isEmpty()) return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
+    const auto buttonsOf = [buttons](QMessageBox& box) { SetButtons(box, buttons); };
+    if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {}, buttonsOf)) return *answer;
+
+    QMessageBox box(DefaultParent(parent));
+    SetUp(box, icon, text);
+    buttonsOf(box);
     const int pressed = box.exec();
     GiveFocusBack(box.parentWidget());
     switch (pressed) {
@@ -150,20 +193,17 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
 }
 
 int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText, QWidget* parent) {
-    if (const std::optional<int> answer = TestAnswer(text, icon, MsgButtons::YesNoCancel, {yesText, noText}))
+    const auto buttonsOf = [&](QMessageBox& box) { SetNamedButtons(box, yesText, noText); };
+    if (const std::optional<int> answer = TestAnswer(text, icon, MsgButtons::YesNoCancel, {yesText, noText}, buttonsOf))
         return *answer;
 
-    QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
-    QPushButton* yes = box.addButton(yesText, QMessageBox::AcceptRole);
-    QPushButton* no = box.addButton(noText, QMessageBox::ActionRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    // Nothing is overwritten by a stray Enter: Cancel is the default.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
+    QMessageBox box(DefaultParent(parent));
+    SetUp(box, icon, text);
+    buttonsOf(box);
     box.exec();
     GiveFocusBack(box.parentWidget());
-    if (box.clickedButton() == yes) return ids::kIdYes;
-    if (box.clickedButton() == no) return ids::kIdNo;
+    if (box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole) return ids::kIdYes;
+    if (box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::ActionRole) return ids::kIdNo;
     return ids::kIdCancel;
 }
 
@@ -514,6 +554,10 @@ void EnableTestMode(bool on) {
 bool InTestMode() { return Seams().testMode; }
 
 void QueueMessageBoxAnswer(int answer) { Seams().messageAnswers.push_back(answer); }
+
+void SetMessageBoxInspector(std::function<void(const QMessageBox&)> inspect) {
+    Seams().messageInspector = std::move(inspect);
+}
 
 std::vector<ShownMessage> TakeShownMessages() { return std::exchange(Seams().shownMessages, {}); }
 

@@ -26,9 +26,14 @@ QString AppTitle();
 
 // A message box with the program's title as caption, parented to parent or
 // else the active window (none without one). Returns ids::kIdOk, kIdCancel,
-// kIdYes or kIdNo.
+// kIdYes or kIdNo. The text is always plain text (so are the questions
+// below): a profile or file name shows as written.
 int ShowMessageBox(const QString& text, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
                    QWidget* parent = nullptr);
+// A tooltip that shows text as it is written (a file name, an item's text):
+// tooltips guess rich text, so the text goes in escaped, its lines kept.
+QString PlainTextTip(const QString& text);
+
 // A Yes/No/Cancel question whose first two buttons say what they do
 // ("&Overwrite", "Save &As..."); Cancel keeps its own text. Returns kIdYes
 // for the first, kIdNo for the second, kIdCancel otherwise.

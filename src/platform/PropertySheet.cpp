@@ -3,19 +3,21 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 
+#include "platform/ByteLimitedEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "platform/SeamsInternal.h"
@@ -27,26 +29,6 @@ namespace kestrelle::platform {
 namespace {
 const char* const kOriginalBytes = "kestrelleOriginalBytes";
 const char* const kOriginalText = "kestrelleOriginalText";
-
-// The length of a text's UTF-8 form, counted without making that form: a
-// password box's text must not spread into unwiped copies as the user types.
-qsizetype Utf8Length(QStringView text) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            n += 1;
-        } else if (c < 0x800) {
-            n += 2;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            n += 4;
-            ++i;
-        } else {
-            n += 3;
-        }
-    }
-    return n;
-}
 
 // A stored text as shown, built straight into a QString: valid UTF-8 as it
 // is, anything else as Windows-1252 (one character per byte).
@@ -98,50 +80,12 @@ QList<QWidget*> TabStops(QWidget* page) {
     return stops;
 }
 
-// A paste that does not fit would otherwise go unnoticed: the status bar of
-// the main window the field's sheet belongs to says so.
-void SayPasteDoesNotFit(QWidget* field, const QString& text, int maxBytes) {
-    for (QWidget* w = field; w; w = w->parentWidget()) {
-        if (auto* main = qobject_cast<QMainWindow*>(w)) {
-            main->statusBar()->showMessage(text.arg(maxBytes));
-            return;
-        }
-    }
+// A box for a number takes digits only.
+void TakeDigitsOnly(QLineEdit* edit) {
+    if (!edit->property("kestrelleDigitsOnly").toBool() || edit->validator()) return;
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
 }
-
-// Stops typing once the UTF-8 form of the text would exceed the limit.
-class CByteLimitValidator : public QValidator {
-public:
-    CByteLimitValidator(int maxBytes, bool digitsOnly, QLineEdit* parent)
-        : QValidator(parent),
-          m_maxBytes(maxBytes),
-          m_digitsOnly(digitsOnly),
-          m_lastAcceptedSize(parent->text().size()) {}
-    State validate(QString& input, int&) const override {
-        if (m_maxBytes >= 0 && Utf8Length(input) > m_maxBytes) {
-            // More than one character at once is a paste (or a drop): it is
-            // refused whole, which the field alone would not show. (The edit
-            // holds the new text already: the last accepted length tells.)
-            if (input.size() - m_lastAcceptedSize > 1)
-                SayPasteDoesNotFit(
-                    static_cast<QWidget*>(parent()),
-                    CPropertySheet::tr("Nothing was pasted: the text does not fit in this field (at most %1 bytes)."),
-                    m_maxBytes);
-            return Invalid;
-        }
-        if (m_digitsOnly) {
-            for (QChar c : input)
-                if (!c.isDigit()) return Invalid;
-        }
-        m_lastAcceptedSize = input.size();  // the length only: the field may hold a password
-        return Acceptable;
-    }
-
-private:
-    int m_maxBytes;
-    bool m_digitsOnly;
-    mutable qsizetype m_lastAcceptedSize;
-};
 
 QString ReadControlText(QWidget* control) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
@@ -150,35 +94,25 @@ QString ReadControlText(QWidget* control) {
     return {};
 }
 
-// Puts the text in and sets the limit (after the text: the validator counts
-// from what the box holds).
-void WriteControlText(QWidget* control, const QString& text, int maxBytes) {
+// Puts the text in and sets the limit. storedBytes: the stored size of the
+// text while it stays as put in (negative: a secret, counted until edited).
+void WriteControlText(QWidget* control, const QString& text, int maxBytes, qsizetype storedBytes, bool secret) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
         edit->setCursorPosition(0);
-        delete const_cast<QValidator*>(edit->validator());
-        edit->setValidator(new CByteLimitValidator(maxBytes, edit->property("kestrelleDigitsOnly").toBool(), edit));
+        TakeDigitsOnly(edit);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        const QSignalBlocker quiet(plain);
         plain->setPlainText(text);
-        const bool hooked = plain->property("kestrelleMaxBytes").isValid();
-        plain->setProperty("kestrelleMaxBytes", maxBytes);
-        // A plain-text edit has no validator: what goes beyond the limit is cut.
-        if (!hooked)
-            QObject::connect(plain, &QPlainTextEdit::textChanged, plain, [plain] {
-                const int limit = plain->property("kestrelleMaxBytes").toInt();
-                QString cut = plain->toPlainText();
-                if (cut.toUtf8().size() <= limit) return;
-                while (!cut.isEmpty() && cut.toUtf8().size() > limit) cut.chop(1);
-                const QSignalBlocker block(plain);
-                plain->setPlainText(cut);
-                plain->moveCursor(QTextCursor::End);
-                SayPasteDoesNotFit(
-                    plain, CPropertySheet::tr("The text was cut to fit in this field (at most %1 bytes)."), limit);
-            });
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setEditText(text);
-        if (QLineEdit* line = combo->lineEdit()) line->setValidator(new CByteLimitValidator(maxBytes, false, line));
+    }
+    if (CByteLimit* limit = ByteLimitOf(control)) {
+        limit->SetLimit(maxBytes);
+        if (secret)
+            limit->SetUntouchedSecret(storedBytes);
+        else
+            limit->SetUntouched(ReadControlText(control), storedBytes);
+        limit->Refresh(ReadControlText(control), false);
     }
 }
 
@@ -194,7 +128,9 @@ bool FitsLimit(QWidget* control, qsizetype bytes, int maxBytes) {
 
 // ---------------------------------------------------------------- texts
 
-void LoadText(QWidget* control, const QString& text, int maxBytes) { WriteControlText(control, text, maxBytes); }
+void LoadText(QWidget* control, const QString& text, int maxBytes) {
+    WriteControlText(control, text, maxBytes, StoredByteCount(text, qobject_cast<QPlainTextEdit*>(control)), false);
+}
 
 bool SaveText(QWidget* control, QString& text, int maxBytes) {
     const QString shown = ReadControlText(control);
@@ -204,10 +140,12 @@ bool SaveText(QWidget* control, QString& text, int maxBytes) {
 }
 
 void LoadText(QWidget* control, const std::string& bytes, int maxBytes) {
-    WriteControlText(control, QString::fromStdString(kestrelle::StoredTextToUtf8(bytes)), maxBytes);
     auto* edit = qobject_cast<QLineEdit*>(control);
     // A password box keeps no second copy of its text.
-    if (edit && edit->echoMode() != QLineEdit::Normal) return;
+    const bool secret = edit && edit->echoMode() != QLineEdit::Normal;
+    WriteControlText(control, QString::fromStdString(kestrelle::StoredTextToUtf8(bytes)), maxBytes,
+                     static_cast<qsizetype>(bytes.size()), secret);
+    if (secret) return;
     control->setProperty(kOriginalBytes, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     // As the control gives it back (a multi-line edit turns CR LF into LF),
     // so that an untouched text compares equal.
@@ -235,7 +173,7 @@ bool SaveText(QWidget* control, std::string& bytes, int maxBytes) {
 
 void LoadText(QWidget* control, const SecretText& secret, int maxBytes) {
     // The control shares this text; nothing else keeps it.
-    WriteControlText(control, ShownText(secret.View()), maxBytes);
+    WriteControlText(control, ShownText(secret.View()), maxBytes, static_cast<qsizetype>(secret.Size()), true);
 }
 
 bool SaveText(QWidget* control, SecretText& secret, int maxBytes) {
@@ -251,6 +189,19 @@ bool SaveText(QWidget* control, SecretText& secret, int maxBytes) {
     if (fits) secret.Assign(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     Wipe(utf8);
     return fits;
+}
+
+bool TextUntouched(const QWidget* control) {
+    const QVariant original = control->property(kOriginalText);
+    return original.isValid() && original.toString() == ReadControlText(const_cast<QWidget*>(control));
+}
+
+bool TextUntouched(const QWidget* control, const SecretText& original) {
+    const QString text = ReadControlText(const_cast<QWidget*>(control));
+    QString shown = ShownText(original.View());
+    const bool untouched = shown == text;
+    Wipe(shown);
+    return untouched;
 }
 
 // ---------------------------------------------------------------- page
@@ -281,7 +232,7 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int firs
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { PressOK(); });
-    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { PressCancel(); });
     OkButton()->setDefault(true);
     for (QAbstractButton* button : m_buttons->buttons()) button->setIcon(QIcon());
 }
@@ -414,7 +365,20 @@ bool CPropertySheet::PressOK() {
     for (int i = 0; i < PageCount(); ++i)
         if (Page(i)->m_loaded) Page(i)->Closed();
     m_result = ids::kIdOk;
+    m_ending = true;
     done(QDialog::Accepted);
+    return true;
+}
+
+bool CPropertySheet::PagesMayCancel() {
+    for (int i = 0; i < PageCount(); ++i)
+        if (Page(i)->m_loaded && !Page(i)->MayCancel()) return false;
+    return true;
+}
+
+bool CPropertySheet::PressCancel() {
+    if (!PagesMayCancel()) return false;
+    reject();
     return true;
 }
 
@@ -428,19 +392,56 @@ QPushButton* CPropertySheet::OkButton() const { return m_buttons->button(QDialog
 QPushButton* CPropertySheet::CancelButton() const { return m_buttons->button(QDialogButtonBox::Cancel); }
 
 void CPropertySheet::reject() {
+    if (m_ending && !isVisible()) return;
     for (int i = 0; i < PageCount(); ++i)
         if (Page(i)->m_loaded) Page(i)->Closed();
     m_result = ids::kIdCancel;
+    m_ending = true;
     QDialog::reject();
 }
 
 void CPropertySheet::showEvent(QShowEvent* event) {
     Build();
+    m_ending = false;
     QDialog::showEvent(event);
+}
+
+void CPropertySheet::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        PressCancel();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CPropertySheet::closeEvent(QCloseEvent* event) {
+    // The window's close button is the user's Cancel; closing on the way
+    // out of OK or a cancel asks nothing more.
+    if (isVisible() && !m_ending && !PagesMayCancel()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool CPropertySheet::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // A note that appears under a box needs room the fixed size lacks.
+    if (event->type() == QEvent::LayoutRequest && m_built && isVisible()) GrowToFit();
+    return handled;
+}
+
+void CPropertySheet::GrowToFit() {
+    QLayout* sheetLayout = layout();
+    int needed = std::max(sheetLayout->totalSizeHint().height(), sheetLayout->totalMinimumSize().height());
+    if (sheetLayout->hasHeightForWidth()) needed = std::max(needed, sheetLayout->totalHeightForWidth(width()));
+    if (needed > height()) setFixedHeight(needed);
 }
 
 int CPropertySheet::DoModal() {
     m_result = ids::kIdCancel;
+    m_ending = false;
     Build();
     if (PageCount() == 0) return ids::kIdCancel;
     testing::SheetAnswer answer;

@@ -14,17 +14,23 @@
 // its members into the controls. Leaving a page and OK call Save(), which
 // reads the controls into the members; false (the control at fault focused,
 // the user told why) keeps the page. OK then asks Accept() of every page
-// that was shown; one refusing keeps the sheet open on that page. Closed()
-// tells every shown page that the sheet closes, by OK, Cancel, Escape or the
-// window's close button. Pages never shown keep their members untouched.
+// that was shown; one refusing keeps the sheet open on that page. Cancel,
+// Escape and the window's close button first ask MayCancel() of every shown
+// page (a page with changes may ask the user); one refusing keeps the sheet
+// open. The program's own cancel (reject(), CancelWithoutAsking(): a lock
+// closing open sheets) asks nobody. Closed() tells every shown page that the
+// sheet closes, by OK or any cancel. Pages never shown keep their members
+// untouched.
 //
 // In tests, DoModal goes through the seam in TestSeams.h: a callback gets the
 // sheet (shown, not modal), fills controls and calls PressOK / PressCancel.
 //
-// Texts count bytes of their UTF-8 (stored) form: LoadText puts a text in and
-// sets the limit (typing stops there), SaveText reads it back and refuses a
-// longer one with "Please enter no more than %1 characters.". A stored text
-// keeps its exact bytes when the user did not change it.
+// Texts count bytes of their stored form: LoadText puts a text in and sets
+// the limit (a byte-limited box, ByteLimitedEdit.h, refuses what does not
+// fit and says so beside itself), SaveText reads it back and refuses a
+// longer one with "Please enter no more than %1 characters." (a box the
+// program filled past its limit). A stored text keeps its exact bytes when
+// the user did not change it.
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -52,6 +58,10 @@ void LoadText(QWidget* control, const QString& text, int maxBytes);
 bool SaveText(QWidget* control, std::string& bytes, int maxBytes);
 bool SaveText(QWidget* control, kestrelle::SecretText& secret, int maxBytes);
 bool SaveText(QWidget* control, QString& text, int maxBytes);
+// Whether the control still shows the text LoadText(std::string) put in (a
+// password box: the text of original).
+bool TextUntouched(const QWidget* control);
+bool TextUntouched(const QWidget* control, const kestrelle::SecretText& original);
 
 class CPropertyPage : public QWidget {
     Q_OBJECT
@@ -72,6 +82,12 @@ public:
     virtual bool Save() { return true; }
     // OK: the checks of the whole page, after Save().
     virtual bool Accept() { return true; }
+    // Whether the controls hold something other than what the page was
+    // opened with.
+    virtual bool HasChanges() const { return false; }
+    // The user cancels (Cancel, Escape, the window's close button): false
+    // keeps the sheet open. Never asked when the program cancels.
+    virtual bool MayCancel() { return true; }
     virtual void Closed() {}
 
 protected:
@@ -104,21 +120,34 @@ public:
     // What the buttons do; exposed for the test seam. PressOK returns true
     // when the sheet accepted (all pages agreed).
     bool PressOK();
-    void PressCancel() { reject(); }
+    // Cancel, Escape and the window's close button: true when the sheet
+    // closed (no shown page refused, see MayCancel()).
+    bool PressCancel();
+    // The program's own cancel, as when a lock closes open sheets: the sheet
+    // ends with kIdCancel at once, no page asks anything, and every shown
+    // page is told Closed(). Read a page's texts before this if they are
+    // wanted (its Save(), HasChanges()). The same as reject().
+    void CancelWithoutAsking() { reject(); }
     // Changes made can no longer be cancelled: OK reads "Close" and Cancel
     // is disabled (Escape and the window's close button still close).
     void CancelToClose();
     QPushButton* OkButton() const;
     QPushButton* CancelButton() const;
-    // Cancel, Escape and the window's close button.
+    // Ends the sheet as cancelled without asking; what the user does goes
+    // through PressCancel().
     void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void Build();
     void FitToPages();
+    void GrowToFit();
+    bool PagesMayCancel();
     void OnTabChanged(int index);
     void ShowPage(int index);
     void ChainFocus(CPropertyPage* page);
@@ -130,6 +159,7 @@ private:
     int m_currentIndex = -1;
     bool m_switching = false;
     bool m_built = false;
+    bool m_ending = false;
     int m_result = 2;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 
 class QDialog;
+class QMessageBox;
 
 namespace kestrelle::platform {
 class CPropertySheet;
@@ -34,6 +35,10 @@ struct ShownMessage {
 };
 void QueueMessageBoxAnswer(int answer);
 std::vector<ShownMessage> TakeShownMessages();
+// Hands every message box, built as the user would see it (text, format,
+// icon, buttons), to inspect before its answer is taken; it is never shown.
+// Empty: none.
+void SetMessageBoxInspector(std::function<void(const QMessageBox&)> inspect);
 
 // ---- property sheets ----
 // The callback gets the sheet shown (not modal) with its first page active,

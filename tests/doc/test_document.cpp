@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QtTest>
 #include <memory>
@@ -223,6 +224,29 @@ private slots:
         Settle();
         QCOMPARE(OpenWindows(), 0);
         QCOMPARE(Descriptions(Open(path)), QStringList({"old", "new"}));
+    }
+
+    // The profile name is stored unencrypted: whoever can write the file
+    // chooses it, and the question must show it as written, not render it.
+    void saveQuestionShowsTheNameAsWritten() {
+        const QString name = QStringLiteral("<h1>X</h1><img src=\"/tmp/x.png\">");
+        const QString path = FilePath("markup.KSF");
+        MakeProfileFile(path, name, {"old"});
+        CKestrelleDoc* doc = Open(path);
+        QVERIFY(doc);
+        AddItem(doc, "new");
+        Qt::TextFormat format = Qt::RichText;
+        QString shown;
+        testing::SetMessageBoxInspector([&](const QMessageBox& box) {
+            format = box.textFormat();
+            shown = box.text();
+        });
+        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        QVERIFY(Main()->OnCommand(ID_FILE_CLOSE));
+        testing::SetMessageBoxInspector({});
+        Settle();
+        QCOMPARE(shown, QStringLiteral("Save changes to %1?").arg(name));
+        QCOMPARE(format, Qt::PlainText);
     }
 
     void secondWindowClosesWithoutPrompt() {

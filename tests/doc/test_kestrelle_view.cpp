@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleAddP.h"
+#include "platform/ByteLimitedEdit.h"
 #include "platform/CommandActions.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
@@ -129,39 +131,41 @@ private slots:
         QCOMPARE(testing::TakeShownMessages().at(0).text, QString("Save changes to Items?"));
     }
 
-    // A paste too long for a field of the item editor is said in the status
-    // bar: a one-line field refuses it whole, the multi-line one cuts it.
+    // A paste too long for a field of the item editor, opened by the Add
+    // command, is refused whole and said beside the field, in the sheet the
+    // user is looking at; the status bar behind it stays quiet.
     void pasteThatDoesNotFitSaysSo() {
-        QString kept, refusedMessage, fittingMessage, cutMessage;
-        qsizetype infoBytes = 0;
+        QString kept, refusedNote, fitted, statusAfter, infoAfter, infoNote;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
             auto* description = page->m_editDescription;
-            description->setText("keep");
+            description->setFocus();
+            QTest::keyClicks(description, "keep");
             QApplication::clipboard()->setText(QString(600, 'x'));
-            description->paste();
+            QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
             kept = description->text();
-            refusedMessage = m_world->Frame()->PaneText(0);
-            m_world->Frame()->SetMessageText(QString());
+            refusedNote = LimitNote(description)->text();
             QApplication::clipboard()->setText(QString(590, 'y'));
             description->selectAll();
-            description->paste();
-            fittingMessage = m_world->Frame()->PaneText(0);
+            QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+            fitted = description->text();
             auto* info = page->m_editAdditionalInfo;
+            info->setFocus();
             QApplication::clipboard()->setText(QString(700, 'z'));
-            info->paste();
-            infoBytes = info->toPlainText().toUtf8().size();
-            cutMessage = m_world->Frame()->PaneText(0);
-            sheet.PressCancel();
+            QTest::keyClick(info, Qt::Key_V, Qt::ControlModifier);
+            infoAfter = info->toPlainText();
+            infoNote = LimitNote(info)->text();
+            statusAfter = m_world->Frame()->PaneText(0);
+            sheet.CancelWithoutAsking();
         });
         QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_ADD));
         QCOMPARE(testing::PendingSheetAnswers(), 0);
         QCOMPARE(kept, QString("keep"));
-        QCOMPARE(refusedMessage,
-                 QString("Nothing was pasted: the text does not fit in this field (at most 598 bytes)."));
-        QVERIFY2(!fittingMessage.contains("fit"), qPrintable(fittingMessage));
-        QVERIFY(infoBytes > 0 && infoBytes < 700);
-        QCOMPARE(cutMessage, QString("The text was cut to fit in this field (at most %1 bytes).").arg(infoBytes));
+        QCOMPARE(refusedNote, QString("The pasted text (600 bytes) does not fit: this field holds at most 598 bytes."));
+        QCOMPARE(fitted, QString(590, 'y'));
+        QCOMPARE(infoAfter, QString());
+        QCOMPARE(infoNote, QString("The pasted text (700 bytes) does not fit: this field holds at most 598 bytes."));
+        QVERIFY2(!statusAfter.contains("fit"), qPrintable(statusAfter));
         QApplication::clipboard()->clear();
     }
 

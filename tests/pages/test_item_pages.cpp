@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +18,7 @@
 #include "pages/KestrelleAddP.h"
 #include "pages/KestrelleGenPassP.h"
 #include "pages/PasswordMeter.h"
+#include "platform/ByteLimitedEdit.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
@@ -71,6 +75,52 @@ QList<QWidget*> TabOrder(CPropertySheet& sheet) {
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     return stops;
+}
+
+QString TextOf(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+}
+
+QString NoteOf(QWidget* box) {
+    QLabel* note = LimitNote(box);
+    return note && note->isVisibleTo(box->window()) ? note->text() : QString();
+}
+
+// Typed key by key, whatever the letters (a line break as Enter).
+void Type(QWidget* box, const QString& text) {
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(box, Qt::Key_Return);
+            continue;
+        }
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &key);
+    }
+}
+
+bool NotesShowWhole(QWidget& page) {
+    int shown = 0;
+    for (QWidget* box : page.findChildren<QWidget*>()) {
+        QLabel* note = LimitNote(box);
+        if (!note || !note->isVisible()) continue;
+        ++shown;
+        const QRect placed(note->mapTo(&page, QPoint(0, 0)), note->size());
+        if (!page.rect().contains(placed) || note->height() < note->heightForWidth(note->width())) return false;
+    }
+    return shown > 0;
+}
+
+void Paste(QWidget* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Codes as a site hands them out: 25 characters each, one a line.
+QString RecoveryCodes(int count) {
+    QStringList codes;
+    for (int i = 0; i < count; ++i) codes << QStringLiteral("%1-abcd-efgh-ijkl-mnop-qrs").arg(i % 10);
+    return codes.join(QStringLiteral("\r\n"));
 }
 
 bool AllIn(const std::string& text, const char* set) {
@@ -462,23 +512,281 @@ private slots:
         QCOMPARE(description, QString("kept"));
     }
 
-    void editorTextLimits() {
+    // Typing stops at the limit with a note under the box; nothing typed
+    // before is lost, and OK stores the full texts.
+    void typingStopsAtTheLimitWithANote() {
         CKestrelleAddP page;
+        QStringList notes;
         RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             for (QLineEdit* edit :
                  {page.m_editDescription, page.m_editUserName, page.m_editPassword, page.m_editPathOrUrl}) {
                 edit->setFocus();
                 QTest::keyClicks(edit, QString(599, QLatin1Char('x')));
                 QCOMPARE(edit->text().size(), 598);
+                notes << NoteOf(edit);
             }
+            // A line break is two stored bytes: at 597 it no longer fits.
             auto* info = page.m_editAdditionalInfo;
-            info->setPlainText(QString(700, QLatin1Char('y')));
-            QCOMPARE(info->toPlainText().size(), 598);
+            info->setFocus();
+            QTest::keyClicks(info, QString(597, QLatin1Char('y')));
+            QTest::keyClick(info, Qt::Key_Return);
+            QCOMPARE(info->toPlainText(), QString(597, QLatin1Char('y')));
+            notes << NoteOf(info);
+            // The sheet makes room for the notes: each shows whole, inside the page.
+            QTRY_VERIFY(NotesShowWhole(page));
+            QTest::keyClicks(info, "y");
+            QCOMPARE(NoteOf(info), QString("598 of 598 bytes"));  // an accepted change shows the count again
             QVERIFY(sheet.PressOK());
         });
+        QCOMPARE(notes, QStringList(5, "Nothing more fits: this field holds at most 598 bytes."));
         QCOMPARE(page.m_strDescription.size(), size_t(598));
         QCOMPARE(page.m_strPassword.Size(), size_t(598));
         QCOMPARE(page.m_strAdditionalInfo.size(), size_t(598));
+        QVERIFY(testing::TakeShownMessages().empty());
+    }
+
+    // A paste that does not fit is refused whole, the box unchanged and its
+    // history intact; one that fits goes in whole.
+    void aPasteThatDoesNotFitIsRefusedWhole_data() {
+        QTest::addColumn<int>("box");  // description, user name, password, path, additional information
+        QTest::addColumn<QString>("tooLong");
+        QTest::addColumn<int>("tooLongBytes");
+        QTest::addColumn<QString>("fits");
+        const QString x599(599, QLatin1Char('x'));
+        const QString accents = QString::fromUtf8("\xC3\xA9").repeated(300);  // 300 characters, 600 bytes
+        QTest::newRow("description, 599 bytes") << 0 << x599 << 599 << QString("short");
+        QTest::newRow("user name, 300 accented letters") << 1 << accents << 600 << accents.left(290);
+        QTest::newRow("password, 599 bytes") << 2 << x599 << 599 << QString(590, QLatin1Char('p'));
+        QTest::newRow("path, 599 bytes") << 3 << x599 << 599 << QString("/usr/bin/env");
+        QTest::newRow("additional information, 30 recovery codes")
+            << 4 << RecoveryCodes(30) << 30 * 25 + 29 * 2 << RecoveryCodes(20);  // 538 bytes
+    }
+    void aPasteThatDoesNotFitIsRefusedWhole() {
+        QFETCH(int, box);
+        QFETCH(QString, tooLong);
+        QFETCH(int, tooLongBytes);
+        QFETCH(QString, fits);
+        CKestrelleAddP page;
+        QString afterRefusal, note, afterUndo, afterFit;
+        bool noteVisible = false;
+        RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+            QWidget* const boxes[] = {page.m_editDescription, page.m_editUserName, page.m_editPassword,
+                                      page.m_editPathOrUrl, page.m_editAdditionalInfo};
+            QWidget* edit = boxes[box];
+            edit->setFocus();
+            QTest::keyClicks(edit, "kept");
+            Paste(edit, tooLong);
+            afterRefusal = TextOf(edit);
+            note = NoteOf(edit);
+            noteVisible = LimitNote(edit)->isVisible();
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);  // undoes the typing
+            afterUndo = TextOf(edit);
+            Paste(edit, fits);
+            afterFit = TextOf(edit);
+            sheet.PressCancel();
+        });
+        QCOMPARE(afterRefusal, QString("kept"));
+        QCOMPARE(
+            note,
+            QString("The pasted text (%1 bytes) does not fit: this field holds at most 598 bytes.").arg(tooLongBytes));
+        QVERIFY(noteVisible);
+        QCOMPARE(afterUndo, QString());
+        QString expected = fits;
+        expected.replace("\r\n", "\n");
+        QCOMPARE(afterFit, expected);
+    }
+
+    // Drops and the context menu's Paste are refused the same way.
+    void dropAndMenuPasteAreRefusedToo() {
+        CKestrelleAddP page;
+        QString droppedInfo, droppedLine, menuPasted, dropNote, menuNote;
+        RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+            QMimeData data;
+            data.setText(RecoveryCodes(30));
+            for (QWidget* target : {static_cast<QWidget*>(page.m_editAdditionalInfo->viewport()),
+                                    static_cast<QWidget*>(page.m_editDescription)}) {
+                const QPoint at(5, 5);
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(target, &enter);
+                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(target, &drop);
+            }
+            droppedInfo = page.m_editAdditionalInfo->toPlainText();
+            droppedLine = page.m_editDescription->text();
+            dropNote = NoteOf(page.m_editDescription);
+
+            QApplication::clipboard()->setText(QString(700, QLatin1Char('m')));
+            QLineEdit* user = page.m_editUserName;
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), user->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(user, &menuEvent);
+            QMenu* menu = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) menu = m;
+            QVERIFY(menu);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->objectName() == "edit-paste") paste = action;
+            QVERIFY(paste);
+            paste->trigger();
+            menu->close();
+            menuPasted = user->text();
+            menuNote = NoteOf(user);
+            sheet.PressCancel();
+        });
+        QCOMPARE(droppedInfo, QString());
+        QCOMPARE(droppedLine, QString());
+        QCOMPARE(dropNote, QString("The dropped text (808 bytes) does not fit: this field holds at most 598 bytes."));
+        QCOMPARE(menuPasted, QString());
+        QCOMPARE(menuNote, QString("The pasted text (700 bytes) does not fit: this field holds at most 598 bytes."));
+    }
+
+    // From 80 % of the limit each box shows its stored size: line breaks as
+    // two bytes, other letters as their UTF-8, an untouched text as stored.
+    void byteCountShowsNearTheLimit_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("description, 478 bytes: hidden") << 0 << QString(478, QLatin1Char('d')) << QString();
+        QTest::newRow("description, 479 bytes") << 0 << QString(479, QLatin1Char('d')) << "479 of 598 bytes";
+        QTest::newRow("password, 480 bytes") << 2 << QString(480, QLatin1Char('p')) << "480 of 598 bytes";
+        QTest::newRow("notes, 119 lines of 2 letters: hidden") << 4 << QString("ab\n").repeated(119) << QString();
+        QTest::newRow("notes, 120 lines of 2 letters") << 4 << QString("ab\n").repeated(120) << "480 of 598 bytes";
+        QTest::newRow("user name, 245 accented letters")
+            << 1 << QString::fromUtf8("\xC3\xA9").repeated(245) << "490 of 598 bytes";
+    }
+    void byteCountShowsNearTheLimit() {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        CKestrelleAddP page;
+        QString shown;
+        bool visible = true;
+        RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+            QWidget* const boxes[] = {page.m_editDescription, page.m_editUserName, page.m_editPassword,
+                                      page.m_editPathOrUrl, page.m_editAdditionalInfo};
+            boxes[box]->setFocus();
+            Type(boxes[box], typed);
+            shown = NoteOf(boxes[box]);
+            visible = LimitNote(boxes[box])->isVisible();
+            sheet.PressCancel();
+        });
+        QCOMPARE(shown, note);
+        QCOMPARE(visible, !note.isEmpty());
+    }
+
+    // A text stored in Windows-1252 counts its stored bytes while untouched;
+    // once changed it is stored as UTF-8, which no longer fits.
+    void anUntouchedTextCountsItsStoredBytes() {
+        const std::string stored(480, '\xE9');  // "é" in Windows-1252: 480 bytes, 960 as UTF-8
+        TestItem item(stored.c_str(), "");
+        CKestrelleAddP page;
+        page.m_pItem = &item.item;
+        QString before, after;
+        int length = 0;
+        RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
+            before = NoteOf(page.m_editDescription);
+            page.m_editDescription->setFocus();
+            page.m_editDescription->end(false);
+            QTest::keyClicks(page.m_editDescription, "x");
+            after = NoteOf(page.m_editDescription);
+            length = static_cast<int>(page.m_editDescription->text().size());
+            testing::QueueMessageBoxAnswer(ids::kIdYes);  // no password: save anyway
+            QVERIFY(sheet.PressOK());
+        });
+        QCOMPARE(before, QString("480 of 598 bytes"));
+        QCOMPARE(after, QString("Nothing more fits: this field holds at most 598 bytes."));
+        QCOMPARE(length, 480);
+        QCOMPARE(page.m_strDescription, stored);  // untouched: the stored bytes as they were
+    }
+
+    // The user's Cancel, Escape and the window's close button ask before
+    // changes are dropped; without changes the editor closes at once. The
+    // program's own cancel never asks, and the page still tells its texts.
+    void cancellingChangesAsks_data() {
+        QTest::addColumn<int>("how");     // 0 Cancel button, 1 Escape, 2 close button
+        QTest::addColumn<int>("change");  // 0 none, 1 typed, 2 typed and taken back, 3 generated, 4 browsed
+        QTest::addColumn<int>("answer");  // to the question, when asked
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        const char* const hows[] = {"cancel", "escape", "close button"};
+        for (int how = 0; how < 3; ++how) {
+            QTest::addRow("%s, no change", hows[how]) << how << 0 << ids::kIdNo << false << true;
+            QTest::addRow("%s, typed, no", hows[how]) << how << 1 << ids::kIdNo << true << false;
+            QTest::addRow("%s, typed, yes", hows[how]) << how << 1 << ids::kIdYes << true << true;
+        }
+        QTest::newRow("cancel, typed and taken back") << 0 << 2 << ids::kIdNo << false << true;
+        QTest::newRow("cancel, generated password, no") << 0 << 3 << ids::kIdNo << true << false;
+        QTest::newRow("cancel, browsed path, no") << 0 << 4 << ids::kIdNo << true << false;
+    }
+    void cancellingChangesAsks() {
+        QFETCH(int, how);
+        QFETCH(int, change);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        TestItem stored("Bank", "");
+        CKestrelleAddP page;
+        page.m_pItem = &stored.item;
+        bool openAfter = false;
+        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
+            QLineEdit* user = page.m_editUserName;
+            user->setFocus();
+            if (change == 1 || change == 2) QTest::keyClicks(user, "x");
+            if (change == 2) QTest::keyClick(user, Qt::Key_Backspace);
+            if (change == 3) {
+                testing::QueueSheetAnswer([](CPropertySheet& generator) {
+                    static_cast<CKestrelleGenPassP*>(generator.Page(0))->OnCreate();
+                    generator.PressOK();
+                });
+                Click(page.m_btnGenerate);
+            }
+            if (change == 4) {
+                testing::QueueFileDialogAnswer("/bin/true");
+                Click(page.m_btnBrowse);
+            }
+            testing::TakeShownMessages();
+            testing::QueueMessageBoxAnswer(answer);
+            switch (how) {
+            case 0: Click(sheet.CancelButton()); break;
+            case 1: QTest::keyClick(user, Qt::Key_Escape); break;
+            default: sheet.close(); break;
+            }
+            openAfter = sheet.isVisible();
+        });
+        QCOMPARE(result, ids::kIdCancel);
+        QCOMPARE(openAfter, !closed);
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t(asked ? 1 : 0));
+        if (asked) {
+            QCOMPARE(shown[0].text, QString("Discard the changes to this item?"));
+            QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+        }
+        QCOMPARE(std::string(stored.item.m_szUserName), std::string("user"));
+    }
+
+    void theProgramsCancelDoesNotAsk() {
+        TestItem stored("Bank", "s3cret");
+        CKestrelleAddP page;
+        page.m_pItem = &stored.item;
+        bool changedBefore = true, changedAfter = false, saved = false, openAfter = true;
+        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
+            changedBefore = page.HasChanges();
+            page.m_editDescription->setFocus();
+            page.m_editDescription->end(false);
+            QTest::keyClicks(page.m_editDescription, " account");
+            changedAfter = page.HasChanges();
+            saved = page.Save();
+            sheet.CancelWithoutAsking();
+            openAfter = sheet.isVisible();
+        });
+        QCOMPARE(result, ids::kIdCancel);
+        QVERIFY(!openAfter);
+        QVERIFY(!changedBefore);
+        QVERIFY(changedAfter);
+        QVERIFY(saved);
+        QCOMPARE(page.m_strDescription, std::string("Bank account"));
+        QCOMPARE(page.m_strPassword.View(), std::string_view("s3cret"));
+        QVERIFY(testing::TakeShownMessages().empty());
     }
 
     // Typed line breaks take two stored bytes each: a note that fits the

@@ -2,6 +2,8 @@
 // sheets through the modal seam.
 #include <QtTest>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "pages/PasswordMeter.h"
+#include "platform/ByteLimitedEdit.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
@@ -193,6 +196,7 @@ private slots:
                               : which == 1 ? static_cast<CPropertyPage*>(&setPage)
                                            : static_cast<CPropertyPage*>(&namePage);
         int typed = -1;
+        QString typedNote, afterPaste, pasteNote;
         RunSheet("Open Profile", {page}, [&](CPropertySheet& sheet) {
             QLineEdit* edit = which == 0   ? passwordPage.m_editPassword
                               : which == 1 ? setPage.m_editNew
@@ -200,9 +204,51 @@ private slots:
             edit->setFocus();
             QTest::keyClicks(edit, QString(limit + 1, QLatin1Char('x')));
             typed = static_cast<int>(edit->text().size());
+            typedNote = LimitNote(edit)->text();
+            // A paste that does not fit goes nowhere, whole.
+            edit->clear();
+            QApplication::clipboard()->setText(QString(limit + 1, QLatin1Char('v')));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            afterPaste = edit->text();
+            pasteNote = LimitNote(edit)->isVisible() ? LimitNote(edit)->text() : QString();
             sheet.PressCancel();
         });
         QCOMPARE(typed, limit);
+        QCOMPARE(typedNote, QString("Nothing more fits: this field holds at most %1 bytes.").arg(limit));
+        QCOMPARE(afterPaste, QString());
+        QCOMPARE(pasteNote, QString("The pasted text (%1 bytes) does not fit: this field holds at most %2 bytes.")
+                                .arg(limit + 1)
+                                .arg(limit));
+    }
+
+    // Names and texts the callers pass in show as written, never as markup.
+    void labelsShowOutsideTextAsWritten_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("profile name to open") << 0;
+        QTest::newRow("prompt to open") << 1;
+        QTest::newRow("master password description") << 2;
+    }
+    void labelsShowOutsideTextAsWritten() {
+        QFETCH(int, which);
+        const QString markup = QStringLiteral("<h1>X</h1><a href=\"https://example.com/\">link</a>");
+        CKestrellePWDP openPage;
+        CKestrelleSetPWDP setPage;
+        openPage.m_strProfileName = markup.toStdString();
+        openPage.m_strPrompt = markup;
+        setPage.m_strDescription = markup;
+        CPropertyPage* page = which == 2 ? static_cast<CPropertyPage*>(&setPage) : &openPage;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        RunSheet("Open Profile", {page}, [&](CPropertySheet& sheet) {
+            QLabel* label = which == 0   ? openPage.m_labelProfileName
+                            : which == 1 ? openPage.m_labelPrompt
+                                         : setPage.m_labelDescription;
+            text = label->text();
+            format = label->textFormat();
+            sheet.PressCancel();
+        });
+        QCOMPARE(text, markup);
+        QCOMPARE(format, Qt::PlainText);
     }
 
     void setPasswordPageRows() {

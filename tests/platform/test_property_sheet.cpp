@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "PlatformTestSupport.h"
+#include "platform/ByteLimitedEdit.h"
 #include "platform/PropertySheet.h"
 
 using namespace kestrelle::platform;
@@ -29,7 +30,7 @@ public:
     void CreateControls() override {
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(QStringLiteral("&Name:"));
-        m_editName = new QLineEdit;
+        m_editName = new CByteLimitedLineEdit;
         label->setBuddy(m_editName);
         layout->addWidget(label);
         layout->addWidget(m_editName);
@@ -49,6 +50,12 @@ public:
     bool Accept() override {
         ++applies;
         return true;
+    }
+    int cancelsAsked = 0;
+    bool allowCancel = true;
+    bool MayCancel() override {
+        ++cancelsAsked;
+        return allowCancel;
     }
 };
 
@@ -134,7 +141,10 @@ private slots:
             QTest::keyClicks(edit, "abcdefghijklmno");
             QCOMPARE(edit->text(), QStringLiteral("abcdefghij"));
             edit->clear();
-            for (int i = 0; i < 7; ++i) edit->insert(QString::fromUtf8("é"));  // two bytes each
+            for (int i = 0; i < 7; ++i) {  // two bytes each, typed
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("é"));
+                QApplication::sendEvent(edit, &key);
+            }
             QCOMPARE(edit->text(), QString::fromUtf8("ééééé"));
             QVERIFY(sheet.PressOK());
         });
@@ -216,6 +226,58 @@ private slots:
         QCOMPARE(sheet.DoModal(), ids::kIdCancel);
         QCOMPARE(page.m_strName, QStringLiteral("before"));
         QCOMPARE(page.applies, 0);
+    }
+
+    // What the user does to cancel asks the page first, and the page may keep
+    // the sheet open; what the program does (a lock) asks nothing.
+    void userCancelAsksThePageProgramCancelDoesNot_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("allow");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("open");  // right after the action
+        for (bool allow : {true, false}) {
+            const char* answer = allow ? ", page agrees" : ", page refuses";
+            QTest::addRow("cancel button%s", answer) << 0 << allow << 1 << !allow;
+            QTest::addRow("escape key%s", answer) << 1 << allow << 1 << !allow;
+            QTest::addRow("window closed%s", answer) << 2 << allow << 1 << !allow;
+            QTest::addRow("cancel without asking%s", answer) << 3 << allow << 0 << false;
+            QTest::addRow("reject%s", answer) << 4 << allow << 0 << false;
+        }
+    }
+    void userCancelAsksThePageProgramCancelDoesNot() {
+        QFETCH(int, how);
+        QFETCH(bool, allow);
+        QFETCH(int, asked);
+        QFETCH(bool, open);
+        CNamePage page;
+        page.allowCancel = allow;
+        bool openAfter = true;
+        int askedAfter = -1;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            switch (how) {
+            case 0: QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton); break;
+            case 1: QTest::keyClick(page.m_editName, Qt::Key_Escape); break;
+            case 2: sheet.close(); break;
+            case 3: sheet.CancelWithoutAsking(); break;
+            default: sheet.reject(); break;
+            }
+            openAfter = sheet.isVisible();
+            askedAfter = page.cancelsAsked;
+        });
+        CPropertySheet sheet(QStringLiteral("Cancel"));
+        sheet.AddPage(&page);
+        QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+        QCOMPARE(openAfter, open);
+        QCOMPARE(askedAfter, asked);
+        QCOMPARE(page.cancelsAsked, asked);  // the seam's own cancel of an open sheet asks nothing
+        // OK never asks.
+        CNamePage accepted;
+        accepted.allowCancel = false;
+        testing::QueueSheetAnswer([&](CPropertySheet& okSheet) { QVERIFY(okSheet.PressOK()); });
+        CPropertySheet okSheet(QStringLiteral("OK"));
+        okSheet.AddPage(&accepted);
+        QCOMPARE(okSheet.DoModal(), ids::kIdOk);
+        QCOMPARE(accepted.cancelsAsked, 0);
     }
 
     void sheetWithoutAnAnswerIsCancelled() {

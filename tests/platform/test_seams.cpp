@@ -1,13 +1,16 @@
 // The answers tests give ahead for modal interactions: nothing modal appears,
 // answers are taken in order, and what would have been shown is recorded.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,6 +39,40 @@ private slots:
         QCOMPARE(shown[3].text, QStringLiteral("fourth"));
         QCOMPARE(shown[3].icon, MsgIcon::Error);
         QVERIFY(testing::TakeShownMessages().empty());
+    }
+
+    // Messages carry names from outside; the box shows them as written.
+    void messageBoxesShowPlainText() {
+        const QString text = QStringLiteral("Save changes to <h1>X</h1> <a href=\"https://example.com/\">here</a>?");
+        QList<Qt::TextFormat> formats;
+        QStringList texts, buttons;
+        testing::SetMessageBoxInspector([&](const QMessageBox& box) {
+            formats << box.textFormat();
+            texts << box.text();
+            for (QAbstractButton* button : box.buttons()) buttons << button->text();
+        });
+        ShowMessageBox(text, MsgIcon::Question, MsgButtons::YesNoCancel);
+        AskWithButtons(text, MsgIcon::Warning, "&Overwrite", "Save &As...");
+        testing::SetMessageBoxInspector({});
+        QCOMPARE(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
+        QCOMPARE(texts, QStringList({text, text}));
+        QVERIFY2(buttons.contains("&Overwrite") && buttons.contains("Save &As..."), qPrintable(buttons.join(",")));
+    }
+
+    // A tooltip of outside text renders to that text, whatever it holds.
+    void plainTextTipsRenderAsWritten_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags") << "/home/u/<h1>X</h1>.KSF";
+        QTest::newRow("entity") << "Tom &amp; Jerry & co";
+        QTest::newRow("two lines") << "first  line\nsecond <b>line</b>";
+    }
+    void plainTextTipsRenderAsWritten() {
+        QFETCH(QString, text);
+        const QString tip = PlainTextTip(text);
+        QVERIFY(Qt::mightBeRichText(tip));
+        QTextDocument rendered;
+        rendered.setHtml(tip);
+        QCOMPARE(rendered.toPlainText(), text);
     }
 
     void fileDialogsAddTheDefaultExtension() {
