@@ -108,6 +108,8 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
     if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {})) return *answer;
 
     QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
+    // Names of profiles, files and items are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -148,6 +150,8 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
         return *answer;
 
     QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
+    // Names of profiles, files and items are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(yesText, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(noText, QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);

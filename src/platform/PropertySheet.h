@@ -112,6 +112,8 @@ public:
     QPushButton* CancelButton() const;
     // Cancel, Escape and the window's close button.
     void reject() override;
+    // Closes as Cancel does, asking nothing (a lock closing the sheet).
+    void CancelWithoutAsking() { CPropertySheet::reject(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
