@@ -186,8 +186,6 @@ const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
          [](CMainFrame& f) { f.m_locker.LockAll(); },
          [](CMainFrame& f) { return Enabled(f.m_locker.AnyProfileUnlocked()); }},
         // Keys that do nothing by design: they are bound, so they reach no list, and stay greyed.
-        {{ID_EDIT_UNDO, nullptr, "Ctrl+Z;Alt+Backspace", QT_TRANSLATE_NOOP("Commands", "Undo the last action"),
-          QT_TRANSLATE_NOOP("Commands", "Undo")}},
         {{ID_NEXT_PANE, nullptr, "F6", QT_TRANSLATE_NOOP("Commands", "Switch to the next window pane"),
           QT_TRANSLATE_NOOP("Commands", "Next Pane")}},
         {{ID_PREV_PANE, nullptr, "Shift+F6", QT_TRANSLATE_NOOP("Commands", "Switch back to the previous window pane"),
@@ -331,7 +329,12 @@ bool CMainFrame::Create() {
     BuildToolbar();
     // The arrow beside Password to Clipboard: the profile menu's Edit > Copy.
     if (QToolButton* button = ToolbarButton(ID_ITEM_PASSWORD_TO_CLIPBOARD)) {
-        if (QMenu* menu = m_actions->BuildPopupMenu(IDR_KESTRELLE_TYPE, {1, 1}, button)) {
+        // Edit's first popup is Copy's.
+        const std::vector<MenuEntry> editEntries = CKestrelleView::EditMenu().popup;
+        const auto copyPopup = std::find_if(editEntries.begin(), editEntries.end(),
+                                            [](const MenuEntry& entry) { return !entry.popup.empty(); });
+        const int copyIndex = static_cast<int>(copyPopup - editEntries.begin());
+        if (QMenu* menu = m_actions->BuildPopupMenu(IDR_KESTRELLE_TYPE, {1, copyIndex}, button)) {
             connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);

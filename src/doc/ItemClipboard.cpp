@@ -23,7 +23,7 @@ CItemClipboard::CItemClipboard(CItemList* list, bool read) : m_pView(list) {
 
 CItemClipboard::~CItemClipboard() = default;
 
-bool CItemClipboard::CopySelectedItems() {
+bool CItemClipboard::CopySelectedItems(bool keep) {
     m_images.clear();
     m_bRead = false;
     if (!m_pView) return false;
@@ -45,7 +45,7 @@ bool CItemClipboard::CopySelectedItems() {
     // and taken off like a copied password: item images are all secrets.
     auto data = std::make_unique<kestrelle::platform::CSecretMimeData>();
     data->SetBytes(Format(), std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
-    kestrelle::platform::PutSecretOnClipboard(std::move(data), true);
+    kestrelle::platform::PutSecretOnClipboard(std::move(data), !keep);
     return true;
 }
 
@@ -71,6 +71,18 @@ bool CItemClipboard::ReadFromClipboard() {
     }
     m_bRead = true;
     return true;
+}
+
+std::vector<std::unique_ptr<CPasswordItem>> CItemClipboard::MakeItems() const {
+    std::vector<std::unique_ptr<CPasswordItem>> items;
+    if (!m_bRead) return items;
+    items.reserve(m_images.size());
+    for (const kestrelle::ItemImage& image : m_images) {
+        auto item = std::make_unique<CPasswordItem>();
+        kestrelle::CopyImageToItem(image, *item);
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 bool CItemClipboard::PasteItems(CPasswordProfile* profile, CPasswordItem* before) {

@@ -12,6 +12,7 @@
 // why. Nothing here shows anything itself.
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "store/ItemBlock.h"
@@ -33,14 +34,19 @@ public:
     // Puts the selected rows' items, in row order, on the clipboard as the
     // only content besides the hint that keeps clipboard managers from
     // recording it. Like a copied password, the block is taken off after
-    // "Settings/ClipboardSeconds" if the clipboard still holds it. false
-    // (clipboard untouched) without a list, without a selected row, or when
-    // a selected row has no item.
-    bool CopySelectedItems();
+    // "Settings/ClipboardSeconds" if the clipboard still holds it, unless
+    // keep: the items Cut took out of a profile stay until they are pasted
+    // or replaced. false (clipboard untouched) without a list, without a
+    // selected row, or when a selected row has no item.
+    bool CopySelectedItems(bool keep = false);
 
     // Takes a private copy of the clipboard's block and checks it. false
     // when there is none or it is refused (Reason()).
     bool ReadFromClipboard();
+
+    // Detached items (no profile) made from the items read, in block order;
+    // empty when nothing was read.
+    std::vector<std::unique_ptr<CPasswordItem>> MakeItems() const;
 
     // Inserts copies of the items read, in block order, in front of before
     // (at the end when null). false when nothing was read or an insertion

@@ -4,19 +4,28 @@
 // and on the profile of the view's document; each checks its own
 // precondition, since a hotkey or a queued command can reach it whatever the
 // menus show.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "doc/ItemClipboard.h"
+#include "doc/ItemHistory.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/ProfileLocker.h"
 #include "pages/KestrelleAddP.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
+#include "store/SecureMemory.h"
 #include "store/SettingsRecord.h"
 #include "store/TextCodec.h"
 
@@ -26,14 +35,22 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
-// Copies the page's texts and generator settings into the item.
-void StoreEditorPage(const CKestrelleAddP& page, CPasswordItem& item) {
+// The page's texts and generator settings, as an item's content.
+kestrelle::ItemContent ContentOfPage(const CKestrelleAddP& page) {
     // In the item's own order of its text areas.
     const std::string_view texts[CPasswordItem::kTextCount] = {page.m_strDescription, page.m_strUserName,
                                                                page.m_strPassword.View(), page.m_strPathOrUrl,
                                                                page.m_strAdditionalInfo};
-    for (int i = 0; i < CPasswordItem::kTextCount; ++i) item.SetText(i, texts[i].data(), texts[i].size());
-    item.m_genSettings = page.m_genSettings;
+    kestrelle::ItemContent content;
+    for (int i = 0; i < CPasswordItem::kTextCount; ++i) content.texts[i].Assign(texts[i]);
+    content.settings = page.m_genSettings;
+    return content;
+}
+
+std::unique_ptr<CPasswordItem> ItemOf(const kestrelle::ItemContent& content) {
+    auto item = std::make_unique<CPasswordItem>();
+    content.ApplyTo(*item);
+    return item;
 }
 
 bool HoldsItem(const CPasswordProfile& profile, const CPasswordItem* wanted) {
@@ -45,14 +62,67 @@ bool HoldsItem(const CPasswordProfile& profile, const CPasswordItem* wanted) {
 kestrelle::SecretText TextOf(const char* area) {
     return kestrelle::SecretText(std::string_view(area, ::strnlen(area, kMaxTextLength)));
 }
-}  // namespace
 
-void CKestrelleView::ChangeTail() {
-    CKestrelleDoc* document = GetDocument();
-    document->SetModifiedFlag(true);
-    document->SetTitle(document->ProfileNameText());
-    emit document->itemsChanged();
+constexpr int kTextLimit = static_cast<int>(kMaxTextLength);
+
+// "Delete 3 Items", "Cut Item"...: what the Edit menu calls a step.
+QString StepName(const QString& one, const QString& several, std::size_t count) {
+    return count == 1 ? one : several.arg(count);
 }
+
+// The editor's text boxes in the item's order of its texts.
+std::array<QWidget*, CPasswordItem::kTextCount> EditorFields(const CKestrelleAddP& page) {
+    return {page.m_editDescription, page.m_editUserName, page.m_editPassword, page.m_editPathOrUrl,
+            page.m_editAdditionalInfo};
+}
+
+QString FieldText(const QWidget* field) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(field)) return line->text();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field)) return plain->toPlainText();
+    return {};
+}
+
+void SetFieldText(QWidget* field, const QString& text) {
+    // Quietly: a multi-line box would otherwise cut a text longer than its item takes.
+    const QSignalBlocker quiet(field);
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->setText(text);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) plain->setPlainText(text);
+}
+
+// Whether the page's SaveText takes the box's text without refusing it
+// (and so without a message): what it would store fits, or the text is the
+// one the item holds (original), which keeps its stored bytes.
+bool FieldFits(const QWidget* field, std::string_view original) {
+    const QString text = FieldText(field);
+    qsizetype bytes = text.toUtf8().size();
+    // Line breaks of a multi-line box are stored as CR LF.
+    if (qobject_cast<const QPlainTextEdit*>(field)) bytes += text.count(QLatin1Char('\n'));
+    if (bytes <= static_cast<qsizetype>(kMaxTextLength)) return true;
+    QString held = QString::fromStdString(kestrelle::StoredTextToUtf8(original));
+    QString shown = text;
+    held.remove(QLatin1Char('\r'));
+    shown.remove(QLatin1Char('\r'));
+    return held == shown;
+}
+
+// The item editor again after an unlock, with what the lock kept of its
+// boxes put back over the item's texts.
+class CResumedItemPage : public CKestrelleAddP {
+public:
+    kestrelle::CSealedTexts::Texts kept;
+    void Load() override {
+        CKestrelleAddP::Load();
+        const auto fields = EditorFields(*this);
+        for (auto& [number, text] : kept) {
+            if (number < 0 || number >= CPasswordItem::kTextCount) continue;
+            SetFieldText(fields[static_cast<std::size_t>(number)],
+                         QString::fromUtf8(text.CStr(), static_cast<qsizetype>(text.Size())));
+        }
+        // Put into the boxes; nothing else keeps them.
+        kept.clear();
+    }
+};
+}  // namespace
 
 CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOfRow(m_list->FirstSelected()); }
 
@@ -64,19 +134,20 @@ int CKestrelleView::RunItemEditor(CKestrelleAddP& page, const QString& caption) 
     sheet.AddPage(&page);
     const int answer = sheet.DoModal();
     if (m_settings && page.m_bShowPassword != shown) m_settings->SetShowPasswords(page.m_bShowPassword);
+    // While the sheet still holds what was typed (it empties the boxes as it goes).
+    if (answer != ids::kIdOk && kestrelle::ClosedByLock(&sheet)) KeepEditorForLock(page, page.m_pItem);
     return answer;
 }
 
 void CKestrelleView::OnAdd() {
     CKestrelleAddP page;
     if (RunItemEditor(page, tr("Add Item")) != ids::kIdOk) return;
-    auto item = std::make_unique<CPasswordItem>();
-    StoreEditorPage(page, *item);
     CKestrelleDoc* document = GetDocument();
+    if (!document) return;
     // Always the end of the chain, whatever is selected or sorted.
-    if (!document || !document->m_profile.InsertItem(item.get(), nullptr)) return;
-    item.release();  // the profile owns it now
-    ChangeTail();
+    std::vector<std::unique_ptr<CPasswordItem>> items;
+    items.push_back(ItemOf(ContentOfPage(page)));
+    document->AddItems(std::move(items), tr("Add Item"));
 }
 
 void CKestrelleView::OnModify() { EditItem(FirstSelectedItem()); }
@@ -90,9 +161,77 @@ bool CKestrelleView::EditItem(CPasswordItem* item) {
     // The sheet was modal, but the item must still be the profile's.
     CKestrelleDoc* document = GetDocument();
     if (!document || !HoldsItem(document->m_profile, item)) return false;
-    StoreEditorPage(page, *item);
-    ChangeTail();
-    return true;
+    // A step even when nothing changed: the profile shows as modified, and
+    // Undo takes that back.
+    return document->ChangeItem(item, ContentOfPage(page), tr("Edit Item"));
+}
+
+void CKestrelleView::KeepEditorForLock(CKestrelleAddP& page, CPasswordItem* item) {
+    CKestrelleDoc* document = GetDocument();
+    if (!document || document->IsLocked() || !page.Loaded()) return;
+    if (item && !HoldsItem(document->m_profile, item)) return;
+    const kestrelle::ItemContent before = item ? kestrelle::ItemContent::Of(*item) : kestrelle::ItemContent{};
+    const auto fields = EditorFields(page);
+    kestrelle::CSealedTexts::Texts kept;
+    // Each box that fits goes into the page's member as OK would put it.
+    const std::array<std::function<bool()>, CPasswordItem::kTextCount> save = {
+        [&] { return SaveText(page.m_editDescription, page.m_strDescription, kTextLimit); },
+        [&] { return SaveText(page.m_editUserName, page.m_strUserName, kTextLimit); },
+        [&] { return SaveText(page.m_editPassword, page.m_strPassword, kTextLimit); },
+        [&] { return SaveText(page.m_editPathOrUrl, page.m_strPathOrUrl, kTextLimit); },
+        [&] { return SaveText(page.m_editAdditionalInfo, page.m_strAdditionalInfo, kTextLimit); }};
+    std::array<bool, CPasswordItem::kTextCount> taken{};
+    for (int i = 0; i < CPasswordItem::kTextCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (FieldFits(fields[index], before.texts[i].View())) {
+            taken[index] = save[index]();
+        }
+        if (!taken[index]) {
+            QByteArray utf8 = FieldText(fields[index]).toUtf8();
+            kept.emplace_back(
+                i, kestrelle::SecretText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+            kestrelle::SecureZero(utf8.data(), static_cast<std::size_t>(utf8.size()));
+        }
+    }
+    kestrelle::ItemContent typed = ContentOfPage(page);
+    // What did not fit stays as the item has it until the editor is back.
+    for (int i = 0; i < CPasswordItem::kTextCount; ++i)
+        if (!taken[static_cast<std::size_t>(i)]) typed.texts[i].Assign(before.texts[i].View());
+
+    int place = -1;
+    if (item) {
+        if (!(typed == before)) document->ChangeItem(item, std::move(typed), tr("Edit Item"));
+        place = kestrelle::ChainPlaces(document->m_profile, {item}).front();
+    } else {
+        bool anything = !kept.empty() || std::memcmp(&typed.settings, &before.settings, sizeof before.settings) != 0;
+        for (const kestrelle::SecretText& text : typed.texts) anything = anything || !text.Empty();
+        if (!anything) return;  // a new item nobody typed into
+        std::vector<std::unique_ptr<CPasswordItem>> items;
+        items.push_back(ItemOf(typed));
+        document->AddItems(std::move(items), tr("Add Item"));
+        place = document->m_profile.GetItemCount() - 1;
+    }
+    if (kept.empty() || place < 0) return;
+    auto resume = std::make_unique<ResumableEditor>();
+    resume->place = place;
+    if (resume->texts.Seal(document->m_profile, kept)) m_resumeEditor = std::move(resume);
+}
+
+void CKestrelleView::ResumeEditor() {
+    CKestrelleDoc* document = GetDocument();
+    std::unique_ptr<ResumableEditor> resume = std::move(m_resumeEditor);
+    if (!resume || !document || document->IsLocked()) return;
+    CPasswordItem* item = document->m_profile.m_pFirstItem;
+    for (int i = 0; item && i < resume->place; ++i) item = item->m_pNext;
+    if (!item) return;
+    CResumedItemPage page;
+    if (!resume->texts.Open(document->m_profile, page.kept)) return;
+    resume.reset();
+    page.m_pItem = item;
+    if (RunItemEditor(page, tr("Edit Item")) != ids::kIdOk) return;
+    document = GetDocument();
+    if (document && HoldsItem(document->m_profile, item))
+        document->ChangeItem(item, ContentOfPage(page), tr("Edit Item"));
 }
 
 bool CKestrelleView::CanDeleteSelection() const {
@@ -101,27 +240,45 @@ bool CKestrelleView::CanDeleteSelection() const {
     return selected > 0 && selected <= rows && GetDocument() != nullptr;
 }
 
-void CKestrelleView::DeleteSelectedItems() {
-    CPasswordProfile& profile = GetDocument()->m_profile;
+std::vector<const CPasswordItem*> CKestrelleView::SelectedItems() const {
+    std::vector<const CPasswordItem*> items;
     for (int row = m_list->FirstSelected(); row >= 0; row = m_list->NextSelected(row))
-        if (CPasswordItem* item = m_list->ItemOfRow(row)) profile.DeleteItem(item);
+        if (const CPasswordItem* item = m_list->ItemOfRow(row)) items.push_back(item);
+    return items;
+}
+
+QString CKestrelleView::DeleteQuestion(const std::vector<const CPasswordItem*>& items) {
+    // Enough names to recognise the items by, each short enough for one line.
+    constexpr std::size_t kNamesShown = 5;
+    constexpr int kNameLength = 40;
+    QStringList names;
+    for (std::size_t i = 0; i < items.size() && i < kNamesShown; ++i) {
+        QString name = QString::fromStdString(kestrelle::StoredTextToUtf8(items[i]->m_szDescription.c_str()));
+        if (name.size() > kNameLength) name = name.left(kNameLength - 1) + QChar(0x2026);
+        names << QStringLiteral("\"%1\"").arg(name);
+    }
+    if (items.size() == 1) return tr("Delete the item %1?").arg(names.front());
+    QString listed = names.join(QStringLiteral(", "));
+    if (items.size() > kNamesShown) listed = tr("%1 and %2 more").arg(listed).arg(items.size() - kNamesShown);
+    return tr("Delete the %1 items %2?").arg(items.size()).arg(listed);
 }
 
 void CKestrelleView::OnDelete() {
     if (!CanDeleteSelection()) return;
-    if (ShowMessageBox(tr("Are you sure you want to delete the selected item(s)?"), MsgIcon::Question,
-                       MsgButtons::YesNo) != ids::kIdYes)
-        return;
-    DeleteSelectedItems();
-    ChangeTail();
+    const std::vector<const CPasswordItem*> items = SelectedItems();
+    if (items.empty()) return;
+    // Enter and Escape keep the items.
+    if (ShowMessageBox(DeleteQuestion(items), MsgIcon::Question, MsgButtons::YesNoDefaultNo) != ids::kIdYes) return;
+    GetDocument()->RemoveItems(items, StepName(tr("Delete Item"), tr("Delete %1 Items"), items.size()));
 }
 
 void CKestrelleView::OnCut() {
     if (!CanDeleteSelection()) return;
-    // Items leave the profile only once they are safe on the clipboard.
-    if (!CItemClipboard(m_list).CopySelectedItems()) return;
-    DeleteSelectedItems();
-    ChangeTail();
+    const std::vector<const CPasswordItem*> items = SelectedItems();
+    // Items leave the profile only once they are safe on the clipboard,
+    // where they stay (no timed clear) until pasted or replaced.
+    if (items.empty() || !CItemClipboard(m_list).CopySelectedItems(true)) return;
+    GetDocument()->RemoveItems(items, StepName(tr("Cut Item"), tr("Cut %1 Items"), items.size()));
 }
 
 void CKestrelleView::OnCopy() { CItemClipboard(m_list).CopySelectedItems(); }
@@ -131,12 +288,13 @@ void CKestrelleView::OnPaste() {
     if (!document) return;
     CPasswordItem* before = FirstSelectedItem();
     CItemClipboard clipboard(m_list, true);
-    if (clipboard.PasteItems(&document->m_profile, before)) {
-        ChangeTail();
-    } else {
-        if (clipboard.PastedCount() > 0) ChangeTail();  // what did go in is shown
+    std::vector<std::unique_ptr<CPasswordItem>> items = clipboard.MakeItems();
+    if (items.empty()) {
         if (!clipboard.Reason().isEmpty()) emit statusMessage(clipboard.Reason());
+        return;
     }
+    const std::size_t count = items.size();
+    document->InsertItems(std::move(items), before, StepName(tr("Paste Item"), tr("Paste %1 Items"), count));
 }
 
 void CKestrelleView::OnSelectAll() { m_list->SetAllSelected(true); }

@@ -8,9 +8,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
+#include <QUndoStack>
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "doc/ItemHistory.h"
 #include "doc/KestrelleView.h"
 #include "doc/LockedImage.h"
 #include "doc/Locking.h"
@@ -76,7 +79,7 @@ QString WithoutModifiedMark(QString title) {
 }
 }  // namespace
 
-CKestrelleDoc::CKestrelleDoc() = default;
+CKestrelleDoc::CKestrelleDoc() : m_history(std::make_unique<QUndoStack>()) {}
 
 CKestrelleDoc::~CKestrelleDoc() {
     if (m_list) m_list->Remove(this);
@@ -116,6 +119,23 @@ const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
         {{ID_FILE_SET_PROFILE_NAME, QT_TRANSLATE_NOOP("Commands", "Prof&ile Name..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Set profile name"), QT_TRANSLATE_NOOP("Commands", "Profile Name")},
          [](CKestrelleDoc& d) { d.OnSetProfileName(); }},
+        // The menu names the step: "Undo Delete 3 Items".
+        {{ID_EDIT_UNDO, QT_TRANSLATE_NOOP("Commands", "&Undo\tCtrl+Z"), "Ctrl+Z;Alt+Backspace",
+          QT_TRANSLATE_NOOP("Commands", "Undo the last action"), QT_TRANSLATE_NOOP("Commands", "Undo")},
+         [](CKestrelleDoc& d) { d.Undo(); },
+         [](CKestrelleDoc& d) {
+             CommandState state{d.CanUndo()};
+             if (state.enabled) state.text = tr("&Undo %1\tCtrl+Z").arg(d.History().undoText());
+             return state;
+         }},
+        {{ID_EDIT_REDO, QT_TRANSLATE_NOOP("Commands", "&Redo\tCtrl+Y"), "Ctrl+Y;Ctrl+Shift+Z",
+          QT_TRANSLATE_NOOP("Commands", "Redo the previously undone action"), QT_TRANSLATE_NOOP("Commands", "Redo")},
+         [](CKestrelleDoc& d) { d.Redo(); },
+         [](CKestrelleDoc& d) {
+             CommandState state{d.CanRedo()};
+             if (state.enabled) state.text = tr("&Redo %1\tCtrl+Y").arg(d.History().redoText());
+             return state;
+         }},
     };
     return commands;
 }
@@ -135,6 +155,10 @@ void CKestrelleDoc::SetTitle(const QString& title) {
 }
 
 void CKestrelleDoc::SetModifiedFlag(bool modified) {
+    // Set from outside the history, a change that no undo takes back; cleared
+    // (saved, opened), the state the history comes back to unmodified.
+    m_changedOutsideHistory = modified;
+    if (!modified) m_history->setClean();
     if (m_modified == modified) return;
     m_modified = modified;
     emit modifiedChanged(modified);
@@ -358,13 +382,100 @@ bool CKestrelleDoc::Lock() {
     if (IsLocked()) return true;
     if (IsClosing()) return false;
     m_lockedImage = std::make_unique<kestrelle::CLockedImage>();
-    if (!m_lockedImage->Seal(m_profile, [this] { emit lockChanged(true); })) {
+    const auto letGo = [this] {
+        // The steps hold item texts in the clear: they go with the items.
+        if (m_history->count() > 0) {
+            ClearHistory();
+            m_historyDroppedByLock = true;
+        }
+        emit lockChanged(true);
+    };
+    if (!m_lockedImage->Seal(m_profile, letGo)) {
         m_lockedImage.reset();
         return false;
     }
     // The commands' states follow the lock.
     if (m_list) m_list->NotifyStateChanged();
     return true;
+}
+
+void CKestrelleDoc::PushItemChange(QUndoCommand* change) {
+    m_history->push(change);  // runs its redo
+    AfterHistoryStep();
+}
+
+void CKestrelleDoc::AfterHistoryStep() {
+    const bool modified = m_changedOutsideHistory || !m_history->isClean();
+    if (m_modified != modified) {
+        m_modified = modified;
+        emit modifiedChanged(modified);
+    }
+    SetTitle(WithoutModifiedMark(m_title));
+    emit itemsChanged();
+    if (m_list) m_list->NotifyStateChanged();
+}
+
+void CKestrelleDoc::AddItems(std::vector<std::unique_ptr<CPasswordItem>> items, const QString& changeName) {
+    InsertItems(std::move(items), nullptr, changeName);
+}
+
+void CKestrelleDoc::InsertItems(std::vector<std::unique_ptr<CPasswordItem>> items, CPasswordItem* before,
+                                const QString& changeName) {
+    std::erase(items, nullptr);
+    if (items.empty() || IsLocked()) return;
+    int first = m_profile.GetItemCount();
+    if (before) {
+        const std::vector<int> place = kestrelle::ChainPlaces(m_profile, {before});
+        if (place.front() >= 0) first = place.front();
+    }
+    std::vector<int> places(items.size());
+    for (std::size_t i = 0; i < places.size(); ++i) places[i] = first + static_cast<int>(i);
+    PushItemChange(new kestrelle::CChainChange(m_profile, kestrelle::CChainChange::Kind::Insert, std::move(places),
+                                               std::move(items), changeName));
+}
+
+void CKestrelleDoc::RemoveItems(const std::vector<const CPasswordItem*>& items, const QString& changeName) {
+    if (IsLocked()) return;
+    std::vector<int> places = kestrelle::ChainPlaces(m_profile, items);
+    std::erase(places, -1);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    if (places.empty()) return;
+    PushItemChange(new kestrelle::CChainChange(m_profile, kestrelle::CChainChange::Kind::Remove, std::move(places), {},
+                                               changeName));
+}
+
+bool CKestrelleDoc::ChangeItem(const CPasswordItem* item, kestrelle::ItemContent content, const QString& changeName) {
+    if (IsLocked()) return false;
+    const int place = kestrelle::ChainPlaces(m_profile, {item}).front();
+    if (place < 0) return false;
+    PushItemChange(
+        new kestrelle::CItemEdit(m_profile, place, kestrelle::ItemContent::Of(*item), std::move(content), changeName));
+    return true;
+}
+
+bool CKestrelleDoc::CanUndo() const { return !IsLocked() && m_history->canUndo(); }
+
+bool CKestrelleDoc::CanRedo() const { return !IsLocked() && m_history->canRedo(); }
+
+void CKestrelleDoc::Undo() {
+    if (!CanUndo()) return;
+    m_history->undo();
+    AfterHistoryStep();
+}
+
+void CKestrelleDoc::Redo() {
+    if (!CanRedo()) return;
+    m_history->redo();
+    AfterHistoryStep();
+}
+
+void CKestrelleDoc::ClearHistory() {
+    if (m_history->count() == 0) return;
+    // Whatever is not saved stays a change once no step can take it back.
+    m_changedOutsideHistory = m_modified;
+    m_history->clear();
+    if (m_list) m_list->NotifyStateChanged();
 }
 
 bool CKestrelleDoc::Unlock(const kestrelle::SecretText& password) {
@@ -482,6 +593,7 @@ void CKestrelleDoc::OnCloseDocument() {
         }
     }
     m_views.clear();
+    ClearHistory();
     if (CProfileList* list = std::exchange(m_list, nullptr)) list->Remove(this);
     emit closed();
     deleteLater();

@@ -13,9 +13,13 @@
 // of another program can land in between and be lost. Nothing but a regular
 // file is opened, and no read-only file is replaced.
 //
-// After every change of the profile's items a command calls, in this order:
-// SetModifiedFlag(true), SetTitle(profile name), then emits itemsChanged,
-// which every view of the profile follows.
+// Every change of the profile's items goes through the undo history
+// (AddItems, InsertItems, RemoveItems, ChangeItem), which then, as Undo and
+// Redo do, sets the modified flag, retitles and emits itemsChanged, which
+// every view of the profile follows. The modified flag follows the history:
+// undoing back to what was last saved or opened clears it, unless the
+// profile changed otherwise since (its name, its master password). Saving
+// keeps the history; a lock and a close drop it, wiping what it held.
 //
 // One rule for the end of a profile: OnCloseDocument() closes its windows,
 // clears its contents, takes it off the list of open profiles and deletes it
@@ -26,6 +30,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/CommandActions.h"
@@ -35,12 +40,15 @@
 #include "store/SecretText.h"
 
 class QMdiSubWindow;
+class QUndoCommand;
+class QUndoStack;
 class QWidget;
 class CKestrelleView;
 class CProfileList;
 namespace kestrelle {
 class CLockedImage;
 class ProfileLock;
+struct ItemContent;
 }  // namespace kestrelle
 
 class CKestrelleDoc : public QObject {
@@ -132,6 +140,29 @@ public:
     bool Lock();
     bool Unlock(const kestrelle::SecretText& password);
 
+    // ---- changes of the items, each one undoable step named changeName
+    // ("Import 12 Items"): the menu shows "Undo Import 12 Items".
+    // Detached items (no profile, no links) go in at the end of the chain.
+    void AddItems(std::vector<std::unique_ptr<CPasswordItem>> items, const QString& changeName);
+    // The same, in front of before (an item of this profile; null: the end).
+    void InsertItems(std::vector<std::unique_ptr<CPasswordItem>> items, CPasswordItem* before,
+                     const QString& changeName);
+    // Takes the items (of this profile) out of the chain.
+    void RemoveItems(const std::vector<const CPasswordItem*>& items, const QString& changeName);
+    // Gives an item of this profile new texts and settings; false when it is
+    // not this profile's.
+    bool ChangeItem(const CPasswordItem* item, kestrelle::ItemContent content, const QString& changeName);
+    // Edit > Undo and Redo; nothing while locked or with nothing to do.
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    const QUndoStack& History() const { return *m_history; }
+    // Drops every step (what they hold is wiped). The modified flag stays.
+    void ClearHistory();
+    // The last lock dropped steps (said once in the status bar, then false).
+    bool TakeHistoryDroppedByLock() { return std::exchange(m_historyDroppedByLock, false); }
+
     void OnSetMasterPassword();
     void OnSetProfileName();
     static const std::vector<kestrelle::platform::Command<CKestrelleDoc>>& Commands();
@@ -165,6 +196,10 @@ private:
     // holds it and returns false.
     bool LockForSave(const QString& path);
     void UnlockAfterSave();
+    // Pushes a step (its redo makes the change) and follows it.
+    void PushItemChange(QUndoCommand* change);
+    // After a step: the modified flag from the history, the title, the views.
+    void AfterHistoryStep();
 
     QString m_title;
     QString m_pathName;
@@ -179,4 +214,8 @@ private:
     CProfileList* m_list = nullptr;  // the list outlives its profiles
     std::vector<QPointer<CKestrelleView>> m_views;
     std::unique_ptr<kestrelle::CLockedImage> m_lockedImage;
+    std::unique_ptr<QUndoStack> m_history;
+    // Changed in a way the history cannot take back since the last save or open.
+    bool m_changedOutsideHistory = false;
+    bool m_historyDroppedByLock = false;
 };

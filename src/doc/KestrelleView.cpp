@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -108,6 +109,7 @@ void CKestrelleView::OnLockChanged(bool locked) {
         m_lockPanel->show();
         setFocusProxy(m_lockPanel);
         SetItemCountPane();  // empty while locked
+        if (document->TakeHistoryDroppedByLock()) emit statusMessage(tr("The undo history was cleared by the lock."));
         // The active profile window waits with its field ready, also when
         // the program is in the background (it gets the focus on return).
         auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -128,6 +130,9 @@ void CKestrelleView::OnLockChanged(bool locked) {
         m_lockedRows.reset();
         SetItemCountPane();
         if (hadFocus) m_list->setFocus(Qt::OtherFocusReason);
+        // The editor the lock closed comes back, as a command would run:
+        // once the unlock's own event is over.
+        if (m_resumeEditor) QTimer::singleShot(0, this, &CKestrelleView::ResumeEditor);
     }
     emit commandStatesChanged();
 }
@@ -281,7 +286,10 @@ const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
 MenuEntry CKestrelleView::EditMenu() {
     return {0,
             QT_TRANSLATE_NOOP("Commands", "&Edit"),
-            {{ID_EDIT_CUT},
+            {{ID_EDIT_UNDO},
+             {ID_EDIT_REDO},
+             kMenuSeparator,
+             {ID_EDIT_CUT},
              {0,
               QT_TRANSLATE_NOOP("Commands", "&Copy"),
               {{ID_EDIT_COPY}, {ID_ITEM_PASSWORD_TO_CLIPBOARD}, {ID_ITEM_USERNAME_TO_CLIPBOARD}}},

@@ -29,6 +29,7 @@
 #include "platform/CommandActions.h"
 
 #include "doc/KestrelleDoc.h"
+#include "doc/LockedImage.h"
 
 class CFindHistory;
 
@@ -153,6 +154,11 @@ public:
     // Edit Item on any item of the profile (Modify's, and the password
     // report's); true when it was OKed and stored.
     bool EditItem(CPasswordItem* item);
+    // Delete's question, naming the items (a few, then how many more).
+    static QString DeleteQuestion(const std::vector<const CPasswordItem*>& items);
+    // An item editor the lock closed with texts that did not fit its item:
+    // it comes back with them once the profile is unlocked.
+    bool HasEditorToResume() const { return m_resumeEditor != nullptr; }
 
     // The item, edit, sort, font, find, export and print commands.
     static const std::vector<kestrelle::platform::Command<CKestrelleView>>& Commands();
@@ -180,13 +186,17 @@ protected:
 
 private:
     void SetItemCountPane();
-    // Every change of the profile ends so: modified, retitled, all views refilled.
-    void ChangeTail();
     CPasswordItem* FirstSelectedItem() const;
-    // Runs the Add / Edit Item sheet with the password shown as last chosen.
+    // Runs the Add / Edit Item sheet with the password shown as last chosen;
+    // one the lock closed keeps what was typed (KeepEditorForLock).
     int RunItemEditor(CKestrelleAddP& page, const QString& caption);
+    // The lock closed the editor of item (null: a new one): what was typed
+    // goes into the item as one step; what does not fit waits, sealed, for
+    // the unlock, when the editor comes back with it.
+    void KeepEditorForLock(CKestrelleAddP& page, CPasswordItem* item);
+    void ResumeEditor();
     bool CanDeleteSelection() const;
-    void DeleteSelectedItems();
+    std::vector<const CPasswordItem*> SelectedItems() const;
     void FillLastColumn();
     void ShowFound(const kestrelle::FindResult& result);
     void OnViewFont();
@@ -218,5 +228,10 @@ private:
     std::vector<std::uint32_t> SortedPositions();
     QPointer<kestrelle::CLockPanel> m_lockPanel;
     std::unique_ptr<kestrelle::RowLayout> m_lockedRows;
+    struct ResumableEditor {
+        int place = -1;                 // of the item in the chain
+        kestrelle::CSealedTexts texts;  // by field number
+    };
+    std::unique_ptr<ResumableEditor> m_resumeEditor;
     void OnUnlockRequested();
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
@@ -73,7 +75,59 @@ bool CLockedImage::Open(CPasswordProfile& profile, const char* password) {
     } catch (const StreamError&) {
         return false;
     }
-    Bytes().swap(m_bytes);
+    CLockedImage::Bytes().swap(m_bytes);
+    return true;
+}
+
+// Each text travels as items of a profile of its own: pieces of at most an
+// item text, in order, each with the text's number in its settings.
+bool CSealedTexts::Seal(const CPasswordProfile& keyOf, const Texts& texts) {
+    CLockedImage::Bytes().swap(m_bytes);
+    CPasswordProfile carrier;
+    std::memcpy(carrier.m_digest, keyOf.m_digest, sizeof carrier.m_digest);
+    for (const auto& [number, text] : texts) {
+        const std::string_view bytes = text.View();
+        std::size_t at = 0;
+        do {
+            auto piece = std::make_unique<CPasswordItem>(&carrier);
+            const std::size_t length = std::min(kMaxTextLength, bytes.size() - at);
+            piece->SetText(0, bytes.data() + at, length);
+            piece->m_genSettings.nMinLength = number;
+            if (!carrier.InsertItem(piece.get(), nullptr)) return false;
+            piece.release();
+            at += length;
+        } while (at < bytes.size());
+    }
+    CLockedImage::Bytes sealed;
+    CImageStream stream(sealed);
+    try {
+        if (!carrier.Save(stream)) return false;
+    } catch (const StreamError&) {
+        return false;
+    }
+    m_bytes = std::move(sealed);
+    return true;
+}
+
+bool CSealedTexts::Open(const CPasswordProfile& keyOf, Texts& texts) {
+    texts.clear();
+    if (m_bytes.empty()) return false;
+    CLockedImage::Bytes sealed;
+    sealed.swap(m_bytes);
+    CPasswordProfile carrier;
+    std::memcpy(carrier.m_digest, keyOf.m_digest, sizeof carrier.m_digest);
+    CImageStream stream(sealed);
+    try {
+        if (!carrier.Load(stream, nullptr)) return false;
+    } catch (const StreamError&) {
+        return false;
+    }
+    for (const CPasswordItem* piece = carrier.m_pFirstItem; piece; piece = piece->m_pNext) {
+        const int number = piece->m_genSettings.nMinLength;
+        if (texts.empty() || texts.back().first != number) texts.emplace_back(number, SecretText());
+        // The NUL a piece may have held is not put back: no item text holds one.
+        texts.back().second.Append(std::string_view(piece->m_szDescription.c_str(), piece->m_szDescription.size()));
+    }
     return true;
 }
 

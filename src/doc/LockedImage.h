@@ -9,6 +9,7 @@
 // it. The image never goes to disk and its buffers are wiped when freed.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "store/SecretText.h"
@@ -33,6 +34,27 @@ public:
 
 private:
     Bytes m_bytes;
+};
+
+// Texts that must outlive a lock without lying in memory in the clear (what
+// was typed in an item editor and did not fit its item), sealed the same
+// way under the master-password digest of the profile they belong to. Each
+// text carries a number of the caller's (a field); they may be of any length.
+class CSealedTexts {
+public:
+    using Texts = std::vector<std::pair<int, SecretText>>;
+
+    // keyOf: the profile whose digest seals them (unlocked). False when they
+    // could not be sealed (nothing is kept then).
+    bool Seal(const CPasswordProfile& keyOf, const Texts& texts);
+    // With the digest of the profile unlocked again; false when it does not
+    // open them. The sealed bytes are dropped either way.
+    bool Open(const CPasswordProfile& keyOf, Texts& texts);
+    bool IsSealed() const { return !m_bytes.empty(); }
+    const CLockedImage::Bytes& SealedBytes() const { return m_bytes; }
+
+private:
+    CLockedImage::Bytes m_bytes;
 };
 
 }  // namespace kestrelle

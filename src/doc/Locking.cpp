@@ -160,6 +160,8 @@ void CLockPanel::ShowWrongPassword() {
 
 bool NeedsUnlockedProfile(int commandId) {
     switch (commandId) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
     case ID_EDIT_CUT:
     case ID_EDIT_COPY:
     case ID_EDIT_PASTE:

@@ -17,7 +17,10 @@ namespace {
 // command, short enough that nobody notices.
 constexpr int kRetryMs = 20;
 
+constexpr const char* kClosedByLock = "kestrelleClosedByLock";
 }  // namespace
+
+bool ClosedByLock(const QWidget* dialog) { return dialog && dialog->property(kClosedByLock).toBool(); }
 
 std::vector<CKestrelleDoc*> CProfileLocker::OpenProfiles() const {
     std::vector<CKestrelleDoc*> profiles;
@@ -56,7 +59,11 @@ bool CProfileLocker::CancelOpenDialogs() {
         if (!dialog->isModal() && dialog->windowModality() == Qt::NonModal &&
             !qobject_cast<platform::CPropertySheet*>(dialog))
             continue;
-        dialog->reject();
+        dialog->setProperty(kClosedByLock, true);
+        if (auto* sheet = qobject_cast<platform::CPropertySheet*>(dialog))
+            sheet->CancelWithoutAsking();
+        else
+            dialog->reject();
         cancelled = true;
     }
     return cancelled;

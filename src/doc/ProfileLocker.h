@@ -3,10 +3,11 @@
 // lock (LockTriggers).
 //
 // A sheet or message box open at that moment (an item editor, a password
-// page, a question) is cancelled first, keeping nothing it held; the lock
-// itself waits until their commands have returned, since those may still
-// point at items. Then the clipboard is emptied if it still holds what this
-// program put there, and every open profile is locked (CKestrelleDoc::Lock).
+// page, a question) is cancelled first, without a question, and marked as
+// closed by the lock (ClosedByLock), so that an item editor's command can
+// keep what was typed before the profile is sealed; the lock itself waits
+// until their commands have returned, since those may still point at items. Then the clipboard is emptied if it still
+// holds what this program put there, and every open profile is locked (CKestrelleDoc::Lock).
 #include <QObject>
 #include <QTimer>
 
@@ -15,7 +16,12 @@
 class CKestrelleDoc;
 class CProfileList;
 
+class QWidget;
+
 namespace kestrelle {
+
+// Whether the lock closed this dialog (rather than the user).
+bool ClosedByLock(const QWidget* dialog);
 
 class CProfileLocker : public QObject {
     Q_OBJECT

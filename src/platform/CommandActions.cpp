@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/FrameworkIds.h"
 
@@ -136,6 +137,14 @@ void CCommandActions::Refresh(const CommandOwners& owners) {
     for (auto& [id, action] : m_actions) {
         const CommandState state = State(id, owners);
         action->setEnabled(state.enabled);
+        const bool named = std::find(m_namedByRule.begin(), m_namedByRule.end(), id) != m_namedByRule.end();
+        if (!state.text.isEmpty()) {
+            action->setText(state.text);
+            if (!named) m_namedByRule.push_back(id);
+        } else if (named) {
+            const auto command = m_commands.find(id);
+            action->setText(command == m_commands.end() ? QString() : CommandText(command->second.spec.text));
+        }
         if (state.checked) {
             action->setCheckable(true);
             action->setChecked(*state.checked);

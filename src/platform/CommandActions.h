@@ -46,6 +46,9 @@ struct CommandSpec {
 struct CommandState {
     bool enabled = true;
     std::optional<bool> checked{};  // unset: not a check item
+    // The menu text of this moment ("&Undo Delete 3 Items\tCtrl+Z"), already
+    // translated; empty: the spec's text.
+    QString text{};
     bool IsEnabled() const { return enabled; }
     bool IsChecked() const { return checked.value_or(false); }
 };
@@ -154,6 +157,9 @@ private:
     std::map<int, CommandBinding> m_commands;
     std::map<int, std::vector<MenuEntry>> m_menus;
     std::vector<QKeySequence> m_boundKeys;
+    // Commands whose rule gave a text of its own: back to the spec's text
+    // when it gives none.
+    std::vector<int> m_namedByRule;
 };
 
 // A text of a command or menu table in the user's language.

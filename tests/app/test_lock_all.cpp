@@ -145,6 +145,8 @@ private slots:
 
     // The item editor open at the lock is cancelled: what was typed in it
     // is not kept, and the lock follows once the command has returned.
+    // What was typed in it is kept: the item has it, as one step, and the
+    // profile is modified.
     void aSheetOpenAtTheLockIsCancelled() {
         World world;
         Start(world);
@@ -159,8 +161,11 @@ private slots:
         QTRY_VERIFY(AllLocked(world.app));
         kestrelle::SecretText password("work pw");
         QVERIFY(world.work->Unlock(password));
-        QCOMPARE(ViewOf(world.work)->List()->RowText(0, 0), QStringLiteral("VPN"));
         QCOMPARE(world.work->m_profile.GetItemCount(), 1);
+        QCOMPARE(QString::fromUtf8(world.work->m_profile.m_pFirstItem->m_szDescription.c_str()),
+                 QStringLiteral("typed"));
+        QCOMPARE(ViewOf(world.work)->List()->RowText(0, 0), QStringLiteral("typed"));
+        QVERIFY(world.work->IsModified());
     }
 
     // A second start asking for a locked, open profile brings its window

@@ -197,8 +197,8 @@ private slots:
         QVERIFY(!Main()->QueryCommand(ID_ITEM_ADD).checked.has_value());
         QVERIFY(Main()->QueryCommand(ID_VIEW_STATUS_BAR).IsChecked());
         // Declared without a handler: greyed although its owner is there.
-        QVERIFY(!Main()->QueryCommand(ID_EDIT_UNDO).IsEnabled());
-        QVERIFY(!Main()->OnCommand(ID_EDIT_UNDO));
+        QVERIFY(!Main()->QueryCommand(ID_NEXT_PANE).IsEnabled());
+        QVERIFY(!Main()->OnCommand(ID_NEXT_PANE));
     }
 
     void menusSwitchWithProfileWindows() {

@@ -240,7 +240,9 @@ private slots:
         QVERIFY(!m_document->IsModified());
         const auto asked = testing::TakeShownMessages();
         QCOMPARE(asked.size(), size_t(1));
-        QCOMPARE(asked[0].text, QStringLiteral("Are you sure you want to delete the selected item(s)?"));
+        QCOMPARE(asked[0].text, QStringLiteral("Delete the 2 items \"one\", \"three\"?"));
+        // Enter does not delete.
+        QCOMPARE(asked[0].buttons, MsgButtons::YesNoDefaultNo);
 
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(Run(ID_ITEM_DELETE));

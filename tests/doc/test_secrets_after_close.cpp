@@ -154,6 +154,15 @@ private slots:
             });
             QVERIFY(world.Frame()->OnCommand(ID_ITEM_MODIFY));
             QVERIFY(edited);
+            // Deleted, undone and deleted again: the history holds the texts
+            // until the close.
+            testing::QueueMessageBoxAnswer(ids::kIdYes);
+            QVERIFY(world.Frame()->OnCommand(ID_ITEM_DELETE));
+            // The question named the item; the seam's record of it is the test's own.
+            for (auto& shown : testing::TakeShownMessages()) Wipe(shown.text);
+            QVERIFY(world.Frame()->OnCommand(ID_EDIT_UNDO));
+            QVERIFY(world.Frame()->OnCommand(ID_EDIT_REDO));
+            QVERIFY(document->CanUndo());
             // Made again from the edited items, and left to go with the window.
             view->SetFilterText(QStringLiteral("no such text"));
             QCOMPARE(view->List()->RowCount(), 0);

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "doc/Locking.h"
 #include "doc/ProfileLocker.h"
 #include "pages/KestrelleAddP.h"
+#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "platform/UserStore.h"
@@ -106,6 +108,81 @@ private slots:
         QVERIFY(!document->IsLocked());
         QCOMPARE(view->List()->RowCount(), 2);
         QCOMPARE(SelectedRows(view), QList<int>({1}));
+    }
+
+    // The undo history holds item texts (a deleted item, an edited item's
+    // old texts); the lock drops it. A text the open editor could not give
+    // its item waits sealed, and comes back only after the unlock.
+    void nothingOfTheUndoHistoryOrTheEditorStaysInMemory() {
+        const std::vector<Marker> markers{MakeMarker("deleted password"), MakeMarker("replaced password"),
+                                          MakeMarker("kept note")};
+        std::vector<Needle> needles;
+        for (const Marker& m : markers)
+            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+
+        DocFixture world;
+        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        CKestrelleDoc* document = world.NewProfile(QStringLiteral("History"), QStringLiteral("pw"));
+        QVERIFY(document);
+        {
+            std::string deleted = Utf8Of(markers[0]);
+            std::string replaced = Utf8Of(markers[1]);
+            AddItems(document, {{"gone", "", deleted.c_str()}, {"edited", "", replaced.c_str()}, {"noted"}});
+            kestrelle::SecureClear(deleted);
+            kestrelle::SecureClear(replaced);
+        }
+        CKestrelleView* view = world.ActiveView();
+        view->List()->SetRowSelected(0, true);
+        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        QVERIFY(world.Frame()->OnCommand(ID_ITEM_DELETE));
+        QVERIFY(world.Frame()->OnCommand(ID_EDIT_UNDO));
+        QVERIFY(world.Frame()->OnCommand(ID_EDIT_REDO));  // held by the step again
+        view->List()->SetAllSelected(false);
+        view->List()->SetRowSelected(0, true);
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) {
+            static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editPassword->setText(QStringLiteral("new"));
+            sheet.PressOK();
+        });
+        QVERIFY(world.Frame()->OnCommand(ID_ITEM_MODIFY));
+        QVERIFY(document->CanUndo());
+
+        // Locked with the editor open on "noted" and a note whose line
+        // breaks make it too long for the item once stored.
+        view->List()->SetAllSelected(false);
+        view->List()->SetRowSelected(1, true);
+        kestrelle::CProfileLocker locker(&world.App()->Profiles());
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            QString note = QStringOf(markers[2]) + QString(QStringLiteral("\nn")).repeated(240);
+            static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editAdditionalInfo->setPlainText(note);
+            Wipe(note);
+            locker.LockAll();
+        });
+        QVERIFY(world.Frame()->OnCommand(ID_ITEM_MODIFY));
+        QTRY_VERIFY(document->IsLocked());
+        QVERIFY(view->HasEditorToResume());
+        profile_tests::Settle();
+
+        {
+            MemoryScan scan(needles);
+            const QStringList found = scan.Run();
+            QVERIFY(scan.Mappings() > 10);
+            QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
+        }
+
+        // Unlocked: the editor is back with the note.
+        bool noteBack = false;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            QString shown = static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editAdditionalInfo->toPlainText();
+            QString expected = QStringOf(markers[2]) + QString(QStringLiteral("\nn")).repeated(240);
+            noteBack = shown == expected;
+            Wipe(shown);
+            Wipe(expected);
+            sheet.PressCancel();
+        });
+        QVERIFY(document->Unlock(kestrelle::SecretText("pw")));
+        QTRY_COMPARE(testing::PendingSheetAnswers(), 0);
+        QVERIFY(noteBack);
+        QVERIFY(!document->CanUndo());
     }
 };
 

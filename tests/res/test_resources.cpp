@@ -171,7 +171,7 @@ const std::set<int> kNotBuiltYet{};  // every command has its handler now
 
 // Keys the program binds but never enables:
 // they do nothing by design (and so have no handler), and stay greyed.
-const std::set<int> kKeysNeverEnabled{ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE};
+const std::set<int> kKeysNeverEnabled{ID_NEXT_PANE, ID_PREV_PANE};
 
 QImage Render(const QString& path, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
