@@ -7,8 +7,10 @@
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,13 +63,14 @@ struct CliRun {
     _exit(127);
 }
 
-// The private runtime folder (where the tool keeps its locks) of a test
-// folder: beside it, so that what is left in either shows.
+// The private runtime folder of a test folder: beside it, so that anything
+// the tool left in either shows.
 fs::path RuntimeOf(const fs::path& home) { return home.string() + ".run"; }
 
 // Runs the tool with args, feeding input on standard input. The child gets
 // its own session, so it has no controlling terminal.
-// beforeExec runs in the child, e.g. to set a resource limit.
+// beforeExec runs in the child, e.g. to set a resource limit or change the
+// environment.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home,
               const std::function<void()>& beforeExec = {}) {
     int in[2], out[2], err[2];
@@ -75,7 +78,6 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
-        if (beforeExec) beforeExec();
         signal(SIGPIPE, SIG_DFL);
         dup2(in[0], 0);
         dup2(out[1], 1);
@@ -85,6 +87,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", RuntimeOf(home).c_str(), 1);
         setenv("LC_ALL", "C", 1);
+        if (beforeExec) beforeExec();
         ExecCli(args);
     }
     close(in[0]);
@@ -1214,7 +1217,111 @@ TEST_F(CliTest, ConcurrentAddsAllLand) {
         for (int i = 0; i < kAdds; ++i)
             EXPECT_TRUE(descriptions.count("w" + std::to_string(w) + "-" + std::to_string(i))) << w << "-" << i;
     EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
-    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty()) << "the last holder removes the lock file";
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty()) << "the lock makes no file anywhere";
+}
+
+// Writers that do not see the same environment (a cron job or systemd unit
+// without XDG_RUNTIME_DIR, a sudo to the same user with another one) still
+// take one lock: none of their adds is lost.
+TEST_F(CliTest, WritersFromEveryEnvironmentShareOneLock) {
+    MakeProfile();
+    const fs::path otherRuntime = RuntimeOf(dir).string() + "-other";
+    ASSERT_EQ(mkdir(otherRuntime.c_str(), 0700), 0);
+    const std::function<void()> environments[] = {
+        [] {},
+        [] { unsetenv("XDG_RUNTIME_DIR"); },
+        [&otherRuntime] { setenv("XDG_RUNTIME_DIR", otherRuntime.c_str(), 1); },
+    };
+    constexpr int kAdds = 15;
+    std::vector<pid_t> workers;
+    for (std::size_t w = 0; w < std::size(environments); ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < kAdds; ++i) {
+                const std::string description = "w" + std::to_string(w) + "-" + std::to_string(i);
+                CliRun r = RunCli({"add", profile, "--password-stdin", "--description", description}, "pw\n", dir,
+                                  environments[w]);
+                if (r.status != 0) {
+                    std::fprintf(stderr, "writer %zu, run %d: %s\n", w, i, r.err.c_str());
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        workers.push_back(pid);
+    }
+    for (pid_t pid : workers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run failed (see above)";
+    }
+    std::set<std::string> descriptions;
+    for (const StoredItem& item : Load(profile, "pw").items) descriptions.insert(item.texts[0]);
+    for (std::size_t w = 0; w < std::size(environments); ++w)
+        for (int i = 0; i < kAdds; ++i)
+            EXPECT_TRUE(descriptions.count("w" + std::to_string(w) + "-" + std::to_string(i))) << w << "-" << i;
+    EXPECT_EQ(descriptions.size(), std::size(environments) * kAdds);
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty());
+    EXPECT_TRUE(EntriesOf(otherRuntime).empty());
+    fs::remove_all(otherRuntime);
+}
+
+// Anyone can make names under /tmp: what stands at the name a lock folder
+// of this user would have there (a file, or another user's folder) keeps no
+// change or new profile from being saved, and is left as it was. Run with a
+// /tmp of its own (a new mount namespace), since other programs of this user
+// may use that name in the real one.
+TEST_F(CliTest, ANameMadeFirstInTmpChangesNothing) {
+    const uid_t uid = geteuid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        bool isolated = unshare(CLONE_NEWNS) == 0;
+        if (!isolated && unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            const std::string map = std::to_string(uid) + " " + std::to_string(uid) + " 1";
+            WriteFile("/proc/self/setgroups", "deny");
+            WriteFile("/proc/self/uid_map", map);
+            isolated = true;
+        }
+        if (!isolated || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+            _exit(77);
+        char pattern[] = "/tmp/kestrelle-cli-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) _exit(2);
+        const fs::path home = pattern;
+        const std::string path = (home / "Home.KSF").string();
+        const fs::path squatted = "/tmp/kestrelle-" + std::to_string(uid);
+        const bool asRoot = uid == 0;
+        if (asRoot) {
+            if (mkdir(squatted.c_str(), 0700) != 0 || chown(squatted.c_str(), 65534, 65534) != 0) _exit(2);
+        } else {
+            WriteFile(squatted, "someone else's");
+        }
+        const auto withoutRuntime = [] { unsetenv("XDG_RUNTIME_DIR"); };
+        int failures = 0;
+        const auto expect = [&failures](bool ok, const std::string& what) {
+            if (!ok) std::fprintf(stderr, "%s\n", what.c_str()), ++failures;
+        };
+        const CliRun create = RunCli({"create", path, "--password-stdin"}, "pw\n", home, withoutRuntime);
+        expect(create.status == 0, "create: " + create.err);
+        const CliRun add =
+            RunCli({"add", path, "--password-stdin", "--description", "kept"}, "pw\n", home, withoutRuntime);
+        expect(add.status == 0, "add: " + add.err);
+        const CliRun ls = RunCli({"ls", path, "--password-stdin"}, "pw\n", home, withoutRuntime);
+        expect(ls.out == "1\tkept\n", "ls: " + ls.out + ls.err);
+        struct stat st {};
+        expect(lstat(squatted.c_str(), &st) == 0 &&
+                   (asRoot ? S_ISDIR(st.st_mode) && st.st_uid == 65534 && fs::is_empty(squatted)
+                           : S_ISREG(st.st_mode) && ReadFile(squatted) == "someone else's"),
+               "the name made first was changed");
+        expect(EntriesOf(home) == std::set<std::string>{"Home.KSF"}, "something was left beside the profile");
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a /tmp of the test's own";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
 }
 
 // A lock held elsewhere (here by this process, through the lock the window
@@ -1226,7 +1333,8 @@ TEST_F(CliTest, BusyProfileNamesTheHolder) {
     ASSERT_EQ(setenv("XDG_RUNTIME_DIR", RuntimeOf(dir).c_str(), 1), 0);
     std::optional<kestrelle::ProfileLock> held;
     held.emplace(profile, kestrelle::LockMode::Exclusive, std::chrono::milliseconds(0));
-    EXPECT_EQ(EntriesOf(RuntimeOf(dir)).size(), 1u);
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty());
 
     CliRun add = Cli({"add", profile, "--password-stdin", "--description", "late"}, "pw\n");
     EXPECT_EQ(add.status, 3);
@@ -1356,7 +1464,7 @@ TEST_F(CliTest, OddProfilePathsAreRefused) {
 }
 
 // Names up to the limit, and a link to a profile: saved like any profile,
-// the link stays and the lock sits beside the real file.
+// the link stays and nothing is left beside the real file.
 TEST_F(CliTest, LongNamesAndLinksSave) {
     for (std::size_t length : {249u, 251u, 255u}) {
         const std::string path = (dir / (std::string(length - 4, 'k') + ".KSF")).string();
