@@ -34,6 +34,7 @@
 #include "../GTestTools.h"
 
 using kestrelle::test_tools::CommandOutput;
+#include "store/AtomicFile.h"
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
 #include "store/PasswordItem.h"
@@ -66,6 +67,8 @@ struct CliRun {
 // The private runtime folder of a test folder: beside it, so that anything
 // the tool left in either shows.
 fs::path RuntimeOf(const fs::path& home) { return home.string() + ".run"; }
+// The state folder (the clear-text journal's) of a test folder, beside it.
+fs::path StateOf(const fs::path& home) { return home.string() + ".state"; }
 
 // Runs the tool with args, feeding input on standard input. The child gets
 // its own session, so it has no controlling terminal.
@@ -86,6 +89,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", RuntimeOf(home).c_str(), 1);
+        setenv("XDG_STATE_HOME", StateOf(home).c_str(), 1);
         setenv("LC_ALL", "C", 1);
         if (beforeExec) beforeExec();
         ExecCli(args);
@@ -213,6 +217,7 @@ protected:
     void TearDown() override {
         fs::remove_all(dir);
         fs::remove_all(RuntimeOf(dir));
+        fs::remove_all(StateOf(dir));
     }
 
     CliRun Cli(const std::vector<std::string>& args, const std::string& input = "") { return RunCli(args, input, dir); }
@@ -1161,6 +1166,7 @@ pid_t StartCli(const std::vector<std::string>& args, const std::string& input, c
         dup2(err, 2);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", RuntimeOf(home).c_str(), 1);
+        setenv("XDG_STATE_HOME", StateOf(home).c_str(), 1);
         setenv("LC_ALL", "C", 1);
         ExecCli(args);
     }
@@ -1579,15 +1585,15 @@ TEST_F(CliTest, KilledExportLeavesNothingHalfWritten) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         std::set<std::string> entries = EntriesOf(dir);
         // A kill can land in the moment between naming the finished file and
-        // renaming it into place; the next write of that file removes it.
+        // renaming it into place; the next start of the tool removes it.
         const auto named = std::find_if(entries.begin(), entries.end(), [](const std::string& name) {
             return name.rfind(".out.txt.kestrelle-tmp-", 0) == 0;
         });
         if (named != entries.end()) {
-            ASSERT_EQ(Cli({"export", profile, out.string(), "--force", "--password-stdin"}, "pw\n").status, 0);
+            ASSERT_EQ(Cli({"--version"}).status, 0);
             entries = EntriesOf(dir);
-            ASSERT_EQ(entries, (std::set<std::string>{"Home.KSF", "out.txt"})) << "round " << round;
-            ASSERT_EQ(ReadFile(out), whole) << "round " << round;
+            entries.erase("out.txt");
+            ASSERT_EQ(entries, (std::set<std::string>{"Home.KSF"})) << "round " << round;
             continue;
         }
         if (!replacing && entries == std::set<std::string>{"Home.KSF"}) continue;
@@ -1599,6 +1605,34 @@ TEST_F(CliTest, KilledExportLeavesNothingHalfWritten) {
             ASSERT_TRUE(replacing && now == "old") << "round " << round << ": " << now.size() << " bytes";
         }
     }
+}
+
+// A clear-text write killed between naming its finished file and renaming
+// it (played by a child that ends there): the next start of the tool, any
+// command, removes the hidden file; the old export stays as it was.
+TEST_F(CliTest, TheNextStartRemovesWhatAKilledExportLeft) {
+    const fs::path out = dir / "out.txt";
+    WriteFile(out, "old export");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_STATE_HOME", StateOf(dir).c_str(), 1);
+        kestrelle::testing::BeforeRename([] { _exit(9); });
+        std::string error;
+        kestrelle::AtomicWriteFile(out.string(),
+                                   [](kestrelle::CByteStream& stream, std::string&) {
+                                       stream.Write("secret", 6);
+                                       return true;
+                                   },
+                                   error, {.ownerOnly = true});
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+    ASSERT_EQ(EntriesOf(dir).size(), 2u) << "the named temporary is there";
+    EXPECT_EQ(Cli({"--version"}).status, 0);
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"out.txt"}));
+    EXPECT_EQ(ReadFile(out), "old export");
 }
 
 // An interrupt that comes once the new file is in place: status 0 and a
