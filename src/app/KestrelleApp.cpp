@@ -25,6 +25,7 @@
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "store/CleartextJournal.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -202,6 +203,7 @@ void CKestrelleApp::OnAppAbout() {
 }
 
 bool CKestrelleApp::InitInstance(const QStringList& arguments) {
+    kestrelle::RemoveLeftCleartextTemporaries();
     InitResources();
     m_profiles.LoadRecentFiles(kRecentFileCount);
     m_settings.LoadFromRegistry();

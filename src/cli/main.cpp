@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/Help.h"
 #include "cli/ProfileFile.h"
+#include "store/CleartextJournal.h"
 #include "store/CoreDumps.h"
 
 using namespace kestrelle::cli;
@@ -36,6 +37,7 @@ int FinishCommand(int status) {
 
 int main(int argc, char** argv) {
     kestrelle::KeepSecretsOutOfCoreDumps();
+    kestrelle::RemoveLeftCleartextTemporaries();
     // A file-size limit then fails the write, which is reported, instead of
     // ending the tool in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,5 +1,7 @@
 #include "store/AtomicFile.h"
 
+#include "store/CleartextJournal.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <libgen.h>
@@ -23,6 +25,7 @@ namespace {
 
 std::atomic<std::int64_t> g_failWritesAfter{-1};
 std::atomic<bool> g_namedTemporaries{false};
+std::function<void()> g_beforeRename;
 
 constexpr const char* kTemporaryMark = ".kestrelle-tmp-";
 constexpr std::size_t kTemporaryMarkLength = 15;
@@ -118,11 +121,25 @@ private:
 // got one) is removed and its descriptor closed when it goes, unless it was
 // moved into place. Its exclusive lock tells a later cleanup that a live
 // writer still owns the name.
+//
+// The name of a clear-text file is noted in the clear-text journal (with
+// the folder's absolute path) before it is made and forgotten once it is
+// gone, so that a kill in between leaves nothing the next start misses.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(int folderFd) : m_folderFd(folderFd) {}
+    // A temporary that may get a name: 0 or the error number; kJournalFailed
+    // when its name could not be noted (JournalError() says why).
+    static constexpr int kJournalFailed = -1;
+
+    // journalFolder: the folder's absolute path for the notes of a
+    // clear-text file, else empty.
+    TemporaryFile(int folderFd, std::string journalFolder)
+        : m_folderFd(folderFd), m_journalFolder(std::move(journalFolder)) {}
     ~TemporaryFile() {
-        if (!m_name.empty() && !m_placed) ::unlinkat(m_folderFd, m_name.c_str(), 0);
+        if (!m_name.empty()) {
+            if (!m_placed) ::unlinkat(m_folderFd, m_name.c_str(), 0);
+            Forget(m_name);
+        }
         if (m_fd >= 0) ::close(m_fd);
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -142,10 +159,13 @@ public:
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = stem + RandomSuffix();
+            if (!Note(name)) return kJournalFailed;
             const int fd = ::openat(m_folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (fd < 0) {
-                if (errno == EEXIST) continue;
-                return errno;
+                const int error = errno;
+                Forget(name);
+                if (error == EEXIST) continue;
+                return error;
             }
             // Locked before anything is written; a cleanup that took the name
             // away in the moment before leaves it without links: try again.
@@ -153,6 +173,7 @@ public:
             struct stat st {};
             if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
                 ::close(fd);
+                Forget(name);
                 continue;
             }
             m_fd = fd;
@@ -181,17 +202,31 @@ public:
     int LinkTemporary(const std::string& stem) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = stem + RandomSuffix();
+            if (!Note(name)) return kJournalFailed;
             const int result = Link(name);
-            if (result == EEXIST) continue;
-            if (result == 0) m_name = name;
-            return result;
+            if (result == 0) {
+                m_name = name;
+                return 0;
+            }
+            Forget(name);
+            if (result != EEXIST) return result;
         }
         return EEXIST;
     }
     void MarkPlaced() { m_placed = true; }
+    const std::string& JournalError() const { return m_journalError; }
 
 private:
+    bool Note(const std::string& name) {
+        return m_journalFolder.empty() || NoteCleartextTemporary(m_journalFolder + "/" + name, m_journalError);
+    }
+    void Forget(const std::string& name) {
+        if (!m_journalFolder.empty()) ForgetCleartextTemporary(m_journalFolder + "/" + name);
+    }
+
     int m_folderFd;
+    std::string m_journalFolder;
+    std::string m_journalError;
     int m_fd = -1;
     std::string m_name;
     bool m_placed = false;
@@ -249,6 +284,11 @@ int RenameNoReplace(int folderFd, const std::string& from, const std::string& ba
 
 }  // namespace
 
+bool IsTemporaryName(const std::string& name) {
+    if (name.size() < 2 + kTemporaryMarkLength + kRandomLength) return false;
+    return IsTemporaryNameFor(name, name.substr(1, name.size() - 1 - kTemporaryMarkLength - kRandomLength));
+}
+
 bool IsTemporaryNameFor(const std::string& name, const std::string& base) {
     if (name.size() < 1 + kTemporaryMarkLength + kRandomLength || name[0] != '.') return false;
     const std::size_t mark = name.size() - kRandomLength - kTemporaryMarkLength;
@@ -282,6 +322,7 @@ void FailAtomicWritesAfter(std::optional<std::uint64_t> bytes) {
     g_failWritesAfter = bytes ? static_cast<std::int64_t>(*bytes) : -1;
 }
 void UseNamedTemporaries(bool named) { g_namedTemporaries = named; }
+void BeforeRename(std::function<void()> hook) { g_beforeRename = std::move(hook); }
 }  // namespace testing
 
 bool AtomicReplaceFile(const std::string& path, const std::function<bool(CByteStream& out, std::string& error)>& writer,
@@ -340,9 +381,19 @@ bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStre
     const std::string stem = TemporaryStem(folderFd.Get(), base);
     const HeldSignals heldSignals;  // released only after the temporary file is gone or in place
     RemoveStaleTemporaries(folderFd.Get(), base);
-    TemporaryFile temp(folderFd.Get());
+    std::string journalFolder;
+    if (options.ownerOnly) {
+        char absolute[PATH_MAX];
+        if (::realpath(folder.c_str(), absolute) == nullptr) {
+            error = SystemError("Cannot find the folder " + folder, errno);
+            return false;
+        }
+        journalFolder = absolute;
+    }
+    TemporaryFile temp(folderFd.Get(), journalFolder);
     if (const int created = temp.Create(stem); created != 0) {
-        error = SystemError("Cannot create a file in " + folder, created);
+        error = created == TemporaryFile::kJournalFailed ? temp.JournalError()
+                                                         : SystemError("Cannot create a file in " + folder, created);
         return false;
     }
 
@@ -387,6 +438,7 @@ bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStre
 
     if (options.createOnly) {
         // No replacement: the name is taken in one step, or not at all.
+        if (!temp.Anonymous() && g_beforeRename) g_beforeRename();
         const int placed = temp.Anonymous() ? temp.Link(base) : RenameNoReplace(folderFd.Get(), temp.Name(), base);
         if (placed == EEXIST) {
             if (options.alreadyExists) *options.alreadyExists = true;
@@ -403,10 +455,13 @@ bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStre
         // a temporary the next save removes).
         if (temp.Anonymous()) {
             if (const int linked = temp.LinkTemporary(stem); linked != 0) {
-                error = SystemError("Cannot create a file in " + folder, linked);
+                error = linked == TemporaryFile::kJournalFailed
+                            ? temp.JournalError()
+                            : SystemError("Cannot create a file in " + folder, linked);
                 return false;
             }
         }
+        if (g_beforeRename) g_beforeRename();
         if (::renameat(folderFd.Get(), temp.Name().c_str(), folderFd.Get(), base.c_str()) != 0) {
             error = SystemError("Cannot replace the file", errno);
             return false;

@@ -12,9 +12,12 @@ namespace kestrelle {
 
 // How AtomicWriteFile treats the file at the path.
 struct AtomicWriteOptions {
-    // The new file is readable by its owner only, even when it replaces one
-    // that others could read (clear text). Otherwise a replaced file keeps
-    // its mode and a new one is owner-only.
+    // Clear text: the new file is readable by its owner only, even when it
+    // replaces one that others could read, and any name its temporary gets
+    // is noted in the clear-text journal (CleartextJournal.h) while it may
+    // exist, so that the next start of either program removes what a kill
+    // left. Otherwise a replaced file keeps its mode and a new one is
+    // owner-only.
     bool ownerOnly = false;
     // Only a new file is made: anything at the path (even a dangling link)
     // is left alone and the write fails with alreadyExists set. Nothing ever
@@ -65,6 +68,8 @@ std::string ReplaceRefusal(const std::string& path);
 // Whether name is one of the temporary names AtomicWriteFile gives a
 // file while it is written next to the file named base.
 bool IsTemporaryNameFor(const std::string& name, const std::string& base);
+// Whether name is a temporary name AtomicWriteFile gives, for any file.
+bool IsTemporaryName(const std::string& name);
 
 namespace testing {
 // Makes every later atomic write in this process (both programs' saves and
@@ -74,6 +79,10 @@ void FailAtomicWritesAfter(std::optional<std::uint64_t> bytes);
 // Makes later writes use named temporary files, as on a file system
 // without anonymous ones.
 void UseNamedTemporaries(bool named);
+// Runs hook in every later write the moment before a named, finished file
+// is renamed into place (a test's child ends there to play a kill); an
+// empty function ends it.
+void BeforeRename(std::function<void()> hook);
 }  // namespace testing
 
 }  // namespace kestrelle

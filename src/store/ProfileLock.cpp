@@ -1,10 +1,10 @@
 #include "store/ProfileLock.h"
 
 #include <fcntl.h>
-#include <libgen.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,198 +13,126 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
-#include <vector>
 
-#include "store/ByteStream.h"
+#include "store/FileSafety.h"
 
 namespace kestrelle {
 
 namespace {
 
-// What the lock of a path is named after.
-struct LockKey {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    std::string name;  // set for a file that does not exist yet
-    bool operator==(const LockKey&) const = default;
-};
+// Each save renames a new file over the path; a waiter that keeps finding
+// another file than the one it locked follows it this many times at least
+// (and for as long as it may wait) before it gives up.
+constexpr int kMostChanges = 100;
 
-// FNV-1a: only has to tell names in one folder apart; a clash only makes
-// two new files wait for each other.
-std::uint64_t NameDigest(const std::string& name) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : name) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// 0 or the error number.
-int KeyOf(const std::string& path, LockKey& key) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        key = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), {}};
-        return 0;
-    }
-    if (errno != ENOENT) return errno;
-    std::vector<char> copy(path.begin(), path.end());
-    copy.push_back('\0');
-    const std::string base = ::basename(copy.data());
-    copy.assign(path.begin(), path.end());
-    copy.push_back('\0');
-    const std::string folder = ::dirname(copy.data());
-    if (::stat(folder.c_str(), &st) != 0) return errno;
-    key = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), base};
-    return 0;
-}
-
-std::string LockFileName(const LockKey& key) {
-    char text[96];
-    if (key.name.empty())
-        std::snprintf(text, sizeof text, "kestrelle-profile-%llx-%llx.lock", key.device, key.inode);
-    else
-        std::snprintf(text, sizeof text, "kestrelle-profile-%llx-%llx-%016llx.lock", key.device, key.inode,
-                      static_cast<unsigned long long>(NameDigest(key.name)));
-    return text;
-}
-
-// A folder only this user can enter.
-bool IsPrivateFolder(const std::string& folder) {
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-// The process that wrote its id into the lock file, if it still runs:
-// "process 1234, kestrelle-cli".
-std::string Holder(int fd) {
-    char text[32] = {};
-    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
-    if (got <= 0) return {};
-    char* end = nullptr;
-    const long pid = std::strtol(text, &end, 10);
-    if (end == text || pid <= 0 || pid > INT_MAX) return {};
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return {};
-    std::string holder = "process " + std::to_string(pid);
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string program;
-    if (std::getline(comm, program) && !program.empty()) holder += ", " + program;
-    return holder;
-}
-
-bool SameFile(int fd, const std::string& path) {
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
-}
+enum class Named { File, Nothing, Other };
 
 ProfileLockError Failure(const std::string& text) { return ProfileLockError(text, false, {}); }
 
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// What path names now (following links); throws when it cannot be told.
+Named WhatIsAt(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? Named::File : Named::Other;
+    if (errno == ENOENT) return Named::Nothing;
+    throw Failure(std::string("cannot examine it: ") + std::strerror(errno));
+}
+
+// Whether path still names what fd has open: the same file, or (for a
+// folder held for a file not made yet) still nothing in that same folder.
+bool StillNamed(const std::string& path, int fd, Named what) {
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0) return false;
+    if (what == Named::File) return ::stat(path.c_str(), &named) == 0 && SameInode(held, named);
+    if (::stat(path.c_str(), &named) == 0 || errno != ENOENT) return false;
+    return ::stat(FolderOf(path).c_str(), &named) == 0 && SameInode(held, named);
+}
+
+// The process that holds an flock on the file fd has open, if it still
+// runs: "process 1234, kestrelle-cli". The kernel lists every lock with
+// its owner's id and the file's device and inode.
+std::string Holder(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {};
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, owner, where;
+        fields >> number >> kind;
+        if (kind != "FLOCK") continue;  // "->" starts a waiter's line
+        fields >> advisory >> access >> owner >> where;
+        if (where != file) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(owner.c_str(), &end, 10);
+        if (*end != '\0' || pid <= 0 || pid > INT_MAX) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) continue;
+        std::string holder = "process " + std::to_string(pid);
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string program;
+        if (std::getline(comm, program) && !program.empty()) holder += ", " + program;
+        return holder;
+    }
+    return {};
+}
+
 }  // namespace
 
-std::string LockFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && IsPrivateFolder(runtime))
-        return runtime;
-    // No usable runtime folder: one of our own under /tmp, made private and
-    // checked, since anyone can make names there.
-    const std::string folder = "/tmp/kestrelle-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw Failure("cannot make the lock folder " + folder + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        throw Failure("cannot use the lock folder " + folder + ": " + std::strerror(errno));
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        throw Failure("the lock folder " + folder + " is not a folder of this user's own");
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        throw Failure("cannot make the lock folder " + folder + " private: " + std::strerror(errno));
-    return folder;
-}
-
-std::string LockFileFor(const std::string& path) {
-    LockKey key;
-    if (const int error = KeyOf(path, key); error != 0)
-        throw Failure(std::string("cannot examine it: ") + std::strerror(error));
-    return LockFolder() + "/" + LockFileName(key);
-}
-
-ProfileLock::ProfileLock(const std::string& path, LockMode mode, std::chrono::milliseconds wait) : m_mode(mode) {
-    std::string folder;
-    try {
-        folder = LockFolder();
-    } catch (const ProfileLockError&) {
-        if (mode == LockMode::Shared) return;  // nobody can write without a lock either
-        throw;
-    }
+ProfileLock::ProfileLock(const std::string& path, LockMode mode, std::chrono::milliseconds wait) {
     const int operation = (mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        LockKey key;
-        if (const int error = KeyOf(path, key); error != 0)
-            throw Failure(std::string("cannot examine it: ") + std::strerror(error));
-        const std::string lockFile = folder + "/" + LockFileName(key);
-        const int fd =
-            ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-        if (fd < 0) throw Failure("cannot make the lock file " + lockFile + ": " + std::strerror(errno));
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            throw Failure("the lock file " + lockFile + " is " + FileKindName(st.st_mode) + ", not a regular file");
+    for (int changes = 0;; ++changes) {
+        if (changes > kMostChanges && std::chrono::steady_clock::now() >= deadline)
+            throw ProfileLockError("keeps changing while it is locked; try again", true, {});
+        const Named what = WhatIsAt(path);
+        // Nothing is read from or written to anything but a regular file, and
+        // opening a device or pipe may do things of its own. A reader of a
+        // file not made yet finds nothing either way.
+        if (what == Named::Other || (what == Named::Nothing && mode == LockMode::Shared)) return;
+        const int fd = what == Named::File ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)
+                                           : ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            // The file was renamed or removed in between: look again.
+            if (what == Named::File && (error == ENOENT || error == ENOTDIR)) continue;
+            if (mode == LockMode::Shared) return;  // the load says why it cannot read the file
+            throw Failure(std::string(what == Named::File ? "cannot open it: " : "cannot open its folder: ") +
+                          std::strerror(error));
         }
         while (::flock(fd, operation) != 0) {
-            if (errno == EINTR) continue;
             const int error = errno;
+            if (error == EINTR) continue;
             if (error == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
             const std::string holder = error == EWOULDBLOCK ? Holder(fd) : std::string();
             ::close(fd);
-            if (error != EWOULDBLOCK) throw Failure("cannot lock " + lockFile + ": " + std::strerror(error));
-            throw ProfileLockError("is in use by another program (" + (holder.empty() ? "lock " + lockFile : holder) +
-                                       "); try again when it is done",
+            if (error != EWOULDBLOCK) throw Failure(std::string("cannot lock it: ") + std::strerror(error));
+            throw ProfileLockError("is in use by another program" +
+                                       (holder.empty() ? std::string() : " (" + holder + ")") +
+                                       "; try again when it is done",
                                    true, holder);
         }
-        m_fd = fd;
-        m_lockFile = lockFile;
-        // The last holder removed this lock file while we waited for it: the
-        // lock now lives in a new file of that name.
-        if (!SameFile(fd, lockFile)) {
-            ::close(fd);
-            m_fd = -1;
-            continue;
+        // The last holder put a new file in place (or made the file) while we
+        // waited: the lock that counts is the one on what the path names now.
+        if (StillNamed(path, fd, what)) {
+            m_fd = fd;
+            return;
         }
-        // The path was given another file (a rename) while we waited: the
-        // lock that counts is that file's.
-        LockKey now;
-        if (KeyOf(path, now) != 0 || !(now == key)) {
-            Release();
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw ProfileLockError("keeps changing while it is locked; try again", true, {});
-            continue;
-        }
-        break;
-    }
-    // A writer leaves its process id for the messages of those who wait.
-    if (mode == LockMode::Exclusive) {
-        const std::string id = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(m_fd, 0) == 0) (void)!::pwrite(m_fd, id.data(), id.size(), 0);
+        ::close(fd);
     }
 }
 
-// The lock file is removed only by a holder that has it alone, and only
-// while it still holds it: whoever waited for the removed file sees that it
-// is gone and starts again with a new one, so two never hold it at once.
-void ProfileLock::Release() {
-    if (m_fd < 0) return;
-    const bool alone = m_mode == LockMode::Exclusive || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    if (alone && SameFile(m_fd, m_lockFile)) ::unlink(m_lockFile.c_str());
-    ::close(m_fd);
-    m_fd = -1;
+ProfileLock::~ProfileLock() {
+    if (m_fd >= 0) ::close(m_fd);
 }
-
-ProfileLock::~ProfileLock() { Release(); }
 
 }  // namespace kestrelle

@@ -4,12 +4,11 @@
 // Writers hold it exclusively from the moment they look at the profile until
 // its new version is in place; readers share it.
 //
-// The profile itself is replaced by rename, so it cannot carry the lock, and
-// nothing may be left beside the user's files: the lock is a file in the
-// user's private runtime folder ($XDG_RUNTIME_DIR, else a folder of the
-// user's own under /tmp), named after the device and inode of the profile
-// (for a file not made yet: of its folder, and its name). The lock file goes
-// when the last holder lets go.
+// The lock is an flock on the profile file itself (for a file not made yet:
+// on its folder), so every writer takes the same lock whatever its
+// environment (a cron job, sudo, an ssh session) and nothing is made for it
+// anywhere. A save puts a new file in place by rename: whoever waited on the
+// old file sees that the path now names another one and locks that instead.
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -32,30 +31,20 @@ private:
     std::string m_holder;
 };
 
-// The folder the lock files go to, made (owner-only) when missing; throws
-// ProfileLockError when no private folder can be had.
-std::string LockFolder();
-
-// The lock file that stands for the file at path now (a symbolic link is
-// followed, so every way to one file shares one lock).
-std::string LockFileFor(const std::string& path);
-
 class ProfileLock {
 public:
     // Takes the lock, waiting up to wait; throws ProfileLockError (its text
-    // without the path). A reader that finds no place for a lock file goes on
-    // without one.
+    // without the path). A symbolic link is followed, so every way to one
+    // file shares one lock. A path that names neither a regular file nor
+    // nothing (a folder, a pipe, a device) is not opened and gets no lock:
+    // no reader or writer of profiles uses such a path.
     ProfileLock(const std::string& path, LockMode mode, std::chrono::milliseconds wait);
     ~ProfileLock();
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
 
 private:
-    void Release();
-
     int m_fd = -1;
-    std::string m_lockFile;
-    LockMode m_mode;
 };
 
 }  // namespace kestrelle

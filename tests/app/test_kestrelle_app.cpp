@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "AppTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
@@ -21,6 +24,7 @@
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "store/AtomicFile.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -50,12 +54,46 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         qputenv("HOME", m_dir.path().toUtf8());
+        qputenv("XDG_STATE_HOME", m_dir.filePath("state").toUtf8());
         QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
         testing::EnableTestMode(true);
     }
     void cleanup() {
         testing::EnableTestMode(true);  // clears what a test left queued
         Settle();
+    }
+
+    // An export killed between naming its finished file and renaming it
+    // (played by a child that ends there) leaves a hidden clear-text file;
+    // the next start of the program removes it and keeps the old export.
+    void startRemovesWhatAKilledExportLeft() {
+        QTemporaryDir folder;
+        const std::string out = QFile::encodeName(folder.filePath("export.txt")).toStdString();
+        {
+            QFile old(folder.filePath("export.txt"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old export");
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            kestrelle::testing::BeforeRename([] { ::_exit(9); });
+            std::string error;
+            kestrelle::AtomicWriteFile(out,
+                                       [](kestrelle::CByteStream& stream, std::string&) {
+                                           stream.Write("secret", 6);
+                                           return true;
+                                       },
+                                       error, {.ownerOnly = true});
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        const QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
+        QCOMPARE(QDir(folder.path()).entryList(all).size(), 2);
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        QCOMPARE(QDir(folder.path()).entryList(all), QStringList{"export.txt"});
     }
 
     void startsWithTheFrameAndItsPanes() {

@@ -7,8 +7,10 @@
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +34,7 @@
 #include "../GTestTools.h"
 
 using kestrelle::test_tools::CommandOutput;
+#include "store/AtomicFile.h"
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
 #include "store/PasswordItem.h"
@@ -61,13 +64,16 @@ struct CliRun {
     _exit(127);
 }
 
-// The private runtime folder (where the tool keeps its locks) of a test
-// folder: beside it, so that what is left in either shows.
+// The private runtime folder of a test folder: beside it, so that anything
+// the tool left in either shows.
 fs::path RuntimeOf(const fs::path& home) { return home.string() + ".run"; }
+// The state folder (the clear-text journal's) of a test folder, beside it.
+fs::path StateOf(const fs::path& home) { return home.string() + ".state"; }
 
 // Runs the tool with args, feeding input on standard input. The child gets
 // its own session, so it has no controlling terminal.
-// beforeExec runs in the child, e.g. to set a resource limit.
+// beforeExec runs in the child, e.g. to set a resource limit or change the
+// environment.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input, const fs::path& home,
               const std::function<void()>& beforeExec = {}) {
     int in[2], out[2], err[2];
@@ -75,7 +81,6 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
-        if (beforeExec) beforeExec();
         signal(SIGPIPE, SIG_DFL);
         dup2(in[0], 0);
         dup2(out[1], 1);
@@ -84,7 +89,9 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input, co
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", RuntimeOf(home).c_str(), 1);
+        setenv("XDG_STATE_HOME", StateOf(home).c_str(), 1);
         setenv("LC_ALL", "C", 1);
+        if (beforeExec) beforeExec();
         ExecCli(args);
     }
     close(in[0]);
@@ -210,6 +217,7 @@ protected:
     void TearDown() override {
         fs::remove_all(dir);
         fs::remove_all(RuntimeOf(dir));
+        fs::remove_all(StateOf(dir));
     }
 
     CliRun Cli(const std::vector<std::string>& args, const std::string& input = "") { return RunCli(args, input, dir); }
@@ -1158,6 +1166,7 @@ pid_t StartCli(const std::vector<std::string>& args, const std::string& input, c
         dup2(err, 2);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", RuntimeOf(home).c_str(), 1);
+        setenv("XDG_STATE_HOME", StateOf(home).c_str(), 1);
         setenv("LC_ALL", "C", 1);
         ExecCli(args);
     }
@@ -1214,7 +1223,111 @@ TEST_F(CliTest, ConcurrentAddsAllLand) {
         for (int i = 0; i < kAdds; ++i)
             EXPECT_TRUE(descriptions.count("w" + std::to_string(w) + "-" + std::to_string(i))) << w << "-" << i;
     EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
-    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty()) << "the last holder removes the lock file";
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty()) << "the lock makes no file anywhere";
+}
+
+// Writers that do not see the same environment (a cron job or systemd unit
+// without XDG_RUNTIME_DIR, a sudo to the same user with another one) still
+// take one lock: none of their adds is lost.
+TEST_F(CliTest, WritersFromEveryEnvironmentShareOneLock) {
+    MakeProfile();
+    const fs::path otherRuntime = RuntimeOf(dir).string() + "-other";
+    ASSERT_EQ(mkdir(otherRuntime.c_str(), 0700), 0);
+    const std::function<void()> environments[] = {
+        [] {},
+        [] { unsetenv("XDG_RUNTIME_DIR"); },
+        [&otherRuntime] { setenv("XDG_RUNTIME_DIR", otherRuntime.c_str(), 1); },
+    };
+    constexpr int kAdds = 15;
+    std::vector<pid_t> workers;
+    for (std::size_t w = 0; w < std::size(environments); ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < kAdds; ++i) {
+                const std::string description = "w" + std::to_string(w) + "-" + std::to_string(i);
+                CliRun r = RunCli({"add", profile, "--password-stdin", "--description", description}, "pw\n", dir,
+                                  environments[w]);
+                if (r.status != 0) {
+                    std::fprintf(stderr, "writer %zu, run %d: %s\n", w, i, r.err.c_str());
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        workers.push_back(pid);
+    }
+    for (pid_t pid : workers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run failed (see above)";
+    }
+    std::set<std::string> descriptions;
+    for (const StoredItem& item : Load(profile, "pw").items) descriptions.insert(item.texts[0]);
+    for (std::size_t w = 0; w < std::size(environments); ++w)
+        for (int i = 0; i < kAdds; ++i)
+            EXPECT_TRUE(descriptions.count("w" + std::to_string(w) + "-" + std::to_string(i))) << w << "-" << i;
+    EXPECT_EQ(descriptions.size(), std::size(environments) * kAdds);
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty());
+    EXPECT_TRUE(EntriesOf(otherRuntime).empty());
+    fs::remove_all(otherRuntime);
+}
+
+// Anyone can make names under /tmp: what stands at the name a lock folder
+// of this user would have there (a file, or another user's folder) keeps no
+// change or new profile from being saved, and is left as it was. Run with a
+// /tmp of its own (a new mount namespace), since other programs of this user
+// may use that name in the real one.
+TEST_F(CliTest, ANameMadeFirstInTmpChangesNothing) {
+    const uid_t uid = geteuid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        bool isolated = unshare(CLONE_NEWNS) == 0;
+        if (!isolated && unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            const std::string map = std::to_string(uid) + " " + std::to_string(uid) + " 1";
+            WriteFile("/proc/self/setgroups", "deny");
+            WriteFile("/proc/self/uid_map", map);
+            isolated = true;
+        }
+        if (!isolated || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+            _exit(77);
+        char pattern[] = "/tmp/kestrelle-cli-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) _exit(2);
+        const fs::path home = pattern;
+        const std::string path = (home / "Home.KSF").string();
+        const fs::path squatted = "/tmp/kestrelle-" + std::to_string(uid);
+        const bool asRoot = uid == 0;
+        if (asRoot) {
+            if (mkdir(squatted.c_str(), 0700) != 0 || chown(squatted.c_str(), 65534, 65534) != 0) _exit(2);
+        } else {
+            WriteFile(squatted, "someone else's");
+        }
+        const auto withoutRuntime = [] { unsetenv("XDG_RUNTIME_DIR"); };
+        int failures = 0;
+        const auto expect = [&failures](bool ok, const std::string& what) {
+            if (!ok) std::fprintf(stderr, "%s\n", what.c_str()), ++failures;
+        };
+        const CliRun create = RunCli({"create", path, "--password-stdin"}, "pw\n", home, withoutRuntime);
+        expect(create.status == 0, "create: " + create.err);
+        const CliRun add =
+            RunCli({"add", path, "--password-stdin", "--description", "kept"}, "pw\n", home, withoutRuntime);
+        expect(add.status == 0, "add: " + add.err);
+        const CliRun ls = RunCli({"ls", path, "--password-stdin"}, "pw\n", home, withoutRuntime);
+        expect(ls.out == "1\tkept\n", "ls: " + ls.out + ls.err);
+        struct stat st {};
+        expect(lstat(squatted.c_str(), &st) == 0 &&
+                   (asRoot ? S_ISDIR(st.st_mode) && st.st_uid == 65534 && fs::is_empty(squatted)
+                           : S_ISREG(st.st_mode) && ReadFile(squatted) == "someone else's"),
+               "the name made first was changed");
+        expect(EntriesOf(home) == std::set<std::string>{"Home.KSF"}, "something was left beside the profile");
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a /tmp of the test's own";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
 }
 
 // A lock held elsewhere (here by this process, through the lock the window
@@ -1226,7 +1339,8 @@ TEST_F(CliTest, BusyProfileNamesTheHolder) {
     ASSERT_EQ(setenv("XDG_RUNTIME_DIR", RuntimeOf(dir).c_str(), 1), 0);
     std::optional<kestrelle::ProfileLock> held;
     held.emplace(profile, kestrelle::LockMode::Exclusive, std::chrono::milliseconds(0));
-    EXPECT_EQ(EntriesOf(RuntimeOf(dir)).size(), 1u);
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"Home.KSF"}));
+    EXPECT_TRUE(EntriesOf(RuntimeOf(dir)).empty());
 
     CliRun add = Cli({"add", profile, "--password-stdin", "--description", "late"}, "pw\n");
     EXPECT_EQ(add.status, 3);
@@ -1356,7 +1470,7 @@ TEST_F(CliTest, OddProfilePathsAreRefused) {
 }
 
 // Names up to the limit, and a link to a profile: saved like any profile,
-// the link stays and the lock sits beside the real file.
+// the link stays and nothing is left beside the real file.
 TEST_F(CliTest, LongNamesAndLinksSave) {
     for (std::size_t length : {249u, 251u, 255u}) {
         const std::string path = (dir / (std::string(length - 4, 'k') + ".KSF")).string();
@@ -1471,15 +1585,15 @@ TEST_F(CliTest, KilledExportLeavesNothingHalfWritten) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         std::set<std::string> entries = EntriesOf(dir);
         // A kill can land in the moment between naming the finished file and
-        // renaming it into place; the next write of that file removes it.
+        // renaming it into place; the next start of the tool removes it.
         const auto named = std::find_if(entries.begin(), entries.end(), [](const std::string& name) {
             return name.rfind(".out.txt.kestrelle-tmp-", 0) == 0;
         });
         if (named != entries.end()) {
-            ASSERT_EQ(Cli({"export", profile, out.string(), "--force", "--password-stdin"}, "pw\n").status, 0);
+            ASSERT_EQ(Cli({"--version"}).status, 0);
             entries = EntriesOf(dir);
-            ASSERT_EQ(entries, (std::set<std::string>{"Home.KSF", "out.txt"})) << "round " << round;
-            ASSERT_EQ(ReadFile(out), whole) << "round " << round;
+            entries.erase("out.txt");
+            ASSERT_EQ(entries, (std::set<std::string>{"Home.KSF"})) << "round " << round;
             continue;
         }
         if (!replacing && entries == std::set<std::string>{"Home.KSF"}) continue;
@@ -1491,6 +1605,34 @@ TEST_F(CliTest, KilledExportLeavesNothingHalfWritten) {
             ASSERT_TRUE(replacing && now == "old") << "round " << round << ": " << now.size() << " bytes";
         }
     }
+}
+
+// A clear-text write killed between naming its finished file and renaming
+// it (played by a child that ends there): the next start of the tool, any
+// command, removes the hidden file; the old export stays as it was.
+TEST_F(CliTest, TheNextStartRemovesWhatAKilledExportLeft) {
+    const fs::path out = dir / "out.txt";
+    WriteFile(out, "old export");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_STATE_HOME", StateOf(dir).c_str(), 1);
+        kestrelle::testing::BeforeRename([] { _exit(9); });
+        std::string error;
+        kestrelle::AtomicWriteFile(out.string(),
+                                   [](kestrelle::CByteStream& stream, std::string&) {
+                                       stream.Write("secret", 6);
+                                       return true;
+                                   },
+                                   error, {.ownerOnly = true});
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+    ASSERT_EQ(EntriesOf(dir).size(), 2u) << "the named temporary is there";
+    EXPECT_EQ(Cli({"--version"}).status, 0);
+    EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"out.txt"}));
+    EXPECT_EQ(ReadFile(out), "old export");
 }
 
 // An interrupt that comes once the new file is in place: status 0 and a
