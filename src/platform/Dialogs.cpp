@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/FrameworkIds.h"
 #include "platform/SeamsInternal.h"
@@ -108,6 +109,8 @@ int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidge
     if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {})) return *answer;
 
     QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
+    // Messages name files, profiles and items: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -148,6 +151,7 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
         return *answer;
 
     QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(yesText, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(noText, QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
@@ -159,6 +163,31 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
     if (box.clickedButton() == yes) return ids::kIdYes;
     if (box.clickedButton() == no) return ids::kIdNo;
     return ids::kIdCancel;
+}
+
+int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices, int defaultChoice, QWidget* parent) {
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        seams.shownMessages.push_back({text, icon, MsgButtons::YesNoCancel, choices, defaultChoice});
+        const int answer = NextAnswer(seams.messageAnswers, kChoiceCancel);
+        return answer >= 0 && answer < choices.size() ? answer : kChoiceCancel;
+    }
+
+    QMessageBox box(QtIcon(icon), AppTitle(), text, QMessageBox::NoButton, DefaultParent(parent));
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QPushButton*> buttons;
+    for (int i = 0; i < choices.size(); ++i)
+        buttons.push_back(box.addButton(choices[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(defaultChoice >= 0 && defaultChoice < choices.size()
+                             ? buttons[static_cast<std::size_t>(defaultChoice)]
+                             : cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    GiveFocusBack(box.parentWidget());
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return kChoiceCancel;
 }
 
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent) {

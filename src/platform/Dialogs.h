@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -32,6 +33,13 @@ int ShowMessageBox(const QString& text, MsgIcon icon = MsgIcon::Warning, MsgButt
 // ("&Overwrite", "Save &As..."); Cancel keeps its own text. Returns kIdYes
 // for the first, kIdNo for the second, kIdCancel otherwise.
 int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText,
+                   QWidget* parent = nullptr);
+
+// A question whose buttons each say what they do, then Cancel. Returns the
+// index of the choice pressed, or kChoiceCancel (Cancel, Escape, closing).
+// defaultChoice is the button Enter presses (kChoiceCancel: Cancel).
+inline constexpr int kChoiceCancel = -1;
+int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices, int defaultChoice,
                    QWidget* parent = nullptr);
 
 // File dialogs; an empty result means cancelled. filter: Qt filter text

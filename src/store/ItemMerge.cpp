@@ -68,6 +68,19 @@ int ConflictCount(const std::vector<MergeAddition>& additions) {
         std::count_if(additions.begin(), additions.end(), [](const MergeAddition& a) { return a.conflict; }));
 }
 
+std::vector<const CPasswordItem*> FindSameItems(const CPasswordProfile& profile,
+                                                const std::vector<const CPasswordItem*>& items) {
+    ItemSet<kAllTexts> present(CountOf(profile));
+    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) present.insert(item);
+    std::vector<const CPasswordItem*> found;
+    found.reserve(items.size());
+    for (const CPasswordItem* item : items) {
+        const auto at = present.find(item);
+        found.push_back(at == present.end() ? nullptr : *at);
+    }
+    return found;
+}
+
 std::unique_ptr<CPasswordItem> CopyItem(const CPasswordItem& item) {
     auto copy = std::make_unique<CPasswordItem>();
     for (int t = 0; t < CPasswordItem::kTextCount; ++t) {

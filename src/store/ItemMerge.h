@@ -27,6 +27,12 @@ std::vector<MergeAddition> PlanMerge(const CPasswordProfile& mine, const CPasswo
 // How many of the additions are conflicts.
 int ConflictCount(const std::vector<MergeAddition>& additions);
 
+// For each of items, an item of profile with the same five texts (nullptr
+// when it has none): where an item is found again after its profile was
+// read anew.
+std::vector<const CPasswordItem*> FindSameItems(const CPasswordProfile& profile,
+                                                const std::vector<const CPasswordItem*>& items);
+
 // A new item with item's five texts and generator settings, in no chain yet.
 std::unique_ptr<CPasswordItem> CopyItem(const CPasswordItem& item);
 

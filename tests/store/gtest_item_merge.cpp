@@ -137,6 +137,24 @@ TEST(ItemMerge, AgreesWithAPlainReferenceOnRandomProfiles) {
     EXPECT_EQ(kestrelle::ConflictCount(some), 2);
 }
 
+// Found again by all five texts, the first of equal ones, in the order asked.
+TEST(ItemMerge, FindSameItemsLooksUpByAllFiveTexts) {
+    CPasswordProfile before;
+    CPasswordProfile after;
+    const Texts moved{"Moved", "", "", "", ""};
+    const Texts changed{"Bank", "alice", "changed", "https://bank.example", "PIN 1234"};
+    Fill(before, {kBank, moved, {"Gone", "", "", "", ""}});
+    Fill(after, {moved, {"New", "", "", "", ""}, changed, kBank, kBank});
+    std::vector<const CPasswordItem*> asked;
+    for (const CPasswordItem* item = before.m_pFirstItem; item; item = item->m_pNext) asked.push_back(item);
+    const std::vector<const CPasswordItem*> found = kestrelle::FindSameItems(after, asked);
+    ASSERT_EQ(found.size(), 3u);
+    const CPasswordItem* firstBank = after.m_pFirstItem->m_pNext->m_pNext->m_pNext;
+    EXPECT_EQ(found[0], firstBank);
+    EXPECT_EQ(found[1], after.m_pFirstItem);
+    EXPECT_EQ(found[2], nullptr);
+}
+
 TEST(ItemMerge, CopyTakesEveryTextAndTheGeneratorSettings) {
     const std::string full(kMaxTextLength, 'x');
     auto item = testing_support::Item("Bank", full, "s3cret", "https://bank.example", "line 1\r\nline 2");
