@@ -8,10 +8,15 @@
 // Saving goes through an atomic replace, so a failed save never damages the
 // file on disk (the user is told, the profile stays modified). The file's
 // identity is taken at open and save, so Save asks before it overwrites a
-// file another program changed (Overwrite, Save As, Cancel); the profile
-// lock the tool takes too is held from that check to the rename, so no write
+// file another program changed (Merge, Overwrite, Save As, Cancel); the
+// profile lock the tool takes too is held from that check to the rename (and
+// for a merge from the read of the other version to the rename), so no write
 // of another program can land in between and be lost. Nothing but a regular
 // file is opened, and no read-only file is replaced.
+//
+// The open file is watched (ProfileFileChanges.cpp): an unmodified profile
+// is read again at once when another program changes its file; a modified
+// one tells the user, and its Save offers the merge.
 //
 // After every change of the profile's items a command calls, in this order:
 // SetModifiedFlag(true), SetTitle(profile name), then emits itemsChanged,
@@ -40,6 +45,7 @@ class CKestrelleView;
 class CProfileList;
 namespace kestrelle {
 class CLockedImage;
+class CProfileFileWatch;
 class ProfileLock;
 }  // namespace kestrelle
 
@@ -69,6 +75,9 @@ public:
     // agreed, not again for this profile); No saves nothing. A locked
     // profile asks its master password first (AskUnlockToSave).
     bool OnSaveDocument(const QString& path);
+    // Appends items at the end of the profile as one change (changeName
+    // says what it was, "Merge 3 Items"), then does what every change does.
+    void AddItems(std::vector<std::unique_ptr<CPasswordItem>> items, const QString& changeName);
     // Closes every window of the profile and schedules its deletion.
     void OnCloseDocument();
     bool ReadFrom(kestrelle::CByteStream& in, QString& error);
@@ -108,7 +117,8 @@ public:
 
     // Save: Save As when the profile has no path yet. When the file on disk
     // is no longer the one last opened or saved here (changed, replaced or
-    // gone), asks first: overwrite it, save under another name, or cancel.
+    // gone), asks first: merge the other version in and save (changed or
+    // replaced only), overwrite it, save under another name, or cancel.
     bool DoFileSave();
     // Save As when path is empty (the file dialog proposes ProposedFileName()),
     // otherwise save to path. replace: the profile takes the new path.
@@ -120,6 +130,10 @@ public:
     // The identity of the file as this profile last read or wrote it
     // (nullopt: no file yet).
     const std::optional<kestrelle::FileIdentity>& DiskIdentity() const { return m_diskIdentity; }
+
+    // What watches the file for changes by other programs (nullptr before
+    // the profile has a file).
+    kestrelle::CProfileFileWatch* FileWatch() const { return m_fileWatch.get(); }
 
     // The profile name as it is shown (stored bytes read as text).
     QString ProfileNameText() const;
@@ -166,6 +180,31 @@ private:
     bool LockForSave(const QString& path);
     void UnlockAfterSave();
 
+    // Changes of the file by other programs (ProfileFileChanges.cpp).
+    // The answer Merge: reads the file as it is now (with this profile's
+    // digest, else a password the user gives), adds its items this profile
+    // lacks, saves, and says what it did; the save lock is held from the
+    // read to the rename.
+    bool MergeAndSave();
+    // Watches the file at the current path (none without one).
+    void WatchFile();
+    // The watch saw something: reloads, tells or waits, as the state of the
+    // file and of the profile decide.
+    void OnFileMayHaveChanged();
+    // Reads the changed file into the unmodified profile in place of what
+    // it held, keeping the views' selections where the items are still there.
+    void ReloadFromFile();
+    void ShowStatus(const QString& text);
+    // While a save, a merge or a reload of its own runs, the file is not
+    // looked at; it is once that ends.
+    struct FileBusy {
+        explicit FileBusy(CKestrelleDoc& document);
+        ~FileBusy();
+        FileBusy(const FileBusy&) = delete;
+        FileBusy& operator=(const FileBusy&) = delete;
+        CKestrelleDoc& document;
+    };
+
     QString m_title;
     QString m_pathName;
     std::optional<kestrelle::FileIdentity> m_diskIdentity;
@@ -179,4 +218,10 @@ private:
     CProfileList* m_list = nullptr;  // the list outlives its profiles
     std::vector<QPointer<CKestrelleView>> m_views;
     std::unique_ptr<kestrelle::CLockedImage> m_lockedImage;
+    std::unique_ptr<kestrelle::CProfileFileWatch> m_fileWatch;
+    int m_fileBusy = 0;
+    // The version of the file the user was last told about (or asked about).
+    std::optional<kestrelle::FileIdentity> m_toldIdentity;
+    // The user was told that this profile's master password no longer opens its file.
+    bool m_toldPasswordRefused = false;
 };
