@@ -316,6 +316,7 @@ bool CKestrelleDoc::MergeAndSave() {
         }
         UnlockAfterSave();
         if (!saved) return false;
+        SetPathName(m_pathName);  // retitled without the mark, as every save
 
         QString status = tr("%1 was merged with the version another program saved: %2 added.");
         status.replace(QStringLiteral("%1"), DistinctName());
