@@ -246,10 +246,17 @@ private slots:
 
     // A tool write racing the window's save, started at any moment of it:
     // the window holds the tool's lock from its identity check to its
-    // rename, so the tool's item is always kept (it waited, or it came first
-    // and the window asked, cancelled here) and the window's item is there
-    // exactly when its save said so. Never is one write lost under the other.
+    // rename (and a merge's from its read to its rename), so the tool's item
+    // is always kept (it waited, or it came first and the window asked) and
+    // the window's item is there exactly when its save said so; answered
+    // Merge, every save keeps both. Never is one write lost under the other.
+    void aToolWriteRacingASaveIsNeverLost_data() {
+        QTest::addColumn<bool>("merge");
+        QTest::newRow("asked: cancel") << false;
+        QTest::newRow("asked: merge") << true;
+    }
     void aToolWriteRacingASaveIsNeverLost() {
+        QFETCH(bool, merge);
         DocFixture world;
         const QString path = world.PathOf("race.KSF");
         CKestrelleDoc* first = world.NewProfile("Race", "pw");
@@ -275,8 +282,12 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::microseconds(delay));
                 toolSaved = ToolAdd(path, toolItem.toStdString());
             });
-            const bool windowSaved = document->DoFileSave();  // asked: Cancel, the default
+            // Merge when asked; an answer not taken waits for the next round,
+            // which answers the same.
+            if (merge) testing::QueueMessageBoxAnswer(0);
+            const bool windowSaved = document->DoFileSave();
             tool.join();
+            if (merge) QVERIFY2(windowSaved, qPrintable(QString("round %1: the merge did not save").arg(round)));
             const QStringList items = Descriptions(path);
             QVERIFY2(toolSaved, qPrintable(QString("round %1: the tool was refused").arg(round)));
             QVERIFY2(items.contains(toolItem), qPrintable(QString("round %1: the tool's item was lost").arg(round)));
