@@ -1,7 +1,6 @@
 // merge and cp: items from one profile into another. Nothing is removed.
 #include <filesystem>
 #include <memory>
-#include <set>
 
 #include "cli/Args.h"
 #include "cli/CliError.h"
@@ -10,6 +9,7 @@
 #include "cli/ProfileFile.h"
 #include "cli/ProfileLock.h"
 #include "cli/TextOutput.h"
+#include "store/ItemMerge.h"
 #include "store/PasswordItem.h"
 
 namespace kestrelle::cli {
@@ -37,28 +37,9 @@ void LoadForReading(const std::string& path, const SecretText& password, CPasswo
     LoadProfileReporting(path, password, profile, false, false);
 }
 
-std::string AllTexts(const CPasswordItem& item) {
-    std::string key;
-    for (int t = 0; t < CPasswordItem::kTextCount; ++t) {
-        key += item.Text(t);
-        key.push_back('\0');
-    }
-    return key;
-}
-
-std::string SameItemKey(const CPasswordItem& item) {
-    return std::string(StoredText(item.m_szDescription)) + '\0' + std::string(StoredText(item.m_szUserName)) + '\0' +
-           std::string(StoredText(item.m_szPathOrUrl));
-}
-
 // Appends a copy of item (texts and generator settings) to profile.
 void AppendCopy(const CPasswordItem& item, CPasswordProfile& profile, const std::string& path) {
-    auto copy = std::make_unique<CPasswordItem>(&profile);
-    for (int t = 0; t < CPasswordItem::kTextCount; ++t) {
-        const char* text = item.Text(t);
-        copy->SetText(t, text, std::char_traits<char>::length(text));
-    }
-    copy->m_genSettings = item.m_genSettings;
+    std::unique_ptr<CPasswordItem> copy = CopyItem(item);
     if (!profile.InsertItem(copy.get(), nullptr)) throw IoError(path + ": an item could not be added");
     copy.release();  // the profile frees its items
 }
@@ -83,29 +64,20 @@ int CmdMerge(const std::vector<std::string>& argv) {
     CPasswordProfile profile;
     LoadProfileReporting(path, password, profile, true, args.Has("--force"));
 
-    std::set<std::string> present;
-    std::set<std::string> same;
-    const auto items = ProfileItems(profile);
-    for (const CPasswordItem* item : items) {
-        present.insert(AllTexts(*item));
-        same.insert(SameItemKey(*item));
-    }
+    // Same description, user name and URL but other texts: both are kept
+    // and the user is told, as nothing tells which one is right.
+    const std::vector<MergeAddition> additions = PlanMerge(profile, source);
+    const int count = profile.GetItemCount();
     int added = 0;
-    const auto count = static_cast<int>(items.size());
     std::string conflicts;
-    int conflictCount = 0;
-    for (const CPasswordItem* item : ProfileItems(source)) {
-        if (!present.insert(AllTexts(*item)).second) continue;
-        // Same description, user name and URL but other texts: both are kept
-        // and the user is told, as nothing tells which one is right.
-        if (!same.insert(SameItemKey(*item)).second) {
-            ++conflictCount;
-            conflicts += "conflict: " + ListedText(StoredText(item->m_szDescription)) + " (item " +
+    for (const MergeAddition& addition : additions) {
+        if (addition.conflict)
+            conflicts += "conflict: " + ListedText(StoredText(addition.item->m_szDescription)) + " (item " +
                          std::to_string(count + added + 1) + " is the one from " + other + ")\n";
-        }
-        AppendCopy(*item, profile, path);
+        AppendCopy(*addition.item, profile, path);
         ++added;
     }
+    const int conflictCount = ConflictCount(additions);
     if (added > 0) SaveProfile(path, profile);
     std::string report = Items(added) + " added";
     if (conflictCount > 0)

@@ -17,6 +17,7 @@
 #include "doc/KestrelleView.h"
 #include "doc/LockedImage.h"
 #include "doc/Locking.h"
+#include "doc/ProfileFileWatch.h"
 #include "doc/ProfileList.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
@@ -614,6 +615,7 @@ void CKestrelleDoc::SetPathName(const QString& path, bool addToRecent) {
     m_pathName = CleanAbsolute(path);
     SetTitle(QFileInfo(m_pathName).fileName());
     if (addToRecent && m_list) m_list->AddToRecentFileList(m_pathName);
+    WatchFile();
 }
 
 std::vector<CKestrelleView*> CKestrelleDoc::Views() const {
@@ -668,6 +670,7 @@ void CKestrelleDoc::UpdateFrameTitles() {
 }
 
 bool CKestrelleDoc::DoFileSave() {
+    const FileBusy busy(*this);
     if (m_pathName.isEmpty()) return DoSave(QString());
     if (!CheckReplaceableOrReport(m_pathName)) return false;
     // Another program (or the user in a file manager) may have written,
@@ -686,18 +689,32 @@ bool CKestrelleDoc::DoFileSave() {
         if (now == accepted) break;
         UnlockAfterSave();
         const QString shown = QDir::toNativeSeparators(m_pathName);
+        m_toldIdentity = now;
+        if (now) {
+            const QString question =
+                tr("The profile \"%1\" was changed by another program since it was opened or last saved here.\n\n"
+                   "Merge adds that file's items that this window lacks (both versions of an item changed on both "
+                   "sides are kept), then saves; nothing is removed.\nOverwrite replaces that file with this window's "
+                   "profile; the other program's changes are lost.\nSave As keeps that file and saves this profile "
+                   "under another name.\nCancel saves nothing.")
+                    .arg(shown);
+            switch (
+                AskWithChoices(question, MsgIcon::Warning, {tr("&Merge"), tr("&Overwrite"), tr("Save &As...")}, 0)) {
+            case 0: return MergeAndSave();
+            case 1: break;
+            case 2: return DoSave(QString());
+            default: return false;
+            }
+            if (!LockForSave(m_pathName)) return false;
+            accepted = now;
+            continue;
+        }
         const QString question =
-            now ? tr("The profile \"%1\" was changed by another program since it was opened or last saved here. Do "
-                     "you want to overwrite those changes?\n\nOverwrite replaces that file with this window's "
-                     "profile; the other program's changes are lost.\nSave As keeps that file and saves this profile "
-                     "under another name.\nCancel saves nothing.")
-                      .arg(shown)
-                : tr("The profile \"%1\" was moved or deleted by another program since it was opened or last saved "
-                     "here.\n\nSave writes this window's profile there again.\nSave As saves it under another "
-                     "name.\nCancel saves nothing.")
-                      .arg(shown);
-        const QString first = now ? tr("&Overwrite") : tr("&Save");
-        switch (AskWithButtons(question, MsgIcon::Warning, first, tr("Save &As..."))) {
+            tr("The profile \"%1\" was moved or deleted by another program since it was opened or last saved "
+               "here.\n\nSave writes this window's profile there again.\nSave As saves it under another "
+               "name.\nCancel saves nothing.")
+                .arg(shown);
+        switch (AskWithButtons(question, MsgIcon::Warning, tr("&Save"), tr("Save &As..."))) {
         case ids::kIdYes: break;
         case ids::kIdNo: return DoSave(QString());
         default: return false;
@@ -709,6 +726,7 @@ bool CKestrelleDoc::DoFileSave() {
 }
 
 bool CKestrelleDoc::DoSave(const QString& path, bool replace) {
+    const FileBusy busy(*this);
     QString target = path;
     if (target.isEmpty()) {
         QString proposed = m_pathName;

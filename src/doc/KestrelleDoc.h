@@ -8,8 +8,9 @@
 // Saving goes through an atomic replace, so a failed save never damages the
 // file on disk (the user is told, the profile stays modified). The file's
 // identity is taken at open and save, so Save asks before it overwrites a
-// file another program changed (Overwrite, Save As, Cancel); the profile
-// lock the tool takes too is held from that check to the rename, so no write
+// file another program changed (Merge, Overwrite, Save As, Cancel); the
+// profile lock the tool takes too is held from that check to the rename (and
+// for a merge from the read of the other version to the rename), so no write
 // of another program can land in between and be lost. Nothing but a regular
 // file is opened, and no read-only file is replaced.
 //
@@ -20,6 +21,10 @@
 // undoing back to what was last saved or opened clears it, unless the
 // profile changed otherwise since (its name, its master password). Saving
 // keeps the history; a lock and a close drop it, wiping what it held.
+//
+// The open file is watched (ProfileFileChanges.cpp): an unmodified profile
+// is read again at once when another program changes its file; a modified
+// one tells the user, and its Save offers the merge.
 //
 // One rule for the end of a profile: OnCloseDocument() closes its windows,
 // clears its contents, takes it off the list of open profiles and deletes it
@@ -47,6 +52,7 @@ class CKestrelleView;
 class CProfileList;
 namespace kestrelle {
 class CLockedImage;
+class CProfileFileWatch;
 class ProfileLock;
 struct ItemContent;
 }  // namespace kestrelle
@@ -116,7 +122,8 @@ public:
 
     // Save: Save As when the profile has no path yet. When the file on disk
     // is no longer the one last opened or saved here (changed, replaced or
-    // gone), asks first: overwrite it, save under another name, or cancel.
+    // gone), asks first: merge the other version in and save (changed or
+    // replaced only), overwrite it, save under another name, or cancel.
     bool DoFileSave();
     // Save As when path is empty (the file dialog proposes ProposedFileName()),
     // otherwise save to path. replace: the profile takes the new path.
@@ -128,6 +135,10 @@ public:
     // The identity of the file as this profile last read or wrote it
     // (nullopt: no file yet).
     const std::optional<kestrelle::FileIdentity>& DiskIdentity() const { return m_diskIdentity; }
+
+    // What watches the file for changes by other programs (nullptr before
+    // the profile has a file).
+    kestrelle::CProfileFileWatch* FileWatch() const { return m_fileWatch.get(); }
 
     // The profile name as it is shown (stored bytes read as text).
     QString ProfileNameText() const;
@@ -201,6 +212,31 @@ private:
     // After a step: the modified flag from the history, the title, the views.
     void AfterHistoryStep();
 
+    // Changes of the file by other programs (ProfileFileChanges.cpp).
+    // The answer Merge: reads the file as it is now (with this profile's
+    // digest, else a password the user gives), adds its items this profile
+    // lacks, saves, and says what it did; the save lock is held from the
+    // read to the rename.
+    bool MergeAndSave();
+    // Watches the file at the current path (none without one).
+    void WatchFile();
+    // The watch saw something: reloads, tells or waits, as the state of the
+    // file and of the profile decide.
+    void OnFileMayHaveChanged();
+    // Reads the changed file into the unmodified profile in place of what
+    // it held, keeping the views' selections where the items are still there.
+    void ReloadFromFile();
+    void ShowStatus(const QString& text);
+    // While a save, a merge or a reload of its own runs, the file is not
+    // looked at; it is once that ends.
+    struct FileBusy {
+        explicit FileBusy(CKestrelleDoc& document);
+        ~FileBusy();
+        FileBusy(const FileBusy&) = delete;
+        FileBusy& operator=(const FileBusy&) = delete;
+        CKestrelleDoc& document;
+    };
+
     QString m_title;
     QString m_pathName;
     std::optional<kestrelle::FileIdentity> m_diskIdentity;
@@ -218,4 +254,10 @@ private:
     // Changed in a way the history cannot take back since the last save or open.
     bool m_changedOutsideHistory = false;
     bool m_historyDroppedByLock = false;
+    std::unique_ptr<kestrelle::CProfileFileWatch> m_fileWatch;
+    int m_fileBusy = 0;
+    // The version of the file the user was last told about (or asked about).
+    std::optional<kestrelle::FileIdentity> m_toldIdentity;
+    // The user was told that this profile's master password no longer opens its file.
+    bool m_toldPasswordRefused = false;
 };

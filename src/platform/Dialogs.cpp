@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/FrameworkIds.h"
 #include "platform/SeamsInternal.h"
@@ -205,6 +206,41 @@ int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, co
     if (box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole) return ids::kIdYes;
     if (box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::ActionRole) return ids::kIdNo;
     return ids::kIdCancel;
+}
+
+int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices, int defaultChoice, QWidget* parent) {
+    std::vector<QPushButton*> buttons;
+    const auto buttonsOf = [&](QMessageBox& box) {
+        buttons.clear();
+        for (int i = 0; i < choices.size(); ++i)
+            buttons.push_back(box.addButton(choices[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(defaultChoice >= 0 && defaultChoice < choices.size()
+                                 ? buttons[static_cast<std::size_t>(defaultChoice)]
+                                 : cancel);
+        box.setEscapeButton(cancel);
+    };
+    SeamState& seams = Seams();
+    if (seams.testMode) {
+        seams.shownMessages.push_back({text, icon, MsgButtons::YesNoCancel, choices, defaultChoice});
+        if (seams.messageInspector) {
+            QMessageBox box;
+            SetUp(box, icon, text);
+            buttonsOf(box);
+            seams.messageInspector(box);
+        }
+        const int answer = NextAnswer(seams.messageAnswers, kChoiceCancel);
+        return answer >= 0 && answer < choices.size() ? answer : kChoiceCancel;
+    }
+
+    QMessageBox box(DefaultParent(parent));
+    SetUp(box, icon, text);
+    buttonsOf(box);
+    box.exec();
+    GiveFocusBack(box.parentWidget());
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return kChoiceCancel;
 }
 
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent) {

@@ -40,6 +40,13 @@ QString PlainTextTip(const QString& text);
 int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText,
                    QWidget* parent = nullptr);
 
+// A question whose buttons each say what they do, then Cancel. Returns the
+// index of the choice pressed, or kChoiceCancel (Cancel, Escape, closing).
+// defaultChoice is the button Enter presses (kChoiceCancel: Cancel).
+inline constexpr int kChoiceCancel = -1;
+int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices, int defaultChoice,
+                   QWidget* parent = nullptr);
+
 // File dialogs; an empty result means cancelled. filter: Qt filter text
 // ("Kestrelle Profile (*.KSF *.ksf);;All Files (*)").
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr);

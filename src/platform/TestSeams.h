@@ -31,8 +31,11 @@ struct ShownMessage {
     QString text;
     MsgIcon icon;
     MsgButtons buttons;
-    QStringList buttonTexts;  // the named buttons of AskWithButtons, else empty
+    QStringList buttonTexts;            // the named buttons of AskWithButtons and AskWithChoices, else empty
+    int defaultChoice = kChoiceCancel;  // AskWithChoices' default button
 };
+// A question of AskWithChoices takes the next queued answer as the index of
+// its choice (out of range: Cancel); without one it is cancelled.
 void QueueMessageBoxAnswer(int answer);
 std::vector<ShownMessage> TakeShownMessages();
 // Hands every message box, built as the user would see it (text, format,

@@ -257,6 +257,24 @@ void CPasswordProfile::RemoveAllItems() {
     m_nLinkedCount = 0;
 }
 
+void CPasswordProfile::TakeItemsFrom(CPasswordProfile& other) {
+    if (&other == this || other.m_pFirstItem == nullptr) return;
+    for (CPasswordItem* item = other.m_pFirstItem; item != nullptr; item = item->m_pNext) item->m_pProfile = this;
+    CPasswordItem* last = GetLastItem();
+    if (last == nullptr) {
+        m_pFirstItem = other.m_pFirstItem;
+        m_nLinkedCount = 0;
+    } else {
+        last->m_pNext = other.m_pFirstItem;
+        other.m_pFirstItem->m_pPrev = last;
+    }
+    m_pLastItem = other.m_pLastItem;
+    m_nLinkedCount += other.m_nLinkedCount;
+    other.m_pFirstItem = nullptr;
+    other.m_pLastItem = nullptr;
+    other.m_nLinkedCount = 0;
+}
+
 // ---- master password and name ----
 
 void CPasswordProfile::SetMasterPassword(const char* text) { DigestText(text, m_digest); }

@@ -79,6 +79,9 @@ public:
     int GetItemCount() const;
     CPasswordItem* GetLastItem() const;
     void RemoveAllItems();
+    // Moves other's whole chain to the end of this one, at once; the items
+    // stay where they are in memory (pointers to them hold), other is left empty.
+    void TakeItemsFrom(CPasswordProfile& other);
 
     void SetMasterPassword(const char* text);
     // True when text is the master password, as typed (UTF-8) or in the

@@ -111,21 +111,19 @@ private slots:
     void cleanup() { kestrelle::testing::FailAtomicWritesAfter(std::nullopt); }
 
     // Saved here, changed there: Save asks, and each answer does what its
-    // button says. The outside change comes in every form a file can change.
+    // button says. The outside change comes in every form a file can change;
+    // a file that is gone has nothing to merge, so no Merge is offered.
     void saveAfterAnOutsideChangeAsks_data() {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("answer");
         for (const char* change : {"rewritten in place", "replaced by rename", "touched by nanoseconds", "removed"})
-            for (int answer : {ids::kIdYes, ids::kIdNo, ids::kIdCancel})
-                QTest::addRow("%s, %s", change,
-                              answer == ids::kIdYes  ? "overwrite"
-                              : answer == ids::kIdNo ? "save as"
-                                                     : "cancel")
-                    << QString(change) << answer;
+            for (const char* answer : {"merge", "overwrite", "save as", "cancel"})
+                if (QString(change) != "removed" || QString(answer) != "merge")
+                    QTest::addRow("%s, %s", change, answer) << QString(change) << QString(answer);
     }
     void saveAfterAnOutsideChangeAsks() {
         QFETCH(QString, change);
-        QFETCH(int, answer);
+        QFETCH(QString, answer);
         DocFixture world;
         const QString path = world.PathOf("shared.KSF");
         const QString elsewhere = world.PathOf("elsewhere.KSF");
@@ -155,27 +153,49 @@ private slots:
             onDisk = "<missing>";
         }
 
-        testing::QueueMessageBoxAnswer(answer);
-        if (answer == ids::kIdNo) testing::QueueFileDialogAnswer(elsewhere);
+        const bool removed = change == "removed";
+        // The question of a changed file names its choices in order; the one
+        // of a removed file is Save, Save As, Cancel.
+        const QStringList choices{"merge", "overwrite", "save as"};
+        if (answer == "cancel")
+            testing::QueueMessageBoxAnswer(removed ? ids::kIdCancel : kChoiceCancel);
+        else if (removed)
+            testing::QueueMessageBoxAnswer(answer == "overwrite" ? ids::kIdYes : ids::kIdNo);
+        else
+            testing::QueueMessageBoxAnswer(static_cast<int>(choices.indexOf(answer)));
+        if (answer == "save as") testing::QueueFileDialogAnswer(elsewhere);
+        const QStringList mineBefore = {"mine"};
         const bool saved = document->DoFileSave();
 
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
         QVERIFY2(shown[0].text.contains(path), qPrintable(shown[0].text));
-        const bool removed = change == "removed";
-        QCOMPARE(shown[0].buttonTexts, (QStringList{removed ? "&Save" : "&Overwrite", "Save &As..."}));
+        QCOMPARE(shown[0].buttonTexts, removed ? QStringList({"&Save", "Save &As..."})
+                                               : QStringList({"&Merge", "&Overwrite", "Save &As..."}));
+        if (!removed) QCOMPARE(shown[0].defaultChoice, 0);  // Enter merges
         QVERIFY(shown[0].text.contains(removed ? "moved or deleted" : "changed by another program"));
 
-        if (answer == ids::kIdYes) {
+        if (answer == "merge") {
+            // Merge: the other version's items and this window's, in one file.
+            QVERIFY(saved);
+            QVERIFY(!document->IsModified());
+            const QStringList expected =
+                change == "touched by nanoseconds" ? QStringList{"mine"} : QStringList{"mine", "written elsewhere"};
+            QCOMPARE(Descriptions(path), expected);
+            QCOMPARE(document->m_profile.GetItemCount(), int(expected.size()));
+            QCOMPARE(QByteArray(document->m_profile.m_szName), QByteArray("Mine"));
+            QCOMPARE(document->DiskIdentity(), kestrelle::IdentityOf(NativePath(path)));
+        } else if (answer == "overwrite") {
             // Overwrite: this window's profile is the file now.
             QVERIFY(saved);
             QVERIFY(!document->IsModified());
             QVERIFY(ReadAll(path) != onDisk);
+            QCOMPARE(Descriptions(path), mineBefore);
             world.CloseAll();
             CKestrelleDoc* reopened = world.OpenProfile(path, "pw");
             QVERIFY(reopened);
             QCOMPARE(QByteArray(reopened->m_profile.m_szName), QByteArray("Mine"));
-        } else if (answer == ids::kIdNo) {
+        } else if (answer == "save as") {
             // Save As: the other program's file stays, this one goes elsewhere.
             QVERIFY(saved);
             QCOMPARE(ReadAll(path), onDisk);
@@ -191,7 +211,7 @@ private slots:
             QCOMPARE(ReadAll(path), onDisk);
             QVERIFY(document->IsModified());
             QCOMPARE(document->GetTitle(), QString("Mine *"));
-            testing::QueueMessageBoxAnswer(ids::kIdCancel);
+            testing::QueueMessageBoxAnswer(removed ? ids::kIdCancel : kChoiceCancel);
             QVERIFY(!document->DoFileSave());
             QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
         }
@@ -226,10 +246,17 @@ private slots:
 
     // A tool write racing the window's save, started at any moment of it:
     // the window holds the tool's lock from its identity check to its
-    // rename, so the tool's item is always kept (it waited, or it came first
-    // and the window asked, cancelled here) and the window's item is there
-    // exactly when its save said so. Never is one write lost under the other.
+    // rename (and a merge's from its read to its rename), so the tool's item
+    // is always kept (it waited, or it came first and the window asked) and
+    // the window's item is there exactly when its save said so; answered
+    // Merge, every save keeps both. Never is one write lost under the other.
+    void aToolWriteRacingASaveIsNeverLost_data() {
+        QTest::addColumn<bool>("merge");
+        QTest::newRow("asked: cancel") << false;
+        QTest::newRow("asked: merge") << true;
+    }
     void aToolWriteRacingASaveIsNeverLost() {
+        QFETCH(bool, merge);
         DocFixture world;
         const QString path = world.PathOf("race.KSF");
         CKestrelleDoc* first = world.NewProfile("Race", "pw");
@@ -255,8 +282,12 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::microseconds(delay));
                 toolSaved = ToolAdd(path, toolItem.toStdString());
             });
-            const bool windowSaved = document->DoFileSave();  // asked: Cancel, the default
+            // Merge when asked; an answer not taken waits for the next round,
+            // which answers the same.
+            if (merge) testing::QueueMessageBoxAnswer(0);
+            const bool windowSaved = document->DoFileSave();
             tool.join();
+            if (merge) QVERIFY2(windowSaved, qPrintable(QString("round %1: the merge did not save").arg(round)));
             const QStringList items = Descriptions(path);
             QVERIFY2(toolSaved, qPrintable(QString("round %1: the tool was refused").arg(round)));
             QVERIFY2(items.contains(toolItem), qPrintable(QString("round %1: the tool's item was lost").arg(round)));

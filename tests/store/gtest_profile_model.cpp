@@ -96,6 +96,42 @@ TEST(ProfileModel, DeleteKeepsTheChainLinked) {
     EXPECT_EQ(single.m_pFirstItem, nullptr);
 }
 
+// The moved items are the same objects, linked after the receiver's own,
+// and both chains keep their ends and counts (emptied ones too, and after
+// the receiver's chain was emptied by deletions).
+TEST(ProfileModel, TakeItemsFromMovesTheWholeChain) {
+    const struct {
+        const char* mine;
+        const char* theirs;
+        bool emptiedFirst;
+    } cases[] = {{"", "", false},      {"", "xy", false}, {"ab", "", false},
+                 {"ab", "xyz", false}, {"a", "x", false}, {"ab", "xy", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mine) + "+" + c.theirs);
+        CPasswordProfile mine;
+        CPasswordProfile theirs;
+        for (const char* d = c.mine; *d; ++d) mine.InsertItem(NewItem(std::string(1, *d).c_str()), nullptr);
+        for (const char* d = c.theirs; *d; ++d) theirs.InsertItem(NewItem(std::string(1, *d).c_str()), nullptr);
+        std::string expected = c.emptiedFirst ? "" : c.mine;
+        if (c.emptiedFirst)
+            while (mine.m_pFirstItem) mine.DeleteItem(mine.m_pFirstItem);
+        const CPasswordItem* firstMoved = theirs.m_pFirstItem;
+        mine.TakeItemsFrom(theirs);
+        EXPECT_EQ(Chain(mine), expected + c.theirs);
+        EXPECT_EQ(Chain(theirs), "");
+        if (firstMoved) {
+            const CPasswordItem* at = mine.m_pFirstItem;
+            for (std::size_t i = 0; i < expected.size(); ++i) at = at->m_pNext;
+            EXPECT_EQ(at, firstMoved);
+        }
+        // Both go on working as chains.
+        mine.InsertItem(NewItem("n"), nullptr);
+        theirs.InsertItem(NewItem("m"), nullptr);
+        EXPECT_EQ(Chain(mine), expected + c.theirs + "n");
+        EXPECT_EQ(Chain(theirs), "m");
+    }
+}
+
 TEST(ProfileModel, RemoveAllLeavesHeaderFields) {
     CPasswordProfile profile;
     profile.SetName("Work");

@@ -44,9 +44,13 @@ TEST(TextCodec, Utf8ToWindows1252) {
         std::string bytes;
     } cases[] = {
         {"caf\xC3\xA9", true, "caf\xE9"},
-        {"\xE2\x82\xAC" "5 \xC3\x9F", true, "\x80" "5 \xDF"},  // euro sign, sharp s
-        {"\xC2\x81", true, "\x81"},                            // an undefined byte comes back as itself
-        {"plain", false, ""},                                  // ASCII is the same bytes already
+        {"\xE2\x82\xAC"
+         "5 \xC3\x9F",
+         true,
+         "\x80"
+         "5 \xDF"},                  // euro sign, sharp s
+        {"\xC2\x81", true, "\x81"},  // an undefined byte comes back as itself
+        {"plain", false, ""},        // ASCII is the same bytes already
         {"", false, ""},
         {"\xC8\x99tefan", false, ""},  // s with comma below: not in Windows-1252
         {"\xC2\x80", false, ""},       // U+0080 has no byte (0x80 is the euro sign)
