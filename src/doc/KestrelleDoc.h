@@ -129,6 +129,8 @@ public:
     // modified flag stay. Lock is false when the profile could not be
     // written (it stays open); Unlock is false for a wrong password.
     bool IsLocked() const;
+    // The sealed image while locked (nullptr otherwise).
+    const kestrelle::CLockedImage* SealedImage() const { return m_lockedImage.get(); }
     bool Lock();
     bool Unlock(const kestrelle::SecretText& password);
 
