@@ -1,11 +1,15 @@
 #include "app/SessionEnd.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
 #include <QSessionManager>
 
 #include "app/KestrelleApp.h"
 #include "doc/RecoveryCopies.h"
+#include "platform/Dialogs.h"
 #include "platform/EndingSignals.h"
+#include "platform/FrameworkIds.h"
 
 namespace kestrelle::app {
 
@@ -23,6 +27,20 @@ bool CommitSession(CKestrelleApp& app, bool mayAsk) {
     }
     recovery::KeepCopies(app.Profiles());
     return true;
+}
+
+void OfferUnsavedCopies(CKestrelleApp& app) {
+    for (const QString& copy : recovery::UnsavedCopies()) {
+        const QString question =
+            QCoreApplication::translate("CKestrelleApp",
+                                        "Kestrelle ended before the new profile \"%1\" was saved. Restore it?")
+                .arg(recovery::ProfileNameIn(copy));
+        if (platform::ShowMessageBox(question, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
+            platform::ids::kIdYes)
+            app.OpenUnsavedCopy(copy);
+        else
+            QFile::remove(copy);
+    }
 }
 
 void KeepUnsavedWorkAtEnd(CKestrelleApp& app, platform::CEndingSignals& endingSignals) {

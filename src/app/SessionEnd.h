@@ -26,4 +26,10 @@ void KeepUnsavedWorkAtEnd(CKestrelleApp& app, platform::CEndingSignals& endingSi
 // modified. Without asking: the copies only. True otherwise.
 bool CommitSession(CKestrelleApp& app, bool mayAsk);
 
+// At start-up, for each kept copy of a profile that had no file yet: "Kestrelle
+// ended before the new profile "<name>" was saved. Restore it?" Yes opens it
+// (its master password asked; cancelled, it is offered again next time), No
+// deletes it.
+void OfferUnsavedCopies(CKestrelleApp& app);
+
 }  // namespace kestrelle::app

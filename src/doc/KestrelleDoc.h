@@ -142,6 +142,9 @@ public:
     // What the open found among the item records (damaged ones, a cut file,
     // anything after the declared records).
     kestrelle::LoadReport m_loadReport;
+    // The recovery copy of a profile that has no file yet (RecoveryCopies.h):
+    // made at its first keeping, or the copy it was restored from.
+    QString m_recoveryCopyPath;
 
 signals:
     // Items were added, removed or changed.

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "doc/KestrelleDoc.h"
 #include "doc/LockedImage.h"
@@ -21,6 +23,7 @@
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
+#include "store/TextCodec.h"
 
 using kestrelle::platform::CleanAbsolute;
 using kestrelle::platform::NativePath;
@@ -28,6 +31,8 @@ using kestrelle::platform::NativePath;
 namespace kestrelle::recovery {
 
 namespace {
+const QString kUnsavedPrefix = QStringLiteral("unsaved-");
+
 QString StateHome() {
     // The base directory specification: a relative value is to be ignored.
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -131,15 +136,21 @@ QString CopyPathFor(const QString& profilePath) {
 }
 
 bool KeepCopy(CKestrelleDoc& document, QString* error) {
-    if (!document.IsModified() || document.IsClosing() || document.GetPathName().isEmpty()) return false;
+    if (!document.IsModified() || document.IsClosing()) return false;
     QString reason;
     if (!EnsureFolder(reason)) {
         if (error) *error = reason;
         return false;
     }
+    // A profile without a file keeps one name of its own for the whole run.
+    if (document.GetPathName().isEmpty() && document.m_recoveryCopyPath.isEmpty())
+        document.m_recoveryCopyPath = Folder() + QLatin1Char('/') + kUnsavedPrefix +
+                                      QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".KSF");
+    const QString target =
+        document.GetPathName().isEmpty() ? document.m_recoveryCopyPath : CopyPathFor(document.GetPathName());
     std::string writeError;
     const CLockedImage* sealed = document.SealedImage();
-    const bool written = AtomicWriteFile(NativePath(CopyPathFor(document.GetPathName())),
+    const bool written = AtomicWriteFile(NativePath(target),
                                          [&document, sealed](CByteStream& out, std::string&) {
                                              // A locked profile has no items to write: its sealed image is
                                              // what a save would have written.
@@ -161,9 +172,30 @@ int KeepCopies(CProfileList& profiles) {
     return written;
 }
 
-void DropCopy(const CKestrelleDoc& document, const QString& alsoPath) {
+void DropCopy(CKestrelleDoc& document, const QString& alsoPath) {
     if (!document.GetPathName().isEmpty()) RemoveFile(CopyPathFor(document.GetPathName()));
     if (!alsoPath.isEmpty()) RemoveFile(CopyPathFor(alsoPath));
+    RemoveFile(std::exchange(document.m_recoveryCopyPath, QString()));
+}
+
+QStringList UnsavedCopies() {
+    QStringList copies;
+    const QDir folder(Folder());
+    for (const QFileInfo& copy :
+         folder.entryInfoList({kUnsavedPrefix + QStringLiteral("*.KSF")}, QDir::Files, QDir::Time | QDir::Reversed))
+        copies << copy.absoluteFilePath();
+    return copies;
+}
+
+QString ProfileNameIn(const QString& copy) {
+    std::string error;
+    auto stream = CFileStream::OpenForReading(NativePath(copy), error);
+    if (!stream) return QString();
+    try {
+        return QString::fromStdString(StoredTextToUtf8(CPasswordProfile::ReadProfileName(*stream)));
+    } catch (const StreamError&) {
+        return QString();
+    }
 }
 
 void OfferCopy(CKestrelleDoc& document, const QString& path) {

@@ -179,15 +179,15 @@ private slots:
                  recovery::CopyPathFor(m_path));
     }
 
-    // Which profiles have a copy kept: only modified ones with a file; a
-    // locked one as its sealed image.
+    // Which profiles have a copy kept: only modified ones; a locked one as
+    // its sealed image, one never saved under a name of its own.
     void whatIsKept_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("kept");
         QTest::newRow("modified") << "modified" << true;
         QTest::newRow("unmodified") << "unmodified" << false;
         QTest::newRow("locked, modified") << "locked" << true;
-        QTest::newRow("never saved") << "new" << false;
+        QTest::newRow("never saved") << "new" << true;
     }
     void whatIsKept() {
         QFETCH(QString, state);
@@ -206,6 +206,18 @@ private slots:
         }
         QCOMPARE(recovery::KeepCopies(m_world->App()->Profiles()), kept ? 1 : 0);
         QCOMPARE(QDir(recovery::Folder()).entryList(QDir::Files | QDir::Hidden).size(), kept ? 1 : 0);
+        if (state == QLatin1String("new")) {
+            QCOMPARE(recovery::UnsavedCopies(), QStringList{document->m_recoveryCopyPath});
+            QVERIFY(QFileInfo(document->m_recoveryCopyPath).fileName().startsWith(QStringLiteral("unsaved-")));
+            QCOMPARE(recovery::ProfileNameIn(document->m_recoveryCopyPath), QStringLiteral("Fresh"));
+            QCOMPARE(DescriptionsInFile(document->m_recoveryCopyPath, kMaster), QStringList{QStringLiteral("unsaved")});
+            // Kept again under the same name; saved, it goes.
+            QVERIFY(recovery::KeepCopy(*document));
+            QCOMPARE(recovery::UnsavedCopies().size(), 1);
+            QVERIFY(m_world->SaveAs(document, m_path));
+            QVERIFY(recovery::UnsavedCopies().isEmpty());
+            QVERIFY(document->m_recoveryCopyPath.isEmpty());
+        }
         if (state == QLatin1String("locked")) {
             const kestrelle::CLockedImage::Bytes& image = document->SealedImage()->ImageBytes();
             QCOMPARE(ReadAll(recovery::CopyPathFor(m_path)),
@@ -311,6 +323,51 @@ private slots:
         const std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t{2});
         QCOMPARE(shown.back().text, QStringLiteral("The master password is wrong."));
+    }
+
+    // A profile that never had a file is offered at the next start: Yes
+    // opens it (its master password asked) modified and without a file, No
+    // deletes its copy.
+    void aNeverSavedProfileIsOfferedAtTheNextStart_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << ids::kIdYes;
+        QTest::newRow("No") << ids::kIdNo;
+    }
+    void aNeverSavedProfileIsOfferedAtTheNextStart() {
+        QFETCH(int, answer);
+        CKestrelleDoc* made = m_world->NewProfile(QStringLiteral("Fresh"), QString::fromLatin1(kMaster));
+        QVERIFY(made);
+        AddItem(made, "unsaved");
+        QCOMPARE(recovery::KeepCopies(m_world->App()->Profiles()), 1);
+        const QString copy = recovery::UnsavedCopies().value(0);
+        m_world->CloseAll();
+
+        testing::TakeShownMessages();
+        testing::QueueMessageBoxAnswer(answer);
+        profile_tests::AnswerOpenPassword(QString::fromLatin1(kMaster));
+        kestrelle::app::OfferUnsavedCopies(*m_world->App());
+        const std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
+        QCOMPARE(shown.size(), size_t{1});
+        QCOMPARE(shown.front().text,
+                 QStringLiteral("Kestrelle ended before the new profile \"Fresh\" was saved. Restore it?"));
+        if (answer == ids::kIdNo) {
+            QVERIFY(m_world->Documents().empty());
+            QVERIFY(!QFileInfo::exists(copy));
+            return;
+        }
+        QCOMPARE(testing::PendingSheetAnswers(), 0);
+        QCOMPARE(m_world->Documents().size(), size_t{1});
+        CKestrelleDoc* restored = m_world->Documents().front();
+        QCOMPARE(Descriptions(restored->m_profile), QStringList{QStringLiteral("unsaved")});
+        QVERIFY(restored->IsModified());
+        QVERIFY(restored->GetPathName().isEmpty());
+        QCOMPARE(restored->GetTitle(), QStringLiteral("Fresh *"));
+        QVERIFY(!m_world->App()->RecentFileList()->Paths().contains(copy));
+        QVERIFY(QFileInfo::exists(copy));
+        // Given up at "Save changes?": the copy goes with it.
+        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        QVERIFY(restored->SaveModified());
+        QVERIFY(!QFileInfo::exists(copy));
     }
 
     // The session manager's commit: without asking, copies; asking, the exit's
