@@ -34,7 +34,7 @@ namespace {
 const QString kUnsavedPrefix = QStringLiteral("unsaved-");
 
 QString StateHome() {
-    // The base directory specification: a relative value is to be ignored.
+    // A relative value is not to be used (XDG base directories).
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!state.isEmpty() && QDir::isAbsolutePath(state)) return QDir::cleanPath(state);
     return QDir::homePath() + QStringLiteral("/.local/state");
@@ -167,8 +167,15 @@ bool KeepCopy(CKestrelleDoc& document, QString* error) {
 
 int KeepCopies(CProfileList& profiles) {
     int written = 0;
-    for (CKestrelleDoc* document : profiles.Documents())
-        if (KeepCopy(*document)) ++written;
+    for (CKestrelleDoc* document : profiles.Documents()) {
+        QString error;
+        if (KeepCopy(*document, &error))
+            ++written;
+        else if (!error.isEmpty())
+            // The program is ending with no window to say it in: the log
+            // (the journal, the terminal) is where it can be read.
+            qWarning("A recovery copy could not be kept: %s", qPrintable(error));
+    }
     return written;
 }
 

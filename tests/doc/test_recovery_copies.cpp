@@ -174,6 +174,16 @@ private slots:
         QVERIFY(recovery::KeepCopy(*document));
         QCOMPARE(ModeOf(recovery::Folder()), 0700);
         QVERIFY(recovery::CopyPathFor(m_path) != recovery::CopyPathFor(m_world->PathOf(QStringLiteral("Other.KSF"))));
+        // A folder that is a link to elsewhere is not written through.
+        QVERIFY(QDir(recovery::Folder()).removeRecursively());
+        const QString elsewhere = m_world->PathOf(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, recovery::Folder()));
+        QString error;
+        QVERIFY(!recovery::KeepCopy(*document, &error));
+        QVERIFY(error.contains(recovery::Folder()));
+        QVERIFY(QDir(elsewhere).isEmpty());
+        QVERIFY(QFile::remove(recovery::Folder()));
         // The same file by another spelling of its path.
         QCOMPARE(recovery::CopyPathFor(m_world->PathOf(QStringLiteral("./x/../Notes.KSF"))),
                  recovery::CopyPathFor(m_path));
