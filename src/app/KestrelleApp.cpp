@@ -11,6 +11,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "app/PreferencesCommand.h"
+#include "app/SessionEnd.h"
 #include "app/TipOfDayDlg.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
@@ -180,6 +181,28 @@ CKestrelleDoc* CKestrelleApp::MakeDocument(const QString& path) {
     return document;
 }
 
+CKestrelleDoc* CKestrelleApp::OpenUnsavedCopy(const QString& copy) {
+    auto* document = new CKestrelleDoc;
+    m_profiles.Add(document);
+    QMdiSubWindow* frame = OpenNewWindow(document);
+    document->SetTitle(m_profiles.NextDefaultTitle());
+    if (!document->OnOpenDocument(copy)) {
+        document->OnCloseDocument();
+        return nullptr;
+    }
+    m_profiles.CountUntitled();
+    document->m_recoveryCopyPath = copy;
+    document->SetModifiedFlag(true);
+    document->SetTitle(document->GetTitle());
+    if (auto* view = qobject_cast<CKestrelleView*>(frame->widget())) view->OnInitialUpdate();
+    m_profiles.UpdateAllTitles();
+    if (m_mainFrame)
+        m_mainFrame->ShowProfileWindow(frame, true);
+    else
+        frame->show();
+    return document;
+}
+
 void CKestrelleApp::OnOpenRecentFile(int id) {
     CRecentFileList& recent = m_profiles.RecentFiles();
     const int index = id - ID_FILE_MRU_FILE1;
@@ -265,6 +288,8 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     }
 
     ProcessShellCommand(shellCommand, commandLine.m_strFileName);
+    // New profiles an ended run could not ask about (not at a start by the system).
+    if (!commandLine.m_bBoot) kestrelle::app::OfferUnsavedCopies(*this);
     // A hotkey another program holds would never fire: said once, quietly.
     std::vector<int> heldHotKeys;
     m_settings.RegisterHotKeys(&m_mainFrame->HotKeys(), &heldHotKeys);

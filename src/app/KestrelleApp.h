@@ -56,6 +56,11 @@ public:
     // Opens path (or activates its window when open already); nullptr when
     // nothing was opened.
     CKestrelleDoc* OpenDocumentFile(const QString& path);
+    // A profile that had no file yet, read back from its recovery copy once
+    // its master password proved right: shown modified and without a file
+    // (Save asks for one), the copy kept until the changes are saved or
+    // given up. nullptr when it did not open.
+    CKestrelleDoc* OpenUnsavedCopy(const QString& copy);
     CProfileList& Profiles() { return m_profiles; }
     const std::vector<CKestrelleDoc*>& Documents() const { return m_profiles.Documents(); }
     CRecentFileList* RecentFileList() { return &m_profiles.RecentFiles(); }

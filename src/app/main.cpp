@@ -4,6 +4,7 @@
 
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
+#include "app/SessionEnd.h"
 #include "platform/EndingSignals.h"
 #include "store/CoreDumps.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
     // Destroyed on every return below, which empties the clipboard when asked
     // and saves the settings.
     CKestrelleApp app;
+    // Unsaved changes outlive an end from outside as recovery copies.
+    kestrelle::app::KeepUnsavedWorkAtEnd(app, endingSignals);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (!app.InitInstance(arguments)) return app.HandedOver() ? 0 : 1;

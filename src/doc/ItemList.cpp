@@ -192,8 +192,16 @@ void CItemList::ForgetTexts() {
     QAbstractItemDelegate* used = itemDelegate();
     setItemDelegate(new RowFocusDelegate(this));
     delete used;
-    // Qt's common style keeps a copy of the last cell it laid out, text and
-    // all, until it lays out another: an empty cell takes its place.
+    ForgetLaidOutCell();
+}
+
+void CItemList::ForgetLaidOutCell() const {
+    // Qt's common style keeps a copy of the last cell it laid out (its
+    // QStyleOptionViewItem, text and all) to answer the next layout of the
+    // same cell quickly, until it lays out another. The style belongs to the
+    // application and outlives every window, so the last drawn cell -- the
+    // program path or URL of the last row -- would stay in the heap after
+    // its profile closed. An empty cell laid out takes its place.
     QStyleOptionViewItem blank;
     blank.initFrom(viewport());
     blank.features = QStyleOptionViewItem::HasDisplay;
@@ -349,6 +357,8 @@ QPoint CItemList::KeyboardMenuPoint() const {
 
 void CItemList::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
+    // Whatever happens to the rows next, the style holds none of their texts.
+    ForgetLaidOutCell();
     // The focus frame marks the whole row of the current item.
     const QModelIndex current = currentIndex();
     if (!hasFocus() || !current.isValid()) return;

@@ -100,6 +100,9 @@ protected:
 private:
     ItemRowModel* m_model;
 
+    // Replaces the cell the style last laid out (and keeps) with an empty one.
+    void ForgetLaidOutCell() const;
+
     // Where a context menu asked for by key opens: below the first selected
     // row, or at the top of the list.
     QPoint KeyboardMenuPoint() const;

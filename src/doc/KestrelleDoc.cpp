@@ -19,6 +19,7 @@
 #include "doc/Locking.h"
 #include "doc/ProfileFileWatch.h"
 #include "doc/ProfileList.h"
+#include "doc/RecoveryCopies.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
@@ -259,6 +260,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
     if (!ReadFile(path)) return false;
     // Said once the profile is open; the file stays as it is until a save.
     ReportLoad();
+    kestrelle::recovery::OfferCopy(*this, path);
     return true;
 }
 
@@ -606,7 +608,10 @@ bool CKestrelleDoc::SaveModified() {
     const QString question = tr("Save changes to %1?").arg(name);
     switch (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoCancel)) {
     case ids::kIdYes: return DoFileSave();
-    case ids::kIdNo: return true;
+    case ids::kIdNo:
+        // The changes are given up: so is what an ended run kept of them.
+        kestrelle::recovery::DropCopy(*this);
+        return true;
     default: return false;
     }
 }
@@ -735,6 +740,8 @@ bool CKestrelleDoc::DoSave(const QString& path, bool replace) {
         if (target.isEmpty()) return false;
     }
     if (!OnSaveDocument(target)) return false;
+    // Saved as this profile's file: what an ended run kept of it is out of date.
+    if (replace || CleanAbsolute(target) == m_pathName) kestrelle::recovery::DropCopy(*this, target);
     if (replace || CleanAbsolute(target) == m_pathName) m_diskIdentity = m_savedIdentity;
     if (replace) SetPathName(target);
     return true;

@@ -148,6 +148,8 @@ public:
     // modified flag stay. Lock is false when the profile could not be
     // written (it stays open); Unlock is false for a wrong password.
     bool IsLocked() const;
+    // The sealed image while locked (nullptr otherwise).
+    const kestrelle::CLockedImage* SealedImage() const { return m_lockedImage.get(); }
     bool Lock();
     bool Unlock(const kestrelle::SecretText& password);
 
@@ -182,6 +184,9 @@ public:
     // What the open found among the item records (damaged ones, a cut file,
     // anything after the declared records).
     kestrelle::LoadReport m_loadReport;
+    // The recovery copy of a profile that has no file yet (RecoveryCopies.h):
+    // made at its first keeping, or the copy it was restored from.
+    QString m_recoveryCopyPath;
 
 signals:
     // Items were added, removed or changed.

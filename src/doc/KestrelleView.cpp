@@ -89,6 +89,17 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
     connect(m_list, &CItemList::selectionChangedByAnyone, this, &CKestrelleView::commandStatesChanged);
 }
 
+void CKestrelleView::SetDocument(CKestrelleDoc* document) {
+    const bool leaving = m_document && m_document != document;
+    m_document = document;
+    if (!leaving) return;
+    // The rows point at items about to go; the list is emptied and drawn
+    // empty now, so no later paint or layout comes back to their texts.
+    m_list->SetRows({});
+    m_list->ForgetTexts();
+    if (m_list->isVisible()) m_list->viewport()->repaint();
+}
+
 kestrelle::CLockPanel* CKestrelleView::LockPanel() const { return m_lockPanel.data(); }
 
 void CKestrelleView::OnLockChanged(bool locked) {

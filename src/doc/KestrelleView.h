@@ -91,8 +91,10 @@ public:
     ~CKestrelleView() override;
 
     CKestrelleDoc* GetDocument() const { return m_document.data(); }
-    // Set by CKestrelleDoc::AddView and RemoveView, which keep both sides in step.
-    void SetDocument(CKestrelleDoc* document) { m_document = document; }
+    // Set by CKestrelleDoc::AddView and RemoveView, which keep both sides in
+    // step. Taken off its profile, the view lets go of the rows and of every
+    // text of them the list, its delegate and the style still hold.
+    void SetDocument(CKestrelleDoc* document);
     kestrelle::CItemList* List() const { return m_list; }
 
     // Follows the document's itemsChanged from here on, and fills the list.

@@ -27,6 +27,7 @@ void PointUserStoreAtTemporaryFolder() {
     done = true;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toUtf8());
 }
 }  // namespace
 

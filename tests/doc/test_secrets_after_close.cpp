@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QSet>
 #include <QTableView>
 #include <cstring>
 #include <string>
@@ -175,6 +177,73 @@ private slots:
             profile_tests::Settle();
 
             // The program runs on (its main window open) while it is read.
+            MemoryScan scan(needles);
+            const QStringList found = scan.Run();
+            QVERIFY(scan.Mappings() > 10);
+            QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
+        }
+    }
+
+    // The rows of a shown profile window are drawn (which lays their texts
+    // out as UTF-16 strings in the view, its delegate and the style), then
+    // the profile is closed, or the whole main window: no field of the
+    // drawn item may remain, in any encoding.
+    void nothingOfADrawnListStaysAfterClose_data() {
+        QTest::addColumn<bool>("wholeWindow");
+        QTest::newRow("profile closed") << false;
+        QTest::newRow("main window closed") << true;
+    }
+    void nothingOfADrawnListStaysAfterClose() {
+        QFETCH(bool, wholeWindow);
+        const std::vector<Marker> markers{MakeMarker("description"), MakeMarker("user name"),
+                                          MakeMarker("password"),    MakeMarker("path or URL"),
+                                          MakeMarker("notes"),       MakeMarker("master password")};
+        std::vector<Needle> needles;
+        for (const Marker& m : markers)
+            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        {
+            DocFixture world;
+            const QString path = world.PathOf(QStringLiteral("Drawn.KSF"));
+            QString master = QStringOf(markers[5]);
+            CKestrelleDoc* made = world.NewProfile(QStringLiteral("Drawn"), master);
+            QVERIFY(made);
+            std::string texts[5];
+            for (int i = 0; i < 5; ++i) texts[i] = Utf8Of(markers[static_cast<size_t>(i)]);
+            // The marked item is the last row, so its cells are the last drawn.
+            AddItems(made,
+                     {{"first", "someone", "pw", "https://example.org/"},
+                      {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str()}});
+            for (std::string& t : texts) kestrelle::SecureClear(t);
+            QVERIFY(world.SaveAs(made, path));
+            world.CloseAll();
+
+            CKestrelleDoc* document = world.OpenProfile(path, master);
+            Wipe(master);
+            QVERIFY(document);
+            CKestrelleView* view = world.ActiveView();
+            QVERIFY(view);
+            QCOMPARE(view->List()->RowCount(), 2);
+            QVERIFY(QTest::qWaitForWindowExposed(world.Frame()));
+            QTRY_VERIFY(view->List()->isVisible());
+            // Drawn for real: the last row's cells show text (more than one colour).
+            const QImage drawn = view->List()->viewport()->grab().toImage();
+            const QRect lastRow = view->List()->visualRect(view->List()->model()->index(1, 1));
+            QVERIFY(!lastRow.isEmpty());
+            QSet<QRgb> colours;
+            for (int y = lastRow.top(); y <= lastRow.bottom() && y < drawn.height(); ++y)
+                for (int x = lastRow.left(); x <= lastRow.right() && x < drawn.width(); ++x)
+                    colours.insert(drawn.pixel(x, y));
+            QVERIFY2(colours.size() > 2, "the last row was not drawn");
+            QCoreApplication::processEvents();
+
+            if (wholeWindow) {
+                QVERIFY(world.Frame()->close());
+            } else {
+                QVERIFY(world.Frame()->OnCommand(ID_FILE_CLOSE));
+            }
+            profile_tests::Settle();
+            QVERIFY(world.Documents().empty());
+
             MemoryScan scan(needles);
             const QStringList found = scan.Run();
             QVERIFY(scan.Mappings() > 10);
