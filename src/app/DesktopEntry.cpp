@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <string>
 
+#include "doc/StoreMessages.h"
 #include "store/AtomicFile.h"
 
 namespace kestrelle {
@@ -83,7 +84,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             return true;
         },
         reason);
-    if (!written && error) *error = QString::fromStdString(reason);
+    if (!written && error) *error = kestrelle::StoreMessage(reason);
     return written;
 }
 

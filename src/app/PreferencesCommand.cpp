@@ -106,23 +106,29 @@ QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& fa
 
 QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
     if (!hotKeys) return {};
-    const auto tr = [](const char* text) { return QCoreApplication::translate("Preferences", text); };
+    // Marked with the context they are looked up in, so lupdate files them there.
+    const auto translated = [](const char* text) { return QCoreApplication::translate("Preferences", text); };
     const platform::CPortalShortcuts* portal = hotKeys->Portal();
     switch (hotKeys->Path()) {
     case platform::HotKeyPath::XGrabs:
         if (portal)
-            return tr(
+            return translated(QT_TRANSLATE_NOOP(
+                "Preferences",
                 "This Wayland desktop offers no global shortcuts portal: the hotkeys are X key grabs, which "
-                "work only while a Kestrelle window has the focus.");
+                "work only while a Kestrelle window has the focus."));
         return hotKeys->IsAvailable()
-                   ? tr("The hotkeys are key grabs on the X display.")
-                   : tr("No X display and no global shortcuts portal: the hotkeys cannot work here.");
-    case platform::HotKeyPath::Asking: return tr("Asking the desktop for its global shortcuts portal...");
+                   ? translated(QT_TRANSLATE_NOOP("Preferences", "The hotkeys are key grabs on the X display."))
+                   : translated(QT_TRANSLATE_NOOP(
+                         "Preferences", "No X display and no global shortcuts portal: the hotkeys cannot work here."));
+    case platform::HotKeyPath::Asking:
+        return translated(QT_TRANSLATE_NOOP("Preferences", "Asking the desktop for its global shortcuts portal..."));
     case platform::HotKeyPath::Portal: break;
     }
     using State = platform::CPortalShortcuts::State;
-    if (portal->CurrentState() == State::Declined) return tr("The desktop declined to bind the hotkeys.");
-    if (portal->CurrentState() != State::Bound) return tr("Waiting for the desktop to bind the hotkeys...");
+    if (portal->CurrentState() == State::Declined)
+        return translated(QT_TRANSLATE_NOOP("Preferences", "The desktop declined to bind the hotkeys."));
+    if (portal->CurrentState() != State::Bound)
+        return translated(QT_TRANSLATE_NOOP("Preferences", "Waiting for the desktop to bind the hotkeys..."));
     // In the desktop's own words, which may differ from what was asked.
     const struct {
         int id;
@@ -136,10 +142,13 @@ QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
     for (const auto& n : names) {
         const auto it = portal->Bound().find(platform::CHotKeyService::PortalId(n.id));
         if (it == portal->Bound().end()) continue;
-        bound << QStringLiteral("%1: %2").arg(tr(n.name), it->second.isEmpty() ? tr("none") : it->second);
+        bound << QStringLiteral("%1: %2").arg(
+            translated(n.name),
+            it->second.isEmpty() ? translated(QT_TRANSLATE_NOOP("Preferences", "none")) : it->second);
     }
-    if (bound.isEmpty()) return tr("The desktop bound none of the hotkeys.");
-    return tr("Bound by the desktop: %1.").arg(bound.join(QStringLiteral("; ")));
+    if (bound.isEmpty()) return translated(QT_TRANSLATE_NOOP("Preferences", "The desktop bound none of the hotkeys."));
+    return translated(QT_TRANSLATE_NOOP("Preferences", "Bound by the desktop: %1."))
+        .arg(bound.join(QStringLiteral("; ")));
 }
 
 QString StoredHotKeyText(std::uint16_t word) {

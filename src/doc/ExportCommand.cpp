@@ -13,6 +13,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "doc/ListCommands.h"
+#include "doc/StoreMessages.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
@@ -118,7 +119,7 @@ bool kestrelle::ExportItems(CKestrelleView& view, QWidget* parent) {
                                                     error, {.ownerOnly = true});
     if (!written) {
         // The old file, if any, is still whole; nothing else changed.
-        ReportExportFailure(path, QString::fromStdString(error));
+        ReportExportFailure(path, kestrelle::StoreMessage(error));
         return false;
     }
     kestrelle::ClearSelectionAfter(view, range);

@@ -20,6 +20,7 @@
 #include "doc/ProfileFileWatch.h"
 #include "doc/ProfileList.h"
 #include "doc/RecoveryCopies.h"
+#include "doc/StoreMessages.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
@@ -218,7 +219,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
                 ShowMessageBox(text, MsgIcon::Error);
             } else {
                 // A missing or unreadable file is said too, never a silent no.
-                ShowMessageBox(OpenFailedText(path, QString::fromStdString(error)), MsgIcon::Error);
+                ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), MsgIcon::Error);
             }
             return false;
         }
@@ -231,7 +232,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
             const kestrelle::ShapeReport shape = CPasswordProfile::ExamineFile(*file);
             if (shape.shape != kestrelle::FileShape::Profile) {
                 const std::string shown = QDir::toNativeSeparators(path).toStdString();
-                ShowMessageBox(QString::fromStdString(kestrelle::NotAProfileText(shown, shape)), MsgIcon::Error);
+                ShowMessageBox(kestrelle::StoreMessage(kestrelle::NotAProfileText(shown, shape)), MsgIcon::Error);
                 return false;
             }
             passwordPage.m_strProfileName = CPasswordProfile::ReadProfileName(*file);
@@ -269,7 +270,7 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
     auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
     if (!stream) {
         // What it is was checked when the open began: it went or changed since.
-        ShowMessageBox(OpenFailedText(path, QString::fromStdString(error)), MsgIcon::Error);
+        ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), MsgIcon::Error);
         return false;
     }
     SetModifiedFlag(true);
@@ -370,7 +371,7 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
         },
         error, {.identity = &identity});
     if (!ok) {
-        if (reason.isEmpty()) reason = QString::fromStdString(error);
+        if (reason.isEmpty()) reason = kestrelle::StoreMessage(error);
         ShowMessageBox(SaveFailedText(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
         return false;
     }

@@ -15,6 +15,7 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/LockedImage.h"
 #include "doc/ProfileList.h"
+#include "doc/StoreMessages.h"
 #include "pages/KestrellePWDP.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
@@ -161,7 +162,7 @@ bool KeepCopy(CKestrelleDoc& document, QString* error) {
                                              return document.m_profile.Save(out);
                                          },
                                          writeError, {.ownerOnly = true});
-    if (!written && error) *error = QString::fromStdString(writeError);
+    if (!written && error) *error = kestrelle::StoreMessage(writeError);
     return written;
 }
 

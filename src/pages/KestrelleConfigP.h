@@ -5,6 +5,7 @@
 // the display font, the three hotkeys as key and flags, the delay after
 // which a copied password is taken off the clipboard, and when the open
 // profiles lock themselves.
+#include <QCoreApplication>
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -81,7 +82,8 @@ public:
     QLabel* m_labelHotKeyPath = nullptr;
     QPushButton* m_btnSetFont = nullptr;
 
-    QString Caption() const override { return tr("Settings"); }
+    // The context spelled out: lupdate misreads this class.
+    QString Caption() const override { return QCoreApplication::translate("CKestrelleConfigP", "Settings"); }
     void Load() override;
     bool Save() override;
     // The controls' keys and flags into the six hotkey members.
