@@ -3,10 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 
 namespace kestrelle::platform {
 
@@ -166,7 +172,75 @@ ino_t InodeOf(const QByteArray& path) {
     return ::stat(path.constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// A process that was killed between making a second name and removing it
+// (see KeptName) left that name behind; the next opening drops it.
+// Only names of processes that no longer run are touched: a living one may
+// still need its own to put its file back.
+void RemoveStaleKeptNames(const QString& path) {
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QStringLiteral(".kept-");
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        bool number = false;
+        const qint64 pid = QStringView(name).sliced(prefix.size()).toLongLong(&number);
+        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    }
+}
+
+// Qt's own write of the store holds Kestrelle.conf.lock and writes through
+// a temporary Kestrelle.conf.XXXXXX; a process killed in the middle leaves
+// both behind. Holding that lock, no one else is in such a write: the lock
+// is taken by Qt's protocol (which clears it when its process is gone) and
+// the temporary files are removed under it. A lock that is held stays, and
+// so do its files.
+void RemoveLeftoversOfQtWrites(const QString& path) {
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    const QString prefix = info.fileName() + u'.';
+    QStringList temporary;
+    for (const QString& name : folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::System)) {
+        const QStringView suffix = QStringView(name).sliced(prefix.size());
+        if (std::all_of(suffix.begin(), suffix.end(),
+                        [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+            temporary << name;
+    }
+    const QString lockName = path + QStringLiteral(".lock");
+    if (temporary.isEmpty() && !QFileInfo::exists(lockName)) return;
+    QLockFile lock(lockName);
+    if (!lock.tryLock(0)) return;
+    for (const QString& name : temporary) ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    lock.unlock();
+}
+
 }  // namespace
+
+bool MakePrivateFolder(const QString& folder, QString* error, QStringList* made) {
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    // From the outermost missing folder inwards, each made for its owner
+    // alone: mkdir's mode is cut by the umask, so it is set afterwards.
+    QStringList missing;
+    for (QString at = absolute; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath()) {
+        missing.prepend(at);
+        if (at == QStringLiteral("/")) break;
+    }
+    for (const QString& at : missing) {
+        const QByteArray name = QFile::encodeName(at);
+        if (::mkdir(name.constData(), S_IRWXU) != 0) {
+            if (errno == EEXIST) continue;  // made by someone else meanwhile: not ours to change
+            if (error) *error = QStringLiteral("cannot create the folder %1").arg(at);
+            return false;
+        }
+        ::chmod(name.constData(), S_IRWXU);
+        if (made) made->prepend(at);
+    }
+    if (!QFileInfo(absolute).isDir()) {
+        if (error) *error = QStringLiteral("%1 is not a folder").arg(absolute);
+        return false;
+    }
+    return true;
+}
 
 bool HoldsSerializedValue(const QByteArray& text) {
     QByteArrayView data(text);
@@ -193,6 +267,8 @@ CUserSettings::Opening CUserSettings::Open(const QString& path) {
     // never writes one, so the file is not ours as it stands.
     const bool serialized = info.exists() && HoldsSerializedValue(ReadAll(path));
     if (serialized && !QFile::remove(path)) return {kNowhere, true, false};
+    RemoveStaleKeptNames(path);
+    RemoveLeftoversOfQtWrites(path);
     // Opening writes too: what an earlier handle failed to write is still
     // pending in Qt's cache of the file.
     return {path, serialized, KeepOld(QFile::encodeName(path))};
@@ -221,7 +297,38 @@ QSettings::Status CUserSettings::status() const { return m_cutShort ? AccessErro
 
 bool CUserSettings::sync() { return Write(true); }
 
+bool CUserSettings::event(QEvent* event) {
+    // Qt's own delayed write would skip the checks of Write.
+    if (event->type() == QEvent::UpdateRequest) {
+        Write(true);
+        return true;
+    }
+    return QSettings::event(event);
+}
+
 bool CUserSettings::Write(bool keepPending) {
+    // The store's folder (and any above it that is missing) is its owner's
+    // alone whatever the umask: whoever may write in it may replace the file.
+    // It is made before Qt writes (Qt would make it by the umask), and taken
+    // away again when Qt had nothing to write: reading leaves nothing.
+    QStringList made;
+    if (fileName() != kNowhere) {
+        const QString folder = QFileInfo(fileName()).absolutePath();
+        const bool existed = QFileInfo(folder).isDir();
+        MakePrivateFolder(folder, nullptr, &made);
+        // The program's own folder, if an older version made it open to others.
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(folder);
+        if (existed && fileName() == UserStorePath() && ::stat(name.constData(), &st) == 0 &&
+            st.st_uid == ::geteuid() && (st.st_mode & 0077))
+            ::chmod(name.constData(), S_IRWXU);
+    }
+    const bool written = WriteChecked(keepPending);
+    for (const QString& folder : made) ::rmdir(QFile::encodeName(folder).constData());  // only the empty ones go
+    return written;
+}
+
+bool CUserSettings::WriteChecked(bool keepPending) {
     const OldFile old = KeepOld(QFile::encodeName(fileName()));
     QSettings::sync();
     return Checked(old, keepPending);
