@@ -14,11 +14,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/SettingsKeys.h"
+
 namespace kestrelle::platform {
 
 // Where the store file is: $XDG_CONFIG_HOME/Velmora/Kestrelle.conf, looked up
 // anew each time (QSettings' own organisation lookup keeps the first one).
 QString UserStorePath();
+
+// The store's name of a key of the table (SettingsKeys.h): "section/name".
+inline QString StoreKey(const SettingKey& key) {
+    return QString::fromLatin1(key.section) + u'/' + QString::fromLatin1(key.name);
+}
 
 class CUserSettings : public QSettings {
 public:

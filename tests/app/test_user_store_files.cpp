@@ -435,6 +435,32 @@ private slots:
         QCOMPARE(mode(file) & 077, 0u);
     }
 
+    // With "Remember find history" off, a store that still holds find texts
+    // (from an older version, or a copied file) gives none of them, and they
+    // go from the file; what is searched then is not written.
+    void forgottenHistoryIsNeitherReadNorWritten() {
+        DocFixture world;
+        const QString path = CUserSettings().fileName();
+        CFindHistory earlier;
+        QVERIFY(earlier.AddToHistory("Zeta"));
+        QVERIFY(ReadAll(path).contains("Last=Zeta"));
+        {
+            CUserSettings store;
+            store.setValue(QStringLiteral("Settings/RememberFindHistory"), 0);
+            QVERIFY(store.sync());
+        }
+        CFindHistory history;
+        QVERIFY(history.LoadHistory());
+        QVERIFY(history.m_history.empty());
+        QVERIFY(history.m_strLastText.empty());
+        QVERIFY(!ReadAll(path).contains("Zeta"));
+        QVERIFY(history.AddToHistory("Omega"));  // kept in memory only
+        QVERIFY(!history.SaveHistoryEntry("Omega"));
+        QVERIFY(!ReadAll(path).contains("Omega"));
+        QVERIFY(!CUserSettings().childGroups().contains(QStringLiteral("Find")));
+        QCOMPARE(history.m_history, std::vector<std::string>{"Omega"});
+    }
+
     // A process killed while it writes may leave a second name of the store
     // (Kestrelle.conf.kept-PID) or Qt's lock of it; the next opening drops
     // those of processes that are gone, and keeps those that still run.
