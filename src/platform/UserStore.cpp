@@ -1,5 +1,6 @@
 #include "platform/UserStore.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -189,12 +190,40 @@ void RemoveStaleKeptNames(const QString& path) {
     }
 }
 
+// Whether some process of this user has the file open (by its inode), seen
+// through /proc.
+bool OpenedByAnyProcess(const QByteArray& path) {
+    struct stat file {};
+    if (::stat(path.constData(), &file) != 0) return false;
+    DIR* processes = ::opendir("/proc");
+    if (!processes) return true;  // cannot tell: as if it were
+    bool open = false;
+    while (dirent* process = ::readdir(processes)) {
+        if (process->d_name[0] < '1' || process->d_name[0] > '9') continue;
+        const QByteArray fds = QByteArray("/proc/") + process->d_name + "/fd";
+        DIR* handles = ::opendir(fds.constData());
+        if (!handles) continue;  // gone, or another user's
+        while (dirent* handle = ::readdir(handles)) {
+            struct stat st {};
+            if (handle->d_name[0] != '.' && ::stat((fds + '/' + handle->d_name).constData(), &st) == 0 &&
+                st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+                open = true;
+        }
+        ::closedir(handles);
+        if (open) break;
+    }
+    ::closedir(processes);
+    return open;
+}
+
 // Qt's own write of the store holds Kestrelle.conf.lock and writes through
 // a temporary Kestrelle.conf.XXXXXX; a process killed in the middle leaves
 // both behind. Holding that lock, no one else is in such a write: the lock
 // is taken by Qt's protocol (which clears it when its process is gone) and
 // the temporary files are removed under it. A lock that is held stays, and
-// so do its files.
+// so do its files. Killed between making the lock and writing its process
+// into it, a writer leaves it empty, which Qt would take for held for half
+// a minute: an empty lock that no process has open is nobody's.
 void RemoveLeftoversOfQtWrites(const QString& path) {
     const QFileInfo info(path);
     const QDir folder = info.dir();
@@ -207,7 +236,10 @@ void RemoveLeftoversOfQtWrites(const QString& path) {
             temporary << name;
     }
     const QString lockName = path + QStringLiteral(".lock");
-    if (temporary.isEmpty() && !QFileInfo::exists(lockName)) return;
+    const QFileInfo lockInfo(lockName);
+    if (temporary.isEmpty() && !lockInfo.exists()) return;
+    if (lockInfo.isFile() && lockInfo.size() == 0 && !OpenedByAnyProcess(QFile::encodeName(lockName)))
+        ::unlink(QFile::encodeName(lockName).constData());
     QLockFile lock(lockName);
     if (!lock.tryLock(0)) return;
     for (const QString& name : temporary) ::unlink(QFile::encodeName(folder.filePath(name)).constData());
