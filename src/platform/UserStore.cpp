@@ -238,8 +238,13 @@ void RemoveLeftoversOfQtWrites(const QString& path) {
     const QString lockName = path + QStringLiteral(".lock");
     const QFileInfo lockInfo(lockName);
     if (temporary.isEmpty() && !lockInfo.exists()) return;
-    if (lockInfo.isFile() && lockInfo.size() == 0 && !OpenedByAnyProcess(QFile::encodeName(lockName)))
-        ::unlink(QFile::encodeName(lockName).constData());
+    if (lockInfo.isFile() && lockInfo.size() == 0) {
+        // Under the lock Qt takes to remove a stale lock, so that no one else
+        // removes this one and makes a new one meanwhile.
+        QLockFile removing(lockName + QStringLiteral(".rmlock"));
+        if (removing.tryLock(0) && QFileInfo(lockName).size() == 0 && !OpenedByAnyProcess(QFile::encodeName(lockName)))
+            ::unlink(QFile::encodeName(lockName).constData());
+    }
     QLockFile lock(lockName);
     if (!lock.tryLock(0)) return;
     for (const QString& name : temporary) ::unlink(QFile::encodeName(folder.filePath(name)).constData());

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <atomic>
 #include <functional>
@@ -513,6 +514,21 @@ private slots:
         QCOMPARE(entries(), expected);
         QFile::remove(folder.filePath(livingName));
         QFile::remove(folder.filePath(otherName));
+
+        // Qt's temporary file and an empty lock, as a writer killed in the
+        // middle leaves them: they stay while a lock is held, and go after.
+        const QString temporary = folder.filePath(QStringLiteral("Kestrelle.conf.Ab3xQ9"));
+        WriteAll(temporary, "[Find]\nLast=half");
+        {
+            QLockFile held(path + QStringLiteral(".lock"));
+            QVERIFY(held.tryLock(0));
+            { CUserSettings opened; }
+            QVERIFY(QFile::exists(temporary));
+            QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
+        }
+        WriteAll(path + QStringLiteral(".lock"), {});
+        { CUserSettings opened; }
+        QCOMPARE(entries().join(u' '), QStringLiteral("Kestrelle.conf"));
     }
 
 private:
