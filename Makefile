@@ -54,7 +54,8 @@ FUZZ_SMOKE_SECONDS ?= 3
 FUZZ_TIMEOUT ?= 5
 export FUZZ_TIMEOUT
 FUZZ_TARGETS ?= fuzz_profile_load fuzz_item_record fuzz_item_clipboard fuzz_settings_record \
-                fuzz_tips_file fuzz_instance_message fuzz_find_history fuzz_cli_args
+                fuzz_tips_file fuzz_instance_message fuzz_find_history fuzz_cli_args \
+                fuzz_item_import
 fuzz-build: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRELLE_GUI=OFF -DKESTRELLE_TESTS=OFF -DKESTRELLE_FUZZ=ON
