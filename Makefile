@@ -12,7 +12,7 @@ TEST_WERROR ?= ON
 WERROR      ?= OFF
 test: WERROR = $(TEST_WERROR)
 
-.PHONY: run test deps build build-asan test-asan package fuzz bench clean format
+.PHONY: run test deps build build-asan test-asan package fuzz fuzz-build fuzz-smoke bench clean format
 
 deps:
 	./scripts/install-deps.sh
@@ -24,10 +24,11 @@ build: deps
 run: build
 	./scripts/run.sh $(BUILD)
 
-test: build build-asan
+test: build build-asan fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	./scripts/check-package.sh $(BUILD)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	./scripts/fuzz-run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) - $(FUZZ_TARGETS)
 
 # The Debian package, built from the normal build: $(BUILD)/kestrelle_<version>_<arch>.deb
 package: build
@@ -40,30 +41,31 @@ build-asan: deps
 	  -DKESTRELLE_GUI=ON -DKESTRELLE_APP=OFF -DKESTRELLE_SANITIZE=ON -DKESTRELLE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# libFuzzer on every reader of outside input (fuzz/FuzzEntries.h). Each target
-# runs FUZZ_SECONDS (default 120) from its seeds (fuzz/corpus/<target>) and its
-# past findings (tests/fixtures/fuzz/<target>), with fuzz/dict/<target>.dict
-# when there is one; what it finds goes to
-# fuzz-out/<target>/ and stops make with an error. FUZZ_TARGETS picks some.
+# libFuzzer on every reader of outside input (fuzz/FuzzEntries.h), built with
+# clang. `make fuzz` runs each target FUZZ_SECONDS (default 120) from its seeds
+# (fuzz/corpus/<target>) and its past findings (tests/fixtures/fuzz/<target>),
+# with fuzz/dict/<target>.dict when there is one, and keeps what it adds in
+# fuzz-out/corpus/<target>; what it finds goes to fuzz-out/<target>/ and stops
+# make with an error (scripts/fuzz-run.sh). FUZZ_TARGETS picks some.
+# `make fuzz-smoke` (part of `make test`) runs each FUZZ_SMOKE_SECONDS in a
+# scratch corpus: a harness that stops by itself or a finding fails it.
 FUZZ_SECONDS ?= 120
+FUZZ_SMOKE_SECONDS ?= 3
 FUZZ_TIMEOUT ?= 5
+export FUZZ_TIMEOUT
 FUZZ_TARGETS ?= fuzz_profile_load fuzz_item_record fuzz_item_clipboard fuzz_settings_record \
-                fuzz_tips_file fuzz_instance_message fuzz_find_history fuzz_cli_args
-fuzz: deps
+                fuzz_tips_file fuzz_instance_message fuzz_find_history fuzz_cli_args \
+                fuzz_item_import
+fuzz-build: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRELLE_GUI=OFF -DKESTRELLE_TESTS=OFF -DKESTRELLE_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@failed=""; for t in $(FUZZ_TARGETS); do \
-	  mkdir -p fuzz-out/$$t/corpus; \
-	  findings=""; [ -d tests/fixtures/fuzz/$$t ] && findings=tests/fixtures/fuzz/$$t; \
-	  dict=""; [ -f fuzz/dict/$$t.dict ] && dict=-dict=fuzz/dict/$$t.dict; \
-	  echo "== $$t: $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_BUILD)/bin/$$t $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
-	    -artifact_prefix=fuzz-out/$$t/ fuzz-out/$$t/corpus fuzz/corpus/$$t $$findings \
-	    > fuzz-out/$$t/log.txt 2>&1 || failed="$$failed $$t"; \
-	  tail -n 1 fuzz-out/$$t/log.txt; \
-	done; \
-	if [ -n "$$failed" ]; then echo "fuzz: findings in:$$failed (see fuzz-out/<target>/)"; exit 1; fi
+
+fuzz: fuzz-build
+	./scripts/fuzz-run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) fuzz-out/corpus $(FUZZ_TARGETS)
+
+fuzz-smoke: fuzz-build
+	./scripts/fuzz-run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) - $(FUZZ_TARGETS)
 
 bench: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELLE_BENCH=ON

@@ -1,7 +1,6 @@
 // The command-line tool's arguments: the choice of action, then each
 // command's options as the commands declare them. Nothing is run.
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -19,39 +18,6 @@ using kestrelle::cli::OptionSpec;
 
 void Check(bool condition) {
     if (!condition) std::abort();
-}
-
-// The options each command accepts (as in its Cmd function).
-const std::map<std::string, std::vector<OptionSpec>>& CommandOptions() {
-    static const OptionSpec stdinPassword{"--password-stdin", false};
-    static const std::vector<OptionSpec> generator = {
-        {"--min", true},         {"--max", true},       {"--no-numerals", false},
-        {"--no-letters", false}, {"--no-other", false}, {"--case", true},
-    };
-    static const std::vector<OptionSpec> fields = [] {
-        std::vector<OptionSpec> all = {
-            {"--description", true}, {"--user-name", true},     {"--path-or-url", true},
-            {"--info", true},        {"--secret-stdin", false}, {"--generate", false},
-        };
-        all.insert(all.end(), generator.begin(), generator.end());
-        all.push_back(stdinPassword);
-        return all;
-    }();
-    static const std::map<std::string, std::vector<OptionSpec>> options = {
-        {"name", {}},
-        {"create", {{"--name", true}, stdinPassword}},
-        {"ls", {stdinPassword}},
-        {"show", {{"--json", false}, stdinPassword}},
-        {"add", fields},
-        {"edit", fields},
-        {"rm", {stdinPassword}},
-        {"search", {{"--in", true}, {"--case-sensitive", false}, stdinPassword}},
-        {"export", {{"--layout", true}, {"--force", false}, stdinPassword}},
-        {"passwd", {stdinPassword}},
-        {"rename", {stdinPassword}},
-        {"generate", generator},
-    };
-    return options;
 }
 
 void TryNumber(const std::string& text) {
@@ -82,13 +48,13 @@ void ParseCliArgsBytes(const std::uint8_t* data, std::size_t size) {
     case Action::Version: return;
     case Action::Run: break;
     }
-    Check(kestrelle::cli::IsCommand(line.command));
-    const auto known = CommandOptions().find(line.command);
-    Check(known != CommandOptions().end());
+    // The options are the ones the command itself is run with.
+    const kestrelle::cli::CommandRow* row = kestrelle::cli::FindCommand(line.command);
+    Check(row != nullptr && kestrelle::cli::CommandHelp(row->name) != nullptr);
     try {
-        const kestrelle::cli::ParsedArgs args(line.args, known->second);
+        const kestrelle::cli::ParsedArgs args(line.args, row->options);
         for (const std::string& positional : args.Positionals()) TryNumber(positional);
-        for (const OptionSpec& spec : known->second) {
+        for (const OptionSpec& spec : row->options) {
             if (auto value = args.Value(spec.name)) TryNumber(*value);
         }
     } catch (const kestrelle::cli::CliError& e) {

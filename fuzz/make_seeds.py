@@ -90,6 +90,12 @@ def main():
         ("show-help", ["show", "p.KSF", "-h"]),
         ("version", ["--version"]),
         ("generate", ["generate", "--min", "999999999", "--max", "-0"]),
+        ("value-help", ["add", "p.KSF", "--description", "--help", "--info", "-h", "--password-stdin"]),
+        ("clip", ["clip", "p.KSF", "2", "-a", "-h", "--timeout", "10"]),
+        ("analyze", ["analyze", "p.KSF", "--password-stdin"]),
+        ("import", ["import", "p.KSF", "in.csv", "--format", "csv", "--keep-duplicates", "--force"]),
+        ("merge", ["merge", "p.KSF", "other.KSF", "--force", "--password-stdin"]),
+        ("cp", ["cp", "p.KSF", "1", "3", "other.KSF", "--", "--help"]),
     ]:
         put("fuzz_cli_args", name, b"\0".join(a.encode() for a in args))
     return 0

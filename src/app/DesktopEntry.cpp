@@ -1,11 +1,11 @@
 #include "app/DesktopEntry.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <string>
 
 #include "doc/StoreMessages.h"
+#include "platform/UserStore.h"
 #include "store/AtomicFile.h"
 
 namespace kestrelle {
@@ -72,7 +72,10 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         const QString resolved = info.canonicalFilePath();
         if (!resolved.isEmpty()) target = resolved;  // a dangling link is replaced by the file
     }
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+    // Folders made here (autostart, applications, mime) are their owner's
+    // alone whatever the umask: another user who may write in them could
+    // replace what the desktop starts.
+    if (!platform::MakePrivateFolder(QFileInfo(target).absolutePath())) {
         if (error) *error = QStringLiteral("cannot create the folder of %1").arg(target);
         return false;
     }

@@ -252,7 +252,7 @@ CMainFrame::CMainFrame(CKestrelleApp* app, QWidget* parent)
       m_app(app),
       m_actions(new CCommandActions(this)),
       m_trayIcon(IDR_TRAY_MENU),
-      m_locker(app ? &app->Profiles() : nullptr) {
+      m_locker(app ? &app->Profiles() : nullptr, app ? &app->FindHistory() : nullptr) {
     setWindowTitle(AppTitle());
     setWindowIcon(QIcon(QStringLiteral(":/res/icons/kestrelle.svg")));
     resize(960, 680);

@@ -9,6 +9,7 @@
 #include "app/DesktopEntry.h"
 #include "app/FileTypeRegistration.h"
 #include "app/LockTriggers.h"
+#include "doc/FindHistory.h"
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
@@ -48,6 +49,7 @@ void CopyIn(const CAppSettings& settings, platform::CHotKeyService* hotKeys, CKe
     DecodeHotKey(settings.m_wHotKeyCopyPassword, page.m_wKeyCopyPassword, page.m_wModCopyPassword);
     DecodeHotKey(settings.m_wHotKeyCopyUserName, page.m_wKeyCopyUserName, page.m_wModCopyUserName);
     page.m_nClipboardSeconds = platform::ClipboardClearSeconds();
+    page.m_bRememberFindHistory = CFindHistory::Remembered() ? 1 : 0;
     const app::LockOptions lock = app::LockOptions::Read();
     page.m_nLockIdleMinutes = lock.idleMinutes;
     page.m_bLockOnScreenLock = CheckValue(lock.onScreenLock);
@@ -79,7 +81,7 @@ void CopyOut(const CKestrelleConfigP& page, CAppSettings& settings) {
 }
 
 void StoreClipboardSeconds(int seconds) {
-    platform::CUserSettings().setValue(QStringLiteral("Settings/ClipboardSeconds"), seconds);
+    platform::CUserSettings().setValue(platform::StoreKey(kClipboardSecondsKey), seconds);
 }
 
 // One warning for every hotkey that could not be grabbed.
@@ -177,6 +179,7 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
 
     CopyOut(configPage, settings);
     StoreClipboardSeconds(configPage.m_nClipboardSeconds);
+    CFindHistory::SetRemembered(configPage.m_bRememberFindHistory != 0);
     app::LockOptions{configPage.m_nLockIdleMinutes, configPage.m_bLockOnScreenLock != 0, configPage.m_bLockOnSleep != 0,
                      configPage.m_bLockOnHide != 0}
         .Write();

@@ -1,5 +1,8 @@
 // analyze: which items have an empty, weak or reused password.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "cli/Args.h"
 #include "cli/CliError.h"
@@ -14,30 +17,39 @@ namespace kestrelle::cli {
 
 namespace {
 
-// "weak password (poor, 23 bits)"; "reused password (also items 4, 9)".
+// A reuse group is named once, at its first item, and at most this many of
+// its items are listed there; every other item of the group points to that
+// first one. So the output grows with the items, not with their pairs.
+constexpr std::size_t kListedPerGroup = 20;
+
+// "reused password (by 3 items: 3, 5, 9)" or "reused password (by 500 items,
+// the first 20: 1, 2, ..., 20)" at the first item of a group; "reused
+// password (same as item 3)" at the others.
+std::string ReuseReason(const PasswordAudit& audit, const PasswordFinding& finding) {
+    const std::vector<std::size_t>& group = audit.sharing[static_cast<std::size_t>(finding.sharing)];
+    if (group.front() != finding.index)
+        return "reused password (same as item " + std::to_string(group.front() + 1) + ")";
+    const std::size_t shown = std::min(group.size(), kListedPerGroup);
+    std::string reason = "reused password (by " + std::to_string(group.size()) + " items";
+    reason += shown < group.size() ? ", the first " + std::to_string(shown) + ": " : ": ";
+    for (std::size_t k = 0; k < shown; ++k) reason += (k ? ", " : "") + std::to_string(group[k] + 1);
+    return reason + ")";
+}
+
+// "weak password (poor, 23 bits)"; both reasons joined by "; ".
 std::string Reasons(const PasswordAudit& audit, const PasswordFinding& finding) {
     if (finding.empty) return "empty password";
     std::string reasons;
     if (finding.weak)
         reasons = std::string("weak password (") + StrengthWord(StrengthOf(finding.bits)) + ", " +
                   std::to_string(static_cast<int>(std::floor(finding.bits))) + " bits)";
-    if (finding.Reused()) {
-        const std::vector<std::size_t>& same = audit.sharing[static_cast<std::size_t>(finding.sharing)];
-        std::string others;
-        for (std::size_t other : same) {
-            if (other == finding.index) continue;
-            others += (others.empty() ? "" : ", ") + std::to_string(other + 1);
-        }
-        reasons += std::string(reasons.empty() ? "" : "; ") + "reused password (also item" +
-                   (same.size() > 2 ? "s " : " ") + others + ")";
-    }
+    if (finding.Reused()) reasons += (reasons.empty() ? "" : "; ") + ReuseReason(audit, finding);
     return reasons;
 }
 
 }  // namespace
 
-int CmdAnalyze(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--password-stdin", false}});
+int CmdAnalyze(const ParsedArgs& args) {
     ExpectArgCount(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     SecretInput input(args.Has("--password-stdin"));

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/Args.h"
+#include "cli/CliError.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
 
@@ -7,12 +9,19 @@ namespace kestrelle::cli {
 
 namespace {
 
-bool AsksForHelp(const std::vector<std::string>& args) {
-    for (const std::string& a : args) {
-        if (a == "--") return false;
-        if (a == "--help" || a == "-h") return true;
+// Help is asked for by "--help" or "-h" where an option may stand: the value
+// of an option that takes one is that value, whatever it reads ("add F
+// --description --help" describes an item "--help"), and after "--" every
+// word is an argument. The command's own options decide which words are
+// values; a line they cannot parse is left to the command to refuse.
+bool AsksForHelp(const std::vector<std::string>& args, const std::vector<OptionSpec>& options) {
+    std::vector<OptionSpec> withHelp = options;
+    withHelp.push_back({"--help", false, "-h"});
+    try {
+        return ParsedArgs(args, withHelp).Has("--help");
+    } catch (const CliError&) {
+        return false;
     }
-    return false;
 }
 
 CommandLine Usage(std::string error, bool hint) {
@@ -46,8 +55,9 @@ CommandLine ParseCommandLine(std::vector<std::string> argv) {
         line.action = CommandLine::Action::Version;
         return line;
     }
-    if (!IsCommand(line.command)) return Usage("unknown command '" + line.command + "'", true);
-    line.action = AsksForHelp(argv) ? CommandLine::Action::CommandHelp : CommandLine::Action::Run;
+    const CommandRow* row = FindCommand(line.command);
+    if (!row) return Usage("unknown command '" + line.command + "'", true);
+    line.action = AsksForHelp(argv, row->options) ? CommandLine::Action::CommandHelp : CommandLine::Action::Run;
     line.args = std::move(argv);
     return line;
 }

@@ -6,8 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -416,8 +414,7 @@ bool ReadSecretOption(const ParsedArgs& args, SecretInput& input, SecretText& se
 
 // ---- commands -----------------------------------------------------------
 
-int CmdName(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {});
+int CmdName(const ParsedArgs& args) {
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     const ProfileLock lock(path, LockMode::Shared);
@@ -433,8 +430,7 @@ std::string DefaultProfileName(const std::string& path) {
     return base;
 }
 
-int CmdCreate(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--name", true}, kPasswordStdin, kAllowEmptyPassword});
+int CmdCreate(const ParsedArgs& args) {
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     const std::string name = args.Value("--name").value_or(DefaultProfileName(path));
@@ -451,8 +447,7 @@ int CmdCreate(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdList(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--json", false}, kPasswordStdin});
+int CmdList(const ParsedArgs& args) {
     ExpectPositionals(args, 1, 1, "FILE");
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
@@ -565,12 +560,7 @@ void AppendItemText(const CPasswordItem& item, int index, bool reveal, SecretTex
     AppendField("Generator:", generator, out);
 }
 
-int CmdShow(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--json", false},
-                           {"--show-protected", false, "-s"},
-                           {"--field", true, "-a"},
-                           {"--description", true},
-                           kPasswordStdin});
+int CmdShow(const ParsedArgs& args) {
     ExpectPositionals(args, 1, 2, "FILE");
     const std::string& path = args.Positionals()[0];
     int only = args.Positionals().size() > 1 ? ParseIndex(args.Positionals()[1]) : 0;
@@ -625,8 +615,7 @@ int CmdShow(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdClip(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--field", true, "-a"}, {"--timeout", true}, {"--description", true}, kPasswordStdin});
+int CmdClip(const ParsedArgs& args) {
     const auto description = args.Value("--description");
     ExpectPositionals(args, description ? 1 : 2, description ? 1 : 2, "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
@@ -693,8 +682,7 @@ int CmdClip(const std::vector<std::string>& argv) {
     return stoppedBy ? 128 + stoppedBy : kExitOk;
 }
 
-int CmdAdd(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}));
+int CmdAdd(const ParsedArgs& args) {
     ExpectPositionals(args, 1, 1, "FILE");
     if (!args.Has("--description")) throw UsageError("missing --description");
     CheckPasswordOptions(args);
@@ -727,8 +715,7 @@ int CmdAdd(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdEdit(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}));
+int CmdEdit(const ParsedArgs& args) {
     // Without an INDEX, --description chooses the item instead of changing
     // its description.
     const bool byDescription = args.Positionals().size() == 1 && args.Has("--description");
@@ -766,8 +753,7 @@ int CmdEdit(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdRemove(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin, kForce, {"--description", true}});
+int CmdRemove(const ParsedArgs& args) {
     const auto description = args.Value("--description");
     ExpectPositionals(args, description ? 1 : 2, description ? 1 : static_cast<std::size_t>(-1), "FILE and INDEX");
     const std::string& path = args.Positionals()[0];
@@ -815,8 +801,7 @@ FindOptions ReadFindOptions(const ParsedArgs& args) {
     return options;
 }
 
-int CmdSearch(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--in", true}, {"--case-sensitive", false}, {"--json", false}, kPasswordStdin});
+int CmdSearch(const ParsedArgs& args) {
     ExpectPositionals(args, 2, 2, "FILE and TEXT");
     const std::string& path = args.Positionals()[0];
     const std::string& text = args.Positionals()[1];
@@ -833,8 +818,7 @@ int CmdSearch(const std::vector<std::string>& argv) {
     return found > 0 ? kExitOk : kExitNoMatch;
 }
 
-int CmdExport(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--layout", true}, {"--force", false}, kPasswordStdin});
+int CmdExport(const ParsedArgs& args) {
     ExpectPositionals(args, 2, 2, "FILE and OUT");
     const std::string& path = args.Positionals()[0];
     const std::string& outPath = args.Positionals()[1];
@@ -871,8 +855,7 @@ int CmdExport(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdPasswd(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin, kForce, kAllowEmptyPassword});
+int CmdPasswd(const ParsedArgs& args) {
     ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     SecretInput input(args.Has("--password-stdin"));
@@ -891,8 +874,7 @@ int CmdPasswd(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdRename(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {kPasswordStdin, kForce});
+int CmdRename(const ParsedArgs& args) {
     ExpectPositionals(args, 2, 2, "FILE and NAME");
     const std::string& path = args.Positionals()[0];
     const std::string& name = args.Positionals()[1];
@@ -908,25 +890,13 @@ int CmdRename(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdGenerate(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, kGeneratorOptions);
+int CmdGenerate(const ParsedArgs& args) {
     ExpectPositionals(args, 0, 0, "");
     SecretText password;
     Generate(ReadGeneratorOptions(args), password);
     password.PushBack('\n');
     Print(password.View());
     return kExitOk;
-}
-
-const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& Commands() {
-    static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
-        {"name", CmdName},         {"create", CmdCreate},   {"ls", CmdList},       {"show", CmdShow},
-        {"add", CmdAdd},           {"clip", CmdClip},       {"edit", CmdEdit},     {"rm", CmdRemove},
-        {"search", CmdSearch},     {"export", CmdExport},   {"passwd", CmdPasswd}, {"rename", CmdRename},
-        {"generate", CmdGenerate}, {"analyze", CmdAnalyze}, {"import", CmdImport}, {"merge", CmdMerge},
-        {"cp", CmdCopy},
-    };
-    return table;
 }
 
 }  // namespace
@@ -969,10 +939,47 @@ void ExpectArgCount(const ParsedArgs& args, std::size_t least, std::size_t most,
     ExpectPositionals(args, least, most, what);
 }
 
-bool IsCommand(const std::string& command) { return Commands().count(command) != 0; }
+const std::vector<CommandRow>& CommandTable() {
+    static const std::vector<CommandRow> table = {
+        {"name", {}, CmdName},
+        {"create", {{"--name", true}, kPasswordStdin, kAllowEmptyPassword}, CmdCreate},
+        {"ls", {{"--json", false}, kPasswordStdin}, CmdList},
+        {"show",
+         {{"--json", false},
+          {"--show-protected", false, "-s"},
+          {"--field", true, "-a"},
+          {"--description", true},
+          kPasswordStdin},
+         CmdShow},
+        {"add", Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}), CmdAdd},
+        {"clip", {{"--field", true, "-a"}, {"--timeout", true}, {"--description", true}, kPasswordStdin}, CmdClip},
+        {"edit", Join({kFieldOptions, kGeneratorOptions, {kPasswordStdin, kForce}}), CmdEdit},
+        {"rm", {kPasswordStdin, kForce, {"--description", true}}, CmdRemove},
+        {"search", {{"--in", true}, {"--case-sensitive", false}, {"--json", false}, kPasswordStdin}, CmdSearch},
+        {"export", {{"--layout", true}, kForce, kPasswordStdin}, CmdExport},
+        {"passwd", {kPasswordStdin, kForce, kAllowEmptyPassword}, CmdPasswd},
+        {"rename", {kPasswordStdin, kForce}, CmdRename},
+        {"generate", kGeneratorOptions, CmdGenerate},
+        {"analyze", {kPasswordStdin}, CmdAnalyze},
+        {"import", {{"--format", true}, {"--keep-duplicates", false}, kForce, kPasswordStdin}, CmdImport},
+        {"merge", {kForce, kPasswordStdin}, CmdMerge},
+        {"cp", {kForce, kPasswordStdin}, CmdCopy},
+    };
+    return table;
+}
+
+const CommandRow* FindCommand(const std::string& command) {
+    for (const CommandRow& row : CommandTable())
+        if (row.name == command) return &row;
+    return nullptr;
+}
+
+bool IsCommand(const std::string& command) { return FindCommand(command) != nullptr; }
 
 int RunCommand(const std::string& command, const std::vector<std::string>& args) {
-    return Commands().at(command)(args);
+    const CommandRow* row = FindCommand(command);
+    if (!row) throw UsageError("unknown command '" + command + "'");
+    return row->run(ParsedArgs(args, row->options));
 }
 
 }  // namespace kestrelle::cli

@@ -1,13 +1,29 @@
 #pragma once
+// The tool's commands, each in one row: its name, the options it accepts
+// and what runs it. The parsing of the command line, the help and the fuzz
+// harness all read this one table.
 #include <string>
 #include <vector>
 
+#include "cli/Args.h"
+
 namespace kestrelle::cli {
 
-// Runs one command with the arguments after its name; returns the exit
-// status. Errors are thrown as CliError.
-int RunCommand(const std::string& command, const std::vector<std::string>& args);
+struct CommandRow {
+    std::string name;
+    std::vector<OptionSpec> options;
+    int (*run)(const ParsedArgs& args);
+};
+
+const std::vector<CommandRow>& CommandTable();
+
+// The row of command, or nullptr.
+const CommandRow* FindCommand(const std::string& command);
 
 bool IsCommand(const std::string& command);
+
+// Runs one command with the arguments after its name, parsed by the
+// command's options; returns the exit status. Errors are thrown as CliError.
+int RunCommand(const std::string& command, const std::vector<std::string>& args);
 
 }  // namespace kestrelle::cli

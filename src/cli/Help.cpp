@@ -181,7 +181,9 @@ const std::map<std::string, const char*>& Table() {
          "index, a tab, the description, a tab, the reasons. A password is weak when\n"
          "the zxcvbn estimate is below 50 bits (poor below 25, weak below 50; good\n"
          "below 80, excellent from 80); reused when another item of FILE has the same\n"
-         "one. Exit status 0 when nothing was found, 1 otherwise.\n"
+         "one. The first item of a reused password lists the items that share it (at\n"
+         "most 20); each of the others names that first item. Exit status 0 when\n"
+         "nothing was found, 1 otherwise.\n"
          "\n" KESTRELLE_PASSWORD_STDIN},
         {"import",
          "Usage: kestrelle-cli import FILE SOURCE --format csv|json|xml\n"

@@ -21,9 +21,7 @@ static std::string DuplicateKey(const CPasswordItem& item) {
            std::string(StoredText(item.m_szPathOrUrl));
 }
 
-int CmdImport(const std::vector<std::string>& argv) {
-    ParsedArgs args(
-        argv, {{"--format", true}, {"--keep-duplicates", false}, {"--force", false}, {"--password-stdin", false}});
+int CmdImport(const ParsedArgs& args) {
     ExpectArgCount(args, 2, 2, "FILE and SOURCE");
     const std::string& path = args.Positionals()[0];
     const std::string& source = args.Positionals()[1];

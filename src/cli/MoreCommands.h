@@ -1,13 +1,12 @@
 #pragma once
 // Commands kept apart from the first set: checking and moving items.
-#include <string>
-#include <vector>
+#include "cli/Args.h"
 
 namespace kestrelle::cli {
 
-int CmdAnalyze(const std::vector<std::string>& argv);
-int CmdImport(const std::vector<std::string>& argv);
-int CmdMerge(const std::vector<std::string>& argv);
-int CmdCopy(const std::vector<std::string>& argv);
+int CmdAnalyze(const ParsedArgs& args);
+int CmdImport(const ParsedArgs& args);
+int CmdMerge(const ParsedArgs& args);
+int CmdCopy(const ParsedArgs& args);
 
 }  // namespace kestrelle::cli

@@ -14,6 +14,7 @@
 #include "cli/CliError.h"
 #include "cli/XSelectionServer.h"
 #include "store/ByteStream.h"
+#include "store/SettingsKeys.h"
 
 namespace kestrelle::cli {
 
@@ -139,7 +140,7 @@ bool ShellClipboard::ClearIfStillThere(std::string_view text) {
 }
 
 int ClipboardSecondsSetting() {
-    constexpr int kDefault = 30;
+    constexpr int kDefault = kClipboardSecondsKey.defaultValue;
     // The per-user store is an INI file; only this one plain number is read
     // here, without the program's settings layer.
     std::string folder;
@@ -166,10 +167,10 @@ int ClipboardSecondsSetting() {
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
-            inSettings = line == "[Settings]";
+            inSettings = line == std::string("[") + kClipboardSecondsKey.section + "]";
             continue;
         }
-        const std::string key = "ClipboardSeconds=";
+        const std::string key = std::string(kClipboardSecondsKey.name) + "=";
         if (!inSettings || line.compare(0, key.size(), key) != 0) continue;
         const std::string value = line.substr(key.size());
         if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)

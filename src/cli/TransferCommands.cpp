@@ -48,8 +48,7 @@ std::string Items(int n) { return std::to_string(n) + (n == 1 ? " item" : " item
 
 }  // namespace
 
-int CmdMerge(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--force", false}, {"--password-stdin", false}});
+int CmdMerge(const ParsedArgs& args) {
     ExpectArgCount(args, 2, 2, "FILE and OTHER");
     const std::string& path = args.Positionals()[0];
     const std::string& other = args.Positionals()[1];
@@ -87,8 +86,7 @@ int CmdMerge(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-int CmdCopy(const std::vector<std::string>& argv) {
-    ParsedArgs args(argv, {{"--force", false}, {"--password-stdin", false}});
+int CmdCopy(const ParsedArgs& args) {
     ExpectArgCount(args, 3, static_cast<std::size_t>(-1), "FILE, INDEX and OTHER");
     const auto& positionals = args.Positionals();
     const std::string& path = positionals.front();

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "platform/UserStore.h"
+#include "store/SecureMemory.h"
+#include "store/SettingsKeys.h"
 
 using namespace kestrelle::platform;
 
@@ -31,12 +33,47 @@ kestrelle::FindOptions CFindHistory::Options() const {
     return options;
 }
 
+bool CFindHistory::Remembered() {
+    return CUserSettings()
+               .value(StoreKey(kestrelle::kRememberFindHistoryKey), kestrelle::kRememberFindHistoryKey.defaultValue)
+               .toInt() != 0;
+}
+
+bool CFindHistory::SetRemembered(bool remembered) {
+    bool stored = false;
+    {
+        CUserSettings store;
+        store.setValue(StoreKey(kestrelle::kRememberFindHistoryKey), remembered ? 1 : 0);
+        stored = store.sync();
+    }
+    return (remembered || ForgetStored()) && stored;
+}
+
+bool CFindHistory::ForgetStored() {
+    CUserSettings store;
+    if (store.childGroups().contains(kSection)) store.remove(kSection);
+    return store.sync();
+}
+
 bool CFindHistory::LoadHistory() {
+    if (!Remembered()) {
+        // Whatever is there was not written by this choice (an older
+        // version, a copied file): it goes.
+        if (!OpenSection()->childKeys().isEmpty()) ForgetStored();
+        return true;
+    }
     // A store that could not be read, or was refused, has no values: the
     // history starts empty.
     const std::unique_ptr<CUserSettings> store = OpenSection();
     kestrelle::ReadHistoryValues(*store, m_history, m_strLastText);
     return true;
+}
+
+void CFindHistory::WipeFromMemory() {
+    for (std::string& text : m_history) kestrelle::SecureClear(text);
+    m_history.clear();
+    m_history.shrink_to_fit();
+    kestrelle::SecureClear(m_strLastText);
 }
 
 bool CFindHistory::AddToHistory(const std::string& text) {
@@ -50,13 +87,14 @@ bool CFindHistory::AddToHistory(const std::string& text) {
 }
 
 bool CFindHistory::SaveLastText(const std::string& text) {
+    if (!Remembered()) return false;
     const std::unique_ptr<CUserSettings> store = OpenSection();
     store->setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return store->sync();
 }
 
 bool CFindHistory::SaveHistoryEntry(const std::string& text) {
-    if (text.empty()) return false;
+    if (text.empty() || !Remembered()) return false;
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::unique_ptr<CUserSettings> store = OpenSection();
     store->setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

@@ -5,6 +5,11 @@
 // last confirmed text, and every history text has a value of its own named by
 // a fresh UUID (36 characters, lower case, no braces). The options are not
 // stored: every run starts with the four fields on and case sensitivity off.
+//
+// The texts search user names, addresses and notes, and the store keeps
+// them in clear: with "Remember find history" off (the plain key of
+// kRememberFindHistoryKey) nothing of them is written, and what was written
+// is removed. Either way the texts in memory are wiped at a lock.
 #include <string>
 #include <vector>
 
@@ -26,6 +31,19 @@ public:
     bool SaveLastText(const std::string& text);
     // Writes one new UUID-named value; false for an empty text.
     bool SaveHistoryEntry(const std::string& text);
+    // (Both write nothing and return false while the history is not remembered.)
+
+    // Whether the store keeps the history: "Remember find history".
+    static bool Remembered();
+    // Switches the keeping on or off; off removes the "Find" section from the
+    // store. True when the store took it.
+    static bool SetRemembered(bool remembered);
+    // Removes the whole "Find" section from the store (the texts in memory stay).
+    static bool ForgetStored();
+
+    // Overwrites every search text held here (the history and the last text)
+    // before they are let go: a locked program keeps none of them.
+    void WipeFromMemory();
 
     kestrelle::FindOptions Options() const;
 

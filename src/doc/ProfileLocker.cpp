@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "doc/FindHistory.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/ProfileList.h"
 #include "platform/Clipboard.h"
@@ -30,7 +31,8 @@ std::vector<CKestrelleDoc*> CProfileLocker::OpenProfiles() const {
     return profiles;
 }
 
-CProfileLocker::CProfileLocker(CProfileList* profiles, QObject* parent) : QObject(parent), m_profiles(profiles) {
+CProfileLocker::CProfileLocker(CProfileList* profiles, CFindHistory* findHistory, QObject* parent)
+    : QObject(parent), m_profiles(profiles), m_findHistory(findHistory) {
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &CProfileLocker::Retry);
@@ -92,6 +94,7 @@ void CProfileLocker::Retry() {
 void CProfileLocker::LockNow() {
     platform::EmptyClipboard();
     for (CKestrelleDoc* profile : OpenProfiles()) profile->Lock();
+    if (m_findHistory) m_findHistory->WipeFromMemory();
     emit lockedAll();
 }
 

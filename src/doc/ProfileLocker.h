@@ -6,13 +6,16 @@
 // page, a question) is cancelled first, without a question, and marked as
 // closed by the lock (ClosedByLock), so that an item editor's command can
 // keep what was typed before the profile is sealed; the lock itself waits
-// until their commands have returned, since those may still point at items. Then the clipboard is emptied if it still
-// holds what this program put there, and every open profile is locked (CKestrelleDoc::Lock).
+// until their commands have returned, since those may still point at items.
+// Then the clipboard is emptied if it still holds what this program put
+// there, every open profile is locked (CKestrelleDoc::Lock) and the search
+// texts of Find are wiped from memory.
 #include <QObject>
 #include <QTimer>
 
 #include <vector>
 
+class CFindHistory;
 class CKestrelleDoc;
 class CProfileList;
 
@@ -26,8 +29,8 @@ bool ClosedByLock(const QWidget* dialog);
 class CProfileLocker : public QObject {
     Q_OBJECT
 public:
-    // profiles: the open profiles it locks.
-    explicit CProfileLocker(CProfileList* profiles, QObject* parent = nullptr);
+    // profiles: the open profiles it locks; findHistory: the search texts it wipes.
+    explicit CProfileLocker(CProfileList* profiles, CFindHistory* findHistory = nullptr, QObject* parent = nullptr);
 
     void LockAll();
     // Waiting for cancelled sheets to close.
@@ -48,6 +51,7 @@ private:
     std::vector<CKestrelleDoc*> OpenProfiles() const;
 
     CProfileList* m_profiles;
+    CFindHistory* m_findHistory;
     QTimer m_retry;
     bool m_pending = false;
 };

@@ -34,8 +34,12 @@ void CKestrelleConfigP::CreateControls() {
     m_checkCopyPasswordOnGoTo = new QCheckBox(tr("&Copy password to clipboard when going to URL."));
     m_checkGoToOnCopyPassword = new QCheckBox(tr("&Go to URL when copying password."));
     m_checkClearClipboardOnExit = new QCheckBox(tr("C&lear clipboard on exit to ensure security."));
+    m_checkRememberFindHistory = new QCheckBox(tr("Remember f&ind history"));
+    m_checkRememberFindHistory->setToolTip(
+        tr("Keeps the texts you search for with Find from one run to the next, in clear in the settings file.\n"
+           "Off: they are kept only until the program ends or locks, and what was kept is removed."));
     for (QCheckBox* box : {m_checkRunAtBoot, m_checkOpenLastProfile, m_checkCopyPasswordOnGoTo,
-                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit})
+                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit, m_checkRememberFindHistory})
         column->addWidget(box);
     auto* adminRow = new QHBoxLayout;
     m_checkAdminProtect = new QCheckBox(tr("Pa&ssword protect this software."));
@@ -114,12 +118,13 @@ void CKestrelleConfigP::CreateControls() {
     QObject::connect(m_btnSetFont, &QPushButton::clicked, this, [this] { OnSetFont(); });
 }
 
-std::array<std::pair<QCheckBox*, int*>, 9> CKestrelleConfigP::Options() {
+std::array<std::pair<QCheckBox*, int*>, 10> CKestrelleConfigP::Options() {
     return {{{m_checkRunAtBoot, &m_bRunAtBoot},
              {m_checkOpenLastProfile, &m_bOpenLastProfile},
              {m_checkCopyPasswordOnGoTo, &m_bCopyPasswordOnGoTo},
              {m_checkGoToOnCopyPassword, &m_bGoToOnCopyPassword},
              {m_checkClearClipboardOnExit, &m_bClearClipboardOnExit},
+             {m_checkRememberFindHistory, &m_bRememberFindHistory},
              {m_checkAdminProtect, &m_bAdminProtect},
              {m_checkLockOnScreenLock, &m_bLockOnScreenLock},
              {m_checkLockOnSleep, &m_bLockOnSleep},

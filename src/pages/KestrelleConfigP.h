@@ -3,8 +3,8 @@
 // settings (the Preferences command fills the members before the sheet opens
 // and reads them after OK): the six options, the admin password's digest,
 // the display font, the three hotkeys as key and flags, the delay after
-// which a copied password is taken off the clipboard, and when the open
-// profiles lock themselves.
+// which a copied password is taken off the clipboard, whether the find
+// history is kept, and when the open profiles lock themselves.
 #include <QCoreApplication>
 #include <QPointer>
 #include <array>
@@ -15,6 +15,7 @@
 #include "platform/Clipboard.h"
 #include "platform/PropertySheet.h"
 #include "store/Digest.h"
+#include "store/SettingsKeys.h"
 #include "store/SettingsRecord.h"
 
 class QCheckBox;
@@ -47,6 +48,9 @@ public:
     std::uint16_t m_wKeyCopyUserName = 0, m_wModCopyUserName = 0;
     // Seconds before a copied password is cleared; 0: never.
     int m_nClipboardSeconds = kestrelle::platform::kDefaultClipboardSeconds;
+    // Whether the find texts are kept from one run to the next (in clear,
+    // in the per-user store). Check box: 0 off, 1 on.
+    int m_bRememberFindHistory = kestrelle::kRememberFindHistoryKey.defaultValue;
     // When the open profiles lock: after this many minutes without input
     // (0: never), when the screen locks, before the computer sleeps, when
     // the window is hidden in the tray. Check boxes: 0 off, 1 on.
@@ -68,6 +72,7 @@ public:
     QCheckBox* m_checkCopyPasswordOnGoTo = nullptr;
     QCheckBox* m_checkGoToOnCopyPassword = nullptr;
     QCheckBox* m_checkClearClipboardOnExit = nullptr;
+    QCheckBox* m_checkRememberFindHistory = nullptr;
     QCheckBox* m_checkAdminProtect = nullptr;
     QPushButton* m_btnSetPassword = nullptr;
     QSpinBox* m_spinClipboardSeconds = nullptr;
@@ -101,5 +106,5 @@ protected:
 
 private:
     // Each check box with its member.
-    std::array<std::pair<QCheckBox*, int*>, 9> Options();
+    std::array<std::pair<QCheckBox*, int*>, 10> Options();
 };

@@ -132,8 +132,7 @@ int ClipboardClearSecondsLeft() {
 
 int ClipboardClearSeconds() {
     bool ok = false;
-    const int seconds =
-        CUserSettings().value(QStringLiteral("Settings/ClipboardSeconds"), kDefaultClipboardSeconds).toInt(&ok);
+    const int seconds = CUserSettings().value(StoreKey(kClipboardSecondsKey), kDefaultClipboardSeconds).toInt(&ok);
     return ok && seconds >= 0 ? seconds : kDefaultClipboardSeconds;
 }
 

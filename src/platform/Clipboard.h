@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "store/SecretText.h"
+#include "store/SettingsKeys.h"
 
 namespace kestrelle::platform {
 
-inline constexpr int kDefaultClipboardSeconds = 30;
+inline constexpr int kDefaultClipboardSeconds = kClipboardSecondsKey.defaultValue;
 
 // Clipboard content whose bytes live in wiped buffers of its own: every
 // reader gets a copy made at the moment it asks, and the bytes are cleared

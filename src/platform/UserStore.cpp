@@ -1,12 +1,19 @@
 #include "platform/UserStore.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 
 namespace kestrelle::platform {
 
@@ -166,7 +173,111 @@ ino_t InodeOf(const QByteArray& path) {
     return ::stat(path.constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// A process that was killed between making a second name and removing it
+// (see KeptName) left that name behind; the next opening drops it.
+// Only names of processes that no longer run are touched: a living one may
+// still need its own to put its file back.
+void RemoveStaleKeptNames(const QString& path) {
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QStringLiteral(".kept-");
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        bool number = false;
+        const qint64 pid = QStringView(name).sliced(prefix.size()).toLongLong(&number);
+        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    }
+}
+
+// Whether some process of this user has the file open (by its inode), seen
+// through /proc.
+bool OpenedByAnyProcess(const QByteArray& path) {
+    struct stat file {};
+    if (::stat(path.constData(), &file) != 0) return false;
+    DIR* processes = ::opendir("/proc");
+    if (!processes) return true;  // cannot tell: as if it were
+    bool open = false;
+    while (dirent* process = ::readdir(processes)) {
+        if (process->d_name[0] < '1' || process->d_name[0] > '9') continue;
+        const QByteArray fds = QByteArray("/proc/") + process->d_name + "/fd";
+        DIR* handles = ::opendir(fds.constData());
+        if (!handles) continue;  // gone, or another user's
+        while (dirent* handle = ::readdir(handles)) {
+            struct stat st {};
+            if (handle->d_name[0] != '.' && ::stat((fds + '/' + handle->d_name).constData(), &st) == 0 &&
+                st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+                open = true;
+        }
+        ::closedir(handles);
+        if (open) break;
+    }
+    ::closedir(processes);
+    return open;
+}
+
+// Qt's own write of the store holds Kestrelle.conf.lock and writes through
+// a temporary Kestrelle.conf.XXXXXX; a process killed in the middle leaves
+// both behind. Holding that lock, no one else is in such a write: the lock
+// is taken by Qt's protocol (which clears it when its process is gone) and
+// the temporary files are removed under it. A lock that is held stays, and
+// so do its files. Killed between making the lock and writing its process
+// into it, a writer leaves it empty, which Qt would take for held for half
+// a minute: an empty lock that no process has open is nobody's.
+void RemoveLeftoversOfQtWrites(const QString& path) {
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    const QString prefix = info.fileName() + u'.';
+    QStringList temporary;
+    for (const QString& name : folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::System)) {
+        const QStringView suffix = QStringView(name).sliced(prefix.size());
+        if (std::all_of(suffix.begin(), suffix.end(),
+                        [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+            temporary << name;
+    }
+    const QString lockName = path + QStringLiteral(".lock");
+    const QFileInfo lockInfo(lockName);
+    if (temporary.isEmpty() && !lockInfo.exists()) return;
+    if (lockInfo.isFile() && lockInfo.size() == 0) {
+        // Under the lock Qt takes to remove a stale lock, so that no one else
+        // removes this one and makes a new one meanwhile.
+        QLockFile removing(lockName + QStringLiteral(".rmlock"));
+        if (removing.tryLock(0) && QFileInfo(lockName).size() == 0 && !OpenedByAnyProcess(QFile::encodeName(lockName)))
+            ::unlink(QFile::encodeName(lockName).constData());
+    }
+    QLockFile lock(lockName);
+    if (!lock.tryLock(0)) return;
+    for (const QString& name : temporary) ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    lock.unlock();
+}
+
 }  // namespace
+
+bool MakePrivateFolder(const QString& folder, QString* error, QStringList* made) {
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    // From the outermost missing folder inwards, each made for its owner
+    // alone: mkdir's mode is cut by the umask, so it is set afterwards.
+    QStringList missing;
+    for (QString at = absolute; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath()) {
+        missing.prepend(at);
+        if (at == QStringLiteral("/")) break;
+    }
+    for (const QString& at : missing) {
+        const QByteArray name = QFile::encodeName(at);
+        if (::mkdir(name.constData(), S_IRWXU) != 0) {
+            if (errno == EEXIST) continue;  // made by someone else meanwhile: not ours to change
+            if (error) *error = QStringLiteral("cannot create the folder %1").arg(at);
+            return false;
+        }
+        ::chmod(name.constData(), S_IRWXU);
+        if (made) made->prepend(at);
+    }
+    if (!QFileInfo(absolute).isDir()) {
+        if (error) *error = QStringLiteral("%1 is not a folder").arg(absolute);
+        return false;
+    }
+    return true;
+}
 
 bool HoldsSerializedValue(const QByteArray& text) {
     QByteArrayView data(text);
@@ -193,6 +304,8 @@ CUserSettings::Opening CUserSettings::Open(const QString& path) {
     // never writes one, so the file is not ours as it stands.
     const bool serialized = info.exists() && HoldsSerializedValue(ReadAll(path));
     if (serialized && !QFile::remove(path)) return {kNowhere, true, false};
+    RemoveStaleKeptNames(path);
+    RemoveLeftoversOfQtWrites(path);
     // Opening writes too: what an earlier handle failed to write is still
     // pending in Qt's cache of the file.
     return {path, serialized, KeepOld(QFile::encodeName(path))};
@@ -221,7 +334,38 @@ QSettings::Status CUserSettings::status() const { return m_cutShort ? AccessErro
 
 bool CUserSettings::sync() { return Write(true); }
 
+bool CUserSettings::event(QEvent* event) {
+    // Qt's own delayed write would skip the checks of Write.
+    if (event->type() == QEvent::UpdateRequest) {
+        Write(true);
+        return true;
+    }
+    return QSettings::event(event);
+}
+
 bool CUserSettings::Write(bool keepPending) {
+    // The store's folder (and any above it that is missing) is its owner's
+    // alone whatever the umask: whoever may write in it may replace the file.
+    // It is made before Qt writes (Qt would make it by the umask), and taken
+    // away again when Qt had nothing to write: reading leaves nothing.
+    QStringList made;
+    if (fileName() != kNowhere) {
+        const QString folder = QFileInfo(fileName()).absolutePath();
+        const bool existed = QFileInfo(folder).isDir();
+        MakePrivateFolder(folder, nullptr, &made);
+        // The program's own folder, if an older version made it open to others.
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(folder);
+        if (existed && fileName() == UserStorePath() && ::stat(name.constData(), &st) == 0 &&
+            st.st_uid == ::geteuid() && (st.st_mode & 0077))
+            ::chmod(name.constData(), S_IRWXU);
+    }
+    const bool written = WriteChecked(keepPending);
+    for (const QString& folder : made) ::rmdir(QFile::encodeName(folder).constData());  // only the empty ones go
+    return written;
+}
+
+bool CUserSettings::WriteChecked(bool keepPending) {
     const OldFile old = KeepOld(QFile::encodeName(fileName()));
     QSettings::sync();
     return Checked(old, keepPending);

@@ -12,12 +12,20 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
+
+#include "store/SettingsKeys.h"
 
 namespace kestrelle::platform {
 
 // Where the store file is: $XDG_CONFIG_HOME/Velmora/Kestrelle.conf, looked up
 // anew each time (QSettings' own organisation lookup keeps the first one).
 QString UserStorePath();
+
+// The store's name of a key of the table (SettingsKeys.h): "section/name".
+inline QString StoreKey(const SettingKey& key) {
+    return QString::fromLatin1(key.section) + u'/' + QString::fromLatin1(key.name);
+}
 
 class CUserSettings : public QSettings {
 public:
@@ -38,6 +46,9 @@ public:
     // opened it; it was removed then, so the next handle finds none.
     bool heldSerializedValue() const { return m_serialized; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     // The file before Qt may write it: its inode (0: none) and whether it
     // got a second name to be put back by (see Checked).
@@ -54,6 +65,7 @@ private:
     static Opening Open(const QString& path);
     static OldFile KeepOld(const QByteArray& path);
     bool Write(bool keepPending);
+    bool WriteChecked(bool keepPending);
     // After Qt may have written: whether the file is whole; if not, the old
     // one is put back and, with keepPending, the values stay pending.
     bool Checked(const OldFile& old, bool keepPending);
@@ -61,6 +73,12 @@ private:
     bool m_serialized = false;
     bool m_cutShort = false;
 };
+
+// Makes folder and every missing folder above it, each for its owner alone
+// (0700) whatever the umask; folders that are there are left as they are.
+// True when folder is then a folder; otherwise error says why. made gets the
+// folders it made, innermost first.
+bool MakePrivateFolder(const QString& folder, QString* error = nullptr, QStringList* made = nullptr);
 
 // Whether INI text holds a value Qt would rebuild with its deserializer
 // ("@Variant(...)" or "@DateTime(...)"), after undoing what Qt undoes while

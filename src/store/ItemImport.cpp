@@ -670,6 +670,29 @@ private:
 
 // ---- KeePass XML -------------------------------------------------------------
 
+// One entry of a KeePass export as read, and a group with the entries under
+// it (outside the reader, so that clang sees them complete where they are used).
+struct KeePassEntry {
+    KeePassEntry() = default;
+    KeePassEntry(KeePassEntry&&) noexcept = default;
+    KeePassEntry& operator=(KeePassEntry&&) noexcept = default;
+    int number = 0;
+    std::string strings[CPasswordItem::kTextCount];
+    std::string otp;
+    std::vector<std::pair<std::string, std::string>> others;  // other string fields, tags
+    std::vector<std::string> groups;                          // the group path, outermost first
+    ~KeePassEntry() {
+        for (std::string& s : strings) SecureClear(s);
+        SecureClear(otp);
+        for (auto& [k, v] : others) SecureClear(v);
+    }
+};
+struct KeePassGroup {
+    std::string name;
+    std::string uuid;
+    std::vector<KeePassEntry> entries;  // its own and those of its subgroups, in file order
+};
+
 // What an exported KeePass database holds, read as the parser streams it:
 // <KeePassFile><Meta>..</Meta><Root><Group><Name/><Entry><String><Key/>
 // <Value/></String>..</Entry><Group>..</Group></Group></Root></KeePassFile>.
@@ -711,26 +734,8 @@ public:
     }
 
 private:
-    struct Entry {
-        Entry() = default;
-        Entry(Entry&&) noexcept = default;
-        Entry& operator=(Entry&&) noexcept = default;
-        int number = 0;
-        std::string strings[CPasswordItem::kTextCount];
-        std::string otp;
-        std::vector<std::pair<std::string, std::string>> others;  // other string fields, tags
-        std::vector<std::string> groups;                          // the group path, outermost first
-        ~Entry() {
-            for (std::string& s : strings) SecureClear(s);
-            SecureClear(otp);
-            for (auto& [k, v] : others) SecureClear(v);
-        }
-    };
-    struct Group {
-        std::string name;
-        std::string uuid;
-        std::vector<Entry> entries;  // its own and those of its subgroups, in file order
-    };
+    using Entry = KeePassEntry;
+    using Group = KeePassGroup;
 
     static KeePassXmlReader& Self(void* data) { return *static_cast<KeePassXmlReader*>(data); }
     static void XMLCALL OnStart(void* data, const XML_Char* element, const XML_Char** attributes) {

@@ -20,6 +20,7 @@
 #include "app/LockTriggers.h"
 #include "app/MainFrame.h"
 #include "app/PreferencesCommand.h"
+#include "doc/FindHistory.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleView.h"
 #include "pages/HotKeyEdit.h"
@@ -263,6 +264,52 @@ private slots:
         QVERIFY(stored.onSleep);
     }
 
+    // "Remember find history" is on at first; switched off on OK, the texts
+    // already kept go from the store and no later search is written; Cancel
+    // keeps the choice; on again, searches are kept again.
+    void rememberFindHistoryOnlyWhenAsked() {
+        const QString file = CUserSettings().fileName();
+        const auto ReadAll = [](const QString& path) {
+            QFile stored(path);
+            return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+        };
+        CFindHistory history;
+        history.AddToHistory("Zeta");
+        QVERIFY(ReadAll(file).contains("Zeta"));
+        CAppSettings settings;
+        const auto setRemembered = [&](bool remembered, bool ok) {
+            return Run(settings, [=](CPropertySheet& sheet) {
+                QCheckBox* box = ConfigPage(sheet).m_checkRememberFindHistory;
+                QCOMPARE(box->text(), QString("Remember f&ind history"));
+                QCOMPARE(box->isChecked(), !remembered);
+                box->click();
+                if (ok)
+                    QVERIFY(sheet.PressOK());
+                else
+                    sheet.PressCancel();
+            });
+        };
+        QVERIFY(setRemembered(false, true));
+        QVERIFY(!CFindHistory::Remembered());
+        QCOMPARE(StoredValue("Settings/RememberFindHistory").toInt(), 0);
+        QVERIFY(!ReadAll(file).contains("Zeta"));
+        QVERIFY(!CUserSettings().childGroups().contains("Find"));
+
+        history.AddToHistory("Omega");  // in memory, for this run only
+        QCOMPARE(history.m_strLastText, std::string("Omega"));
+        QVERIFY(!ReadAll(file).contains("Omega"));
+        QVERIFY(!CUserSettings().childGroups().contains("Find"));
+
+        QVERIFY(!setRemembered(true, false));  // cancelled: still off
+        QVERIFY(!CFindHistory::Remembered());
+        QVERIFY(setRemembered(true, true));
+        QVERIFY(CFindHistory::Remembered());
+        history.AddToHistory("Sigma");
+        CFindHistory reread;
+        QVERIFY(reread.LoadHistory());
+        QCOMPARE(reread.m_strLastText, std::string("Sigma"));
+    }
+
     // The protection box drives the button at once; switching protection on
     // without ever setting a password keeps the old digest (zeros when new).
     void protectionWithoutPasswordKeepsTheDigest() {
@@ -399,10 +446,10 @@ private slots:
             QList<QWidget*> expected;
             const CKestrelleConfigP& page = ConfigPage(sheet);
             expected << page.m_checkOpenLastProfile << page.m_checkCopyPasswordOnGoTo << page.m_checkGoToOnCopyPassword
-                     << page.m_checkClearClipboardOnExit << page.m_checkAdminProtect << page.m_spinClipboardSeconds
-                     << page.m_spinLockIdleMinutes << page.m_checkLockOnScreenLock << page.m_checkLockOnSleep
-                     << page.m_checkLockOnHide << page.m_hotKeyShowHide << page.m_hotKeyCopyPassword
-                     << page.m_hotKeyCopyUserName << page.m_btnSetFont;
+                     << page.m_checkClearClipboardOnExit << page.m_checkRememberFindHistory << page.m_checkAdminProtect
+                     << page.m_spinClipboardSeconds << page.m_spinLockIdleMinutes << page.m_checkLockOnScreenLock
+                     << page.m_checkLockOnSleep << page.m_checkLockOnHide << page.m_hotKeyShowHide
+                     << page.m_hotKeyCopyPassword << page.m_hotKeyCopyUserName << page.m_btnSetFont;
             QList<QWidget*> seen;
             for (int i = 0; i < expected.size(); ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -6,6 +6,7 @@
 // nothing; a file the user made read-only is not replaced.
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,12 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <atomic>
 #include <functional>
 
 #include "../doc/DocFixture.h"
 #include "app/AppSettings.h"
+#include "app/DesktopEntry.h"
 #include "app/TipOfDayDlg.h"
 #include "doc/FindHistory.h"
 #include "doc/ProfileList.h"
@@ -385,6 +388,147 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(store.sync());  // and written once it can be
         QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));
+    }
+
+    // Under an open umask the folders the programs make for their files are
+    // still their owner's alone: another user could otherwise replace the
+    // store or what the desktop starts. The program's own folder is made
+    // private again even when an older version left it open.
+    void foldersArePrivateWhateverTheUmask_data() {
+        QTest::addColumn<QString>("written");  // below XDG_CONFIG_HOME
+        QTest::addColumn<bool>("ownFolderWasOpen");
+        QTest::newRow("store") << QStringLiteral("Velmora/Kestrelle.conf") << false;
+        QTest::newRow("store, folder left open") << QStringLiteral("Velmora/Kestrelle.conf") << true;
+        QTest::newRow("autostart entry") << QStringLiteral("autostart/kestrelle.desktop") << false;
+    }
+    void foldersArePrivateWhateverTheUmask() {
+        QFETCH(QString, written);
+        QFETCH(bool, ownFolderWasOpen);
+        DocFixture world;
+        QTemporaryDir home;
+        const QString config = home.filePath(QStringLiteral("two/levels"));  // neither there yet
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        const mode_t savedMask = ::umask(0);
+        const QString file = config + u'/' + written;
+        if (ownFolderWasOpen) {
+            QVERIFY(kestrelle::platform::MakePrivateFolder(config));
+            QVERIFY(QDir().mkdir(QFileInfo(file).absolutePath()));  // 0777 under this umask
+        }
+        if (written.endsWith(QStringLiteral(".conf"))) {
+            QCOMPARE(CUserSettings().fileName(), file);
+            CUserSettings store;
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("x"));
+            QVERIFY(store.sync());
+        } else {
+            QVERIFY(kestrelle::WriteFileAtomically(file, "[Desktop Entry]\n"));
+        }
+        ::umask(savedMask);
+        qputenv("XDG_CONFIG_HOME", saved);
+
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0177777u;
+        };
+        for (QString folder = QFileInfo(file).absolutePath(); folder != home.path();
+             folder = QFileInfo(folder).absolutePath())
+            QVERIFY2(mode(folder) == 0700, qPrintable(QString("%1: %2").arg(folder).arg(mode(folder), 0, 8)));
+        QCOMPARE(mode(file) & 077, 0u);
+    }
+
+    // With "Remember find history" off, a store that still holds find texts
+    // (from an older version, or a copied file) gives none of them, and they
+    // go from the file; what is searched then is not written.
+    void forgottenHistoryIsNeitherReadNorWritten() {
+        DocFixture world;
+        const QString path = CUserSettings().fileName();
+        CFindHistory earlier;
+        QVERIFY(earlier.AddToHistory("Zeta"));
+        QVERIFY(ReadAll(path).contains("Last=Zeta"));
+        {
+            CUserSettings store;
+            store.setValue(QStringLiteral("Settings/RememberFindHistory"), 0);
+            QVERIFY(store.sync());
+        }
+        CFindHistory history;
+        QVERIFY(history.LoadHistory());
+        QVERIFY(history.m_history.empty());
+        QVERIFY(history.m_strLastText.empty());
+        QVERIFY(!ReadAll(path).contains("Zeta"));
+        QVERIFY(history.AddToHistory("Omega"));  // kept in memory only
+        QVERIFY(!history.SaveHistoryEntry("Omega"));
+        QVERIFY(!ReadAll(path).contains("Omega"));
+        QVERIFY(!CUserSettings().childGroups().contains(QStringLiteral("Find")));
+        QCOMPARE(history.m_history, std::vector<std::string>{"Omega"});
+    }
+
+    // A process killed while it writes may leave a second name of the store
+    // (Kestrelle.conf.kept-PID) or Qt's lock of it; the next opening drops
+    // those of processes that are gone, and keeps those that still run.
+    void secondNamesOfEndedWritersGo() {
+        DocFixture world;
+        const QString path = CUserSettings().fileName();
+        {
+            CUserSettings store;
+            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("whole"));
+            QVERIFY(store.sync());
+        }
+        const QDir folder = QFileInfo(path).dir();
+        const auto entries = [&folder] {
+            return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        for (int round = 0; round < 8; ++round) {
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                for (int n = 0;; ++n) {
+                    CUserSettings store;
+                    store.setValue(QStringLiteral("Find/Last"), QStringLiteral("round %1 write %2").arg(round).arg(n));
+                    store.sync();
+                }
+            }
+            // Killed once it is busy writing, wherever in a write it then is.
+            const QByteArray busy = QStringLiteral("round %1 write ").arg(round).toUtf8();
+            QTRY_VERIFY_WITH_TIMEOUT(ReadAll(path).contains(busy), 20000);
+            ::kill(writer, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(writer, &status, 0), writer);
+            QVERIFY(WIFSIGNALED(status));
+            CUserSettings after;
+            QVERIFY(after.value(QStringLiteral("Find/Last")).toString().startsWith(QStringLiteral("round")));
+            QCOMPARE(entries().join(u' '), QStringLiteral("Kestrelle.conf"));
+        }
+
+        // Made by hand: only the name of the ended process goes.
+        const pid_t ended = ::fork();
+        if (ended == 0) ::_exit(0);
+        QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+        const QString endedName = QStringLiteral("Kestrelle.conf.kept-%1").arg(ended);
+        const QString livingName = QStringLiteral("Kestrelle.conf.kept-%1").arg(::getppid());
+        const QString otherName = QStringLiteral("Kestrelle.conf.kept-notes");
+        for (const QString& name : {endedName, livingName, otherName})
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath(name)).constData()),
+                     0);
+        { CUserSettings opened; }
+        QStringList expected = {"Kestrelle.conf", livingName, otherName};
+        expected.sort();
+        QCOMPARE(entries(), expected);
+        QFile::remove(folder.filePath(livingName));
+        QFile::remove(folder.filePath(otherName));
+
+        // Qt's temporary file and an empty lock, as a writer killed in the
+        // middle leaves them: they stay while a lock is held, and go after.
+        const QString temporary = folder.filePath(QStringLiteral("Kestrelle.conf.Ab3xQ9"));
+        WriteAll(temporary, "[Find]\nLast=half");
+        {
+            QLockFile held(path + QStringLiteral(".lock"));
+            QVERIFY(held.tryLock(0));
+            { CUserSettings opened; }
+            QVERIFY(QFile::exists(temporary));
+            QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
+        }
+        WriteAll(path + QStringLiteral(".lock"), {});
+        { CUserSettings opened; }
+        QCOMPARE(entries().join(u' '), QStringLiteral("Kestrelle.conf"));
     }
 
 private:

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "../GTestTools.h"
+#include "cli/CommandLine.h"
 
 using kestrelle::test_tools::CommandOutput;
 #include "store/AtomicFile.h"
@@ -260,6 +261,75 @@ TEST_F(CliTest, HelpForTheToolAndEveryCommand) {
         EXPECT_EQ(r.out.rfind(std::string("Usage: kestrelle-cli ") + command, 0), 0u) << command;
         EXPECT_EQ(Cli({"help", command}).out, r.out);
     }
+}
+
+// An option that takes a value takes the next word whatever it reads; help is
+// asked for only where an option may stand, and "--" ends that.
+TEST(CliCommandLine, HelpOnlyWhereAnOptionMayStand) {
+    using Action = kestrelle::cli::CommandLine::Action;
+    const struct {
+        std::vector<std::string> argv;
+        Action action;
+    } cases[] = {
+        {{"add", "F", "--help"}, Action::CommandHelp},
+        {{"add", "F", "-h"}, Action::CommandHelp},
+        {{"add", "F", "--description", "D", "--help"}, Action::CommandHelp},
+        {{"show", "F", "1", "-a", "password", "-h"}, Action::CommandHelp},
+        {{"add", "F", "--description", "--help"}, Action::Run},
+        {{"add", "F", "--description", "-h"}, Action::Run},
+        {{"add", "F", "--description=--help"}, Action::Run},
+        {{"add", "F", "--user-name", "--help", "--description", "D"}, Action::Run},
+        {{"edit", "F", "1", "--info", "--help"}, Action::Run},
+        {{"show", "F", "1", "-a", "--help"}, Action::Run},
+        {{"clip", "F", "1", "--field", "-h"}, Action::Run},
+        {{"clip", "F", "--description", "--help", "--timeout", "5"}, Action::Run},
+        {{"search", "F", "x", "--in", "--help"}, Action::Run},
+        {{"rm", "F", "--description", "--help"}, Action::Run},
+        {{"create", "F", "--name", "--help"}, Action::Run},
+        {{"export", "F", "out", "--layout", "--help"}, Action::Run},
+        {{"import", "F", "in.csv", "--format", "--help"}, Action::Run},
+        {{"generate", "--min", "--help"}, Action::Run},
+        {{"ls", "F", "--", "--help"}, Action::Run},
+        // Lines the command's options cannot parse go to the command, which refuses them.
+        {{"add", "F", "--description"}, Action::Run},
+        {{"add", "F", "--bogus", "--help"}, Action::Run},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.argv) shown += a + " ";
+        const kestrelle::cli::CommandLine line = kestrelle::cli::ParseCommandLine(c.argv);
+        EXPECT_EQ(line.action, c.action) << shown;
+        if (line.action == Action::Run) {
+            EXPECT_EQ(line.args.size(), c.argv.size() - 1) << shown;
+        }
+    }
+}
+
+// The same end to end: such a value is stored, or the line is refused, and
+// never answered with help and status 0.
+TEST_F(CliTest, AnOptionsValueIsNeverTakenForHelp) {
+    MakeProfile(kThreeItems);
+    CliRun added = Cli({"add", profile, "--description", "--help", "--user-name", "-h", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out.find("Usage:"), std::string::npos) << added.out;
+    const StoredProfile stored = Load(profile, "pw");
+    ASSERT_EQ(stored.items.size(), 4u);
+    EXPECT_EQ(stored.items[3].texts[0], "--help");
+    EXPECT_EQ(stored.items[3].texts[1], "-h");
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"show", profile, "1", "-a", "--help", "--password-stdin"},
+        {"search", profile, "x", "--in", "--help", "--password-stdin"},
+        {"add", profile, "--bogus", "--help", "--password-stdin"},
+    };
+    for (const auto& args : refused) {
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 2) << args[0] << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << args[0];
+    }
+    CliRun removed = Cli({"rm", profile, "--description", "--help", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(Load(profile, "pw").items.size(), 3u);
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
@@ -1762,11 +1832,12 @@ TEST_F(CliTest, AnalyzeNamesEmptyWeakAndReusedPasswords) {
         return line;
     };
     EXPECT_EQ(withoutBits(got[1]), "2\tRouter\tweak password (poor, N bits)");
-    EXPECT_EQ(got[2], "3\tMail\treused password (also item 5)");
-    EXPECT_EQ(got[3], "5\tForum\treused password (also item 3)");
+    // A reuse group is named at its first item; the others point there.
+    EXPECT_EQ(got[2], "3\tMail\treused password (by 2 items: 3, 5)");
+    EXPECT_EQ(got[3], "5\tForum\treused password (same as item 3)");
     // Weak and reused at once: both reasons.
-    EXPECT_EQ(withoutBits(got[4]), "6\tShop\tweak password (poor, N bits); reused password (also item 7)");
-    EXPECT_EQ(withoutBits(got[5]), "7\tShop 2\tweak password (poor, N bits); reused password (also item 6)");
+    EXPECT_EQ(withoutBits(got[4]), "6\tShop\tweak password (poor, N bits); reused password (by 2 items: 6, 7)");
+    EXPECT_EQ(withoutBits(got[5]), "7\tShop 2\tweak password (poor, N bits); reused password (same as item 6)");
 
     // Nothing to report: status 0 and no output; a wrong password is still status 1, with a message.
     ASSERT_EQ(Cli({"rm", profile, "1", "2", "5", "6", "7", "--password-stdin"}, "pw\n").status, 0);
@@ -1777,6 +1848,43 @@ TEST_F(CliTest, AnalyzeNamesEmptyWeakAndReusedPasswords) {
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(wrong.out, "");
     EXPECT_NE(wrong.err.find("master password is wrong"), std::string::npos) << wrong.err;
+}
+
+// Twenty thousand items under one password: the group is named once, with
+// the first twenty of its items, so the output (and the memory behind it)
+// grows with the items and not with their pairs.
+TEST_F(CliTest, AnalyzeNamesAHugeReuseGroupOnce) {
+    constexpr std::size_t kItems = 20000;
+    std::vector<std::vector<std::string>> items;
+    for (std::size_t i = 0; i < kItems; ++i)
+        items.push_back({"Site " + std::to_string(i + 1), "user", "Shared#Pass-2024", "", ""});
+    items.push_back({"Alone", "user", "Jq8&vN3#pZ6!wT1@sK", "", ""});
+    items.push_back({"Pair A", "user", "k7#Qv9!zLm2@Xw4$Rt", "", ""});
+    items.push_back({"Pair B", "user", "k7#Qv9!zLm2@Xw4$Rt", "", ""});
+    SaveWithStore(profile, "pw", "Home", items);
+
+    CliRun r = Cli({"analyze", profile, "--password-stdin"}, "pw\n");
+    ASSERT_EQ(r.status, 1) << r.err;
+    // Each line holds an index, a description and a reason of bounded size.
+    EXPECT_LT(r.out.size(), (kItems + 3) * 100) << "bytes of output";
+    EXPECT_LT(r.peakKilobytes, 400L * 1024) << "peak resident kilobytes";
+
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string l; std::getline(lines, l);) got.push_back(l);
+    ASSERT_EQ(got.size(), kItems + 2);  // the lone strong password is left out
+    std::string firstTwenty;
+    for (int i = 1; i <= 20; ++i) firstTwenty += (i > 1 ? ", " : "") + std::to_string(i);
+    const auto reason = [](const std::string& line) {
+        const std::size_t at = line.find("reused password");
+        return at == std::string::npos ? line : line.substr(at);
+    };
+    EXPECT_EQ(reason(got[0]), "reused password (by 20000 items, the first 20: " + firstTwenty + ")");
+    std::size_t pointing = 0;
+    for (std::size_t i = 1; i < kItems; ++i) pointing += reason(got[i]) == "reused password (same as item 1)";
+    EXPECT_EQ(pointing, kItems - 1);
+    EXPECT_EQ(got[kItems], "20002\tPair A\treused password (by 2 items: 20002, 20003)");
+    EXPECT_EQ(got[kItems + 1], "20003\tPair B\treused password (same as item 20002)");
 }
 
 // ---- import ---------------------------------------------------------------

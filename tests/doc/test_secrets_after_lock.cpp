@@ -19,12 +19,15 @@
 #include "DocFixture.h"
 #include "MemoryScan.h"
 #include "ProfileTestSupport.h"
+#include "doc/FindHistory.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/ListCommands.h"
 #include "doc/Locking.h"
 #include "doc/ProfileLocker.h"
 #include "pages/KestrelleAddP.h"
+#include "pages/KestrelleFindP.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
@@ -108,6 +111,47 @@ private slots:
         QVERIFY(!document->IsLocked());
         QCOMPARE(view->List()->RowCount(), 2);
         QCOMPARE(SelectedRows(view), QList<int>({1}));
+    }
+
+    // The texts searched for with Find, kept in memory only ("Remember find
+    // history" off), are wiped at the lock: none stays in the process.
+    void findTextsAreWipedAtTheLock() {
+        const std::vector<Marker> markers{MakeMarker("first find text"), MakeMarker("second find text")};
+        std::vector<Needle> needles;
+        for (const Marker& m : markers)
+            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+
+        DocFixture world;
+        QVERIFY(CFindHistory::SetRemembered(false));
+        CKestrelleDoc* document = world.NewProfile(QStringLiteral("Finds"), QStringLiteral("pw"));
+        QVERIFY(document);
+        AddItems(document, {{"plain", "someone", "pw"}});
+        CKestrelleView* view = world.ActiveView();
+        QVERIFY(view);
+        CFindHistory& history = world.App()->FindHistory();
+        for (const Marker& marker : markers) {
+            testing::QueueSheetAnswer([&marker](CPropertySheet& sheet) {
+                QString text = QStringOf(marker);
+                static_cast<CKestrelleFindP*>(sheet.Page(0))->m_comboFind->setEditText(text);
+                Wipe(text);
+                QVERIFY(sheet.PressOK());
+            });
+            const kestrelle::FindResult result = kestrelle::FindItem(*view->List(), &history, view);
+            QCOMPARE(result.row, -1);  // not found: nothing of the profile is selected
+        }
+        QCOMPARE(history.m_history.size(), markers.size());
+
+        kestrelle::CProfileLocker locker(&world.App()->Profiles(), &history);
+        locker.LockAll();
+        QTRY_VERIFY(document->IsLocked());
+        profile_tests::Settle();
+        MemoryScan scan(needles);
+        const QStringList found = scan.Run();
+        QVERIFY(scan.Mappings() > 10);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
+        QVERIFY(history.m_history.empty());
+        QVERIFY(history.m_strLastText.empty());
+        QVERIFY(!CUserSettings().childGroups().contains(QStringLiteral("Find")));  // nor was any written
     }
 
     // The undo history holds item texts (a deleted item, an edited item's
