@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <string>
 
-#include "doc/StoreMessages.h"
+#include "platform/StoreMessages.h"
 #include "platform/UserStore.h"
 #include "store/AtomicFile.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "doc/ItemList.h"
-#include "doc/StoreMessages.h"
 #include "platform/Clipboard.h"
+#include "platform/StoreMessages.h"
 #include "store/PasswordProfile.h"
 #include "store/SecureMemory.h"
 

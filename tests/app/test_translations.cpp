@@ -14,9 +14,9 @@
 #include "app/MainFrame.h"
 #include "app/Translations.h"
 #include "doc/KestrelleDoc.h"
-#include "doc/StoreMessages.h"
 #include "pages/KestrellePWDP.h"
 #include "platform/PropertySheet.h"
+#include "platform/StoreMessages.h"
 #include "platform/TestSeams.h"
 #include "res/ResourceData.h"
 #include "store/ItemBlock.h"
@@ -72,6 +72,17 @@ private slots:
                  QString::fromUtf8("Die Datei \u201E/tmp/a.KSF\u201C konnte nicht ge\u00F6ffnet werden.\n\nR"));
     }
 
+    // German has one form for one and another for the rest; the compiled
+    // translation must know which is which.
+    void pluralsFollowTheCount() {
+        const char* text =
+            "%n item record(s) of this profile are damaged and could not be read, so they are not shown.";
+        QVERIFY(QCoreApplication::translate("CKestrelleDoc", text, nullptr, 1)
+                    .startsWith(QString::fromUtf8("1 Eintragsdatensatz dieses Profils ist besch\u00E4digt")));
+        QVERIFY(QCoreApplication::translate("CKestrelleDoc", text, nullptr, 3)
+                    .startsWith(QString::fromUtf8("3 Eintragsdatens\u00E4tze dieses Profils sind besch\u00E4digt")));
+    }
+
     // The store's own sentences, as the store writes them, reach the user in
     // German; their variable parts (a path, a number) are kept as they are,
     // even a path that looks like a marker or like another message.
@@ -83,13 +94,13 @@ private slots:
             return QString::fromStdString(kestrelle::NotAProfileText(path, {shape, length, 0}));
         };
         QTest::newRow("empty") << notAProfile("/p/a.KSF", FileShape::Empty, 0)
-                               << QString::fromUtf8("\u201E/p/a.KSF\u201C ist kein Kestrelle-Profil: Sie ist leer.");
+                               << QString::fromUtf8("\u201E/p/a.KSF\u201C ist kein Kestrelle-Profil: Die Datei ist leer.");
         QTest::newRow("number kept")
             << notAProfile("/p/b.KSF", FileShape::TooShort, 3)
-            << QString::fromUtf8("\u201E/p/b.KSF\u201C ist kein Kestrelle-Profil: Sie ist zu kurz (3 Bytes).");
+            << QString::fromUtf8("\u201E/p/b.KSF\u201C ist kein Kestrelle-Profil: Die Datei ist zu kurz (3 Bytes).");
         QTest::newRow("path like a marker")
             << notAProfile("/p/%2 it is empty", FileShape::Empty, 0)
-            << QString::fromUtf8("\u201E/p/%2 it is empty\u201C ist kein Kestrelle-Profil: Sie ist leer.");
+            << QString::fromUtf8("\u201E/p/%2 it is empty\u201C ist kein Kestrelle-Profil: Die Datei ist leer.");
         std::vector<kestrelle::ItemImage> images;
         std::string reason;
         const std::uint8_t shortBlock[1] = {0};

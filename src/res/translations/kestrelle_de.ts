@@ -20,7 +20,7 @@
         <translation>Dieses Programm ist durch das Urheberrecht und internationale Verträge geschützt.</translation>
     </message>
     <message>
-        <source>Copying or distributing it, in whole or in part, without the maker's permission is not allowed and may lead to civil and criminal penalties.</source>
+        <source>Copying or distributing it, in whole or in part, without the maker&apos;s permission is not allowed and may lead to civil and criminal penalties.</source>
         <translation>Es ganz oder teilweise ohne Erlaubnis des Herstellers zu kopieren oder weiterzugeben, ist nicht gestattet und kann zivil- und strafrechtlich verfolgt werden.</translation>
     </message>
     <message>
@@ -118,11 +118,11 @@
         <translation>Das eingegebene Passwort ist falsch. Ohne das richtige Administratorpasswort können Sie das Programm nicht benutzen.</translation>
     </message>
     <message>
-        <source>"%1" could not be opened: the file does not exist.</source>
+        <source>&quot;%1&quot; could not be opened: the file does not exist.</source>
         <translation>„%1“ konnte nicht geöffnet werden: Die Datei gibt es nicht.</translation>
     </message>
     <message>
-        <source>Kestrelle ended before the new profile "%1" was saved. Restore it?</source>
+        <source>Kestrelle ended before the new profile &quot;%1&quot; was saved. Restore it?</source>
         <translation>Kestrelle wurde beendet, bevor das neue Profil „%1“ gespeichert war. Wiederherstellen?</translation>
     </message>
     <message>
@@ -233,7 +233,7 @@ wo die Arbeitsumgebung es mitteilt, irgendwo in der Sitzung. 0 (Nie): keine Sper
         <translation>Schrift für Anzeige &amp;&amp; Druck</translation>
     </message>
     <message>
-        <source>Click "Set Font" button to change display font. The font also will be used when printing.</source>
+        <source>Click &quot;Set Font&quot; button to change display font. The font also will be used when printing.</source>
         <translation>Klicken Sie auf „Schrift wählen“, um die Schrift der Anzeige zu ändern. Die Schrift wird auch beim Drucken verwendet.</translation>
     </message>
     <message>
@@ -252,6 +252,16 @@ wo die Arbeitsumgebung es mitteilt, irgendwo in der Sitzung. 0 (Nie): keine Sper
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>Remember f&amp;ind history</source>
+        <translation>Such&amp;verlauf behalten</translation>
+    </message>
+    <message>
+        <source>Keeps the texts you search for with Find from one run to the next, in clear in the settings file.
+Off: they are kept only until the program ends or locks, and what was kept is removed.</source>
+        <translation>Behält die mit „Suchen“ gesuchten Texte von einem Programmlauf zum nächsten, im Klartext in der Einstellungsdatei.
+Aus: Sie werden nur behalten, bis das Programm endet oder sperrt, und das Behaltene wird entfernt.</translation>
+    </message>
 </context>
 <context>
     <name>CKestrelleDoc</name>
@@ -264,7 +274,7 @@ Please always backup the master password in safe place, there is no chance to ge
 Bewahren Sie das Master-Passwort immer an einem sicheren Ort auf. Wenn Sie es verlieren, gibt es keine Möglichkeit, es zurückzubekommen.</translation>
     </message>
     <message>
-        <source>The profile could not be saved to "%1".
+        <source>The profile could not be saved to &quot;%1&quot;.
 
 %2
 
@@ -280,7 +290,7 @@ Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weite
         <translation>Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>The file "%1" could not be opened.
+        <source>The file &quot;%1&quot; could not be opened.
 
 %2</source>
         <translation>Die Datei „%1“ konnte nicht geöffnet werden.
@@ -293,7 +303,7 @@ Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weite
     </message>
     <message>
         <source>&amp;Redo %1	Ctrl+Y</source>
-        <translation>%1 &amp;wiederherstellen	Ctrl+Y</translation>
+        <translation>%1 &amp;wiederholen	Ctrl+Y</translation>
     </message>
     <message>
         <source>No master password: anyone who gets this file can read it.
@@ -308,7 +318,7 @@ Das Profil ohne Master-Passwort lassen?</translation>
         <translation>Neues Profil anlegen</translation>
     </message>
     <message>
-        <source>"%1" cannot be opened: it is %2, not a profile file.</source>
+        <source>&quot;%1&quot; cannot be opened: it is %2, not a profile file.</source>
         <translation>„%1“ kann nicht geöffnet werden: Es ist %2, keine Profildatei.</translation>
     </message>
     <message>
@@ -324,16 +334,8 @@ Das Profil ohne Master-Passwort lassen?</translation>
         <translation>Das Master-Passwort ist falsch.</translation>
     </message>
     <message>
-        <source>%1 item record(s) of this profile are damaged and could not be read, so they are not shown.</source>
-        <translation>%1 Eintragsdatensätze dieses Profils sind beschädigt und konnten nicht gelesen werden; sie werden daher nicht angezeigt.</translation>
-    </message>
-    <message>
         <source>The file ends inside an item record (%1 bytes), which could not be read.</source>
         <translation>Die Datei endet mitten in einem Eintragsdatensatz (%1 Bytes), der nicht gelesen werden konnte.</translation>
-    </message>
-    <message>
-        <source>%1 item record(s) follow the %2 that the profile's header declares. They were read and are shown, and saving keeps them.</source>
-        <translation>Auf die %2 im Kopf des Profils angegebenen Eintragsdatensätze folgen %1 weitere. Sie wurden gelesen, werden angezeigt und beim Speichern behalten.</translation>
     </message>
     <message>
         <source>%1 bytes after the item records are no item record and could not be read.</source>
@@ -348,14 +350,6 @@ Das Profil ohne Master-Passwort lassen?</translation>
         <translation>Die Datei wurde nicht verändert.</translation>
     </message>
     <message>
-        <source>Saving this profile leaves out what could not be read when it was opened: %1 damaged item record(s) and %2 unreadable bytes. They will be gone from the file for good.
-
-Save anyway?</source>
-        <translation>Beim Speichern dieses Profils fehlt, was beim Öffnen nicht gelesen werden konnte: %1 beschädigte Eintragsdatensätze und %2 unlesbare Bytes. Sie sind danach endgültig aus der Datei verschwunden.
-
-Trotzdem speichern?</translation>
-    </message>
-    <message>
         <source>Set Master Password</source>
         <translation>Master-Passwort festlegen</translation>
     </message>
@@ -368,7 +362,7 @@ Trotzdem speichern?</translation>
         <translation>Profilname festlegen</translation>
     </message>
     <message>
-        <source>Nothing was saved to "%1": it is %2, not a file.
+        <source>Nothing was saved to &quot;%1&quot;: it is %2, not a file.
 
 The profile still holds your unsaved changes. Use Save As to save them under another name.</source>
         <translation>Unter „%1“ wurde nichts gespeichert: Es ist %2, keine Datei.
@@ -376,7 +370,7 @@ The profile still holds your unsaved changes. Use Save As to save them under ano
 Das Profil enthält weiterhin Ihre ungespeicherten Änderungen. Mit „Speichern unter“ können Sie sie unter einem anderen Namen speichern.</translation>
     </message>
     <message>
-        <source>The profile "%1" is read-only, so it was not replaced.
+        <source>The profile &quot;%1&quot; is read-only, so it was not replaced.
 
 The file on disk was left as it was, and the profile still holds your unsaved changes. Use Save As to save them under another name.</source>
         <translation>Das Profil „%1“ ist schreibgeschützt und wurde deshalb nicht ersetzt.
@@ -384,7 +378,7 @@ The file on disk was left as it was, and the profile still holds your unsaved ch
 Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weiterhin Ihre ungespeicherten Änderungen. Mit „Speichern unter“ können Sie sie unter einem anderen Namen speichern.</translation>
     </message>
     <message>
-        <source>The profile "%1" was not saved: its folder may not be changed.
+        <source>The profile &quot;%1&quot; was not saved: its folder may not be changed.
 
 The file on disk was left as it was, and the profile still holds your unsaved changes. Use Save As to save them in another folder.</source>
         <translation>Das Profil „%1“ wurde nicht gespeichert: Sein Ordner darf nicht verändert werden.
@@ -392,7 +386,7 @@ The file on disk was left as it was, and the profile still holds your unsaved ch
 Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weiterhin Ihre ungespeicherten Änderungen. Mit „Speichern unter“ können Sie sie in einem anderen Ordner speichern.</translation>
     </message>
     <message>
-        <source>"%1" was not saved: it is being changed by another program (%2). Try again when it is done.</source>
+        <source>&quot;%1&quot; was not saved: it is being changed by another program (%2). Try again when it is done.</source>
         <translation>„%1“ wurde nicht gespeichert: Ein anderes Programm (%2) verändert die Datei gerade. Versuchen Sie es erneut, wenn es fertig ist.</translation>
     </message>
     <message>
@@ -400,10 +394,10 @@ Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weite
         <translation>Änderungen an %1 speichern?</translation>
     </message>
     <message>
-        <source>The profile "%1" was changed by another program since it was opened or last saved here.
+        <source>The profile &quot;%1&quot; was changed by another program since it was opened or last saved here.
 
-Merge adds that file's items that this window lacks (both versions of an item changed on both sides are kept), then saves; nothing is removed.
-Overwrite replaces that file with this window's profile; the other program's changes are lost.
+Merge adds that file&apos;s items that this window lacks (both versions of an item changed on both sides are kept), then saves; nothing is removed.
+Overwrite replaces that file with this window&apos;s profile; the other program&apos;s changes are lost.
 Save As keeps that file and saves this profile under another name.
 Cancel saves nothing.</source>
         <translation>Das Profil „%1“ wurde von einem anderen Programm verändert, seit es hier geöffnet oder zuletzt gespeichert wurde.
@@ -426,9 +420,9 @@ Cancel saves nothing.</source>
         <translation>Speichern &amp;unter …</translation>
     </message>
     <message>
-        <source>The profile "%1" was moved or deleted by another program since it was opened or last saved here.
+        <source>The profile &quot;%1&quot; was moved or deleted by another program since it was opened or last saved here.
 
-Save writes this window's profile there again.
+Save writes this window&apos;s profile there again.
 Save As saves it under another name.
 Cancel saves nothing.</source>
         <translation>Das Profil „%1“ wurde von einem anderen Programm verschoben oder gelöscht, seit es hier geöffnet oder zuletzt gespeichert wurde.
@@ -458,19 +452,19 @@ Cancel saves nothing.</source>
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program. Your changes are not saved yet; Save will offer to merge them.</source>
+        <source>The file of &quot;%1&quot; was changed by another program. Your changes are not saved yet; Save will offer to merge them.</source>
         <translation>Die Datei von „%1“ wurde von einem anderen Programm verändert. Ihre Änderungen sind noch nicht gespeichert; „Speichern“ wird anbieten, sie zusammenzuführen.</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program, and this profile's master password no longer opens it (it may have been changed there).
+        <source>The file of &quot;%1&quot; was changed by another program, and this profile&apos;s master password no longer opens it (it may have been changed there).
 
-This window keeps the profile as it was. Save will ask for that file's master password to merge the two.</source>
+This window keeps the profile as it was. Save will ask for that file&apos;s master password to merge the two.</source>
         <translation>Die Datei von „%1“ wurde von einem anderen Programm verändert, und das Master-Passwort dieses Profils öffnet sie nicht mehr (es wurde dort vielleicht geändert).
 
 Dieses Fenster behält das Profil, wie es war. „Speichern“ fragt nach dem Master-Passwort jener Datei, um beide zusammenzuführen.</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program, but it ends before its last item.
+        <source>The file of &quot;%1&quot; was changed by another program, but it ends before its last item.
 
 This window keeps the profile as it was.</source>
         <translation>Die Datei von „%1“ wurde von einem anderen Programm verändert, endet aber vor ihrem letzten Eintrag.
@@ -478,7 +472,7 @@ This window keeps the profile as it was.</source>
 Dieses Fenster behält das Profil, wie es war.</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program and cannot be read now.
+        <source>The file of &quot;%1&quot; was changed by another program and cannot be read now.
 
 %2
 
@@ -494,7 +488,7 @@ Dieses Fenster behält das Profil, wie es war.</translation>
         <translation>%1 wurde neu geladen: Ein anderes Programm hat seine Datei verändert.</translation>
     </message>
     <message>
-        <source>Another program saved this profile's file under another master password. Enter that password to merge the file's items into this profile, which keeps its own master password.</source>
+        <source>Another program saved this profile&apos;s file under another master password. Enter that password to merge the file&apos;s items into this profile, which keeps its own master password.</source>
         <translation>Ein anderes Programm hat die Datei dieses Profils unter einem anderen Master-Passwort gespeichert. Geben Sie jenes Passwort ein, um die Einträge der Datei in dieses Profil zu übernehmen; es behält sein eigenes Master-Passwort.</translation>
     </message>
     <message>
@@ -502,7 +496,7 @@ Dieses Fenster behält das Profil, wie es war.</translation>
         <translation>Profil zusammenführen</translation>
     </message>
     <message>
-        <source>"%1" was not saved: its file, changed by another program, could not be read to merge it.
+        <source>&quot;%1&quot; was not saved: its file, changed by another program, could not be read to merge it.
 
 %2
 
@@ -530,7 +524,7 @@ Das Profil enthält weiterhin Ihre ungespeicherten Änderungen.</translation>
         <translation>%1 davon haben Beschreibung, Benutzernamen und Adresse eines anderen Eintrags hier, aber andere Texte. Beide bleiben erhalten; prüfen Sie, welcher stimmt:</translation>
     </message>
     <message>
-        <source>The file is now saved under this window's master password.</source>
+        <source>The file is now saved under this window&apos;s master password.</source>
         <translation>Die Datei ist jetzt unter dem Master-Passwort dieses Fensters gespeichert.</translation>
     </message>
     <message>
@@ -538,12 +532,39 @@ Das Profil enthält weiterhin Ihre ungespeicherten Änderungen.</translation>
         <translation>Die ungespeicherten Änderungen wurden unter einem anderen Master-Passwort gemacht. Geben Sie es ein, um sie wiederherzustellen.</translation>
     </message>
     <message>
-        <source>Kestrelle ended before the changes to "%1" were saved. Restore them?</source>
+        <source>Kestrelle ended before the changes to &quot;%1&quot; were saved. Restore them?</source>
         <translation>Kestrelle wurde beendet, bevor die Änderungen an „%1“ gespeichert waren. Wiederherstellen?</translation>
     </message>
     <message>
         <source>The unsaved changes could not be read. The profile is shown as it was last saved.</source>
         <translation>Die ungespeicherten Änderungen konnten nicht gelesen werden. Das Profil wird so gezeigt, wie es zuletzt gespeichert wurde.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item record(s) of this profile are damaged and could not be read, so they are not shown.</source>
+        <translation>
+            <numerusform>%n Eintragsdatensatz dieses Profils ist beschädigt und konnte nicht gelesen werden; er wird daher nicht angezeigt.</numerusform>
+            <numerusform>%n Eintragsdatensätze dieses Profils sind beschädigt und konnten nicht gelesen werden; sie werden daher nicht angezeigt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item record(s) follow the %1 that the profile&apos;s header declares. They were read and are shown, and saving keeps them.</source>
+        <translation>
+            <numerusform>Auf die %1 im Kopf des Profils angegebenen Eintragsdatensätze folgt %n weiterer. Er wurde gelesen, wird angezeigt und beim Speichern behalten.</numerusform>
+            <numerusform>Auf die %1 im Kopf des Profils angegebenen Eintragsdatensätze folgen %n weitere. Sie wurden gelesen, werden angezeigt und beim Speichern behalten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Saving this profile leaves out what could not be read when it was opened: %n damaged item record(s) and %1 unreadable bytes. They will be gone from the file for good.
+
+Save anyway?</source>
+        <translation>
+            <numerusform>Beim Speichern dieses Profils fehlt, was beim Öffnen nicht gelesen werden konnte: %n beschädigter Eintragsdatensatz und %1 unlesbare Bytes. Sie sind danach endgültig aus der Datei verschwunden.
+
+Trotzdem speichern?</numerusform>
+            <numerusform>Beim Speichern dieses Profils fehlt, was beim Öffnen nicht gelesen werden konnte: %n beschädigte Eintragsdatensätze und %1 unlesbare Bytes. Sie sind danach endgültig aus der Datei verschwunden.
+
+Trotzdem speichern?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -635,7 +656,7 @@ Das Profil enthält weiterhin Ihre ungespeicherten Änderungen.</translation>
         <translation>Groß-/Kleinschreibung</translation>
     </message>
     <message>
-        <source>&amp;Don't care.</source>
+        <source>&amp;Don&apos;t care.</source>
         <translation>&amp;Egal.</translation>
     </message>
     <message>
@@ -1128,7 +1149,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
         <source>Close the active profile</source>
@@ -1200,15 +1221,15 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>&amp;Redo	Ctrl+Y</source>
-        <translation>&amp;Wiederherstellen	Ctrl+Y</translation>
+        <translation>&amp;Wiederholen	Ctrl+Y</translation>
     </message>
     <message>
         <source>Redo the previously undone action</source>
-        <translation>Die zuletzt rückgängig gemachte Aktion wiederherstellen</translation>
+        <translation>Die zuletzt rückgängig gemachte Aktion wiederholen</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation>Wiederherstellen</translation>
+        <translation>Wiederholen</translation>
     </message>
     <message>
         <source>Cu&amp;t	Ctrl+X</source>
@@ -1248,7 +1269,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>User name to Clipboard	Ctrl+I</source>
-        <translation>&amp;Benutzername in die Zwischenablage	Ctrl+I</translation>
+        <translation>Benutzername in die &amp;Zwischenablage	Ctrl+I</translation>
     </message>
     <message>
         <source>Copy the User name in the selected item to clipboard</source>
@@ -1284,7 +1305,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>Select A&amp;ll	Ctrl+A</source>
-        <translation>&amp;Alles auswählen	Ctrl+A</translation>
+        <translation>Alles a&amp;uswählen	Ctrl+A</translation>
     </message>
     <message>
         <source>Select the all items in the profile</source>
@@ -1320,7 +1341,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>&amp;Find...	Ctrl+F</source>
-        <translation>Such&amp;en …	Ctrl+F</translation>
+        <translation>&amp;Suchen …	Ctrl+F</translation>
     </message>
     <message>
         <source>Find items</source>
@@ -1332,7 +1353,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>Find &amp;Next	F3</source>
-        <translation>&amp;Weitersuchen	F3</translation>
+        <translation>Wei&amp;tersuchen	F3</translation>
     </message>
     <message>
         <source>Find Next</source>
@@ -1340,7 +1361,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>&amp;Go To	Ctrl+G</source>
-        <translation>&amp;Aufrufen	Ctrl+G</translation>
+        <translation>Au&amp;frufen	Ctrl+G</translation>
     </message>
     <message>
         <source>Run the program or go to the URL</source>
@@ -1438,11 +1459,11 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Einträge</translation>
     </message>
     <message>
-        <source>"%1" could not be opened: %2.</source>
+        <source>&quot;%1&quot; could not be opened: %2.</source>
         <translation>„%1“ konnte nicht geöffnet werden: %2.</translation>
     </message>
     <message>
-        <source>the desktop's opener did not understand it</source>
+        <source>the desktop&apos;s opener did not understand it</source>
         <translation>Der Öffner der Arbeitsumgebung hat es nicht verstanden</translation>
     </message>
     <message>
@@ -1458,7 +1479,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Das Programm, das es öffnet, ist gescheitert</translation>
     </message>
     <message>
-        <source>the desktop's opener failed</source>
+        <source>the desktop&apos;s opener failed</source>
         <translation>Der Öffner der Arbeitsumgebung ist gescheitert</translation>
     </message>
     <message>
@@ -1482,7 +1503,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>%1 wurde unerwartet beendet</translation>
     </message>
     <message>
-        <source>"%1" cannot be opened: it is neither an existing file or folder nor a web address (such as https://example.com/).</source>
+        <source>&quot;%1&quot; cannot be opened: it is neither an existing file or folder nor a web address (such as https://example.com/).</source>
         <translation>„%1“ kann nicht geöffnet werden: Es ist weder eine vorhandene Datei, noch ein Ordner, noch eine Webadresse (wie https://example.com/).</translation>
     </message>
     <message>
@@ -1532,7 +1553,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Eintrag suchen</translation>
     </message>
     <message>
-        <source>Find: "%1" was not found.</source>
+        <source>Find: &quot;%1&quot; was not found.</source>
         <translation>Suchen: „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
@@ -1741,7 +1762,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>It already exists</source>
-        <translation>Sie ist bereits vorhanden</translation>
+        <translation>Die Datei ist bereits vorhanden</translation>
     </message>
     <message>
         <source>Not a regular file</source>
@@ -1788,7 +1809,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Der Datei lässt sich ihr Eigentümer nicht zurückgeben: %1</translation>
     </message>
     <message>
-        <source>Cannot set the file's permissions: %1</source>
+        <source>Cannot set the file&apos;s permissions: %1</source>
         <translation>Die Zugriffsrechte der Datei lassen sich nicht setzen: %1</translation>
     </message>
     <message>
@@ -1801,7 +1822,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>Cannot make it readable by you only: %1</source>
-        <translation>Sie lässt sich nicht nur für Sie lesbar machen: %1</translation>
+        <translation>Die Datei lässt sich nicht nur für Sie lesbar machen: %1</translation>
     </message>
     <message>
         <source>Cannot note the temporary file of clear text: %1</source>
@@ -1824,32 +1845,32 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Das Master-Passwort ist falsch.</translation>
     </message>
     <message>
-        <source>"%1" is not a Kestrelle profile: %2.</source>
+        <source>&quot;%1&quot; is not a Kestrelle profile: %2.</source>
         <translation>„%1“ ist kein Kestrelle-Profil: %2.</translation>
     </message>
     <message>
         <source>it is empty</source>
-        <translation>Sie ist leer</translation>
+        <translation>Die Datei ist leer</translation>
     </message>
     <message>
         <source>it is too short (%1 bytes)</source>
-        <translation>Sie ist zu kurz (%1 Bytes)</translation>
+        <translation>Die Datei ist zu kurz (%1 Bytes)</translation>
     </message>
     <message>
         <source>it does not start with the profile mark KSTL01</source>
-        <translation>Sie beginnt nicht mit der Profilkennung KSTL01</translation>
+        <translation>Die Datei beginnt nicht mit der Profilkennung KSTL01</translation>
     </message>
     <message>
         <source>its profile name length (%1 bytes) cannot be</source>
-        <translation>Ihre Länge des Profilnamens (%1 Bytes) ist unmöglich</translation>
+        <translation>Die Länge ihres Profilnamens (%1 Bytes) ist unmöglich</translation>
     </message>
     <message>
         <source>it ends inside the profile header (%1 bytes)</source>
-        <translation>Sie endet mitten im Profilkopf (%1 Bytes)</translation>
+        <translation>Die Datei endet mitten im Profilkopf (%1 Bytes)</translation>
     </message>
     <message>
         <source>its header block length (%1 bytes) cannot be</source>
-        <translation>Ihre Länge des Kopfblocks (%1 Bytes) ist unmöglich</translation>
+        <translation>Die Länge ihres Kopfblocks (%1 Bytes) ist unmöglich</translation>
     </message>
     <message>
         <source>The items on the clipboard cannot be pasted: the data is too short to hold an item count.</source>

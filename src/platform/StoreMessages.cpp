@@ -1,4 +1,4 @@
-#include "doc/StoreMessages.h"
+#include "platform/StoreMessages.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -72,8 +72,9 @@ const StoreText kTexts[] = {
 };
 
 // A text with parts as an anchored expression: the fixed pieces literally,
-// each %n a capture. The parts are taken as short as the rest allows, so
-// that a path holding ": " still leaves the reason after the last fixed piece.
+// each %n a capture. Each part is taken as long as the rest allows: a path
+// may hold ": ", the reason after it (the system's words, or a message of
+// the store's that is matched in turn) is the last piece.
 struct Form {
     const StoreText* text;
     QRegularExpression expression;
@@ -92,7 +93,7 @@ const std::vector<Form>& Forms() {
             for (auto it = marker.globalMatch(source); it.hasNext();) {
                 const QRegularExpressionMatch match = it.next();
                 pattern += QRegularExpression::escape(source.mid(at, match.capturedStart() - at));
-                pattern += QStringLiteral("(.+?)");
+                pattern += QStringLiteral("(.+)");
                 order.push_back(match.captured(1).toInt());
                 at = match.capturedEnd();
             }
