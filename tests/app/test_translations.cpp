@@ -94,7 +94,8 @@ private slots:
             return QString::fromStdString(kestrelle::NotAProfileText(path, {shape, length, 0}));
         };
         QTest::newRow("empty") << notAProfile("/p/a.KSF", FileShape::Empty, 0)
-                               << QString::fromUtf8("\u201E/p/a.KSF\u201C ist kein Kestrelle-Profil: Die Datei ist leer.");
+                               << QString::fromUtf8(
+                                      "\u201E/p/a.KSF\u201C ist kein Kestrelle-Profil: Die Datei ist leer.");
         QTest::newRow("number kept")
             << notAProfile("/p/b.KSF", FileShape::TooShort, 3)
             << QString::fromUtf8("\u201E/p/b.KSF\u201C ist kein Kestrelle-Profil: Die Datei ist zu kurz (3 Bytes).");
