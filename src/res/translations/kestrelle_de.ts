@@ -158,7 +158,7 @@
     </message>
     <message>
         <source>Pa&amp;ssword protect this software.</source>
-        <translation>Dieses Programm mit einem Pa&amp;sswort schützen.</translation>
+        <translation>Dieses Programm mit einem Passwort sc&amp;hützen.</translation>
     </message>
     <message>
         <source>Set &amp;Password</source>
@@ -180,7 +180,7 @@
     </message>
     <message>
         <source>Cl&amp;ear a copied password after:</source>
-        <translation>Kopiertes Passwort lö&amp;schen nach:</translation>
+        <translation>Kopiertes Passwort &amp;entfernen nach:</translation>
     </message>
     <message>
         <source>Lock the open profiles</source>
@@ -238,7 +238,7 @@ wo die Arbeitsumgebung es mitteilt, irgendwo in der Sitzung. 0 (Nie): keine Sper
     </message>
     <message>
         <source>Set &amp;Font</source>
-        <translation>Schrift &amp;wählen</translation>
+        <translation>Sch&amp;rift wählen</translation>
     </message>
     <message>
         <source>Admin password is the password that will protect the software. If you enabled it, users will be asked for the correct admin password when run the software, or restore the main window of the software.</source>
@@ -254,7 +254,7 @@ wo die Arbeitsumgebung es mitteilt, irgendwo in der Sitzung. 0 (Nie): keine Sper
     </message>
     <message>
         <source>Remember f&amp;ind history</source>
-        <translation>Such&amp;verlauf behalten</translation>
+        <translation>Suchverlauf &amp;merken</translation>
     </message>
     <message>
         <source>Keeps the texts you search for with Find from one run to the next, in clear in the settings file.
@@ -641,7 +641,7 @@ Trotzdem speichern?</numerusform>
     </message>
     <message>
         <source>Include n&amp;umerals.</source>
-        <translation>&amp;Ziffern verwenden.</translation>
+        <translation>Zi&amp;ffern verwenden.</translation>
     </message>
     <message>
         <source>Include &amp;letters.</source>
@@ -649,7 +649,7 @@ Trotzdem speichern?</numerusform>
     </message>
     <message>
         <source>Include &amp;other characters</source>
-        <translation>&amp;Andere Zeichen verwenden</translation>
+        <translation>An&amp;dere Zeichen verwenden</translation>
     </message>
     <message>
         <source>Match Case</source>
@@ -657,7 +657,7 @@ Trotzdem speichern?</numerusform>
     </message>
     <message>
         <source>&amp;Don&apos;t care.</source>
-        <translation>&amp;Egal.</translation>
+        <translation>Eg&amp;al.</translation>
     </message>
     <message>
         <source>U&amp;ppercase.</source>
@@ -890,7 +890,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>&amp;Show Tips on Startup.</source>
-        <translation>Tipps beim &amp;Start zeigen.</translation>
+        <translation>Tipps beim Start &amp;zeigen.</translation>
     </message>
     <message>
         <source>&amp;Next Tip</source>
@@ -953,7 +953,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>P&amp;rint Setup...</source>
-        <translation>Drucker&amp;einrichtung …</translation>
+        <translation>Druckerein&amp;richtung …</translation>
     </message>
     <message>
         <source>Change the printer and printing options</source>
@@ -1041,7 +1041,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>&amp;Tile</source>
-        <translation>&amp;Nebeneinander</translation>
+        <translation>Neben&amp;einander</translation>
     </message>
     <message>
         <source>Arrange windows as non-overlapping tiles</source>
@@ -1077,7 +1077,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>&amp;Status Bar</source>
-        <translation>&amp;Statusleiste</translation>
+        <translation>Status&amp;leiste</translation>
     </message>
     <message>
         <source>Show or hide the status bar</source>
@@ -1141,7 +1141,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>S&amp;ort</source>
-        <translation>&amp;Sortieren</translation>
+        <translation>S&amp;ortieren</translation>
     </message>
     <message>
         <source>&amp;Window</source>
