@@ -206,6 +206,7 @@ const std::map<int, std::vector<MenuEntry>>& CMainFrame::Menus() {
                      {ID_FILE_SET_MASTER_PASSWORD},
                      {ID_FILE_SET_PROFILE_NAME},
                      kMenuSeparator,
+                     {ID_FILE_IMPORT},
                      {ID_FILE_EXPORT},
                      {ID_FILE_PRINT},
                      {ID_FILE_PRINT_PREVIEW}}),

@@ -2,7 +2,6 @@
 // JSON list, read by the store's import readers.
 #include <memory>
 #include <new>
-#include <set>
 
 #include "cli/Args.h"
 #include "cli/CliError.h"
@@ -11,15 +10,11 @@
 #include "cli/ProfileFile.h"
 #include "cli/ProfileLock.h"
 #include "cli/TextOutput.h"
+#include "store/ImportRules.h"
 #include "store/ItemImport.h"
 #include "store/PasswordItem.h"
 
 namespace kestrelle::cli {
-
-static std::string DuplicateKey(const CPasswordItem& item) {
-    return std::string(StoredText(item.m_szDescription)) + '\0' + std::string(StoredText(item.m_szUserName)) + '\0' +
-           std::string(StoredText(item.m_szPathOrUrl));
-}
 
 int CmdImport(const ParsedArgs& args) {
     ExpectArgCount(args, 2, 2, "FILE and SOURCE");
@@ -59,32 +54,25 @@ int CmdImport(const ParsedArgs& args) {
     CPasswordProfile profile;
     LoadProfileReporting(path, password, profile, true, args.Has("--force"));
 
-    std::set<std::string> present;
-    for (const CPasswordItem* item : ProfileItems(profile)) present.insert(DuplicateKey(*item));
+    ImportDuplicates duplicates(profile);
     const bool keep = args.Has("--keep-duplicates");
-    int added = 0;
-    int skipped = 0;
+    std::size_t added = 0;
+    std::size_t skipped = 0;
     for (const ImportedItem& imported : items) {
         auto item = std::make_unique<CPasswordItem>(&profile);
         for (int t = 0; t < CPasswordItem::kTextCount; ++t)
             item->SetText(t, imported.texts[t].data(), imported.texts[t].size());
-        const std::string key = DuplicateKey(*item);
-        if (!keep && present.count(key)) {
+        if (duplicates.Note(*item) && !keep) {
             ++skipped;
             continue;
         }
-        present.insert(key);
         if (!profile.InsertItem(item.get(), nullptr))
             throw IoError(path + ": " + imported.where + " could not be added; nothing was imported");
         item.release();  // the profile frees its items
         ++added;
     }
     if (added > 0) SaveProfile(path, profile);
-    std::string report = std::to_string(added) + (added == 1 ? " item added" : " items added");
-    if (skipped > 0)
-        report += ", " + std::to_string(skipped) + (skipped == 1 ? " duplicate" : " duplicates") +
-                  " skipped (same description, user name and URL)";
-    report += "\n";
+    std::string report = ImportCountsSentence(added, skipped) + "\n";
     if (const std::string summary = result.report.Summary(); !summary.empty()) report += summary + "\n";
     PrintOut(report);
     return kExitOk;

@@ -1,6 +1,6 @@
 // File > Export: a profile's items (all of them, the selected rows or the
 // rows a search shows), in clear text, to a text file in one of the layouts
-// of store/ExportLayouts.h.
+// of store/ExportLayouts.h (normal text, tab-separated, CSV).
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -69,13 +69,16 @@ bool kestrelle::ExportItems(CKestrelleView& view, QWidget* parent) {
     // The pages' buttons stand in the order of these tables.
     const kestrelle::ItemRange range = Pick(ranges, page.m_nExportRange, kestrelle::ItemRange::Selected);
     const kestrelle::ExportLayout layout =
-        Pick(std::vector{kestrelle::ExportLayout::Normal, kestrelle::ExportLayout::Spreadsheet}, page.m_nExportFormat,
-             kestrelle::ExportLayout::Normal);
+        Pick(std::vector{kestrelle::ExportLayout::Normal, kestrelle::ExportLayout::Spreadsheet,
+                         kestrelle::ExportLayout::Csv},
+             page.m_nExportFormat, kestrelle::ExportLayout::Normal);
 
     // The dialog itself asks before it replaces a file.
-    const QString path =
-        GetSaveFileName(QString(), QString(), QCoreApplication::translate("Export", "Text Document (*.txt)"),
-                        QStringLiteral("txt"), parent);
+    const bool csv = layout == kestrelle::ExportLayout::Csv;
+    const QString path = GetSaveFileName(QString(), QString(),
+                                         csv ? QCoreApplication::translate("Export", "CSV files (*.csv)")
+                                             : QCoreApplication::translate("Export", "Text Document (*.txt)"),
+                                         csv ? QStringLiteral("csv") : QStringLiteral("txt"), parent);
     if (path.isEmpty()) return false;
     // Checked before anything reads the target: a pipe must not block the
     // window, and a read-only file stays as its owner made it.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "doc/FindHistory.h"
+#include "doc/ImportCommand.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemCompare.h"
 #include "doc/ItemFilter.h"
@@ -259,6 +260,10 @@ const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
           "goto"},
          [](CKestrelleView& v) { v.OnGoTo(); },
          needsSelection},
+        {{ID_FILE_IMPORT, QT_TRANSLATE_NOOP("Commands", "I&mport..."), nullptr,
+          QT_TRANSLATE_NOOP("Commands", "Add the items of another program's export file"),
+          QT_TRANSLATE_NOOP("Commands", "Import")},
+         onProfile(&kestrelle::ImportItems)},
         {{ID_FILE_EXPORT, QT_TRANSLATE_NOOP("Commands", "&Export...")}, onProfile(&kestrelle::ExportItems)},
         {{ID_FILE_PRINT, QT_TRANSLATE_NOOP("Commands", "&Print..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Print selected items or whole profile"),

@@ -174,6 +174,7 @@ bool NeedsUnlockedProfile(int commandId) {
     case ID_ITEM_GOTO:
     case ID_EDIT_FIND:
     case ID_EDIT_FIND_NEXT:
+    case ID_FILE_IMPORT:
     case ID_FILE_EXPORT:
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:

@@ -37,7 +37,8 @@ void CKestrelleExportP::CreateControls() {
     column->addWidget(Choices(tr("Export Range"), m_rangeButtons));
     m_radioNormal = new QRadioButton(tr("Normal text document."));
     m_radioSpreadsheet = new QRadioButton(tr("Text document that can be imported by MS Excel."));
-    m_formatButtons = {m_radioNormal, m_radioSpreadsheet};
+    m_radioCsv = new QRadioButton(tr("CSV (spreadsheet programs)"));
+    m_formatButtons = {m_radioNormal, m_radioSpreadsheet, m_radioCsv};
     column->addWidget(Choices(tr("Format"), m_formatButtons));
     column->addStretch();
 }

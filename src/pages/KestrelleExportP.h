@@ -1,8 +1,8 @@
 #pragma once
 // CKestrelleExportP: which items to export (all, the selected rows, or, when
 // the caller offers it, the rows a search shows) and in which layout (normal
-// text, or tab-separated for a spreadsheet). Opens with all items and the
-// normal layout every time.
+// text, tab-separated for a spreadsheet, or CSV). Opens with all items and
+// the normal layout every time.
 #include <QString>
 #include <vector>
 
@@ -16,7 +16,7 @@ class CKestrelleExportP : public kestrelle::platform::CPropertyPage {
 public:
     // The index of the button that is on in each group (-1 before Load).
     int m_nExportRange = -1;   // 0 all items, 1 selected items, 2 the shown ones
-    int m_nExportFormat = -1;  // 0 normal text, 1 spreadsheet
+    int m_nExportFormat = -1;  // 0 normal text, 1 spreadsheet, 2 csv
 
     // Set before the page is shown: the text of the third range choice;
     // empty, the choice is not offered.
@@ -27,6 +27,7 @@ public:
     QRadioButton* m_radioShown = nullptr;  // null when not offered
     QRadioButton* m_radioNormal = nullptr;
     QRadioButton* m_radioSpreadsheet = nullptr;
+    QRadioButton* m_radioCsv = nullptr;
 
     QString Caption() const override { return tr("Export Profile"); }
     void Load() override;

@@ -38,6 +38,7 @@ struct SeamState {
     std::function<void(const QMessageBox&)> messageInspector;
     std::vector<testing::ShownMessage> shownMessages;
     std::deque<QString> fileAnswers;
+    std::deque<QString> fileFilterAnswers;  // one beside each of fileAnswers
     QStringList proposedSaveNames;
     std::deque<std::pair<bool, QFont>> fontAnswers;
     std::deque<testing::PrintAnswer> printAnswers;
@@ -243,12 +244,18 @@ int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices
     return kChoiceCancel;
 }
 
-QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent) {
+QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent, QString* chosenFilter) {
     SeamState& seams = Seams();
-    if (seams.testMode) return NextAnswer(seams.fileAnswers);
+    if (seams.testMode) {
+        const QString answerFilter = NextAnswer(seams.fileFilterAnswers);
+        if (chosenFilter) *chosenFilter = answerFilter;
+        return NextAnswer(seams.fileAnswers);
+    }
     QWidget* owner = DefaultParent(parent);
-    const QString chosen = QFileDialog::getOpenFileName(owner, caption, QString(), filter);
+    QString selected;
+    const QString chosen = QFileDialog::getOpenFileName(owner, caption, QString(), filter, &selected);
     GiveFocusBack(owner);
+    if (chosenFilter) *chosenFilter = chosen.isEmpty() ? QString() : selected;
     return chosen;
 }
 
@@ -258,6 +265,7 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
     QString chosen;
     if (seams.testMode) {
         seams.proposedSaveNames.append(proposed);
+        NextAnswer(seams.fileFilterAnswers);
         chosen = NextAnswer(seams.fileAnswers);
     } else {
         QFileDialog dialog(DefaultParent(parent), caption, proposed, filter);
@@ -597,7 +605,10 @@ void SetMessageBoxInspector(std::function<void(const QMessageBox&)> inspect) {
 
 std::vector<ShownMessage> TakeShownMessages() { return std::exchange(Seams().shownMessages, {}); }
 
-void QueueFileDialogAnswer(const QString& path) { Seams().fileAnswers.push_back(path); }
+void QueueFileDialogAnswer(const QString& path, const QString& filter) {
+    Seams().fileAnswers.push_back(path);
+    Seams().fileFilterAnswers.push_back(filter);
+}
 
 QStringList TakeProposedSaveNames() { return std::exchange(Seams().proposedSaveNames, {}); }
 

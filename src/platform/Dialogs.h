@@ -48,8 +48,10 @@ int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices
                    QWidget* parent = nullptr);
 
 // File dialogs; an empty result means cancelled. filter: Qt filter text
-// ("Kestrelle Profile (*.KSF *.ksf);;All Files (*)").
-QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr);
+// ("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"). chosenFilter, when
+// given, gets the entry of filter the user had on.
+QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr,
+                        QString* chosenFilter = nullptr);
 // proposed: the proposed file path (folder + name). defaultSuffix ("KSF") is
 // appended when the chosen name has none.
 QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,

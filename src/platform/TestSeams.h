@@ -62,7 +62,8 @@ void QueueDialogAnswer(DialogAnswer answer);
 QStringList TakeShownDialogCaptions();
 
 // ---- file dialogs ----
-void QueueFileDialogAnswer(const QString& path);  // empty: cancel
+// path empty: cancel. filter: the entry an open dialog reports as chosen.
+void QueueFileDialogAnswer(const QString& path, const QString& filter = QString());
 // The proposed paths the save dialogs were opened with.
 QStringList TakeProposedSaveNames();
 

@@ -69,6 +69,7 @@ inline constexpr int ID_FILE_EXPORT = 32798;
 inline constexpr int ID_VIEW_REPORT = 32805;  // View > Password Report
 inline constexpr int ID_EDIT_SEARCH = 32806;  // Ctrl+E: the search field of the toolbar
 inline constexpr int ID_FILE_LOCK = 32799;    // File > "&Lock All Profiles\tCtrl+L"
+inline constexpr int ID_FILE_IMPORT = 32807;  // File > "I&mport..."
 
 // ---- status bar panes ----
 inline constexpr int ID_SEPARATOR = 0;           // the message pane

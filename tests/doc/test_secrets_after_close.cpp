@@ -6,6 +6,8 @@
 // another owner takes the clipboard. Then the process's whole memory is read
 // and no marker text of the profile (item texts, master password) may be
 // anywhere in it, in any encoding (MemoryScan.h).
+#include <fcntl.h>
+#include <unistd.h>
 #include <QtTest>
 
 #include <QApplication>
@@ -41,6 +43,15 @@ using namespace kestrelle::res;
 using namespace memory_scan;
 
 namespace {
+// A file of the test's own: written straight from bytes it then wipes.
+bool WriteFile(const QString& path, std::string& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) ::close(fd);
+    kestrelle::SecureClear(bytes);
+    return written;
+}
+
 // The marker as the search field's index keeps it: in upper case.
 Marker UpperCaseOf(const Marker& marker) {
     Marker upper{marker.name + " in upper case", {}};
@@ -180,6 +191,62 @@ private slots:
             MemoryScan scan(needles);
             const QStringList found = scan.Run();
             QVERIFY(scan.Mappings() > 10);
+            QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
+        }
+    }
+
+    // Import: the readers' buffers, the items they made, the duplicate
+    // check's keys and the error sentence that names an entry.
+    void nothingOfAnImportStaysInMemory() {
+        const std::vector<Marker> markers{MakeMarker("imported description"),    MakeMarker("imported user name"),
+                                          MakeMarker("imported password"),       MakeMarker("imported path or URL"),
+                                          MakeMarker("imported notes"),          MakeMarker("refused entry's title"),
+                                          MakeMarker("refused entry's password")};
+        std::vector<Needle> needles;
+        for (const Marker& m : markers)
+            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        {
+            DocFixture world;
+            const QString csvPath = world.PathOf(QStringLiteral("items.csv"));
+            const QString xmlPath = world.PathOf(QStringLiteral("refused.xml"));
+            {
+                std::string csv = "Description,User Name,Password,Program/URL,Additional Info\r\n";
+                for (int i = 0; i < 5; ++i) {
+                    std::string text = Utf8Of(markers[static_cast<size_t>(i)]);
+                    csv += text + (i < 4 ? "," : "\r\n");
+                    kestrelle::SecureClear(text);
+                }
+                QVERIFY(WriteFile(csvPath, csv));
+                std::string title = Utf8Of(markers[5]);
+                std::string password = Utf8Of(markers[6]) + std::string(600, 'x');
+                std::string xml =
+                    "<?xml version=\"1.0\"?><KeePassFile><Root><Group><Name>G</Name><Entry><String>"
+                    "<Key>Title</Key><Value>" +
+                    title + "</Value></String><String><Key>Password</Key><Value>" + password +
+                    "</Value></String></Entry></Group></Root></KeePassFile>";
+                kestrelle::SecureClear(title);
+                kestrelle::SecureClear(password);
+                QVERIFY(WriteFile(xmlPath, xml));
+            }
+            CKestrelleDoc* document = world.NewProfile(QStringLiteral("Imports"), QStringLiteral("pw"));
+            QVERIFY(document);
+            for (const QString& path : {csvPath, csvPath, xmlPath}) {
+                testing::QueueFileDialogAnswer(path);
+                QVERIFY(world.Run(document, ID_FILE_IMPORT));
+            }
+            QCOMPARE(world.ActiveView()->ProfileItemCount(), 1);
+            std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
+            QCOMPARE(shown.size(), 3u);
+            QCOMPARE(shown[2].icon, MsgIcon::Error);
+            for (auto& message : shown) Wipe(message.text);
+            testing::QueueMessageBoxAnswer(ids::kIdNo);  // not saved
+            world.CloseAll();
+            QVERIFY(world.Documents().empty());
+            QFile::remove(csvPath);
+            QFile::remove(xmlPath);
+
+            MemoryScan scan(needles);
+            const QStringList found = scan.Run();
             QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
         }
     }
