@@ -53,6 +53,21 @@ const StoreText kTexts[] = {
     {QT_TRANSLATE_NOOP("StoreMessages", "its profile name length (%1 bytes) cannot be")},
     {QT_TRANSLATE_NOOP("StoreMessages", "it ends inside the profile header (%1 bytes)")},
     {QT_TRANSLATE_NOOP("StoreMessages", "its header block length (%1 bytes) cannot be")},
+    // Reading a file to import.
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: does not exist")},
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: cannot be read: %2")},
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: is a folder")},
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: is empty")},
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: no header row")},
+    {QT_TRANSLATE_NOOP("StoreMessages",
+                       "%1: the header row names none of the known columns (Description or Title or name, User Name "
+                       "or Username, Password, URL or Program/URL, Notes or Additional Info)")},
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: row %2: a quoted field is not closed")},
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: row %2: text after a closing quote")},
+    {QT_TRANSLATE_NOOP("StoreMessages", "%1: holds no <Root> of a KeePass export")},
+    {QT_TRANSLATE_NOOP("StoreMessages",
+                       "%1: gives more bytes than its size; it is not a regular file on disk, or it grew while it "
+                       "was read")},
     // Items pasted from the clipboard.
     {QT_TRANSLATE_NOOP("StoreMessages",
                        "The items on the clipboard cannot be pasted: the data is too short to hold an item count.")},
@@ -148,5 +163,7 @@ QString Translate(const QString& message, int depth) {
 }  // namespace
 
 QString StoreMessage(const std::string& message) { return Translate(QString::fromStdString(message), 0); }
+
+QString StoreMessage(const QString& message) { return Translate(message, 0); }
 
 }  // namespace kestrelle

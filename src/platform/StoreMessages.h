@@ -11,5 +11,7 @@ namespace kestrelle {
 
 // The message in the user's language (UTF-8 in, as the store writes it).
 QString StoreMessage(const std::string& message);
+// The same for a message already decoded (one that holds stored texts).
+QString StoreMessage(const QString& message);
 
 }  // namespace kestrelle

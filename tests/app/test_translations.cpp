@@ -20,6 +20,7 @@
 #include "platform/TestSeams.h"
 #include "res/ResourceData.h"
 #include "store/ItemBlock.h"
+#include "store/ItemImport.h"
 #include "store/PasswordProfile.h"
 
 using namespace kestrelle::platform;
@@ -119,6 +120,13 @@ private slots:
         QTest::newRow("folder with a colon")
             << QStringLiteral("Cannot find the folder /a: b: No such file or directory")
             << QString::fromUtf8("Der Ordner /a: b ist nicht zu finden: No such file or directory");
+        try {
+            kestrelle::ImportSource::Open("/nonexistent-folder/export.csv");
+            QFAIL("a missing file was opened");
+        } catch (const kestrelle::ImportSourceError& e) {
+            QTest::newRow("import source") << QString::fromUtf8(e.what())
+                                           << QStringLiteral("/nonexistent-folder/export.csv: Die Datei gibt es nicht");
+        }
         QTest::newRow("unknown stays") << QStringLiteral("Something new went wrong")
                                        << QStringLiteral("Something new went wrong");
     }

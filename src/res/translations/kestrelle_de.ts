@@ -2,6 +2,70 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>CByteLimit</name>
+    <message>
+        <source>Nothing more fits: this field holds at most %1 bytes.</source>
+        <translation>Mehr passt nicht hinein: Dieses Feld fasst höchstens %1 Bytes.</translation>
+    </message>
+    <message>
+        <source>The pasted text (%1 bytes) does not fit: this field holds at most %2 bytes.</source>
+        <translation>Der eingefügte Text (%1 Bytes) passt nicht: Dieses Feld fasst höchstens %2 Bytes.</translation>
+    </message>
+    <message>
+        <source>The dropped text (%1 bytes) does not fit: this field holds at most %2 bytes.</source>
+        <translation>Der abgelegte Text (%1 Bytes) passt nicht: Dieses Feld fasst höchstens %2 Bytes.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes</source>
+        <translation>%1 von %2 Bytes</translation>
+    </message>
+</context>
+<context>
+    <name>CHotKeyEdit</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Umschalt</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>Num</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keins</translation>
+    </message>
+    <message>
+        <source>it switches to a text console</source>
+        <translation>es wechselt zu einer Textkonsole</translation>
+    </message>
+    <message>
+        <source>it stops the X server</source>
+        <translation>es beendet den X-Server</translation>
+    </message>
+    <message>
+        <source>the desktop answers it (log out, restart)</source>
+        <translation>die Arbeitsumgebung reagiert darauf (Abmelden, Neustart)</translation>
+    </message>
+    <message>
+        <source>%1 is kept by the system: %2. Choose another combination.</source>
+        <translation>%1 ist dem System vorbehalten: %2. Wählen Sie eine andere Kombination.</translation>
+    </message>
+    <message>
+        <source>Press the keys of the hotkey. A key pressed alone gets Ctrl + Alt.
+Backspace or Delete pressed alone clears the hotkey.</source>
+        <translation>Drücken Sie die Tasten des Tastenkürzels. Eine allein gedrückte Taste bekommt Strg + Alt dazu.
+Rücktaste oder Entf allein gedrückt löscht das Tastenkürzel.</translation>
+    </message>
+</context>
+<context>
     <name>CKestrelleAboutP</name>
     <message>
         <source>Kestrelle</source>
@@ -596,6 +660,10 @@ Trotzdem speichern?</numerusform>
     <message>
         <source>Export Profile</source>
         <translation>Profil exportieren</translation>
+    </message>
+    <message>
+        <source>CSV (spreadsheet programs)</source>
+        <translation>CSV (Tabellenkalkulation)</translation>
     </message>
 </context>
 <context>
@@ -1451,6 +1519,18 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
     </message>
+    <message>
+        <source>I&amp;mport...</source>
+        <translation>I&amp;mportieren …</translation>
+    </message>
+    <message>
+        <source>Add the items of another program&apos;s export file</source>
+        <translation>Die Einträge aus der Exportdatei eines anderen Programms hinzufügen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>
@@ -1545,6 +1625,10 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <source>The file is a Kestrelle profile; an export never replaces one.</source>
         <translation>Die Datei ist ein Kestrelle-Profil; ein Export ersetzt niemals ein Profil.</translation>
     </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>Find</name>
@@ -1559,6 +1643,97 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <message>
         <source>Find Next went on from the top</source>
         <translation>Weitersuchen hat oben neu begonnen</translation>
+    </message>
+</context>
+<context>
+    <name>Import</name>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON files (*.json)</source>
+        <translation>JSON-Dateien (*.json)</translation>
+    </message>
+    <message>
+        <source>KeePass XML files (*.xml)</source>
+        <translation>KeePass-XML-Dateien (*.xml)</translation>
+    </message>
+    <message>
+        <source>%1: there is not enough memory to read it; nothing was imported.</source>
+        <translation>%1: Zum Lesen reicht der Speicher nicht; nichts wurde importiert.</translation>
+    </message>
+    <message>
+        <source>Import Item</source>
+        <translation>Eintrag importieren</translation>
+    </message>
+    <message>
+        <source>Import %1 Items</source>
+        <translation>%1 Einträge importieren</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>1 item added</source>
+        <translation>1 Eintrag hinzugefügt</translation>
+    </message>
+    <message>
+        <source>%1 items added</source>
+        <translation>%1 Einträge hinzugefügt</translation>
+    </message>
+    <message>
+        <source>, 1 duplicate skipped (same description, user name and URL)</source>
+        <translation>, 1 Duplikat übersprungen (Beschreibung, Benutzername und URL gleich)</translation>
+    </message>
+    <message>
+        <source>, %1 duplicates skipped (same description, user name and URL)</source>
+        <translation>, %1 Duplikate übersprungen (Beschreibung, Benutzername und URL gleich)</translation>
+    </message>
+    <message>
+        <source>1 cell with no text of its own kept in the notes as lines</source>
+        <translation>1 Zelle ohne eigenes Textfeld als Zeile in den weiteren Angaben behalten</translation>
+    </message>
+    <message>
+        <source>%1 cells with no text of their own kept in the notes as lines</source>
+        <translation>%1 Zellen ohne eigenes Textfeld als Zeilen in den weiteren Angaben behalten</translation>
+    </message>
+    <message>
+        <source>1 cell of times, icons, ids or default values left out</source>
+        <translation>1 Zelle mit Zeiten, Symbolen, Kennungen oder Vorgabewerten ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 cells of times, icons, ids or default values left out</source>
+        <translation>%1 Zellen mit Zeiten, Symbolen, Kennungen oder Vorgabewerten ausgelassen</translation>
+    </message>
+    <message>
+        <source>1 old version of entries skipped</source>
+        <translation>1 alte Fassung von Einträgen übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 old versions of entries skipped</source>
+        <translation>%1 alte Fassungen von Einträgen übersprungen</translation>
+    </message>
+    <message>
+        <source>1 entry in the recycle bin skipped</source>
+        <translation>1 Eintrag im Papierkorb übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 entries in the recycle bin skipped</source>
+        <translation>%1 Einträge im Papierkorb übersprungen</translation>
+    </message>
+    <message>
+        <source>1 attachment not imported</source>
+        <translation>1 Anhang nicht importiert</translation>
+    </message>
+    <message>
+        <source>%1 attachments not imported</source>
+        <translation>%1 Anhänge nicht importiert</translation>
     </message>
 </context>
 <context>
@@ -1907,6 +2082,46 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <message>
         <source>additional information</source>
         <translation>weitere Angaben</translation>
+    </message>
+    <message>
+        <source>%1: does not exist</source>
+        <translation>%1: Die Datei gibt es nicht</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>%1: Die Datei lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>%1: is a folder</source>
+        <translation>%1: Das ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>%1: is empty</source>
+        <translation>%1: Die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>%1: no header row</source>
+        <translation>%1: Keine Kopfzeile</translation>
+    </message>
+    <message>
+        <source>%1: the header row names none of the known columns (Description or Title or name, User Name or Username, Password, URL or Program/URL, Notes or Additional Info)</source>
+        <translation>%1: Die Kopfzeile nennt keine der bekannten Spalten (Description oder Title oder name, User Name oder Username, Password, URL oder Program/URL, Notes oder Additional Info)</translation>
+    </message>
+    <message>
+        <source>%1: row %2: a quoted field is not closed</source>
+        <translation>%1: Zeile %2: Ein Feld in Anführungszeichen ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>%1: row %2: text after a closing quote</source>
+        <translation>%1: Zeile %2: Text nach einem schließenden Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>%1: holds no &lt;Root&gt; of a KeePass export</source>
+        <translation>%1: Enthält kein &lt;Root&gt; eines KeePass-Exports</translation>
+    </message>
+    <message>
+        <source>%1: gives more bytes than its size; it is not a regular file on disk, or it grew while it was read</source>
+        <translation>%1: Liefert mehr Bytes, als ihre Größe angibt; sie ist keine gewöhnliche Datei auf dem Datenträger, oder sie ist beim Lesen gewachsen</translation>
     </message>
 </context>
 <context>
