@@ -915,7 +915,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <name>CMainFrame</name>
     <message>
         <source>CAP</source>
-        <translation>GROSS</translation>
+        <translation>UF</translation>
     </message>
     <message>
         <source>NUM</source>
@@ -923,7 +923,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
     <message>
         <source>SCRL</source>
-        <translation>ROLL</translation>
+        <translation>RF</translation>
     </message>
     <message>
         <source>Clipboard clears in %1 s</source>
