@@ -3,6 +3,7 @@
 // of store/ExportLayouts.h.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
@@ -71,10 +72,19 @@ bool kestrelle::ExportItems(CKestrelleView& view, QWidget* parent) {
         Pick(std::vector{kestrelle::ExportLayout::Normal, kestrelle::ExportLayout::Spreadsheet}, page.m_nExportFormat,
              kestrelle::ExportLayout::Normal);
 
-    // The dialog itself asks before it replaces a file.
-    const QString path =
-        GetSaveFileName(QString(), QString(), QCoreApplication::translate("Export", "Text Document (*.txt)"),
-                        QStringLiteral("txt"), parent);
+    // The dialog itself asks before it replaces a file. It proposes the
+    // profile's own file name in its folder, with the layout's extension.
+    const bool csv = layout == kestrelle::ExportLayout::Csv;
+    const QString suffix = csv ? QStringLiteral("csv") : QStringLiteral("txt");
+    const QString filter = csv ? QCoreApplication::translate("Export", "CSV Document (*.csv)")
+                               : QCoreApplication::translate("Export", "Text Document (*.txt)");
+    QString proposed;
+    if (const CKestrelleDoc* document = view.GetDocument(); document && !document->GetPathName().isEmpty()) {
+        const QFileInfo profileFile(document->GetPathName());
+        proposed =
+            QDir(profileFile.absolutePath()).filePath(profileFile.completeBaseName() + QLatin1Char('.') + suffix);
+    }
+    const QString path = GetSaveFileName(QString(), proposed, filter, suffix, parent);
     if (path.isEmpty()) return false;
     // Checked before anything reads the target: a pipe must not block the
     // window, and a read-only file stays as its owner made it.

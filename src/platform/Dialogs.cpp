@@ -39,6 +39,7 @@ struct SeamState {
     std::vector<testing::ShownMessage> shownMessages;
     std::deque<QString> fileAnswers;
     QStringList proposedSaveNames;
+    QStringList openDialogFolders;
     std::deque<std::pair<bool, QFont>> fontAnswers;
     std::deque<testing::PrintAnswer> printAnswers;
     QStringList printCaptions;
@@ -243,11 +244,14 @@ int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices
     return kChoiceCancel;
 }
 
-QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent) {
+QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent, const QString& folder) {
     SeamState& seams = Seams();
-    if (seams.testMode) return NextAnswer(seams.fileAnswers);
+    if (seams.testMode) {
+        seams.openDialogFolders.append(folder);
+        return NextAnswer(seams.fileAnswers);
+    }
     QWidget* owner = DefaultParent(parent);
-    const QString chosen = QFileDialog::getOpenFileName(owner, caption, QString(), filter);
+    const QString chosen = QFileDialog::getOpenFileName(owner, caption, folder, filter);
     GiveFocusBack(owner);
     return chosen;
 }
@@ -508,8 +512,11 @@ OpenTarget ResolveOpenTarget(const QString& text) {
             return target;
         }
     }
+    // A bare "www." address goes over the encrypted scheme: a site that still
+    // answers only plain HTTP redirects, while the other way round would send
+    // the first request (and any login form it leads to) in the clear.
     if (trimmed.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) {
-        const QUrl url(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+        const QUrl url(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
         if (url.isValid() && !url.host().isEmpty()) {
             target.kind = OpenTarget::Kind::DefaultHandler;
             target.url = url;
@@ -600,6 +607,7 @@ std::vector<ShownMessage> TakeShownMessages() { return std::exchange(Seams().sho
 void QueueFileDialogAnswer(const QString& path) { Seams().fileAnswers.push_back(path); }
 
 QStringList TakeProposedSaveNames() { return std::exchange(Seams().proposedSaveNames, {}); }
+QStringList TakeOpenDialogFolders() { return std::exchange(Seams().openDialogFolders, {}); }
 
 void QueueFontAnswer(bool accept, const QFont& font) { Seams().fontAnswers.emplace_back(accept, font); }
 

@@ -49,7 +49,9 @@ int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices
 
 // File dialogs; an empty result means cancelled. filter: Qt filter text
 // ("Kestrelle Profile (*.KSF *.ksf);;All Files (*)").
-QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr);
+// folder: where the dialog starts (empty: where it last was).
+QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr,
+                        const QString& folder = QString());
 // proposed: the proposed file path (folder + name). defaultSuffix ("KSF") is
 // appended when the chosen name has none.
 QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,
