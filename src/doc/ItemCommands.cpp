@@ -4,6 +4,7 @@
 // and on the profile of the view's document; each checks its own
 // precondition, since a hotkey or a queued command can reach it whatever the
 // menus show.
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -130,6 +131,9 @@ CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOf
 int CKestrelleView::RunItemEditor(CKestrelleAddP& page, const QString& caption) {
     const bool shown = m_settings && m_settings->ShowPasswords();
     page.m_bShowPassword = shown;
+    // Browse starts beside the profile's file.
+    if (const CKestrelleDoc* document = GetDocument(); document && !document->GetPathName().isEmpty())
+        page.m_browseFolder = QFileInfo(document->GetPathName()).absolutePath();
     CPropertySheet sheet(caption, window());
     sheet.AddPage(&page);
     const int answer = sheet.DoModal();

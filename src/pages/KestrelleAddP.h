@@ -57,6 +57,7 @@ public:
     std::string m_strPathOrUrl;
     bool m_bPasswordProtected = false;  // locks the password; never stored
     bool m_bShowPassword = false;       // the eye button; kept by the caller
+    QString m_browseFolder;             // where Browse starts (empty: the dialog's own choice)
     std::string m_strUserName;
     std::string m_strAdditionalInfo;
 
