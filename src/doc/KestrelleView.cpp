@@ -59,11 +59,13 @@ namespace {
 const QString kShowPasswordsKey = QStringLiteral("Settings/ShowPasswords");
 }  // namespace
 
-bool kestrelle::CViewSettings::ShowPasswords() const {
+bool kestrelle::CViewSettings::ShowPasswordsByDefault() {
     return CUserSettings().value(kShowPasswordsKey, false).toBool();
 }
 
-void kestrelle::CViewSettings::SetShowPasswords(bool shown) { CUserSettings().setValue(kShowPasswordsKey, shown); }
+void kestrelle::CViewSettings::SetShowPasswordsByDefault(bool shown) {
+    CUserSettings().setValue(kShowPasswordsKey, shown);
+}
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
     : QWidget(parent),

@@ -61,10 +61,11 @@ public:
     void ChooseDisplayFont(const QFont& font);
     // Gives every view the record's display font (after Preferences changed it).
     void NotifyDisplayFont() { emit displayFontChanged(DisplayFont()); }
-    // Whether the item editor shows the password (its eye button), kept in
-    // the per-user store as Settings/ShowPasswords; hidden until chosen.
-    bool ShowPasswords() const;
-    void SetShowPasswords(bool shown);
+    // Whether an item editor opens with the password shown, a Preferences
+    // choice kept in the per-user store as Settings/ShowPasswords (hidden
+    // unless chosen). The editor's eye button only changes its own editor.
+    static bool ShowPasswordsByDefault();
+    static void SetShowPasswordsByDefault(bool shown);
 
 signals:
     void displayFontChanged(const QFont& font);
