@@ -122,7 +122,13 @@ bool CKestrelleApp::CreateMainFrame() {
 CKestrelleDoc* CKestrelleApp::OnFileNew() { return MakeDocument(QString()); }
 
 void CKestrelleApp::OnFileOpen() {
-    const QString path = GetOpenFileName(QStringLiteral("Open"), CKestrelleDoc::FileDialogFilter());
+    // Next to the profile the user is working in, where its siblings are likely.
+    QString folder;
+    if (const CKestrelleDoc* active = m_mainFrame ? m_mainFrame->ActiveDocument() : nullptr;
+        active && !active->GetPathName().isEmpty())
+        folder = QFileInfo(active->GetPathName()).absolutePath();
+    const QString path =
+        GetOpenFileName(QStringLiteral("Open"), CKestrelleDoc::FileDialogFilter(), nullptr, nullptr, folder);
     if (!path.isEmpty()) OpenDocumentFile(path);
 }
 

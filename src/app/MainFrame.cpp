@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "app/AdminPassword.h"
 #include "app/KestrelleApp.h"
@@ -39,6 +40,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
+#include "platform/UserStore.h"
 #include "res/Resource.h"
 
 using namespace kestrelle::platform;
@@ -83,6 +85,30 @@ QLabel* MakePane(QWidget* parent) {
     label->setContentsMargins(3, 0, 3, 0);
     return label;
 }
+
+// The width a pane needs to show text whole.
+int PaneWidthFor(const QLabel* pane, const QString& text) {
+    return pane->fontMetrics().horizontalAdvance(text) + pane->contentsMargins().left() +
+           pane->contentsMargins().right() + 2 * pane->frameWidth() + 6;
+}
+
+// The widest item count a profile is likely to show, a search active ("935
+// of 10000 Items" is wider than "10000 Items"): six digits on each side, of
+// whichever digit is widest in this font.
+QString WidestItemCountText(const QFontMetrics& metrics) {
+    QString widest;
+    for (int digit = 1; digit <= 9; ++digit) {
+        const int shown = digit * 111111;
+        const QString text = CKestrelleView::ItemCountText(shown, shown + 1);
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+    }
+    return widest;
+}
+
+// Where the main window's size and place are kept between runs (beside the
+// settings record, which has no room for them), as text: the store refuses
+// Qt's binary values.
+const QString kGeometryKey = QStringLiteral("Settings/MainWindowGeometry");
 
 MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) { return {0, text, std::move(entries)}; }
 
@@ -348,6 +374,8 @@ bool CMainFrame::Create() {
     FillRecentFiles();
     UpdateCommandStates();
     UpdateIndicators();
+    // The program's own window comes back where the user left it.
+    if (m_app) RestoreWindowPlacement();
     return complete;
 }
 
@@ -394,6 +422,9 @@ void CMainFrame::ShowProfileWindow(QMdiSubWindow* frame, bool activate) {
             if (window != frame && window->isVisible() && !window->isMinimized()) ++shown;
         frame->setGeometry(CascadeGeometry(m_mdiArea, shown));
         frame->show();
+        // Before its first show the area has no size yet (a start by the
+        // system, or a profile opened from the tray): placed again then.
+        if (!m_shownOnce) m_placeWhenShown.push_back(frame);
     }
     if (activate) m_mdiArea->setActiveSubWindow(frame);
     // The area tells of the activation only while the main window is
@@ -434,7 +465,10 @@ void CMainFrame::SetPaneText(int index, const QString& text) {
         return;
     }
     if (index < 1 || index > static_cast<int>(m_panes.size())) return;
-    m_panes[index - 1]->setText(text);
+    QLabel* pane = m_panes[index - 1];
+    // Never cut: a text wider than the pane's room widens it.
+    if (const int needed = PaneWidthFor(pane, text); needed > pane->width()) pane->setFixedWidth(needed);
+    pane->setText(text);
 }
 
 QString CMainFrame::PaneText(int index) const {
@@ -555,7 +589,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         m_app->CloseAllDocuments();
     }
     QMainWindow::closeEvent(event);
-    if (event->isAccepted()) emit frameClosed();
+    if (!event->isAccepted()) return;
+    if (m_app) SaveWindowPlacement();
+    emit frameClosed();
+}
+
+void CMainFrame::SaveWindowPlacement() {
+    CUserSettings().setValue(kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+bool CMainFrame::RestoreWindowPlacement() {
+    const QString kept = CUserSettings().value(kGeometryKey).toString();
+    if (kept.isEmpty()) return false;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        kept.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    // Qt checks the record and keeps the window on a screen that exists now.
+    return decoded && restoreGeometry(*decoded);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -594,6 +643,11 @@ bool CMainFrame::event(QEvent* event) {
     case QEvent::Show:
         if (!m_shownOnce) {
             m_shownOnce = true;
+            // The area has its size now: the windows placed before get theirs.
+            int index = 0;
+            for (const QPointer<QMdiSubWindow>& frame : std::exchange(m_placeWhenShown, {}))
+                if (frame && !frame->isHidden() && !frame->isMaximized() && !frame->isMinimized())
+                    frame->setGeometry(CascadeGeometry(m_mdiArea, index++));
             // Takes the keyboard when it first appears, also where no window
             // manager hands it over.
             QTimer::singleShot(0, this, [this] {
@@ -748,10 +802,8 @@ void CMainFrame::BuildStatusBar() {
         QLabel* pane = MakePane(bar);
         pane->setObjectName(QStringLiteral("pane%1").arg(id));
         // Room for the widest text the pane must show, in the status bar's
-        // font: the widest count a profile is likely to reach shows whole.
-        const QString widest = IsIndicator(id) ? IndicatorText(id) : CKestrelleView::ItemCountText(100000, 100000);
-        int width = pane->fontMetrics().horizontalAdvance(widest) + pane->contentsMargins().left() +
-                    pane->contentsMargins().right() + 2 * pane->frameWidth() + 6;
+        // font; a longer one later widens it (SetPaneText).
+        int width = PaneWidthFor(pane, IsIndicator(id) ? IndicatorText(id) : WidestItemCountText(pane->fontMetrics()));
         if (id == ID_INDICATOR_ITEMS) width = std::max(width, kItemsPaneWidth);
         pane->setFixedWidth(width);
         if (IsIndicator(id)) pane->setAlignment(Qt::AlignCenter);

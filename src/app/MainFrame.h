@@ -18,7 +18,9 @@
 //  - The status bar: the message pane (the idle text, or the prompt of the
 //    menu item / button under the pointer; while a copied password waits to
 //    be cleared, the seconds left: "Clipboard clears in 27 s"), the
-//    "%d Items" pane (80 pixels) and CAP / NUM / SCRL.
+//    "%d Items" pane (at least 80 pixels, as wide as "935 of 10000 Items"
+//    needs, wider when a text needs it) and CAP / NUM / SCRL.
+//  - Its size, place and maximised state are kept between runs.
 //  - New Window, Cascade, Tile, Arrange Icons and the View toggles for
 //    toolbar and status bar; Ctrl+F4 closes the active profile window,
 //    Ctrl+F6 / Ctrl+Shift+F6 move between them.
@@ -144,6 +146,11 @@ public:
     kestrelle::platform::CHotKeyService& HotKeys() { return m_hotKeys; }
     // Hidden in the tray (not merely minimised).
     bool IsInTray() const;
+    // The window's size, place and maximised state, kept in the per-user
+    // store when the program's window closes and taken back when it is
+    // created; false when nothing usable was kept.
+    void SaveWindowPlacement();
+    bool RestoreWindowPlacement();
 
 signals:
     // The user closed the window and every profile went: the program ends
@@ -193,6 +200,9 @@ private:
     bool m_popupOpen = false;
     QString m_programTitle;
     bool m_shownOnce = false;
+    // Profile windows shown before this window ever was, to be placed again
+    // once the area has its size.
+    std::vector<QPointer<QMdiSubWindow>> m_placeWhenShown;
     CTrayIcon m_trayIcon;
     kestrelle::platform::CHotKeyService m_hotKeys;
     kestrelle::CProfileLocker m_locker;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/LockTriggers.h"
 #include "doc/FindHistory.h"
+#include "doc/KestrelleView.h"
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
@@ -23,6 +25,14 @@
 namespace kestrelle {
 
 namespace {
+
+QString HotKeyName(int hotKeyId) {
+    switch (hotKeyId) {
+    case HOTKEY_COPY_PASSWORD: return QCoreApplication::translate("Preferences", "Copy Password");
+    case HOTKEY_COPY_USER_NAME: return QCoreApplication::translate("Preferences", "Copy User name");
+    default: return QCoreApplication::translate("Preferences", "Show/Hide window");
+    }
+}
 
 // Stored options are on when not 0; the page's check boxes take 0 or 1.
 int CheckValue(std::int32_t option) { return option != 0 ? 1 : 0; }
@@ -55,6 +65,7 @@ void CopyIn(const CAppSettings& settings, platform::CHotKeyService* hotKeys, CKe
     page.m_bLockOnScreenLock = CheckValue(lock.onScreenLock);
     page.m_bLockOnSleep = CheckValue(lock.onSleep);
     page.m_bLockOnHide = CheckValue(lock.onHide);
+    page.m_bShowPasswords = CheckValue(CViewSettings::ShowPasswordsByDefault());
     // The page says which hotkeys do not work now.
     std::vector<int> idle;
     if (hotKeys && hotKeys->IsAvailable()) {
@@ -93,17 +104,39 @@ void ReportHeldHotKeys(const CAppSettings& settings, const std::vector<int>& fai
 }  // namespace
 
 QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& failedIds) {
-    if (failedIds.empty()) return {};
     QStringList combinations;
-    for (int id : failedIds) combinations << StoredHotKeyText(StoredWord(settings, id));
-    return failedIds.size() == 1 ? QCoreApplication::translate("Preferences",
-                                                               "The hotkey %1 is held by another program and will not "
-                                                               "work. Choose another one in Preferences.")
-                                       .arg(combinations.front())
-                                 : QCoreApplication::translate("Preferences",
-                                                               "The hotkeys %1 are held by other programs and will not "
-                                                               "work. Choose other ones in Preferences.")
-                                       .arg(combinations.join(QStringLiteral(", ")));
+    QStringList twice;
+    for (int id : failedIds) {
+        // One of ours on the same combination took it first: no other program.
+        const std::uint16_t word = StoredWord(settings, id);
+        int first = -1;
+        for (int other : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE})
+            if (other != id && StoredWord(settings, other) == word &&
+                std::find(failedIds.begin(), failedIds.end(), other) == failedIds.end()) {
+                first = other;
+                break;
+            }
+        if (first < 0)
+            combinations << StoredHotKeyText(word);
+        else
+            twice << QCoreApplication::translate("Preferences",
+                                                 "The hotkey %1 is set for both %2 and %3, so %3 will not work. "
+                                                 "Choose another one in Preferences.")
+                         .arg(StoredHotKeyText(word), HotKeyName(first), HotKeyName(id));
+    }
+    combinations.removeDuplicates();
+    QStringList sentences;
+    if (combinations.size() == 1)
+        sentences << QCoreApplication::translate("Preferences",
+                                                 "The hotkey %1 is held by another program and will not "
+                                                 "work. Choose another one in Preferences.")
+                         .arg(combinations.front());
+    else if (combinations.size() > 1)
+        sentences << QCoreApplication::translate("Preferences",
+                                                 "The hotkeys %1 are held by other programs and will not "
+                                                 "work. Choose other ones in Preferences.")
+                         .arg(combinations.join(QStringLiteral(", ")));
+    return (sentences + twice).join(QLatin1Char(' '));
 }
 
 QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
@@ -132,21 +165,12 @@ QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
     if (portal->CurrentState() != State::Bound)
         return translated(QT_TRANSLATE_NOOP("Preferences", "Waiting for the desktop to bind the hotkeys..."));
     // In the desktop's own words, which may differ from what was asked.
-    const struct {
-        int id;
-        const char* name;
-    } names[] = {
-        {HOTKEY_SHOW_HIDE, QT_TRANSLATE_NOOP("Preferences", "Show/Hide window")},
-        {HOTKEY_COPY_PASSWORD, QT_TRANSLATE_NOOP("Preferences", "Copy Password")},
-        {HOTKEY_COPY_USER_NAME, QT_TRANSLATE_NOOP("Preferences", "Copy User name")},
-    };
     QStringList bound;
-    for (const auto& n : names) {
-        const auto it = portal->Bound().find(platform::CHotKeyService::PortalId(n.id));
+    for (int id : {HOTKEY_SHOW_HIDE, HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME}) {
+        const auto it = portal->Bound().find(platform::CHotKeyService::PortalId(id));
         if (it == portal->Bound().end()) continue;
         bound << QStringLiteral("%1: %2").arg(
-            translated(n.name),
-            it->second.isEmpty() ? translated(QT_TRANSLATE_NOOP("Preferences", "none")) : it->second);
+            HotKeyName(id), it->second.isEmpty() ? translated(QT_TRANSLATE_NOOP("Preferences", "none")) : it->second);
     }
     if (bound.isEmpty()) return translated(QT_TRANSLATE_NOOP("Preferences", "The desktop bound none of the hotkeys."));
     return translated(QT_TRANSLATE_NOOP("Preferences", "Bound by the desktop: %1."))
@@ -183,6 +207,7 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
     app::LockOptions{configPage.m_nLockIdleMinutes, configPage.m_bLockOnScreenLock != 0, configPage.m_bLockOnSleep != 0,
                      configPage.m_bLockOnHide != 0}
         .Write();
+    CViewSettings::SetShowPasswordsByDefault(configPage.m_bShowPasswords != 0);
     settings.SaveToRegistry();
     std::vector<int> failedIds;
     settings.RegisterHotKeys(hotKeys, &failedIds);

@@ -36,7 +36,9 @@ QString HotKeyPathText(platform::CHotKeyService* hotKeys);
 // A stored hotkey word in words ("Ctrl + Alt + P"; "None" for 0).
 QString StoredHotKeyText(std::uint16_t word);
 
-// The sentence naming the hotkeys (ids) another program holds; empty for none.
+// The sentences naming the hotkeys (ids) that could not be grabbed: held by
+// another program, or on the combination of one of ours that took it first.
+// Empty for none.
 QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& failedIds);
 
 }  // namespace kestrelle

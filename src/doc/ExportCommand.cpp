@@ -3,6 +3,7 @@
 // of store/ExportLayouts.h (normal text, tab-separated, CSV).
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
@@ -73,12 +74,19 @@ bool kestrelle::ExportItems(CKestrelleView& view, QWidget* parent) {
                          kestrelle::ExportLayout::Csv},
              page.m_nExportFormat, kestrelle::ExportLayout::Normal);
 
-    // The dialog itself asks before it replaces a file.
+    // The dialog itself asks before it replaces a file. It proposes the
+    // profile's own file name in its folder, with the layout's extension.
     const bool csv = layout == kestrelle::ExportLayout::Csv;
-    const QString path = GetSaveFileName(QString(), QString(),
-                                         csv ? QCoreApplication::translate("Export", "CSV files (*.csv)")
-                                             : QCoreApplication::translate("Export", "Text Document (*.txt)"),
-                                         csv ? QStringLiteral("csv") : QStringLiteral("txt"), parent);
+    const QString suffix = csv ? QStringLiteral("csv") : QStringLiteral("txt");
+    const QString filter = csv ? QCoreApplication::translate("Export", "CSV files (*.csv)")
+                               : QCoreApplication::translate("Export", "Text Document (*.txt)");
+    QString proposed;
+    if (const CKestrelleDoc* document = view.GetDocument(); document && !document->GetPathName().isEmpty()) {
+        const QFileInfo profileFile(document->GetPathName());
+        proposed =
+            QDir(profileFile.absolutePath()).filePath(profileFile.completeBaseName() + QLatin1Char('.') + suffix);
+    }
+    const QString path = GetSaveFileName(QString(), proposed, filter, suffix, parent);
     if (path.isEmpty()) return false;
     // Checked before anything reads the target: a pipe must not block the
     // window, and a read-only file stays as its owner made it.

@@ -4,6 +4,7 @@
 // and on the profile of the view's document; each checks its own
 // precondition, since a hotkey or a queued command can reach it whatever the
 // menus show.
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -126,14 +127,16 @@ public:
 
 CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOfRow(m_list->FirstSelected()); }
 
-// The eye button's choice outlives the editor, whether or not it was OKed.
+// The editor opens with the password shown only when Preferences say so; a
+// press of its eye button is for that editor alone.
 int CKestrelleView::RunItemEditor(CKestrelleAddP& page, const QString& caption) {
-    const bool shown = m_settings && m_settings->ShowPasswords();
-    page.m_bShowPassword = shown;
+    page.m_bShowPassword = kestrelle::CViewSettings::ShowPasswordsByDefault();
+    // Browse starts beside the profile's file.
+    if (const CKestrelleDoc* document = GetDocument(); document && !document->GetPathName().isEmpty())
+        page.m_browseFolder = QFileInfo(document->GetPathName()).absolutePath();
     CPropertySheet sheet(caption, window());
     sheet.AddPage(&page);
     const int answer = sheet.DoModal();
-    if (m_settings && page.m_bShowPassword != shown) m_settings->SetShowPasswords(page.m_bShowPassword);
     // While the sheet still holds what was typed (it empties the boxes as it goes).
     if (answer != ids::kIdOk && kestrelle::ClosedByLock(&sheet)) KeepEditorForLock(page, page.m_pItem);
     return answer;

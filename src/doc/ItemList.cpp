@@ -54,6 +54,9 @@ CItemList::CItemList(QWidget* parent) : QTableView(parent), m_model(new ItemRowM
     setItemDelegate(new RowFocusDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CItemList::columnClicked);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CItemList::selectionChangedByAnyone);
+    // New rows drop the selection without a word from the selection model
+    // (a search that hides every selected row): the commands must hear of it.
+    connect(model(), &QAbstractItemModel::modelReset, this, &CItemList::selectionChangedByAnyone);
 
     // Anything that can change which rows are selected forgets the runs.
     const auto forget = [this] { m_runsKnown = false; };

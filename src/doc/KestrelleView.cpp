@@ -39,7 +39,8 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
-// Column 0 never narrower than this; column 1 keeps at least this much.
+// Column 0 never narrower than this; column 1 keeps at least this much (and
+// room for its header's text).
 constexpr int kMinColumnWidth = 100;
 }  // namespace
 
@@ -58,11 +59,13 @@ namespace {
 const QString kShowPasswordsKey = QStringLiteral("Settings/ShowPasswords");
 }  // namespace
 
-bool kestrelle::CViewSettings::ShowPasswords() const {
+bool kestrelle::CViewSettings::ShowPasswordsByDefault() {
     return CUserSettings().value(kShowPasswordsKey, false).toBool();
 }
 
-void kestrelle::CViewSettings::SetShowPasswords(bool shown) { CUserSettings().setValue(kShowPasswordsKey, shown); }
+void kestrelle::CViewSettings::SetShowPasswordsByDefault(bool shown) {
+    CUserSettings().setValue(kShowPasswordsKey, shown);
+}
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
     : QWidget(parent),
@@ -79,7 +82,11 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
         m_list->setFont(m_settings->DisplayFont());
         connect(m_settings, &kestrelle::CViewSettings::displayFontChanged, this, &CKestrelleView::ApplyFont);
     }
-    m_list->SetColumnHeaders({tr("Items"), QString()});
+    m_list->SetColumnHeaders({tr("Items"), tr("Program path or URL")});
+    // The arrow on the "Items" header tells which order the rows are in.
+    m_list->horizontalHeader()->setSortIndicatorShown(true);
+    ShowSortIndicator();
+    NameList();
     m_list->SetColumnWidth(0, kMinColumnWidth);
     m_list->SetColumnWidth(1, kMinColumnWidth);
 
@@ -92,7 +99,13 @@ CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* pare
 
 void CKestrelleView::SetDocument(CKestrelleDoc* document) {
     const bool leaving = m_document && m_document != document;
+    if (m_document != document) {
+        // A new profile name renames the list.
+        if (m_document) disconnect(m_document, &CKestrelleDoc::titleChanged, this, &CKestrelleView::NameList);
+        if (document) connect(document, &CKestrelleDoc::titleChanged, this, &CKestrelleView::NameList);
+    }
     m_document = document;
+    NameList();
     if (!leaving) return;
     // The rows point at items about to go; the list is emptied and drawn
     // empty now, so no later paint or layout comes back to their texts.
@@ -352,8 +365,18 @@ void CKestrelleView::OnInitialUpdate() {
     if (CKestrelleDoc* document = GetDocument(); document && document->IsLocked()) OnLockChanged(true);
 }
 
+void CKestrelleView::NameList() {
+    CKestrelleDoc* document = GetDocument();
+    // A screen reader names the list by its profile, so two windows side by
+    // side can be told apart.
+    m_list->setAccessibleName(document ? tr("Items of %1").arg(document->ProfileNameText()) : tr("Items"));
+}
+
 void CKestrelleView::OnUpdate() {
     const int selected = m_list->FirstSelected();
+    // Sorted rows follow their item, which may move in the order (an edit of
+    // its description); only compared, never followed: it may be gone.
+    const CPasswordItem* selectedItem = m_nSortOrder != 0 ? m_list->ItemOfRow(selected) : nullptr;
 
     // The items may have changed: what the search field made of them goes.
     m_searchIndex.reset();
@@ -380,8 +403,16 @@ void CKestrelleView::OnUpdate() {
     m_itemCount = static_cast<int>(m_profileItems.size());
     m_rowsSorted = false;
     m_list->SetRows(std::move(rows));
+    // The order chosen in View > Sort holds until another is chosen.
+    if (m_nSortOrder != 0) SortRowsNow();
 
-    if (selected >= 0) m_list->SetRowSelected(selected, true);  // nothing when beyond the last row
+    int keep = selected;
+    if (selectedItem) {
+        const std::vector<CPasswordItem*>& shown = m_list->RowItems();
+        const auto found = std::find(shown.begin(), shown.end(), selectedItem);
+        if (found != shown.end()) keep = static_cast<int>(found - shown.begin());
+    }
+    if (keep >= 0) m_list->SetRowSelected(keep, true);  // nothing when beyond the last row
     m_list->EnsureRowVisible(m_list->FirstSelected());
     SetItemCountPane();
     SizeColumns();
@@ -394,8 +425,10 @@ void CKestrelleView::SizeColumns() {
     } else {
         const int fitted = m_list->FittedWidth(0);
         const int client = m_list->ClientWidth();
+        // Column 1 keeps room for its header's text as well.
+        const int reserved = std::max(kMinColumnWidth, m_list->HeaderWidth(1));
         int width = fitted;
-        if (fitted >= client - kMinColumnWidth) width = client - kMinColumnWidth;
+        if (fitted >= client - reserved) width = client - reserved;
         // Also covers a window narrower than 200 pixels.
         width = std::max(width, kMinColumnWidth);
         m_list->SetColumnWidth(0, width);
@@ -442,23 +475,36 @@ void CKestrelleView::OnActivateView(bool activate, CKestrelleView* activatedView
 
 void CKestrelleView::SetSortOrder(int order) {
     m_nSortOrder = order;
-    m_rowsSorted = m_nSortOrder != 0;
+    if (m_nSortOrder != 0)
+        SortRowsNow();
+    else
+        OnUpdate();  // back to the profile's order
+    ShowSortIndicator();
+}
+
+void CKestrelleView::SortRowsNow() {
+    m_rowsSorted = true;
     m_sortedPositions.clear();
     m_sortedItems.clear();
-    if (m_nSortOrder != 0) {
-        m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
-        m_rowPositions.clear();  // the rows moved
-        // Unfiltered, the rows are the whole profile in the sort's order: the
-        // search field brings rows back in it without sorting again.
-        if (m_filter->IsEmpty()) m_sortedItems = m_list->RowItems();
-    } else {
-        OnUpdate();  // back to the profile's order
-    }
+    m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
+    m_rowPositions.clear();  // the rows moved
+    // Unfiltered, the rows are the whole profile in the sort's order: the
+    // search field brings rows back in it without sorting again.
+    if (m_filter->IsEmpty()) m_sortedItems = m_list->RowItems();
+}
+
+void CKestrelleView::ShowSortIndicator() {
+    QHeaderView* header = m_list->horizontalHeader();
+    if (m_nSortOrder == 0)
+        header->setSortIndicator(-1, Qt::AscendingOrder);  // no arrow
+    else
+        header->setSortIndicator(0, m_nSortOrder == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void CKestrelleView::OnColumnClick(int column) {
-    if (column != 0) return;
-    SetSortOrder(m_nSortOrder == 1 ? -1 : 1);
+    // The header flips its own arrow on any click; the order decides it.
+    if (column == 0) SetSortOrder(m_nSortOrder == 1 ? -1 : 1);
+    ShowSortIndicator();
 }
 
 void CKestrelleView::OnDoubleClick() {

@@ -2,10 +2,12 @@
 // CKestrelleView: the list of a profile's items in a profile window.
 //
 // One row per item, in the profile's chain order after every refill
-// (OnUpdate, also on the document's itemsChanged); the sort commands (None / A-Z / Z-A, or a click on the "Items"
-// header) reorder rows only, never the chain, and a refill does not sort
-// again. A refill keeps the selection by row number (the first selected row
-// only), writes "%d Items" into the main window's item-count pane and sizes
+// (OnUpdate, also on the document's itemsChanged) unless a sort was chosen;
+// the sort commands (None / A-Z / Z-A, or a click on the "Items" header)
+// reorder rows only, never the chain, and the chosen order holds through
+// every refill until another is chosen. A refill keeps the selection by row
+// number (the first selected row only; in a sorted view, the row its item
+// moved to while it is still shown), writes "%d Items" into the main window's item-count pane and sizes
 // the columns: column 0 at least 100 pixels and leaving 100 for column 1,
 // column 1 filling the rest.
 //
@@ -59,10 +61,11 @@ public:
     void ChooseDisplayFont(const QFont& font);
     // Gives every view the record's display font (after Preferences changed it).
     void NotifyDisplayFont() { emit displayFontChanged(DisplayFont()); }
-    // Whether the item editor shows the password (its eye button), kept in
-    // the per-user store as Settings/ShowPasswords; hidden until chosen.
-    bool ShowPasswords() const;
-    void SetShowPasswords(bool shown);
+    // Whether an item editor opens with the password shown, a Preferences
+    // choice kept in the per-user store as Settings/ShowPasswords (hidden
+    // unless chosen). The editor's eye button only changes its own editor.
+    static bool ShowPasswordsByDefault();
+    static void SetShowPasswordsByDefault(bool shown);
 
 signals:
     void displayFontChanged(const QFont& font);
@@ -108,6 +111,8 @@ public:
     // 0 none, 1 A-Z, -1 Z-A; kept across refills, never stored.
     int m_nSortOrder = 0;
     void SetSortOrder(int order);
+    // The header's arrow: up on "Items" for A-Z, down for Z-A, none unsorted.
+    void ShowSortIndicator();
     void OnColumnClick(int column);
     void OnDoubleClick();
     void OnContextMenu(const QPoint& globalPos);
@@ -186,7 +191,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    // The list's accessible name: "Items of <profile>".
+    void NameList();
+
 private:
+    // Sorts the rows by m_nSortOrder (not 0), the selection moving with them.
+    void SortRowsNow();
     void SetItemCountPane();
     CPasswordItem* FirstSelectedItem() const;
     // Runs the Add / Edit Item sheet with the password shown as last chosen;

@@ -4,8 +4,8 @@
 // RowLayout keeps what a view showed across the lock without a word of any
 // item: each row as the position of its item in the profile's chain, the
 // selected and current rows and the scroll position, so that an unlock
-// brings the list back exactly as it was (a sorted list stays sorted even
-// where a refill since the sort had put rows back in chain order).
+// brings the list back exactly as it was (rows in the order they stood,
+// sorted or not).
 //
 // CLockPanel is what a locked profile's window shows instead of its list:
 // the profile name, a master password field and "Unlock"; a wrong password is

@@ -156,12 +156,16 @@ void ReportOutcome(PrintOutcome outcome, QWidget* parent) {
 }
 
 // Every item of the profile on every page: the direct print and the preview.
-void PrintEverything(QPrinter& printer, CKestrelleView& view, QWidget* parent) {
+// A preview only looks: the rows chosen before it stay chosen, so that a copy
+// hotkey afterwards still finds the item the user picked.
+enum class AfterPrint { ClearSelection, KeepSelection };
+void PrintEverything(QPrinter& printer, CKestrelleView& view, QWidget* parent, AfterPrint after) {
     const CKestrelleDoc* document = view.GetDocument();
     if (!document) return;
     const PrintOutcome outcome =
         PrintItems(printer, ItemsOfRange(view, ItemRange::All), view.List()->font(), document->m_profile);
-    if (outcome == PrintOutcome::Printed) ClearSelectionAfter(view, ItemRange::All);
+    if (outcome == PrintOutcome::Printed && after == AfterPrint::ClearSelection)
+        ClearSelectionAfter(view, ItemRange::All);
     ReportOutcome(outcome, parent);
 }
 }  // namespace
@@ -227,7 +231,7 @@ void PrintDirect(CKestrelleView& view, QWidget* parent) {
     QPrinter& printer = SharedPrinter();
     // The pages of an earlier dialog do not hold here.
     printer.setPrintRange(QPrinter::AllPages);
-    PrintEverything(printer, view, parent);
+    PrintEverything(printer, view, parent, AfterPrint::ClearSelection);
 }
 
 void PrintPreview(CKestrelleView& view, QWidget* parent) {
@@ -241,7 +245,7 @@ void PrintPreview(CKestrelleView& view, QWidget* parent) {
     ShowPrintPreview(
         printer,
         [shown, parent](QPrinter* target) {
-            if (shown) PrintEverything(*target, *shown, parent);
+            if (shown) PrintEverything(*target, *shown, parent, AfterPrint::KeepSelection);
         },
         parent);
 }

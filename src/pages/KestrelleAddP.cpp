@@ -155,7 +155,7 @@ void CKestrelleAddP::OnGenerate() {
 }
 
 void CKestrelleAddP::OnBrowse() {
-    const QString path = GetOpenFileName(QString(), QString(), Sheet());
+    const QString path = GetOpenFileName(QString(), QString(), Sheet(), nullptr, m_browseFolder);
     if (!path.isEmpty()) m_editPathOrUrl->setText(path);
 }
 

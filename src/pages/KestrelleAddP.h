@@ -3,9 +3,9 @@
 // item (m_pItem null) or filled from m_pItem; the page never writes into the
 // item: on OK the caller copies the texts and m_genSettings. OK is refused
 // without a description, and asks before saving an item without a password.
-// The password shows as dots unless m_bShowPassword (the caller passes in the
-// user's choice and reads back whether the eye button changed it); a meter
-// under it rates it as it is typed.
+// The password shows as dots unless m_bShowPassword (the caller passes in
+// the default; the eye button changes it for this page only); a meter under
+// it rates it as it is typed.
 //
 // Cancel, Escape or the window's close button ask "Discard the changes to
 // this item?" when anything was changed; the program's own cancel
@@ -57,7 +57,8 @@ public:
     kestrelle::SecretText m_strPassword;
     std::string m_strPathOrUrl;
     bool m_bPasswordProtected = false;  // locks the password; never stored
-    bool m_bShowPassword = false;       // the eye button; kept by the caller
+    bool m_bShowPassword = false;       // the eye button
+    QString m_browseFolder;             // where Browse starts (empty: the dialog's own choice)
     std::string m_strUserName;
     std::string m_strAdditionalInfo;
 

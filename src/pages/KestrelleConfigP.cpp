@@ -25,6 +25,33 @@ void SplitValue(std::uint16_t value, std::uint16_t& key, std::uint16_t& flags) {
     flags = value >> 8;
 }
 
+std::uint16_t JoinValue(std::uint16_t key, std::uint16_t flags) {
+    return static_cast<std::uint16_t>((key & 0xFF) | (flags << 8));
+}
+
+// What a box's value becomes once stored, in the box's own form: the
+// extended-key flag is not stored, and a value that cannot be stored (empty,
+// no modifier) leaves the hotkey the page opened with. 0: no hotkey.
+std::uint16_t StoredForm(std::uint16_t value) {
+    std::uint16_t word = 0;
+    if (!EncodeHotKey(value & 0xFF, value >> 8, word)) return 0;
+    std::uint16_t key = 0, flags = 0;
+    DecodeHotKey(word, key, flags);
+    return JoinValue(key, flags);
+}
+
+std::uint16_t EffectiveValue(std::uint16_t value, std::uint16_t loaded) {
+    const std::uint16_t stored = StoredForm(value);
+    return stored != 0 ? stored : StoredForm(loaded);
+}
+
+QString HotKeyName(int index) {
+    static const char* const names[] = {QT_TRANSLATE_NOOP("CKestrelleConfigP", "Show/Hide window"),
+                                        QT_TRANSLATE_NOOP("CKestrelleConfigP", "Copy Password"),
+                                        QT_TRANSLATE_NOOP("CKestrelleConfigP", "Copy User name")};
+    return CKestrelleConfigP::tr(names[index]);
+}
+
 }  // namespace
 
 void CKestrelleConfigP::CreateControls() {
@@ -38,8 +65,13 @@ void CKestrelleConfigP::CreateControls() {
     m_checkRememberFindHistory->setToolTip(
         tr("Keeps the texts you search for with Find from one run to the next, in clear in the settings file.\n"
            "Off: they are kept only until the program ends or locks, and what was kept is removed."));
+    m_checkShowPasswords = new QCheckBox(tr("Show passwords by &default."));
+    m_checkShowPasswords->setToolTip(
+        tr("Item editors open with the password in clear. The eye button beside it still hides or shows it for "
+           "that editor only."));
     for (QCheckBox* box : {m_checkRunAtBoot, m_checkOpenLastProfile, m_checkCopyPasswordOnGoTo,
-                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit, m_checkRememberFindHistory})
+                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit, m_checkRememberFindHistory,
+                           m_checkShowPasswords})
         column->addWidget(box);
     auto* adminRow = new QHBoxLayout;
     m_checkAdminProtect = new QCheckBox(tr("Pa&ssword protect this software."));
@@ -85,11 +117,10 @@ void CKestrelleConfigP::CreateControls() {
 
     auto* hotKeys = new QGroupBox(tr("Global hotkeys"));
     auto* grid = new QGridLayout(hotKeys);
-    const QString names[] = {tr("Show/Hide window"), tr("Copy Password"), tr("Copy User name")};
     QPointer<CHotKeyEdit>* edits[] = {&m_hotKeyShowHide, &m_hotKeyCopyPassword, &m_hotKeyCopyUserName};
     for (int i = 0; i < 3; ++i) {
         *edits[i] = new CHotKeyEdit;
-        QLabel* name = TextLabel(names[i], *edits[i]);
+        QLabel* name = TextLabel(HotKeyName(i), *edits[i]);
         name->setWordWrap(false);
         grid->addWidget(name, 0, i);
         grid->addWidget(*edits[i], 1, i);
@@ -118,13 +149,14 @@ void CKestrelleConfigP::CreateControls() {
     QObject::connect(m_btnSetFont, &QPushButton::clicked, this, [this] { OnSetFont(); });
 }
 
-std::array<std::pair<QCheckBox*, int*>, 10> CKestrelleConfigP::Options() {
+std::array<std::pair<QCheckBox*, int*>, 11> CKestrelleConfigP::Options() {
     return {{{m_checkRunAtBoot, &m_bRunAtBoot},
              {m_checkOpenLastProfile, &m_bOpenLastProfile},
              {m_checkCopyPasswordOnGoTo, &m_bCopyPasswordOnGoTo},
              {m_checkGoToOnCopyPassword, &m_bGoToOnCopyPassword},
              {m_checkClearClipboardOnExit, &m_bClearClipboardOnExit},
              {m_checkRememberFindHistory, &m_bRememberFindHistory},
+             {m_checkShowPasswords, &m_bShowPasswords},
              {m_checkAdminProtect, &m_bAdminProtect},
              {m_checkLockOnScreenLock, &m_bLockOnScreenLock},
              {m_checkLockOnSleep, &m_bLockOnSleep},
@@ -151,18 +183,62 @@ void CKestrelleConfigP::Load() {
         {m_hotKeyCopyPassword, m_wKeyCopyPassword, m_wModCopyPassword},
         {m_hotKeyCopyUserName, m_wKeyCopyUserName, m_wModCopyUserName},
     };
-    m_labelHotKeyNote->setText(m_strHotKeyNote);
     m_labelHotKeyPath->setText(m_strHotKeyPath);
     m_labelHotKeyPath->setVisible(!m_strHotKeyPath.isEmpty());
-    for (const auto& hotKey : hotKeys) {
+    for (std::size_t i = 0; i < std::size(hotKeys); ++i) {
+        const auto& hotKey = hotKeys[i];
         // A key typed alone becomes Ctrl + Alt plus that key.
         hotKey.control->SetPlainKeyFlags(kestrelle::kHotKeyFlagControl | kestrelle::kHotKeyFlagAlt);
-        if (hotKey.key != 0)
-            hotKey.control->SetValue(static_cast<std::uint16_t>((hotKey.key & 0xFF) | (hotKey.flags << 8)));
+        if (hotKey.key != 0) hotKey.control->SetValue(JoinValue(hotKey.key, hotKey.flags));
+        m_loadedHotKeys[i] = hotKey.control->Value();
         QObject::connect(hotKey.control, &CHotKeyEdit::refused, m_labelHotKeyNote, &QLabel::setText);
+        // A clash shows as soon as it is typed; OK refuses it.
         QObject::connect(hotKey.control, &CHotKeyEdit::valueChanged, m_labelHotKeyNote,
-                         [note = m_labelHotKeyNote] { note->clear(); });
+                         [this] { m_labelHotKeyNote->setText(HotKeyConflict()); });
     }
+    // Two stored on one combination: the second could never be grabbed, and
+    // not because another program holds it.
+    const QString conflict = HotKeyConflict();
+    m_labelHotKeyNote->setText(conflict.isEmpty() ? m_strHotKeyNote : conflict);
+}
+
+std::array<CHotKeyEdit*, 3> CKestrelleConfigP::HotKeyEdits() const {
+    return {m_hotKeyShowHide, m_hotKeyCopyPassword, m_hotKeyCopyUserName};
+}
+
+QString CKestrelleConfigP::HotKeyConflict(CHotKeyEdit** culprit) const {
+    const auto edits = HotKeyEdits();
+    for (CHotKeyEdit* edit : edits)
+        if (!edit) return {};
+    std::array<std::uint16_t, 3> values{};
+    std::array<bool, 3> changed{};
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        values[i] = EffectiveValue(edits[i]->Value(), m_loadedHotKeys[i]);
+        changed[i] = values[i] != StoredForm(m_loadedHotKeys[i]);
+    }
+    for (std::size_t later = 1; later < edits.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (values[later] == 0 || values[later] != values[earlier]) continue;
+            const bool blameLater = changed[later] || !changed[earlier];
+            const std::size_t changeIt = blameLater ? later : earlier;
+            const std::size_t other = blameLater ? earlier : later;
+            if (culprit) *culprit = edits[changeIt];
+            const std::uint16_t value = values[changeIt];
+            return tr("%1 is already used for %2.")
+                .arg(kestrelle::HotKeyText(value & 0xFF, value >> 8), HotKeyName(static_cast<int>(other)));
+        }
+    }
+    return {};
+}
+
+bool CKestrelleConfigP::Accept() {
+    CHotKeyEdit* culprit = nullptr;
+    const QString conflict = HotKeyConflict(&culprit);
+    if (conflict.isEmpty()) return true;
+    m_labelHotKeyNote->setText(conflict);
+    ShowMessageBox(conflict, MsgIcon::Warning, MsgButtons::Ok, Sheet());
+    if (culprit) culprit->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void CKestrelleConfigP::OnAdminProtect() {
@@ -176,6 +252,9 @@ void CKestrelleConfigP::OnSetPassword() {
     page.m_strDescription =
         tr("Admin password is the password that will protect the software. If you enabled it, users will be asked "
            "for the correct admin password when run the software, or restore the main window of the software.");
+    page.m_strNote =
+        tr("NOTE: Keep the admin password in a safe place. Without it this program cannot be started or brought "
+           "back from the tray while protection is on.");
     CPropertySheet sheet(tr("Set Admin Password"), Sheet());
     sheet.AddPage(&page);
     if (sheet.DoModal() != ids::kIdOk) return;

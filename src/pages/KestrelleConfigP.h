@@ -59,6 +59,8 @@ public:
     int m_bLockOnScreenLock = 1;
     int m_bLockOnSleep = 1;
     int m_bLockOnHide = 0;
+    // Whether item editors open with the password shown (0 off, 1 on).
+    int m_bShowPasswords = 0;
     // Shown under the hotkeys when the page opens (a hotkey that could not
     // be registered); a refused combination replaces it, a change clears it.
     QString m_strHotKeyNote;
@@ -73,6 +75,7 @@ public:
     QCheckBox* m_checkGoToOnCopyPassword = nullptr;
     QCheckBox* m_checkClearClipboardOnExit = nullptr;
     QCheckBox* m_checkRememberFindHistory = nullptr;
+    QCheckBox* m_checkShowPasswords = nullptr;
     QCheckBox* m_checkAdminProtect = nullptr;
     QPushButton* m_btnSetPassword = nullptr;
     QSpinBox* m_spinClipboardSeconds = nullptr;
@@ -91,6 +94,8 @@ public:
     QString Caption() const override { return QCoreApplication::translate("CKestrelleConfigP", "Settings"); }
     void Load() override;
     bool Save() override;
+    // Refuses two hotkeys on one combination, naming it and its other use.
+    bool Accept() override;
     // The controls' keys and flags into the six hotkey members.
     void Closed() override;
 
@@ -101,10 +106,20 @@ public:
     // "Set Font": the font dialog on m_lfDisplay.
     void OnSetFont();
 
+    // Why the hotkeys cannot stay as they are: two of them would be one
+    // combination once stored ("Ctrl + Alt + P is already used for Copy
+    // Password."); empty when each is its own. A box left empty or without a
+    // modifier counts as the hotkey it keeps. culprit, when given, gets the
+    // box to change: the one the user changed, else the later one.
+    QString HotKeyConflict(kestrelle::CHotKeyEdit** culprit = nullptr) const;
+
 protected:
     void CreateControls() override;
 
 private:
     // Each check box with its member.
-    std::array<std::pair<QCheckBox*, int*>, 10> Options();
+    std::array<std::pair<QCheckBox*, int*>, 11> Options();
+    std::array<kestrelle::CHotKeyEdit*, 3> HotKeyEdits() const;
+    // The hotkeys' values as the page opened (key low byte, flags high).
+    std::array<std::uint16_t, 3> m_loadedHotKeys{};
 };

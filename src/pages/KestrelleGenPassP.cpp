@@ -9,6 +9,7 @@
 
 #include "pages/PageForm.h"
 #include "pages/PasswordMeter.h"
+#include "platform/Dialogs.h"
 #include "store/PasswordGenerator.h"
 #include "store/SecureMemory.h"
 
@@ -129,19 +130,42 @@ void CKestrelleGenPassP::Load() {
     Fill();
 }
 
-void CKestrelleGenPassP::OnCreate() {
-    if (!Save()) return;
+QString CKestrelleGenPassP::WhyNoPassword() const {
+    const std::int32_t minimum = ParseLeadingInt(m_strMinLength);
+    const std::int32_t maximum = ParseLeadingInt(m_strMaxLength);
+    const auto limit = static_cast<std::int32_t>(kMaxTextLength);
+    if (!m_bNumerals && !m_bLetters && !m_bOtherChars) return tr("Choose at least one kind of character.");
+    if (minimum <= 0) return tr("The minimum length must be at least 1.");
+    if (maximum > limit) return tr("The maximum length cannot be above %1.").arg(limit);
+    if (minimum > maximum) return tr("The minimum length is above the maximum length.");
+    if (m_bLetters && (m_nMatchCase < 0 || m_nMatchCase > 2)) return tr("Choose the case of the letters.");
+    return {};
+}
+
+bool CKestrelleGenPassP::Generate() {
+    if (!Save()) return false;
+    QString why = WhyNoPassword();
     std::string password;
-    try {
-        password = GeneratePassword(ParseLeadingInt(m_strMinLength), ParseLeadingInt(m_strMaxLength), m_bNumerals,
-                                    m_bLetters, m_bOtherChars, m_nMatchCase);
-    } catch (const kestrelle::RandomSourceError&) {
-        // No secure randomness: no password rather than a weak one.
-        password.clear();
+    if (why.isEmpty()) {
+        try {
+            password = GeneratePassword(ParseLeadingInt(m_strMinLength), ParseLeadingInt(m_strMaxLength), m_bNumerals,
+                                        m_bLetters, m_bOtherChars, m_nMatchCase);
+        } catch (const kestrelle::RandomSourceError&) {
+            // No password rather than a weak one.
+            password.clear();
+            why = tr("The system gave no secure random numbers, so no password was made.");
+        }
     }
     m_strResult.Assign(password);
     kestrelle::SecureClear(password);
     Fill();
+    if (!m_strResult.Empty()) return true;
+    if (why.isEmpty()) why = tr("These options give no password.");
+    ShowMessageBox(why, MsgIcon::Warning, MsgButtons::Ok, Sheet());
+    return false;
 }
 
-bool CKestrelleGenPassP::Accept() { return !m_strResult.Empty(); }
+void CKestrelleGenPassP::OnCreate() { Generate(); }
+
+// OK before any "&Create" makes the password the user came for.
+bool CKestrelleGenPassP::Accept() { return !m_strResult.Empty() || Generate(); }

@@ -1,8 +1,10 @@
 #pragma once
 // CKestrelleGenPassP: makes a random password from a length range, the
 // character classes and the case of letters. "&Create" may be pressed as
-// often as wanted; OK is refused, silently, until there is a result. The
-// caller reads m_strResult and the options after OK.
+// often as wanted; OK without a result makes one as "&Create" would. Options
+// that give no password (no kind of character, the minimum above the
+// maximum, ...) are said in a message, by "&Create" and by OK, and OK keeps
+// the page. The caller reads m_strResult and the options after OK.
 #include <QButtonGroup>
 #include <QString>
 #include <cstdint>
@@ -65,11 +67,18 @@ public:
     // "&Create": a new password from the options in the controls.
     void OnCreate();
 
+    // Why the options as they stand in the members give no password; empty
+    // when they give one.
+    QString WhyNoPassword() const;
+
 protected:
     void CreateControls() override;
 
 private:
     void Fill();
+    // A new result from the controls' options; false, after a message saying
+    // why, when there is none.
+    bool Generate();
     QButtonGroup m_matchCase;
 };
 

@@ -12,15 +12,16 @@ namespace {
 constexpr int kMaxPassword = 400;
 }  // namespace
 
-CKestrelleSetPWDP::CKestrelleSetPWDP() : m_noteLabel("", 80, 400, false, QColor(255, 0, 0)) {}
+CKestrelleSetPWDP::CKestrelleSetPWDP()
+    : m_strNote(tr("NOTE: Please always backup the master password in safe place, there is no chance to get the "
+                   "password back if you lost it.")),
+      m_noteLabel("", 80, 400, false, QColor(255, 0, 0)) {}
 
 void CKestrelleSetPWDP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
     m_labelDescription = TextLabel(tr("The master password is for protecting the profile itself."));
     column->addWidget(m_labelDescription);
-    m_labelNote = TextLabel(
-        tr("NOTE: Please always backup the master password in safe place, there is no chance to get the password "
-           "back if you lost it."));
+    m_labelNote = TextLabel(m_strNote);
     m_noteLabel.Attach(m_labelNote);
     column->addWidget(m_labelNote);
     column->addSpacing(column->spacing());
@@ -46,6 +47,7 @@ void CKestrelleSetPWDP::Load() {
     LoadText(m_editReenter, m_strReenter, kMaxPassword);
     LoadText(m_editOld, m_strOldPassword, kMaxPassword);
     m_labelDescription->setText(m_strDescription);
+    m_labelNote->setText(m_strNote);
 }
 
 bool CKestrelleSetPWDP::Save() {

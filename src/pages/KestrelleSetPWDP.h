@@ -32,6 +32,9 @@ public:
     kestrelle::SecretText m_strReenter;
     kestrelle::SecretText m_strOldPassword;
     QString m_strDescription;
+    // The red note under the description: at first the master password's
+    // warning; a page for another password gives its own.
+    QString m_strNote;
     bool m_bHideOldPassword = false;
     bool m_bAskIfWeak = false;
 

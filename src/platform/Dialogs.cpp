@@ -40,6 +40,7 @@ struct SeamState {
     std::deque<QString> fileAnswers;
     std::deque<QString> fileFilterAnswers;  // one beside each of fileAnswers
     QStringList proposedSaveNames;
+    QStringList openDialogFolders;
     std::deque<std::pair<bool, QFont>> fontAnswers;
     std::deque<testing::PrintAnswer> printAnswers;
     QStringList printCaptions;
@@ -244,16 +245,18 @@ int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices
     return kChoiceCancel;
 }
 
-QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent, QString* chosenFilter) {
+QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent, QString* chosenFilter,
+                        const QString& folder) {
     SeamState& seams = Seams();
     if (seams.testMode) {
+        seams.openDialogFolders.append(folder);
         const QString answerFilter = NextAnswer(seams.fileFilterAnswers);
         if (chosenFilter) *chosenFilter = answerFilter;
         return NextAnswer(seams.fileAnswers);
     }
     QWidget* owner = DefaultParent(parent);
     QString selected;
-    const QString chosen = QFileDialog::getOpenFileName(owner, caption, QString(), filter, &selected);
+    const QString chosen = QFileDialog::getOpenFileName(owner, caption, folder, filter, &selected);
     GiveFocusBack(owner);
     if (chosenFilter) *chosenFilter = chosen.isEmpty() ? QString() : selected;
     return chosen;
@@ -516,8 +519,11 @@ OpenTarget ResolveOpenTarget(const QString& text) {
             return target;
         }
     }
+    // A bare "www." address goes over the encrypted scheme: a site that still
+    // answers only plain HTTP redirects, while the other way round would send
+    // the first request (and any login form it leads to) in the clear.
     if (trimmed.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) {
-        const QUrl url(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+        const QUrl url(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
         if (url.isValid() && !url.host().isEmpty()) {
             target.kind = OpenTarget::Kind::DefaultHandler;
             target.url = url;
@@ -611,6 +617,7 @@ void QueueFileDialogAnswer(const QString& path, const QString& filter) {
 }
 
 QStringList TakeProposedSaveNames() { return std::exchange(Seams().proposedSaveNames, {}); }
+QStringList TakeOpenDialogFolders() { return std::exchange(Seams().openDialogFolders, {}); }
 
 void QueueFontAnswer(bool accept, const QFont& font) { Seams().fontAnswers.emplace_back(accept, font); }
 

@@ -49,9 +49,10 @@ int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices
 
 // File dialogs; an empty result means cancelled. filter: Qt filter text
 // ("Kestrelle Profile (*.KSF *.ksf);;All Files (*)"). chosenFilter, when
-// given, gets the entry of filter the user had on.
+// given, gets the entry of filter the user had on. folder: where the dialog
+// starts (empty: where it last was).
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr,
-                        QString* chosenFilter = nullptr);
+                        QString* chosenFilter = nullptr, const QString& folder = QString());
 // proposed: the proposed file path (folder + name). defaultSuffix ("KSF") is
 // appended when the chosen name has none.
 QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,

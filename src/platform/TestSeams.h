@@ -66,6 +66,8 @@ QStringList TakeShownDialogCaptions();
 void QueueFileDialogAnswer(const QString& path, const QString& filter = QString());
 // The proposed paths the save dialogs were opened with.
 QStringList TakeProposedSaveNames();
+// The folders the open dialogs started in (empty: no folder given).
+QStringList TakeOpenDialogFolders();
 
 // ---- font and print dialogs ----
 void QueueFontAnswer(bool accept, const QFont& font = QFont());

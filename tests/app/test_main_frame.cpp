@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QMdiArea>
@@ -468,9 +469,17 @@ private slots:
         QCOMPARE(Main()->PaneText(1), QStringLiteral("3 Items"));
         QLabel* items = Main()->findChild<QLabel*>(QStringLiteral("pane%1").arg(ID_INDICATOR_ITEMS));
         QVERIFY(items);
-        // At least its least width, and its widest text shows whole.
+        // At least its least width, and the counts a search shows fit whole
+        // from the start; a longer one widens the pane rather than being cut.
         QVERIFY(items->width() >= 80);
-        QVERIFY(items->contentsRect().width() >= items->fontMetrics().horizontalAdvance("100000 Items"));
+        const int startWidth = items->width();
+        for (const char* text : {"100000 Items", "935 of 10000 Items", "99999 of 100000 Items", "0 of 888888 Items"})
+            QVERIFY2(items->contentsRect().width() >= items->fontMetrics().horizontalAdvance(text), text);
+        const QString longer = QStringLiteral("1234567 of 12345678 Items");
+        Main()->SetPaneText(1, longer);
+        QCOMPARE(Main()->PaneText(1), longer);
+        QVERIFY(items->width() > startWidth);
+        QVERIFY(items->contentsRect().width() >= items->fontMetrics().horizontalAdvance(longer));
         // No X server here: the lock indicators stay blank.
         QCOMPARE(Main()->PaneText(2), QString());
 
@@ -581,6 +590,72 @@ private slots:
         for (QMdiSubWindow* w : windows) QVERIFY2(area.contains(w->geometry()), qPrintable(w->windowTitle()));
         QVERIFY(windows[1]->pos().x() > windows[0]->pos().x());
         QVERIFY(windows[1]->pos().y() > windows[0]->pos().y());
+    }
+
+    // A profile window shown while the main window has never been on screen
+    // (a start by the system, hidden in the tray) gets the cascade's size
+    // once the main window shows, not the least size of an unsized area.
+    void windowsShownWhileHiddenGetTheirSizeOnShow() {
+        CMainFrame frame;
+        QVERIFY(frame.Create());
+        QMdiSubWindow* child = frame.AddProfileWindow(new CKestrelleView);
+        frame.ShowProfileWindow(child, true);
+        QVERIFY(!frame.isVisible());
+        frame.resize(900, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(child->geometry(), CascadeGeometry(frame.MdiArea(), 0));
+        QVERIFY2(child->width() > frame.MdiArea()->viewport()->width() / 2,
+                 qPrintable(QString::number(child->width())));
+    }
+
+    // The main window's size, place and maximised state come back in the
+    // next run; what was kept is plain text in the store, and a damaged
+    // record leaves the window as it would be without one.
+    void theWindowKeepsItsPlacementBetweenRuns() {
+        const QString key = QStringLiteral("Settings/MainWindowGeometry");
+        Main()->showNormal();
+        Main()->setGeometry(QRect(60, 70, 720, 510));
+        QTRY_COMPARE(Main()->size(), QSize(720, 510));
+        QVERIFY(Main()->close());
+        const QVariant kept = CUserSettings().value(key);
+        QCOMPARE(kept.typeId(), QMetaType::QString);
+        QVERIFY(!kept.toString().isEmpty());
+        QVERIFY(App()->CreateMainFrame());
+        QCOMPARE(Main()->size(), QSize(720, 510));
+        QVERIFY(!Main()->isMaximized());
+
+        Main()->showMaximized();
+        QTRY_VERIFY(Main()->isMaximized());
+        QVERIFY(Main()->close());
+        QVERIFY(App()->CreateMainFrame());
+        Main()->show();
+        QTRY_VERIFY(Main()->isMaximized());
+
+        for (const char* damaged : {"not base64 at all!", "AAAA", ""}) {
+            CUserSettings().setValue(key, QString::fromLatin1(damaged));
+            CMainFrame frame;
+            const QSize before = frame.size();
+            QVERIFY2(!frame.RestoreWindowPlacement(), damaged);
+            QCOMPARE(frame.size(), before);
+        }
+        CUserSettings().remove(key);
+    }
+
+    // Open starts in the folder of the active profile's file; with no saved
+    // profile active it leaves the choice to the dialog.
+    void openStartsBesideTheActiveProfile() {
+        const QString path = SavedProfile(QStringLiteral("Bank.KSF"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(m_world->OpenProfile(path, kPassword));
+        testing::TakeOpenDialogFolders();
+        testing::QueueFileDialogAnswer(QString());
+        QVERIFY(Main()->OnCommand(ID_FILE_OPEN));
+        QCOMPARE(testing::TakeOpenDialogFolders(), QStringList{QFileInfo(path).absolutePath()});
+        QVERIFY(NewDocument());
+        testing::QueueFileDialogAnswer(QString());
+        QVERIFY(Main()->OnCommand(ID_FILE_OPEN));
+        QCOMPARE(testing::TakeOpenDialogFolders(), QStringList{QString()});
     }
 
     // Menus and toolbar take their texts from the translation too.

@@ -51,6 +51,7 @@ QCheckBox* CKestrelleConfigP::*const kOptions[] = {&CKestrelleConfigP::m_checkRu
                                                    &CKestrelleConfigP::m_checkCopyPasswordOnGoTo,
                                                    &CKestrelleConfigP::m_checkGoToOnCopyPassword,
                                                    &CKestrelleConfigP::m_checkClearClipboardOnExit,
+                                                   &CKestrelleConfigP::m_checkShowPasswords,
                                                    &CKestrelleConfigP::m_checkAdminProtect};
 
 QByteArray Bytes(const SettingsRecord& record) {
@@ -75,6 +76,10 @@ void AnswerAdminPassword(const QString& password, bool ok) {
         // The whole text shows, above the note, and the boxes stay on the page.
         QVERIFY(description->heightForWidth(description->width()) <= description->height() + 1);
         QVERIFY(description->geometry().bottom() < page->m_labelNote->geometry().top());
+        // The note speaks of this password, not of a profile's.
+        QVERIFY2(page->m_labelNote->text().contains("admin password"), qPrintable(page->m_labelNote->text()));
+        QVERIFY2(!page->m_labelNote->text().contains("master", Qt::CaseInsensitive),
+                 qPrintable(page->m_labelNote->text()));
         QWidget* last = page->m_editReenter;
         QVERIFY(last->geometry().bottom() < last->parentWidget()->height());
         page->m_editNew->setText(password);
@@ -215,6 +220,7 @@ private slots:
         QCOMPARE(m_fontApplied, 1);
         QCOMPARE(StoredValue("Settings/Settings").toByteArray(), Bytes(settings));
         QCOMPARE(ClipboardClearSeconds(), 45);
+        QVERIFY(StoredValue("Settings/ShowPasswords").toBool());
         QVERIFY(QFile::exists(CAppSettings::BootEntryPath()));  // run at boot, written by the save
 
         // 0 is "Never", and reaches the clipboard as "never clear".
@@ -430,6 +436,137 @@ private slots:
         profile_tests::Settle();
     }
 
+    // Two hotkeys on one combination are refused on the page with the
+    // combination and its other use, beside the boxes as it is typed and as
+    // a message on OK; nothing is stored or grabbed until they differ. An
+    // emptied box still stands for the hotkey it keeps.
+    void duplicateHotKeysAreRefused_data() {
+        QTest::addColumn<int>("box");  // 0 Show/Hide, 1 Copy Password, 2 Copy User name
+        QTest::addColumn<int>("key");  // typed with Ctrl+Alt; 0: Backspace (emptied)
+        QTest::addColumn<int>("box2");
+        QTest::addColumn<int>("key2");
+        QTest::addColumn<QString>("refusal");  // empty: accepted
+        QTest::newRow("Show/Hide takes Copy Password's")
+            << 0 << int(Qt::Key_P) << -1 << 0 << "Ctrl + Alt + P is already used for Copy Password.";
+        QTest::newRow("Copy User name takes Show/Hide's")
+            << 2 << int(Qt::Key_W) << -1 << 0 << "Ctrl + Alt + W is already used for Show/Hide window.";
+        QTest::newRow("an emptied box keeps its hotkey")
+            << 1 << 0 << 0 << int(Qt::Key_P) << "Ctrl + Alt + P is already used for Copy Password.";
+        QTest::newRow("swapped through each other") << 1 << int(Qt::Key_I) << 2 << int(Qt::Key_P) << QString();
+        QTest::newRow("moved to a free one first") << 1 << int(Qt::Key_K) << 0 << int(Qt::Key_P) << QString();
+    }
+    void duplicateHotKeysAreRefused() {
+        QFETCH(int, box);
+        QFETCH(int, key);
+        QFETCH(int, box2);
+        QFETCH(int, key2);
+        QFETCH(QString, refusal);
+        CAppSettings settings;
+        const QByteArray before = Bytes(settings);
+        bool accepted = false;
+        QString note;
+        QWidget* focus = nullptr;
+        CHotKeyEdit* edits[3] = {};
+        const bool ran = Run(settings, [&](CPropertySheet& sheet) {
+            CKestrelleConfigP& page = ConfigPage(sheet);
+            edits[0] = page.m_hotKeyShowHide;
+            edits[1] = page.m_hotKeyCopyPassword;
+            edits[2] = page.m_hotKeyCopyUserName;
+            const auto type = [&](int which, int typed) {
+                if (typed == 0)
+                    QTest::keyClick(edits[which], Qt::Key_Backspace);
+                else
+                    QTest::keyClick(edits[which], Qt::Key(typed), Qt::ControlModifier | Qt::AltModifier);
+            };
+            type(box, key);
+            if (box2 >= 0) type(box2, key2);
+            note = page.m_labelHotKeyNote->text();
+            accepted = sheet.PressOK();
+            focus = sheet.focusWidget();
+            if (!accepted) sheet.PressCancel();
+        });
+        QCOMPARE(ran, accepted);
+        const auto shown = testing::TakeShownMessages();
+        if (refusal.isEmpty()) {
+            QVERIFY(accepted);
+            QCOMPARE(note, QString());
+            QVERIFY(shown.empty());
+            const std::uint16_t words[] = {settings.m_wHotKeyShowHide, settings.m_wHotKeyCopyPassword,
+                                           settings.m_wHotKeyCopyUserName};
+            QVERIFY(words[0] != words[1] && words[1] != words[2] && words[0] != words[2]);
+            return;
+        }
+        QVERIFY(!accepted);
+        QCOMPARE(note, refusal);
+        QCOMPARE(int(shown.size()), 1);
+        QCOMPARE(shown.front().text, refusal);
+        // The box the user changed last gets the focus.
+        QCOMPARE(focus, static_cast<QWidget*>(edits[box2 >= 0 ? box2 : box]));
+        QCOMPARE(Bytes(settings), before);
+        QVERIFY(!StoredValue("Settings/Settings").isValid());
+    }
+
+    // Hotkeys stored on one combination (as an older version let through)
+    // are named as such when the page opens, not as held by another program.
+    void storedDuplicateIsNamedOnOpening() {
+        CAppSettings settings;
+        settings.m_wHotKeyShowHide = settings.m_wHotKeyCopyPassword;
+        QString note;
+        QVERIFY(!Run(settings, [&](CPropertySheet& sheet) {
+            note = ConfigPage(sheet).m_labelHotKeyNote->text();
+            QVERIFY(!sheet.PressOK());
+            // A new combination for the second one settles it.
+            QTest::keyClick(ConfigPage(sheet).m_hotKeyCopyPassword, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+            QVERIFY(ConfigPage(sheet).m_labelHotKeyNote->text().isEmpty());
+            sheet.PressCancel();
+        }));
+        QCOMPARE(note, QString("Ctrl + Alt + P is already used for Show/Hide window."));
+        QCOMPARE(int(testing::TakeShownMessages().size()), 1);
+    }
+
+    // What is said of hotkeys that could not be grabbed: another program's
+    // only when none of ours took that combination first.
+    void heldHotKeysText_data() {
+        QTest::addColumn<int>("showHide");  // stored words; copy password stays Ctrl+Alt+P
+        QTest::addColumn<int>("userName");
+        QTest::addColumn<QList<int>>("failed");
+        QTest::addColumn<QString>("text");
+        const QString held =
+            "The hotkey %1 is held by another program and will not work. Choose another one in "
+            "Preferences.";
+        const QString heldMany =
+            "The hotkeys %1 are held by other programs and will not work. Choose other ones in "
+            "Preferences.";
+        const QString twice =
+            "The hotkey %1 is set for both %2 and %3, so %3 will not work. Choose another one in "
+            "Preferences.";
+        QTest::newRow("two held elsewhere") << 0x0357 << 0x0349 << QList<int>{HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE}
+                                            << heldMany.arg("Ctrl + Alt + I, Ctrl + Alt + W");
+        QTest::newRow("none") << 0x0357 << 0x0349 << QList<int>{} << QString();
+        QTest::newRow("held elsewhere") << 0x0357 << 0x0349 << QList<int>{HOTKEY_SHOW_HIDE}
+                                        << held.arg("Ctrl + Alt + W");
+        QTest::newRow("on ours") << 0x0350 << 0x0349 << QList<int>{HOTKEY_SHOW_HIDE}
+                                 << twice.arg("Ctrl + Alt + P", "Copy Password", "Show/Hide window");
+        QTest::newRow("both kinds") << 0x0350 << 0x0357 << QList<int>{HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE}
+                                    << held.arg("Ctrl + Alt + W") + " " +
+                                           twice.arg("Ctrl + Alt + P", "Copy Password", "Show/Hide window");
+        QTest::newRow("all three on one") << 0x0350 << 0x0350 << QList<int>{HOTKEY_COPY_USER_NAME, HOTKEY_SHOW_HIDE}
+                                          << twice.arg("Ctrl + Alt + P", "Copy Password", "Copy User name") + " " +
+                                                 twice.arg("Ctrl + Alt + P", "Copy Password", "Show/Hide window");
+        QTest::newRow("the shared one held elsewhere")
+            << 0x0350 << 0x0349 << QList<int>{HOTKEY_COPY_PASSWORD, HOTKEY_SHOW_HIDE} << held.arg("Ctrl + Alt + P");
+    }
+    void heldHotKeysText() {
+        QFETCH(int, showHide);
+        QFETCH(int, userName);
+        QFETCH(QList<int>, failed);
+        QFETCH(QString, text);
+        CAppSettings settings;
+        settings.m_wHotKeyShowHide = static_cast<std::uint16_t>(showHide);
+        settings.m_wHotKeyCopyUserName = static_cast<std::uint16_t>(userName);
+        QCOMPARE(kestrelle::HeldHotKeysText(settings, std::vector<int>(failed.begin(), failed.end())), text);
+    }
+
     // The sheet tabs through the page in its own order and ends at OK.
     void tabOrderFollowsThePage() {
         CAppSettings settings;
@@ -446,7 +583,8 @@ private slots:
             QList<QWidget*> expected;
             const CKestrelleConfigP& page = ConfigPage(sheet);
             expected << page.m_checkOpenLastProfile << page.m_checkCopyPasswordOnGoTo << page.m_checkGoToOnCopyPassword
-                     << page.m_checkClearClipboardOnExit << page.m_checkRememberFindHistory << page.m_checkAdminProtect
+                     << page.m_checkClearClipboardOnExit << page.m_checkRememberFindHistory << page.m_checkShowPasswords
+                     << page.m_checkAdminProtect
                      << page.m_spinClipboardSeconds << page.m_spinLockIdleMinutes << page.m_checkLockOnScreenLock
                      << page.m_checkLockOnSleep << page.m_checkLockOnHide << page.m_hotKeyShowHide
                      << page.m_hotKeyCopyPassword << page.m_hotKeyCopyUserName << page.m_btnSetFont;

@@ -53,11 +53,15 @@ struct CliRun {
     long peakKilobytes = 0;  // the most memory the run held resident
 };
 
+// Where a child finds the tool when its own path is hidden (a test that
+// mounts a /tmp of its own while the build lies under /tmp); empty: there.
+std::string gCliProgram;
+
 // In a forked child: becomes the tool with args (exit status 127 when it
 // cannot be started).
 [[noreturn]] void ExecCli(const std::vector<std::string>& args) {
     std::vector<std::string> copy = args;
-    std::string program = KESTRELLE_CLI;
+    std::string program = gCliProgram.empty() ? std::string(KESTRELLE_CLI) : gCliProgram;
     std::vector<char*> argv = {program.data()};
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -1352,6 +1356,12 @@ TEST_F(CliTest, ANameMadeFirstInTmpChangesNothing) {
     const uid_t uid = geteuid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // The build may lie under /tmp, which the fresh mount hides: the tool
+        // is reached through a descriptor of its folder taken before.
+        const fs::path tool = KESTRELLE_CLI;
+        const int toolFolder = open(tool.parent_path().c_str(), O_PATH | O_DIRECTORY);
+        if (toolFolder < 0) _exit(2);
+        gCliProgram = "/proc/self/fd/" + std::to_string(toolFolder) + "/" + tool.filename().string();
         bool isolated = unshare(CLONE_NEWNS) == 0;
         if (!isolated && unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
             const std::string map = std::to_string(uid) + " " + std::to_string(uid) + " 1";

@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
 #include <csignal>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleAddP.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
@@ -240,6 +243,37 @@ private slots:
         testing::TakeProposedSaveNames();
         QVERIFY(Run(ID_FILE_EXPORT));
         QVERIFY(testing::TakeProposedSaveNames().isEmpty());
+    }
+
+    // A saved profile's export is proposed beside it, under its own name
+    // with the text extension (both layouts are text); an unsaved one
+    // proposes nothing. Browse in the item editor starts in the same folder.
+    void exportAndBrowseStartBesideTheProfile() {
+        AddItems(m_document, {kFirst});
+        testing::TakeProposedSaveNames();
+        const QString profile = m_world->PathOf("Family.Bank.KSF");
+        QVERIFY(m_world->SaveAs(m_document, profile));
+        testing::TakeProposedSaveNames();
+        for (int format : {0, 1}) {
+            AnswerExport(0, format, QString());
+            QVERIFY(Run(ID_FILE_EXPORT));
+            QCOMPARE(testing::TakeProposedSaveNames(), QStringList{m_world->PathOf("Family.Bank.txt")});
+        }
+        testing::TakeOpenDialogFolders();
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) {
+            testing::QueueFileDialogAnswer(QString());
+            static_cast<CKestrelleAddP*>(sheet.Page(0))->m_btnBrowse->click();
+            sheet.PressCancel();
+        });
+        QVERIFY(Run(ID_ITEM_ADD));
+        QCOMPARE(testing::TakeOpenDialogFolders(), QStringList{QFileInfo(profile).absolutePath()});
+
+        CKestrelleDoc* unsaved = m_world->NewProfile("Loose", "pw");
+        QVERIFY(unsaved);
+        AddItems(unsaved, {kFirst});
+        AnswerExport(0, 0, QString());
+        QVERIFY(m_world->Run(unsaved, ID_FILE_EXPORT));
+        QCOMPARE(testing::TakeProposedSaveNames(), QStringList{QString()});
     }
 
     void aFailedExportLeavesTheOldFileAndSaysSo() {

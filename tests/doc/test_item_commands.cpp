@@ -149,17 +149,26 @@ private slots:
         QVERIFY(m_document->GetTitle().endsWith(" *"));
     }
 
-    // The editor hides the password until the eye button is pressed; that
-    // choice is kept in the user's settings, also when the sheet is
-    // cancelled, and the next editor (Add or Edit) starts with it.
-    void editorKeepsTheShowPasswordChoice() {
-        QVERIFY(!CUserSettings().value("Settings/ShowPasswords", false).toBool());
+    // The eye button shows or hides the password of its own editor only: the
+    // next editor opens as Preferences chose (hidden unless "Show passwords
+    // by default"), whether the pressing editor was OKed or cancelled.
+    void eyeButtonIsForItsOwnEditor_data() {
+        QTest::addColumn<bool>("shownByDefault");
+        QTest::newRow("hidden by default") << false;
+        QTest::newRow("shown by default") << true;
+    }
+    void eyeButtonIsForItsOwnEditor() {
+        QFETCH(bool, shownByDefault);
+        CUserSettings().setValue("Settings/ShowPasswords", shownByDefault);
+        const QLineEdit::EchoMode opening = shownByDefault ? QLineEdit::Normal : QLineEdit::Password;
+        const QLineEdit::EchoMode pressed = shownByDefault ? QLineEdit::Password : QLineEdit::Normal;
         QList<QLineEdit::EchoMode> modes;
         const auto pressEye = [&](bool ok) {
             testing::QueueSheetAnswer([&modes, ok](CPropertySheet& sheet) {
                 auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
                 modes << page->m_editPassword->echoMode();
                 page->m_btnShowPassword->click();
+                modes << page->m_editPassword->echoMode();
                 if (ok)
                     sheet.PressOK();
                 else
@@ -168,12 +177,14 @@ private slots:
         };
         pressEye(false);
         QVERIFY(Run(ID_ITEM_ADD));
-        QVERIFY(CUserSettings().value("Settings/ShowPasswords").toBool());
         Select(m_view, {0});
         pressEye(true);
         QVERIFY(Run(ID_ITEM_MODIFY));
-        QVERIFY(!CUserSettings().value("Settings/ShowPasswords").toBool());
-        QCOMPARE(modes, QList<QLineEdit::EchoMode>({QLineEdit::Password, QLineEdit::Normal}));
+        pressEye(false);
+        QVERIFY(Run(ID_ITEM_MODIFY));
+        QCOMPARE(modes, QList<QLineEdit::EchoMode>({opening, pressed, opening, pressed, opening, pressed}));
+        QCOMPARE(CUserSettings().value("Settings/ShowPasswords").toBool(), shownByDefault);
+        CUserSettings().remove("Settings/ShowPasswords");
     }
 
     // Edit, OK, save and open again: a text the user did not touch keeps its

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ private slots:
         QCOMPARE(m_view->List()->ColumnWidth(0), 100);
         QCOMPARE(m_world->ItemsPaneText(), QString("0 Items"));
         QCOMPARE(m_view->List()->ColumnHeader(0), QString("Items"));
+        QCOMPARE(m_view->List()->ColumnHeader(1), QString("Program path or URL"));
+        // Each profile's list is named after it, for screen readers.
+        QCOMPARE(m_view->List()->accessibleName(), QString("Items of Items"));
+        QVERIFY(m_world->NewProfile("Bank", "pw"));
+        QCOMPARE(m_world->ActiveView()->List()->accessibleName(), QString("Items of Bank"));
     }
 
     // The count pane is blank once the last profile window has closed, and
@@ -201,12 +207,98 @@ private slots:
         QCOMPARE(QByteArray(m_document->m_profile.m_pFirstItem->m_szDescription), QByteArray("beta"));
     }
 
-    void refillDoesNotSortAgain() {
-        for (const char* text : {"beta", "Alpha"}) AddItem(m_document, text);
-        m_world->Frame()->OnCommand(ID_VIEW_SORT_AZ);
-        AddItem(m_document, "aardvark");
-        QCOMPARE(Rows(m_view), QStringList({"beta", "Alpha", "aardvark"}));
-        QVERIFY(Checked(ID_VIEW_SORT_AZ));
+    // The order chosen in View > Sort holds through every command that
+    // changes the profile, the selected item is followed to its new row, and
+    // the header's arrow shows the order.
+    void sortHoldsThroughChanges() {
+        for (const char* text : {"delta", "alpha", "charlie"}) AddItem(m_document, text);
+        CMainFrame* frame = m_world->Frame();
+        QHeaderView* header = m_view->List()->horizontalHeader();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        QVERIFY(frame->OnCommand(ID_VIEW_SORT_ZA));
+        QCOMPARE(Rows(m_view), QStringList({"delta", "charlie", "alpha"}));
+
+        const auto select = [this](int row) {
+            m_view->List()->SetAllSelected(false);
+            m_view->List()->SetRowSelected(row, true);
+        };
+        const auto editTo = [](const char* description) {
+            testing::QueueSheetAnswer([description](CPropertySheet& sheet) {
+                auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
+                page->m_editDescription->setText(description);
+                page->m_editPassword->setText("pw");
+                sheet.PressOK();
+            });
+        };
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            QStringList rows;
+            QString selected;  // the first selected row's text, empty: none
+        };
+        const std::vector<Step> steps{
+            {"add",
+             [&] {
+                 m_view->List()->SetAllSelected(false);
+                 editTo("bravo");
+                 QVERIFY(frame->OnCommand(ID_ITEM_ADD));
+             },
+             {"delta", "charlie", "bravo", "alpha"},
+             ""},
+            {"edit moves the item",
+             [&] {
+                 select(3);  // alpha
+                 editTo("echo");
+                 QVERIFY(frame->OnCommand(ID_ITEM_MODIFY));
+             },
+             {"echo", "delta", "charlie", "bravo"},
+             "echo"},
+            {"delete",
+             [&] {
+                 select(2);  // charlie
+                 testing::QueueMessageBoxAnswer(ids::kIdYes);
+                 QVERIFY(frame->OnCommand(ID_ITEM_DELETE));
+             },
+             {"echo", "delta", "bravo"},
+             "bravo"},
+            {"paste",
+             [&] {
+                 select(1);  // delta
+                 QVERIFY(frame->OnCommand(ID_EDIT_COPY));
+                 QVERIFY(frame->OnCommand(ID_EDIT_PASTE));
+             },
+             {"echo", "delta", "delta", "bravo"},
+             "delta"},
+            {"undo", [&] { QVERIFY(frame->OnCommand(ID_EDIT_UNDO)); }, {"echo", "delta", "bravo"}, "delta"},
+        };
+        for (const Step& step : steps) {
+            step.change();
+            QVERIFY2(Rows(m_view) == step.rows, qPrintable(QString(step.name) + ": " + Rows(m_view).join(", ")));
+            const int first = m_view->List()->FirstSelected();
+            QCOMPARE(first < 0 ? QString() : m_view->List()->RowText(first, 0), step.selected);
+            QVERIFY2(Checked(ID_VIEW_SORT_ZA), step.name);
+            QCOMPARE(header->sortIndicatorSection(), 0);
+            QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        }
+
+        // Back to the profile's order: no arrow; a click on the "Items"
+        // header sorts A-Z with the arrow up, and a real click on the second
+        // header, which the header would mark on its own, leaves it there.
+        QVERIFY(frame->OnCommand(ID_VIEW_SORT_NONE));
+        QCOMPARE(Rows(m_view), QStringList({"delta", "echo", "bravo"}));
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        emit header->sectionClicked(0);
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        m_view->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view->window()));
+        const QPoint second(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(Rows(m_view), QStringList({"bravo", "delta", "echo"}));
+        QApplication::clipboard()->clear();
     }
 
     void headerClicks() {
@@ -246,7 +338,7 @@ private slots:
     // Ten thousand rows: after a refill row i holds the i-th item of the
     // chain and shows its texts; an A-Z sort orders the rows, each still
     // showing its own item, and the selected items move with them; a refill
-    // then restores chain order and keeps only the first selected row number.
+    // keeps the sorted order and only the first selected row.
     void manyRowsKeepTheRowContract() {
         constexpr int kCount = 10000;
         std::vector<std::string> descriptions, paths;
@@ -297,8 +389,17 @@ private slots:
 
         const int firstSelected = list->FirstSelected();
         QVERIFY(firstSelected >= 0);
+        CPasswordItem* const firstItem = list->ItemOfRow(firstSelected);
         emit m_document->itemsChanged();
         QCOMPARE(SelectedRows(m_view), QList<int>{firstSelected});
+        QCOMPARE(list->ItemOfRow(firstSelected), firstItem);
+        for (int r = 1; r < list->RowCount(); ++r)
+            QVERIFY(kestrelle::CompareItemsForSort(list->ItemOfRow(r - 1), list->ItemOfRow(r), 1) <= 0);
+        QVERIFY(rowsShowTheirItems());
+
+        // Unsorted, a refill shows the chain again.
+        QVERIFY(m_world->Frame()->OnCommand(ID_VIEW_SORT_NONE));
+        emit m_document->itemsChanged();
         row = 0;
         for (const CPasswordItem* item = m_document->m_profile.m_pFirstItem; item; item = item->m_pNext, ++row)
             QCOMPARE(list->ItemOfRow(row), item);
@@ -317,6 +418,15 @@ private slots:
         for (int id : needSelection) QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
         m_view->List()->SetRowSelected(0, true);
         for (int id : needSelection) QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        // A search that hides the selected row greys them in the menus and
+        // on the toolbar too, and showing it again (unselected) keeps them so.
+        CCommandActions& actions = m_world->Frame()->Actions();
+        for (const QString& text : {QString("no such item"), QString()}) {
+            m_view->SetFilterText(text);
+            for (int id : needSelection) QVERIFY2(!actions.Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        }
+        m_view->List()->SetRowSelected(0, true);
+        for (int id : needSelection) QVERIFY2(actions.Action(id)->isEnabled(), qPrintable(QString::number(id)));
         for (int id : {ID_FILE_SET_MASTER_PASSWORD, ID_FILE_SET_PROFILE_NAME, ID_VIEW_SORT_AZ}) QVERIFY(Enabled(id));
 
         // Paste follows the clipboard's item format.
@@ -369,7 +479,8 @@ private slots:
         CKestrelleView* view = m_world->ActiveView();
         QVERIFY(view->isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(view->List()->ColumnWidth(0), view->List()->ClientWidth() - 100);
+        QCOMPARE(view->List()->ColumnWidth(0),
+                 view->List()->ClientWidth() - std::max(100, view->List()->HeaderWidth(1)));
     }
 
     void saveStaysGreyWhileANewProfileIsAsked() {
@@ -435,9 +546,12 @@ private slots:
         const int client = m_view->List()->ClientWidth();
         QCOMPARE(m_view->List()->ColumnWidth(1), client - 100);
 
+        // Column 1 keeps 100 pixels, or room for its header text if wider.
+        const int kept = std::max(100, m_view->List()->HeaderWidth(1));
+        QVERIFY(m_view->List()->HeaderWidth(1) > 100);
         AddItem(m_document, QByteArray(300, 'W').constData());
-        QCOMPARE(m_view->List()->ColumnWidth(0), client - 100);  // leaves 100 for column 1
-        QCOMPARE(m_view->List()->ColumnWidth(1), 100);
+        QCOMPARE(m_view->List()->ColumnWidth(0), client - kept);
+        QCOMPARE(m_view->List()->ColumnWidth(1), kept);
     }
 
     // View > Font through the shared settings: a cancel changes nothing; a

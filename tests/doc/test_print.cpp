@@ -213,7 +213,8 @@ private slots:
     }
 
     // Print Preview opens the preview at once, with every item (no dialog
-    // before it); Cancel in the print dialog still prints nothing.
+    // before it) and leaves the chosen row chosen, so the copy commands still
+    // act on it; Cancel in the print dialog still prints nothing.
     void previewOpensAtOnceWithEveryItem() {
         AddCard(m_document, "First");
         AddCard(m_document, "Second");
@@ -223,6 +224,10 @@ private slots:
         QVERIFY(testing::TakePrintDialogCaptions().isEmpty());
         QCOMPARE(testing::TakePrintPreviewCount(), 1);
         QVERIFY(PdfPages(m_pdf).join("").contains("Items 1-2/2, Page 1/1."));
+        QCOMPARE(SelectedRows(m_view), QList<int>{1});
+        QVERIFY(m_world->Frame()->QueryCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD).IsEnabled());
+        // The direct print of every item still ends with no row selected.
+        QVERIFY(Run(ID_FILE_PRINT_DIRECT));
         QVERIFY(SelectedRows(m_view).isEmpty());
 
         QVERIFY(QFile::remove(m_pdf));

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(world.Run(document, ID_VIEW_SORT_AZ));
         AddItem(document, "aaa added after the sort");
         QCOMPARE(view->m_nSortOrder, 1);
-        QCOMPARE(view->List()->RowText(0, 0), QStringLiteral("item 0"));  // a refill does not sort
+        QCOMPARE(view->List()->RowText(0, 0), QStringLiteral("aaa added after the sort"));  // the sort holds
         view->List()->SetRowSelected(3, true);
         view->List()->SetRowSelected(70, true);
         view->List()->doItemsLayout();

@@ -142,11 +142,13 @@ private slots:
 
     // ------------------------------------------------------------ generator
 
+    // The defaults; OK before any "&Create" makes a password from them, as
+    // "&Create" would, and closes with it.
     void generatorDefaults() {
         GeneratorSettings none;  // an item that never had a password generated
         CKestrelleGenPassP page;
         page.m_pSettings = &none;
-        bool okAccepted = true, stillOpen = false;
+        bool okAccepted = false;
         const int result = RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             QCOMPARE(Text(page.m_editMinLength), QString("12"));
             QCOMPARE(Text(page.m_editMaxLength), QString("20"));
@@ -158,15 +160,14 @@ private slots:
             QCOMPARE(Text(page.m_editResult), QString());
             QVERIFY(!page.m_editResult->isEnabled());
             QCOMPARE(page.m_labelResult->text(), QString("Result: (Length=0)"));
-            okAccepted = sheet.PressOK();  // no result yet: the sheet stays
-            stillOpen = sheet.isVisible();
-            sheet.PressCancel();
+            okAccepted = sheet.PressOK();
+            if (!okAccepted) sheet.PressCancel();
         });
-        QCOMPARE(result, ids::kIdCancel);
-        QVERIFY(!okAccepted);
-        QVERIFY(stillOpen);
-        QVERIFY(testing::TakeShownMessages().empty());  // refused silently
-        QCOMPARE(page.m_strResult.View(), std::string_view());
+        QCOMPARE(result, ids::kIdOk);
+        QVERIFY(okAccepted);
+        QVERIFY(testing::TakeShownMessages().empty());
+        QVERIFY(page.m_strResult.Size() >= 12 && page.m_strResult.Size() < 20);
+        QCOMPARE(page.m_labelResult->text(), QString("Result: (Length=%1)").arg(page.m_strResult.Size()));
     }
 
     void generatorStartingOptions_data() {
@@ -204,50 +205,58 @@ private slots:
         QTest::addColumn<QString>("maximum");
         QTest::addColumn<int>("shortest");  // -1: refused, empty result
         QTest::addColumn<int>("longest");
+        QTest::addColumn<QString>("reason");  // said by "&Create" and by OK when refused
         QTest::newRow("8 and 8") << "8"
-                                 << "8" << 8 << 8;
+                                 << "8" << 8 << 8 << QString();
         QTest::newRow("8 and 9: the maximum is never reached") << "8"
-                                                               << "9" << 8 << 8;
+                                                               << "9" << 8 << 8 << QString();
         QTest::newRow("8 and 12") << "8"
-                                  << "12" << 8 << 11;
+                                  << "12" << 8 << 11 << QString();
         QTest::newRow("598 and 598") << "598"
-                                     << "598" << 598 << 598;
+                                     << "598" << 598 << 598 << QString();
         QTest::newRow("maximum 599") << "8"
-                                     << "599" << -1 << -1;
+                                     << "599" << -1 << -1 << "The maximum length cannot be above 598.";
         QTest::newRow("minimum 0") << "0"
-                                   << "8" << -1 << -1;
+                                   << "8" << -1 << -1 << "The minimum length must be at least 1.";
         QTest::newRow("empty minimum") << ""
-                                       << "8" << -1 << -1;
+                                       << "8" << -1 << -1 << "The minimum length must be at least 1.";
         QTest::newRow("maximum below minimum") << "9"
-                                               << "8" << -1 << -1;
+                                               << "8" << -1 << -1 << "The minimum length is above the maximum length.";
     }
     void generatorLengthRuleAndRefusals() {
         QFETCH(QString, minimum);
         QFETCH(QString, maximum);
         QFETCH(int, shortest);
         QFETCH(int, longest);
+        QFETCH(QString, reason);
+        constexpr int kPresses = 40;
         CKestrelleGenPassP page;
         int seenShortest = 1000, seenLongest = -1;
         QString label;
+        bool accepted = false;
         RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             page.m_editMinLength->setText(minimum);
             page.m_editMaxLength->setText(maximum);
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < kPresses; ++i) {
                 Click(page.m_btnCreate);
                 const int length = static_cast<int>(Text(page.m_editResult).size());
                 seenShortest = std::min(seenShortest, length);
                 seenLongest = std::max(seenLongest, length);
             }
             label = page.m_labelResult->text();
-            const bool accepted = sheet.PressOK();
-            QCOMPARE(accepted, shortest > 0);
+            accepted = sheet.PressOK();
             if (!accepted) sheet.PressCancel();
         });
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(accepted, shortest > 0);
         if (shortest < 0) {
             QCOMPARE(seenLongest, 0);
             QCOMPARE(label, QString("Result: (Length=0)"));
-            QVERIFY(testing::TakeShownMessages().empty());
+            // Each press of "&Create" and the refused OK say why.
+            QCOMPARE(int(shown.size()), kPresses + 1);
+            for (const auto& message : shown) QCOMPARE(message.text, reason);
         } else {
+            QVERIFY(shown.empty());
             QCOMPARE(seenShortest, shortest);
             QCOMPARE(seenLongest, longest);
             QCOMPARE(label, QString("Result: (Length=%1)").arg(page.m_strResult.Size()));
@@ -290,14 +299,20 @@ private slots:
         QCOMPARE(options.bLetters, clicked == 2 ? 1 : 0);
         QCOMPARE(options.nMatchCase, caseButton);
 
-        // With no class at all nothing is made.
+        // With no class at all nothing is made, and both "&Create" and OK say why.
         CKestrelleGenPassP none;
+        bool accepted = true;
         RunSheet("Generate A Password", none, [&](CPropertySheet& sheet) {
             for (QAbstractButton* box : {none.m_checkNumerals, none.m_checkLetters, none.m_checkOtherChars}) Click(box);
             Click(none.m_btnCreate);
             QCOMPARE(Text(none.m_editResult), QString());
-            sheet.PressCancel();
+            accepted = sheet.PressOK();
+            if (!accepted) sheet.PressCancel();
         });
+        QVERIFY(!accepted);
+        const auto shown = testing::TakeShownMessages();
+        QCOMPARE(int(shown.size()), 2);
+        for (const auto& message : shown) QCOMPARE(message.text, QString("Choose at least one kind of character."));
     }
 
     void generatorLengthBoxesTakeThreeDigits() {

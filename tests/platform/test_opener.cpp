@@ -49,7 +49,11 @@ private slots:
         QTest::newRow("mail address") << "mailto:ann@example.org" << int(Kind::DefaultHandler)
                                       << "mailto:ann@example.org";
         QTest::newRow("www without scheme")
-            << "www.example.org/x" << int(Kind::DefaultHandler) << "http://www.example.org/x";
+            << "www.example.org/x" << int(Kind::DefaultHandler) << "https://www.example.org/x";
+        QTest::newRow("www in capitals, with blanks around")
+            << "  WWW.Example.org  " << int(Kind::DefaultHandler) << "https://www.example.org";
+        QTest::newRow("plain http kept as typed")
+            << "http://intranet.example/" << int(Kind::DefaultHandler) << "http://intranet.example/";
         QTest::newRow("binary program") << "/bin/sh" << int(Kind::Program) << QFileInfo("/bin/sh").absoluteFilePath();
         QTest::newRow("script with a blank in its name")
             << dir + "/run me.sh" << int(Kind::Program) << dir + "/run me.sh";
