@@ -326,6 +326,22 @@ Off: they are kept only until the program ends or locks, and what was kept is re
         <translation>Behält die mit „Suchen“ gesuchten Texte von einem Programmlauf zum nächsten, im Klartext in der Einstellungsdatei.
 Aus: Sie werden nur behalten, bis das Programm endet oder sperrt, und das Behaltene wird entfernt.</translation>
     </message>
+    <message>
+        <source>Show passwords by &amp;default.</source>
+        <translation>Passwörter s&amp;tandardmäßig zeigen.</translation>
+    </message>
+    <message>
+        <source>Item editors open with the password in clear. The eye button beside it still hides or shows it for that editor only.</source>
+        <translation>Eintragsfenster öffnen sich mit lesbarem Passwort. Der Augen-Knopf daneben verbirgt oder zeigt es weiterhin nur für dieses Fenster.</translation>
+    </message>
+    <message>
+        <source>%1 is already used for %2.</source>
+        <translation>%1 ist bereits für %2 vergeben.</translation>
+    </message>
+    <message>
+        <source>NOTE: Keep the admin password in a safe place. Without it this program cannot be started or brought back from the tray while protection is on.</source>
+        <translation>HINWEIS: Bewahren Sie das Administratorpasswort an einem sicheren Ort auf. Solange der Schutz eingeschaltet ist, lässt sich das Programm ohne es weder starten noch aus dem Systemabschnitt zurückholen.</translation>
+    </message>
 </context>
 <context>
     <name>CKestrelleDoc</name>
@@ -751,6 +767,34 @@ Trotzdem speichern?</numerusform>
         <source>Generate A Password</source>
         <translation>Passwort erzeugen</translation>
     </message>
+    <message>
+        <source>Choose at least one kind of character.</source>
+        <translation>Wählen Sie mindestens eine Art von Zeichen.</translation>
+    </message>
+    <message>
+        <source>The minimum length must be at least 1.</source>
+        <translation>Die Mindestlänge muss mindestens 1 sein.</translation>
+    </message>
+    <message>
+        <source>The maximum length cannot be above %1.</source>
+        <translation>Die Höchstlänge darf nicht über %1 liegen.</translation>
+    </message>
+    <message>
+        <source>The minimum length is above the maximum length.</source>
+        <translation>Die Mindestlänge liegt über der Höchstlänge.</translation>
+    </message>
+    <message>
+        <source>Choose the case of the letters.</source>
+        <translation>Wählen Sie die Groß-/Kleinschreibung der Buchstaben.</translation>
+    </message>
+    <message>
+        <source>The system gave no secure random numbers, so no password was made.</source>
+        <translation>Das System lieferte keine sicheren Zufallszahlen; daher wurde kein Passwort erzeugt.</translation>
+    </message>
+    <message>
+        <source>These options give no password.</source>
+        <translation>Mit diesen Optionen entsteht kein Passwort.</translation>
+    </message>
 </context>
 <context>
     <name>CKestrelleMP</name>
@@ -909,6 +953,14 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <message>
         <source>%d Items</source>
         <translation>%d Einträge</translation>
+    </message>
+    <message>
+        <source>Program path or URL</source>
+        <translation>Programmpfad oder URL</translation>
+    </message>
+    <message>
+        <source>Items of %1</source>
+        <translation>Einträge von %1</translation>
     </message>
 </context>
 <context>
@@ -1818,6 +1870,10 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <message>
         <source>Bound by the desktop: %1.</source>
         <translation>Von der Arbeitsumgebung belegt: %1.</translation>
+    </message>
+    <message>
+        <source>The hotkey %1 is set for both %2 and %3, so %3 will not work. Choose another one in Preferences.</source>
+        <translation>Das Tastenkürzel %1 ist sowohl für „%2“ als auch für „%3“ festgelegt, daher wird „%3“ nicht funktionieren. Wählen Sie in den Einstellungen ein anderes.</translation>
     </message>
 </context>
 <context>
