@@ -6,6 +6,7 @@
 
 #include "app/MainFrame.h"
 #include "platform/CommandActions.h"
+#include "platform/UserStore.h"
 
 using namespace kestrelle::platform;
 
@@ -26,6 +27,23 @@ bool StatusNotifierWatcherPresent() {
            bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
 }
 }  // namespace
+
+namespace kestrelle::app {
+namespace {
+const QString kAlwaysShowKey = QStringLiteral("Settings/AlwaysShowTrayIcon");
+}
+
+bool ReadAlwaysShowTrayIcon() {
+    if (!CTrayIcon::IsTrayAvailable()) return false;
+    platform::CUserSettings store;
+    return store.value(kAlwaysShowKey, true).toBool();
+}
+
+void WriteAlwaysShowTrayIcon(bool on) {
+    platform::CUserSettings store;
+    store.setValue(kAlwaysShowKey, on);
+}
+}  // namespace kestrelle::app
 
 CTrayIcon::CTrayIcon(int iconId) : m_iconId(iconId) {}
 

@@ -34,8 +34,9 @@ void CKestrelleConfigP::CreateControls() {
     m_checkCopyPasswordOnGoTo = new QCheckBox(tr("&Copy password to clipboard when going to URL."));
     m_checkGoToOnCopyPassword = new QCheckBox(tr("&Go to URL when copying password."));
     m_checkClearClipboardOnExit = new QCheckBox(tr("C&lear clipboard on exit to ensure security."));
+    m_checkAlwaysShowTray = new QCheckBox(tr("Always show the tray &icon"));
     for (QCheckBox* box : {m_checkRunAtBoot, m_checkOpenLastProfile, m_checkCopyPasswordOnGoTo,
-                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit})
+                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit, m_checkAlwaysShowTray})
         column->addWidget(box);
     auto* adminRow = new QHBoxLayout;
     m_checkAdminProtect = new QCheckBox(tr("Pa&ssword protect this software."));
@@ -114,12 +115,13 @@ void CKestrelleConfigP::CreateControls() {
     QObject::connect(m_btnSetFont, &QPushButton::clicked, this, [this] { OnSetFont(); });
 }
 
-std::array<std::pair<QCheckBox*, int*>, 9> CKestrelleConfigP::Options() {
+std::array<std::pair<QCheckBox*, int*>, 10> CKestrelleConfigP::Options() {
     return {{{m_checkRunAtBoot, &m_bRunAtBoot},
              {m_checkOpenLastProfile, &m_bOpenLastProfile},
              {m_checkCopyPasswordOnGoTo, &m_bCopyPasswordOnGoTo},
              {m_checkGoToOnCopyPassword, &m_bGoToOnCopyPassword},
              {m_checkClearClipboardOnExit, &m_bClearClipboardOnExit},
+             {m_checkAlwaysShowTray, &m_bAlwaysShowTray},
              {m_checkAdminProtect, &m_bAdminProtect},
              {m_checkLockOnScreenLock, &m_bLockOnScreenLock},
              {m_checkLockOnSleep, &m_bLockOnSleep},
@@ -138,6 +140,7 @@ void CKestrelleConfigP::Load() {
     m_spinClipboardSeconds->setValue(m_nClipboardSeconds);  // kept within 0 .. one day
     m_spinLockIdleMinutes->setValue(m_nLockIdleMinutes);
     if (m_bAdminProtect == 1) m_btnSetPassword->setEnabled(true);
+    m_checkAlwaysShowTray->setEnabled(m_bTrayAvailable);
     const struct {
         CHotKeyEdit* control;
         std::uint16_t key, flags;

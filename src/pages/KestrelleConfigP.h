@@ -54,6 +54,9 @@ public:
     int m_bLockOnScreenLock = 1;
     int m_bLockOnSleep = 1;
     int m_bLockOnHide = 0;
+    // "Always show the tray icon", greyed where the desktop has no tray.
+    int m_bAlwaysShowTray = 1;
+    bool m_bTrayAvailable = true;
     // Shown under the hotkeys when the page opens (a hotkey that could not
     // be registered); a refused combination replaces it, a change clears it.
     QString m_strHotKeyNote;
@@ -67,6 +70,7 @@ public:
     QCheckBox* m_checkCopyPasswordOnGoTo = nullptr;
     QCheckBox* m_checkGoToOnCopyPassword = nullptr;
     QCheckBox* m_checkClearClipboardOnExit = nullptr;
+    QCheckBox* m_checkAlwaysShowTray = nullptr;
     QCheckBox* m_checkAdminProtect = nullptr;
     QPushButton* m_btnSetPassword = nullptr;
     QSpinBox* m_spinClipboardSeconds = nullptr;
@@ -99,5 +103,5 @@ protected:
 
 private:
     // Each check box with its member.
-    std::array<std::pair<QCheckBox*, int*>, 9> Options();
+    std::array<std::pair<QCheckBox*, int*>, 10> Options();
 };
