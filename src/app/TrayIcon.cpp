@@ -104,6 +104,12 @@ bool CTrayIcon::OnTrayNotification(QSystemTrayIcon::ActivationReason reason) {
     if (!activate && reason != QSystemTrayIcon::Context) return false;
     QMenu* menu = Menu();
     if (!menu || !m_owner) return false;
+    // The icon stays beside a shown window ("Always show the tray icon"):
+    // there activating it hides the window, as the show/hide hotkey does.
+    if (activate && m_owner->isVisible() && !m_owner->isMinimized()) {
+        m_owner->MinimizeToTray();
+        return true;
+    }
     if (activate) {
         const int command = menu->actions().isEmpty() ? 0 : CommandIdOf(menu->actions().first());
         if (command != 0) m_owner->OnCommand(command);

@@ -3,8 +3,8 @@
 // window is hidden (and while it is shown too, with "Always show the tray
 // icon"). Its menu is the main frame's menu with the icon's id (146:
 // one popup, "&Restore Main Window" drawn as the default item, Lock All
-// Profiles and Exit); a
-// double-click runs that menu's first command on the owner frame.
+// Profiles and Exit); a double-click runs that menu's first command on the
+// owner frame, or hides the frame to the tray when it is shown.
 //
 // Qt puts the icon in an XEmbed tray, or, where a StatusNotifierItem watcher
 // (org.kde.StatusNotifierWatcher) is on the session bus, exports it as a

@@ -238,9 +238,10 @@ private slots:
             QVERIFY(frame->isVisible());
             QVERIFY(frame->TrayIcon().IsShown());
             QCOMPARE(frame->TrayIcon().ToolTip(), QString("Kestrelle"));
-            frame->MinimizeToTray();
+            // The icon beside the shown window hides it, and brings it back.
+            frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
             QVERIFY(frame->IsInTray());
-            frame->OnRestoreMainWindow();
+            frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
             QVERIFY(frame->isVisible());
             QVERIFY(frame->TrayIcon().IsShown());
 
