@@ -17,7 +17,7 @@ root=$1
 version=$2
 usr=$root/usr
 share=$usr/share
-icon_sizes=(16 32 48 64 128 256)
+icon_sizes=(16 22 24 32 48 64 128 256)
 
 faults=0
 fault() {
@@ -117,7 +117,8 @@ if [ -f "$desktop" ]; then
     fault "desktop entry: $(cat "$scratch/desktop.out")"
   fi
   for line in 'Type=Application' 'Name=Kestrelle' 'GenericName=Password Manager' 'Exec=kestrelle %f' \
-    'Icon=kestrelle' 'Categories=Utility;Security;' 'MimeType=application/x-kestrelle-profile;'; do
+    'Icon=kestrelle' 'Categories=Utility;Security;' 'MimeType=application/x-kestrelle-profile;' \
+    'Actions=copy-password;copy-user-name;show-hide;lock;' 'Exec=kestrelle --lock' 'Exec=kestrelle --copy-password'; do
     grep -q -x -F "$line" "$desktop" || fault "desktop entry lacks the line '$line'"
   done
 fi

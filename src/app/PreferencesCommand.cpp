@@ -12,6 +12,7 @@
 #include "app/LockTriggers.h"
 #include "doc/FindHistory.h"
 #include "doc/KestrelleView.h"
+#include "app/TrayIcon.h"
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
@@ -66,6 +67,8 @@ void CopyIn(const CAppSettings& settings, platform::CHotKeyService* hotKeys, CKe
     page.m_bLockOnSleep = CheckValue(lock.onSleep);
     page.m_bLockOnHide = CheckValue(lock.onHide);
     page.m_bShowPasswords = CheckValue(CViewSettings::ShowPasswordsByDefault());
+    page.m_bTrayAvailable = CTrayIcon::IsTrayAvailable();
+    page.m_bAlwaysShowTray = CheckValue(app::ReadAlwaysShowTrayIcon());
     // The page says which hotkeys do not work now.
     std::vector<int> idle;
     if (hotKeys && hotKeys->IsAvailable()) {
@@ -143,20 +146,30 @@ QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
     if (!hotKeys) return {};
     const auto tr = [](const char* text) { return QCoreApplication::translate("Preferences", text); };
     const platform::CPortalShortcuts* portal = hotKeys->Portal();
+    // Where nothing binds keys for the program, the desktop's own keyboard
+    // settings can run these commands instead.
+    const QString commands =
+        tr("Bind these commands to keys in the desktop's keyboard settings instead: %1.")
+            .arg(QStringList{QStringLiteral("\"kestrelle --show-hide\""),
+                             QStringLiteral("\"kestrelle --copy-password\""),
+                             QStringLiteral("\"kestrelle --copy-user-name\""), QStringLiteral("\"kestrelle --lock\"")}
+                     .join(QStringLiteral(", ")));
     switch (hotKeys->Path()) {
     case platform::HotKeyPath::XGrabs:
+        // Under XWayland a grab sees keys only while one of our own windows
+        // has the focus: that is no global hotkey, so none is claimed.
         if (portal)
-            return tr(
-                "This Wayland desktop offers no global shortcuts portal: the hotkeys are X key grabs, which "
-                "work only while a Kestrelle window has the focus.");
-        return hotKeys->IsAvailable()
-                   ? tr("The hotkeys are key grabs on the X display.")
-                   : tr("No X display and no global shortcuts portal: the hotkeys cannot work here.");
+            return tr("This Wayland desktop offers no global shortcuts portal: the hotkeys cannot work here.") +
+                   QLatin1Char(' ') + commands;
+        if (hotKeys->IsAvailable()) return tr("The hotkeys are key grabs on the X display.");
+        return tr("No X display and no global shortcuts portal: the hotkeys cannot work here.") + QLatin1Char(' ') +
+               commands;
     case platform::HotKeyPath::Asking: return tr("Asking the desktop for its global shortcuts portal...");
     case platform::HotKeyPath::Portal: break;
     }
     using State = platform::CPortalShortcuts::State;
-    if (portal->CurrentState() == State::Declined) return tr("The desktop declined to bind the hotkeys.");
+    if (portal->CurrentState() == State::Declined)
+        return tr("The desktop declined to bind the hotkeys.") + QLatin1Char(' ') + commands;
     if (portal->CurrentState() != State::Bound) return tr("Waiting for the desktop to bind the hotkeys...");
     // In the desktop's own words, which may differ from what was asked.
     QStringList bound;
@@ -200,6 +213,8 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
                      configPage.m_bLockOnHide != 0}
         .Write();
     CViewSettings::SetShowPasswordsByDefault(configPage.m_bShowPasswords != 0);
+    // Without a tray the box is greyed and the stored choice stays.
+    if (configPage.m_bTrayAvailable) app::WriteAlwaysShowTrayIcon(configPage.m_bAlwaysShowTray != 0);
     settings.SaveToRegistry();
     std::vector<int> failedIds;
     settings.RegisterHotKeys(hotKeys, &failedIds);
