@@ -29,7 +29,7 @@ test: build build-asan
 	./scripts/check-package.sh $(BUILD)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The Debian package, built from the normal build: $(BUILD)/kestrelle_<version>_<arch>.deb
+# The Debian package, built from the normal build: $(BUILD)/kestrelle_<version>-<revision>_<arch>.deb
 package: build
 	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
 
