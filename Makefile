@@ -30,7 +30,7 @@ test: build build-asan fuzz-build
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	./scripts/fuzz-run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) - $(FUZZ_TARGETS)
 
-# The Debian package, built from the normal build: $(BUILD)/kestrelle_<version>_<arch>.deb
+# The Debian package, built from the normal build: $(BUILD)/kestrelle_<version>-<revision>_<arch>.deb
 package: build
 	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
 

@@ -17,7 +17,7 @@ root=$1
 version=$2
 usr=$root/usr
 share=$usr/share
-icon_sizes=(16 32 48 64 128 256)
+icon_sizes=(16 22 24 32 48 64 128 256)
 
 faults=0
 fault() {
@@ -39,8 +39,14 @@ expected=(
   usr/share/kestrelle/translations/kestrelle_de.qm
   usr/share/applications/kestrelle.desktop
   usr/share/mime/packages/kestrelle.xml
-  usr/share/man/man1/kestrelle.1
-  usr/share/man/man1/kestrelle-cli.1
+  usr/share/man/man1/kestrelle.1.gz
+  usr/share/man/man1/kestrelle-cli.1.gz
+  usr/share/doc/kestrelle/copyright
+  usr/share/doc/kestrelle/changelog.Debian.gz
+  usr/share/lintian/overrides/kestrelle
+  usr/share/metainfo/io.velmora.Kestrelle.metainfo.xml
+  usr/share/kestrelle/screenshots/main.png
+  usr/share/kestrelle/screenshots/item.png
   usr/share/bash-completion/completions/kestrelle-cli
   usr/share/zsh/vendor-completions/_kestrelle-cli
   usr/share/fish/vendor_completions.d/kestrelle-cli.fish
@@ -118,7 +124,8 @@ if [ -f "$desktop" ]; then
     fault "desktop entry: $(cat "$scratch/desktop.out")"
   fi
   for line in 'Type=Application' 'Name=Kestrelle' 'GenericName=Password Manager' 'Exec=kestrelle %f' \
-    'Icon=kestrelle' 'Categories=Utility;Security;' 'MimeType=application/x-kestrelle-profile;'; do
+    'Icon=kestrelle' 'Categories=Utility;Security;' 'MimeType=application/x-kestrelle-profile;' \
+    'Actions=copy-password;copy-user-name;show-hide;lock;' 'Exec=kestrelle --lock' 'Exec=kestrelle --copy-password'; do
     grep -q -x -F "$line" "$desktop" || fault "desktop entry lacks the line '$line'"
   done
 fi
@@ -194,9 +201,22 @@ done
 
 # ---------------------------------------------------------------- man pages
 
+# gzip -9n: no name or time stamp in the header (its flags byte, then four
+# bytes of time), so a rebuild makes the same bytes.
+gzip_fault() {
+  local file=$1 header
+  header=$(od -An -t u1 -N 8 "$file" | tr -s ' ' | sed 's/^ //')
+  case "$header" in
+    "31 139 8 0 0 0 0 0") ;;
+    *) fault "${file#"$root"/} is not gzip -n (header $header)" ;;
+  esac
+  gzip -t "$file" 2>/dev/null || fault "${file#"$root"/} is no sound gzip file"
+}
+
 for page in kestrelle kestrelle-cli; do
-  file=$share/man/man1/$page.1
+  file=$share/man/man1/$page.1.gz
   [ -f "$file" ] || continue
+  gzip_fault "$file"
   if ! LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$scratch/man.out" 2>"$scratch/man.err" ||
     [ -s "$scratch/man.err" ]; then
     fault "man page $page: $(head -5 "$scratch/man.err")"
@@ -204,6 +224,62 @@ for page in kestrelle kestrelle-cli; do
   grep -q '^NAME' "$scratch/man.out" && grep -q '^SYNOPSIS' "$scratch/man.out" ||
     fault "man page $page has no NAME or SYNOPSIS section"
 done
+
+# ------------------------------------------------- licence and changelog
+
+doc=$share/doc/kestrelle
+copyright=$doc/copyright
+if [ -f "$copyright" ]; then
+  # Machine-readable: the format line first, a Files paragraph for all of
+  # it and the licence's own paragraph with its text.
+  [ "$(head -1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
+    fault "copyright does not start with the machine-readable format line"
+  grep -q -x 'Files: \*' "$copyright" || fault "copyright has no 'Files: *' paragraph"
+  [ "$(grep -c -x 'License: GPL-3+' "$copyright")" -eq 2 ] ||
+    fault "copyright does not give GPL-3+ for the files and as a licence paragraph"
+  grep -q 'either version 3 of the License, or' "$copyright" || fault "copyright lacks the GPL notice"
+  grep -q -E '^Source: https?://' "$copyright" || fault "copyright names no source address"
+fi
+changelog=$doc/changelog.Debian.gz
+if [ -f "$changelog" ]; then
+  gzip_fault "$changelog"
+  # The top entry is this version with a Debian revision.
+  top=$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version 2>&1) || top="(unreadable: $top)"
+  [[ "$top" == "$version"-[0-9]* ]] || fault "the changelog's top entry is $top, not $version-N"
+fi
+
+# -------------------------------------------------------------- AppStream
+
+metainfo=$share/metainfo/io.velmora.Kestrelle.metainfo.xml
+if [ -f "$metainfo" ]; then
+  # Errors and warnings fail, as for the desktop entry; "info" notes pass.
+  if ! appstreamcli validate --no-net --explain "$metainfo" >"$scratch/appstream.out" 2>&1 ||
+    grep -q -E '^[EW]: ' "$scratch/appstream.out"; then
+    fault "metainfo: $(cat "$scratch/appstream.out")"
+  fi
+  # What it says must match the rest of the installation.
+  meta() { xmllint --xpath "string($1)" "$metainfo" 2>/dev/null; }
+  [ "$(meta '/component/launchable[@type="desktop-id"]')" = kestrelle.desktop ] ||
+    fault "metainfo does not launch kestrelle.desktop"
+  [ "$(meta '/component/releases/release[1]/@version')" = "$version" ] ||
+    fault "metainfo's newest release is '$(meta '/component/releases/release[1]/@version')', not $version"
+  [ "$(meta '/component/project_license')" = GPL-3.0-or-later ] || fault "metainfo's licence is not GPL-3.0-or-later"
+  for provided in 'binary[.="kestrelle"]' 'binary[.="kestrelle-cli"]' 'mediatype[.="application/x-kestrelle-profile"]'; do
+    [ -n "$(meta "/component/provides/$provided")" ] || fault "metainfo does not provide $provided"
+  done
+  # Each screenshot the metainfo names is shipped, and is a PNG.
+  shots=$(meta 'count(/component/screenshots/screenshot/image)')
+  for ((i = 1; i <= ${shots:-0}; i++)); do
+    address=$(meta "(/component/screenshots/screenshot/image)[$i]")
+    shot=$data/screenshots/$(basename "$address")
+    if [ ! -f "$shot" ]; then
+      fault "the screenshot $address is not shipped as ${shot#"$root"/}"
+    elif [ "$(head -c 8 "$shot" | od -An -t x1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
+      fault "${shot#"$root"/} is no PNG"
+    fi
+  done
+  [ -n "$(meta '/component/screenshots/screenshot[1]/image')" ] || fault "metainfo has no screenshot"
+fi
 
 if [ "$faults" -ne 0 ]; then
   echo "$faults fault(s) in the layout under $root" >&2

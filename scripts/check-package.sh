@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a configured and built tree into a scratch
 # folder and checks it: its fields, its dependencies on the libraries the
-# programs link, the files it unpacks (scripts/check-layout.sh), and that
-# apt can resolve it for installation (a simulation; nothing is installed).
+# programs link, the files it unpacks (scripts/check-layout.sh), Debian's
+# policy as lintian reads it (no error, no warning), and that apt can
+# resolve it for installation (a simulation; nothing is installed).
 #
 #   scripts/check-package.sh [BUILD]      (default: build)
 set -euo pipefail
@@ -24,8 +25,11 @@ fault() {
 }
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$config")
+# The package's version: the program's, then the Debian revision.
+revision=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$config")
+package_version=$version${revision:+-$revision}
 arch=$(dpkg --print-architecture)
-deb=$scratch/kestrelle_${version}_${arch}.deb
+deb=$scratch/kestrelle_${package_version}_${arch}.deb
 
 cpack --config "$config" -B "$scratch" >"$scratch/cpack.log" 2>&1 || {
   cat "$scratch/cpack.log" >&2
@@ -39,7 +43,7 @@ fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kestrelle ] || fault "Package is '$(field Package)'"
-[ "$(field Version)" = "$version" ] || fault "Version is '$(field Version)', not $version"
+[ "$(field Version)" = "$package_version" ] || fault "Version is '$(field Version)', not $package_version"
 [ "$(field Architecture)" = "$arch" ] || fault "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = utils ] || fault "Section is '$(field Section)'"
 [[ "$(field Homepage)" == https://* ]] || fault "Homepage is '$(field Homepage)'"
@@ -55,6 +59,9 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6prin
   desktop-file-utils xdg-utils; do
   grep -q -x -F "$package" <<<"$names" || fault "Depends does not name $package: $depends"
 done
+# Each package once: a name listed twice (by hand and by dpkg-shlibdeps)
+# hides which of its version limits counts.
+while read -r twice; do fault "Depends names $twice more than once: $depends"; done < <(sort <<<"$names" | uniq -d)
 
 # Files: all under /usr, owned by root, programs stripped.
 dpkg-deb -c "$deb" >"$scratch/contents"
@@ -73,6 +80,14 @@ for program in kestrelle kestrelle-cli; do
     fault "$program is not stripped"
   fi
 done
+
+# Debian's policy checker: any error or warning is a fault. Information and
+# pedantic notes are left to lintian --info.
+# (Its own complaints, such as being run as root, go to the error stream.)
+if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>"$scratch/lintian.err" ||
+  grep -q -E '^[EW]: ' "$scratch/lintian.log"; then
+  fault "lintian: $(cat "$scratch/lintian.log" "$scratch/lintian.err")"
+fi
 
 # apt resolves the package and its dependencies (simulated: nothing changes).
 if ! apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1; then

@@ -42,6 +42,9 @@ packages=(
   # icons rendered to PNG at build time; the Debian package (dpkg-shlibdeps
   # finds its library dependencies) and the checks of what it installs
   librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info libxml2-utils man-db
+  # the package's own checks: Debian's policy checker and the AppStream
+  # metainfo's validator
+  lintian appstream
   # gio: how file managers detect the profile type
   libglib2.0-bin
   # the desktop's default-handler tool the file-type registration calls

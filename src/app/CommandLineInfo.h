@@ -7,11 +7,19 @@
 // "Automation". The first plain argument is the file name.
 //
 // On this system an absolute path starts with "/" too: an argument starting
-// with "/" is a switch only when it is a single word ("/boot", "/p"), so
-// "/home/ann/Bank.KSF" is a file name. After "--" every argument is plain.
+// with "/" is a switch only when it is a single word ("/boot", "/p") that
+// names no existing file, so "/home/ann/Bank.KSF" and an existing
+// "/Bank.KSF" are file names. After "--" every argument is plain.
+//
+// Besides those, "--help" (or "-h"), "--version", the requests to the
+// running instance "--copy-password", "--copy-user-name", "--show-hide" and
+// "--lock", and the toolkit's own options ("-platform xcb", "-session id",
+// ...) are known. Any other switch is recorded as unknown, and the program
+// refuses to start with it.
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/SingleInstance.h"
 
@@ -29,8 +37,12 @@ public:
 
     CKestrelleCommandLineInfo() = default;
 
+    // Whether an argument names an existing file (the default asks the file
+    // system); a "/word" that does is a path, not a switch.
+    using PathExists = std::function<bool(const QString&)>;
+
     // arguments: the command line without the program name.
-    void Parse(const QStringList& arguments);
+    void Parse(const QStringList& arguments, const PathExists& pathExists = {});
     // One argument, its "/" or "-" already removed when isSwitch.
     void ParseParam(const QString& param, bool isSwitch, bool isLast);
 
@@ -56,8 +68,20 @@ public:
     bool m_bNewInstance = false;
     bool m_bRunEmbedded = false;
     bool m_bRunAutomated = false;
+    bool m_bShowHelp = false;
+    bool m_bShowVersion = false;
+    // A request for the running instance; the last one given counts.
+    kestrelle::platform::InstanceAction m_action = kestrelle::platform::InstanceAction::None;
+    // The first switch not known, as it was written ("-x"); empty when none.
+    QString m_strUnknownSwitch;
+
+    // What --help prints (ends with a line break).
+    static QString HelpText();
+    // The switch that asks for action, as --help names it.
+    static QString ActionSwitch(kestrelle::platform::InstanceAction action);
 
 private:
-    void ParseSwitch(const QString& param);
+    // False when param is no switch of this program.
+    bool ParseSwitch(const QString& param);
     void ParsePlain(const QString& param);
 };

@@ -214,6 +214,28 @@ QByteArray ProfileMimePackageText() {
         "</mime-info>\n");
 }
 
+namespace {
+// The entry takes the packaged one's place, so it keeps its actions too.
+QByteArray DesktopActionsText(const QString& programPath) {
+    struct Action {
+        const char* id;
+        const char* name;
+    };
+    static constexpr Action kActions[] = {{"copy-password", "Copy Password"},
+                                          {"copy-user-name", "Copy User Name"},
+                                          {"show-hide", "Show or Hide the Window"},
+                                          {"lock", "Lock All Profiles"}};
+    QString text = QStringLiteral("Actions=");
+    for (const Action& action : kActions) text += QLatin1String(action.id) + QLatin1Char(';');
+    text += QLatin1Char('\n');
+    for (const Action& action : kActions)
+        text += QStringLiteral("\n[Desktop Action %1]\nName=%2\nExec=%3\n")
+                    .arg(QLatin1String(action.id), QLatin1String(action.name),
+                         ExecValue(programPath, QStringLiteral("--") + QLatin1String(action.id)));
+    return text.toUtf8();
+}
+}  // namespace
+
 QByteArray ProfileDesktopEntryText(const QString& programPath) {
     return QStringLiteral(
                "[Desktop Entry]\n"
@@ -227,8 +249,9 @@ QByteArray ProfileDesktopEntryText(const QString& programPath) {
                "Categories=Utility;\n"
                "MimeType=%2;\n"
                "%3\n")
-        .arg(ExecValue(programPath, QStringLiteral("%f")), kOurType, QString::fromLatin1(kOwnMark))
-        .toUtf8();
+               .arg(ExecValue(programPath, QStringLiteral("%f")), kOurType, QString::fromLatin1(kOwnMark))
+               .toUtf8() +
+           DesktopActionsText(programPath);
 }
 
 QByteArray WithProfileDefault(const QByteArray& mimeAppsList) {

@@ -91,7 +91,10 @@ const std::vector<Command<CKestrelleApp>>& CKestrelleApp::Commands() {
                              kestrelle::RunPreferences(a.m_settings, a.m_mainFrame.get(),
                                                        a.m_mainFrame ? &a.m_mainFrame->HotKeys() : nullptr, [&a] {
                                                            a.ApplyDisplayFont();
-                                                           if (a.m_mainFrame) a.m_mainFrame->LockTriggers().Reload();
+                                                           if (a.m_mainFrame) {
+                                                               a.m_mainFrame->LockTriggers().Reload();
+                                                               a.m_mainFrame->ApplyTrayOption();
+                                                           }
                                                        });
                          }},
                         {{ID_HELP_INDEX, QT_TRANSLATE_NOOP("Commands", "&Help\tF1"), "F1",
@@ -265,7 +268,10 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
             CMainFrame* frame = m_mainFrame.get();
             QObject::connect(m_instanceServer.get(), &CInstanceServer::requestReceived, frame,
                              [frame](const InstanceRequest& request) {
-                                 frame->OnInstanceRequest(request.shellCommand, request.fileName);
+                                 if (request.action != InstanceAction::None)
+                                     frame->OnInstanceAction(request.action);
+                                 else
+                                     frame->OnInstanceRequest(request.shellCommand, request.fileName);
                              });
             m_instanceServer->Listen(*m_instanceLock);
         }
@@ -280,6 +286,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
     } else {
         m_mainFrame->show();
     }
+    m_mainFrame->ApplyTrayOption();
 
     if (m_settings.m_bAdminProtect != 0 && !commandLine.m_bBoot) {
         switch (kestrelle::app::AskAdminPassword(m_settings, m_mainFrame.get())) {

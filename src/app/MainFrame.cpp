@@ -246,7 +246,7 @@ const std::map<int, std::vector<MenuEntry>>& CMainFrame::Menus() {
           Popup(QT_TRANSLATE_NOOP("Commands", "&Window"),
                 {{ID_WINDOW_NEW}, {ID_WINDOW_CASCADE}, {ID_WINDOW_TILE}, {ID_WINDOW_ARRANGE}}),
           HelpPopup()}},
-        {IDR_TRAY_MENU, {Popup("Tray", {{ID_RESTORE_MAIN_WINDOW}, {ID_FILE_LOCK}})}},
+        {IDR_TRAY_MENU, {Popup("Tray", {{ID_RESTORE_MAIN_WINDOW}, {ID_FILE_LOCK}, kMenuSeparator, {ID_APP_EXIT}})}},
     };
     return menus;
 }
@@ -898,10 +898,27 @@ void CMainFrame::changeEvent(QEvent* event) {
     }
 }
 
+QIcon CMainFrame::TrayIconImage() const {
+    // The theme's icon (sized for the panel by the theme), the window's own
+    // picture where the theme has none.
+    return QIcon::fromTheme(QStringLiteral("kestrelle"), windowIcon());
+}
+
+void CMainFrame::ApplyTrayOption() {
+    m_alwaysShowTray = kestrelle::app::ReadAlwaysShowTrayIcon();
+    if (isHidden()) return;  // in the tray (or not shown yet): the icon stays as it is
+    if (m_alwaysShowTray) {
+        const QString tip = AppTitle();
+        m_trayIcon.SetIcon(TrayIconImage(), &tip);
+    } else {
+        m_trayIcon.SetIcon(QIcon());
+    }
+}
+
 void CMainFrame::MinimizeToTray() {
     // Without a notification area a hidden window could never be brought back.
     const QString tip = AppTitle();
-    if (!m_trayIcon.SetIcon(windowIcon(), &tip)) {
+    if (!m_trayIcon.SetIcon(TrayIconImage(), &tip)) {
         if (!isMinimized()) showMinimized();
         return;
     }
@@ -924,7 +941,7 @@ void CMainFrame::OnRestoreMainWindow() {
             if (answer != kestrelle::app::AdminAnswer::Accepted) return;
         }
     }
-    m_trayIcon.SetIcon(QIcon());
+    if (!m_alwaysShowTray) m_trayIcon.SetIcon(QIcon());
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -955,6 +972,17 @@ void CMainFrame::OnHotKey(int id) {
             PostCommand(ID_RESTORE_MAIN_WINDOW);
         break;
     default: break;
+    }
+}
+
+void CMainFrame::OnInstanceAction(kestrelle::platform::InstanceAction action) {
+    using kestrelle::platform::InstanceAction;
+    switch (action) {
+    case InstanceAction::CopyPassword: OnHotKey(HOTKEY_COPY_PASSWORD); break;
+    case InstanceAction::CopyUserName: OnHotKey(HOTKEY_COPY_USER_NAME); break;
+    case InstanceAction::ShowHide: OnHotKey(HOTKEY_SHOW_HIDE); break;
+    case InstanceAction::Lock: PostCommand(ID_FILE_LOCK); break;
+    case InstanceAction::None: break;
     }
 }
 

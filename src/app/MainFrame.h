@@ -48,6 +48,7 @@
 #include "doc/ProfileLocker.h"
 #include "platform/CommandActions.h"
 #include "platform/HotKeys.h"
+#include "platform/InstanceMessage.h"
 
 class CKestrelleApp;
 class CKestrelleDoc;
@@ -130,12 +131,20 @@ public:
 
     // Hides the window to the tray (or minimises it when there is no tray).
     void MinimizeToTray();
+    // Reads "Always show the tray icon" and shows or removes the icon of a
+    // visible window to match (a hidden window keeps its icon).
+    void ApplyTrayOption();
+    // The icon the tray shows: the theme's "kestrelle", else the window's.
+    QIcon TrayIconImage() const;
     // ID_RESTORE_MAIN_WINDOW: brings the window back from the tray.
     void OnRestoreMainWindow();
     // A global hotkey: 0 copy password, 1 copy user name, 2 show / hide.
     void OnHotKey(int id);
     // What a second start asked for: its shell command and file name.
     void OnInstanceRequest(int shellCommand, const QString& fileName);
+    // What a start with --copy-password, --copy-user-name, --show-hide or
+    // --lock asked for: the same as the hotkeys and Lock All Profiles.
+    void OnInstanceAction(kestrelle::platform::InstanceAction action);
     CTrayIcon& TrayIcon() { return m_trayIcon; }
     // ID_FILE_LOCK and every other reason to lock.
     kestrelle::CProfileLocker& Locker() { return m_locker; }
@@ -204,6 +213,8 @@ private:
     // once the area has its size.
     std::vector<QPointer<QMdiSubWindow>> m_placeWhenShown;
     CTrayIcon m_trayIcon;
+    // The tray icon stays while the window is shown too.
+    bool m_alwaysShowTray = false;
     kestrelle::platform::CHotKeyService m_hotKeys;
     kestrelle::CProfileLocker m_locker;
     kestrelle::app::CLockTriggers m_lockTriggers;

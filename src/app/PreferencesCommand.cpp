@@ -10,6 +10,7 @@
 #include "app/DesktopEntry.h"
 #include "app/FileTypeRegistration.h"
 #include "app/LockTriggers.h"
+#include "app/TrayIcon.h"
 #include "doc/FindHistory.h"
 #include "doc/KestrelleView.h"
 #include "pages/HotKeyEdit.h"
@@ -66,6 +67,8 @@ void CopyIn(const CAppSettings& settings, platform::CHotKeyService* hotKeys, CKe
     page.m_bLockOnSleep = CheckValue(lock.onSleep);
     page.m_bLockOnHide = CheckValue(lock.onHide);
     page.m_bShowPasswords = CheckValue(CViewSettings::ShowPasswordsByDefault());
+    page.m_bTrayAvailable = CTrayIcon::IsTrayAvailable();
+    page.m_bAlwaysShowTray = CheckValue(app::ReadAlwaysShowTrayIcon());
     // The page says which hotkeys do not work now.
     std::vector<int> idle;
     if (hotKeys && hotKeys->IsAvailable()) {
@@ -144,24 +147,37 @@ QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
     // Marked with the context they are looked up in, so lupdate files them there.
     const auto translated = [](const char* text) { return QCoreApplication::translate("Preferences", text); };
     const platform::CPortalShortcuts* portal = hotKeys->Portal();
+    // Where nothing binds keys for the program, the desktop's own keyboard
+    // settings can run these commands instead.
+    const QString commands =
+        translated(QT_TRANSLATE_NOOP("Preferences",
+                                     "Bind these commands to keys in the desktop's keyboard settings instead: %1."))
+            .arg(QStringList{QStringLiteral("\"kestrelle --show-hide\""),
+                             QStringLiteral("\"kestrelle --copy-password\""),
+                             QStringLiteral("\"kestrelle --copy-user-name\""), QStringLiteral("\"kestrelle --lock\"")}
+                     .join(QStringLiteral(", ")));
     switch (hotKeys->Path()) {
     case platform::HotKeyPath::XGrabs:
+        // Under XWayland a grab sees keys only while one of our own windows
+        // has the focus: that is no global hotkey, so none is claimed.
         if (portal)
             return translated(QT_TRANSLATE_NOOP(
-                "Preferences",
-                "This Wayland desktop offers no global shortcuts portal: the hotkeys are X key grabs, which "
-                "work only while a Kestrelle window has the focus."));
-        return hotKeys->IsAvailable()
-                   ? translated(QT_TRANSLATE_NOOP("Preferences", "The hotkeys are key grabs on the X display."))
-                   : translated(QT_TRANSLATE_NOOP(
-                         "Preferences", "No X display and no global shortcuts portal: the hotkeys cannot work here."));
+                       "Preferences",
+                       "This Wayland desktop offers no global shortcuts portal: the hotkeys cannot work here.")) +
+                   QLatin1Char(' ') + commands;
+        if (hotKeys->IsAvailable())
+            return translated(QT_TRANSLATE_NOOP("Preferences", "The hotkeys are key grabs on the X display."));
+        return translated(QT_TRANSLATE_NOOP(
+                   "Preferences", "No X display and no global shortcuts portal: the hotkeys cannot work here.")) +
+               QLatin1Char(' ') + commands;
     case platform::HotKeyPath::Asking:
         return translated(QT_TRANSLATE_NOOP("Preferences", "Asking the desktop for its global shortcuts portal..."));
     case platform::HotKeyPath::Portal: break;
     }
     using State = platform::CPortalShortcuts::State;
     if (portal->CurrentState() == State::Declined)
-        return translated(QT_TRANSLATE_NOOP("Preferences", "The desktop declined to bind the hotkeys."));
+        return translated(QT_TRANSLATE_NOOP("Preferences", "The desktop declined to bind the hotkeys.")) +
+               QLatin1Char(' ') + commands;
     if (portal->CurrentState() != State::Bound)
         return translated(QT_TRANSLATE_NOOP("Preferences", "Waiting for the desktop to bind the hotkeys..."));
     // In the desktop's own words, which may differ from what was asked.
@@ -208,6 +224,8 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
                      configPage.m_bLockOnHide != 0}
         .Write();
     CViewSettings::SetShowPasswordsByDefault(configPage.m_bShowPasswords != 0);
+    // Without a tray the box is greyed and the stored choice stays.
+    if (configPage.m_bTrayAvailable) app::WriteAlwaysShowTrayIcon(configPage.m_bAlwaysShowTray != 0);
     settings.SaveToRegistry();
     std::vector<int> failedIds;
     settings.RegisterHotKeys(hotKeys, &failedIds);

@@ -6,6 +6,7 @@
 
 #include "app/MainFrame.h"
 #include "platform/CommandActions.h"
+#include "platform/UserStore.h"
 
 using namespace kestrelle::platform;
 
@@ -26,6 +27,23 @@ bool StatusNotifierWatcherPresent() {
            bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
 }
 }  // namespace
+
+namespace kestrelle::app {
+namespace {
+const QString kAlwaysShowKey = QStringLiteral("Settings/AlwaysShowTrayIcon");
+}
+
+bool ReadAlwaysShowTrayIcon() {
+    if (!CTrayIcon::IsTrayAvailable()) return false;
+    platform::CUserSettings store;
+    return store.value(kAlwaysShowKey, true).toBool();
+}
+
+void WriteAlwaysShowTrayIcon(bool on) {
+    platform::CUserSettings store;
+    store.setValue(kAlwaysShowKey, on);
+}
+}  // namespace kestrelle::app
 
 CTrayIcon::CTrayIcon(int iconId) : m_iconId(iconId) {}
 
@@ -86,6 +104,12 @@ bool CTrayIcon::OnTrayNotification(QSystemTrayIcon::ActivationReason reason) {
     if (!activate && reason != QSystemTrayIcon::Context) return false;
     QMenu* menu = Menu();
     if (!menu || !m_owner) return false;
+    // The icon stays beside a shown window ("Always show the tray icon"):
+    // there activating it hides the window, as the show/hide hotkey does.
+    if (activate && m_owner->isVisible() && !m_owner->isMinimized()) {
+        m_owner->MinimizeToTray();
+        return true;
+    }
     if (activate) {
         const int command = menu->actions().isEmpty() ? 0 : CommandIdOf(menu->actions().first());
         if (command != 0) m_owner->OnCommand(command);

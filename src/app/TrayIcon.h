@@ -1,8 +1,10 @@
 #pragma once
 // CTrayIcon: the program's icon in the notification area while the main
-// window is hidden. Its menu is the main frame's menu with the icon's id (146:
-// one popup, "&Restore Main Window", drawn as the default item); a
-// double-click runs that menu's first command on the owner frame.
+// window is hidden (and while it is shown too, with "Always show the tray
+// icon"). Its menu is the main frame's menu with the icon's id (146:
+// one popup, "&Restore Main Window" drawn as the default item, Lock All
+// Profiles and Exit); a double-click runs that menu's first command on the
+// owner frame, or hides the frame to the tray when it is shown.
 //
 // Qt puts the icon in an XEmbed tray, or, where a StatusNotifierItem watcher
 // (org.kde.StatusNotifierWatcher) is on the session bus, exports it as a
@@ -18,6 +20,13 @@
 
 class CMainFrame;
 class QMenu;
+
+namespace kestrelle::app {
+// "Always show the tray icon" (Preferences), kept beside the settings
+// record; on by default where there is a tray, off where there is none.
+bool ReadAlwaysShowTrayIcon();
+void WriteAlwaysShowTrayIcon(bool on);
+}  // namespace kestrelle::app
 
 class CTrayIcon : public QObject {
     Q_OBJECT

@@ -1,16 +1,31 @@
 // The Kestrelle window program.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
+#include "app/CommandLineInfo.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "app/SessionEnd.h"
+#include "app/StartWithoutWindow.h"
 #include "app/Translations.h"
 #include "platform/EndingSignals.h"
 #include "store/CoreDumps.h"
 
 int main(int argc, char* argv[]) {
     kestrelle::KeepSecretsOutOfCoreDumps();
+    // Help, the version, a wrong switch and the requests to the running
+    // instance end here, before anything asks for a display.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+        CKestrelleCommandLineInfo commandLine;
+        commandLine.Parse(arguments);
+        if (kestrelle::app::EndsWithoutWindow(commandLine)) {
+            QCoreApplication core(argc, argv);
+            return kestrelle::app::RunWithoutWindow(commandLine, stdout, stderr).value_or(1);
+        }
+    }
     // In a Wayland session the program stays an XWayland client: the copy
     // marked secret, its timed clearing and the key-grab fallback are proven
     // on X, not through Qt's Wayland clipboard. Set for this process only, so

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     case CommandLine::Action::ToolHelp: std::fputs(ToolHelp(), stdout); return Finish(kExitOk);
     case CommandLine::Action::CommandHelp: std::fputs(CommandHelp(line.command), stdout); return Finish(kExitOk);
-    case CommandLine::Action::Version: std::puts("kestrelle-cli 0.1.0"); return Finish(kExitOk);
+    case CommandLine::Action::Version: std::puts("kestrelle-cli " KESTRELLE_VERSION); return Finish(kExitOk);
     case CommandLine::Action::Run: break;
     }
     const std::string& command = line.command;

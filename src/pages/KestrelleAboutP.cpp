@@ -56,10 +56,17 @@ void CKestrelleAboutP::CreateControls() {
     auto* legal = new QFrame;
     legal->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* notices = new QVBoxLayout(legal);
-    notices->addWidget(TextLabel(tr("This program is protected by copyright law and international treaties.")));
-    notices->addWidget(
-        TextLabel(tr("Copying or distributing it, in whole or in part, without the maker's permission "
-                     "is not allowed and may lead to civil and criminal penalties.")));
+    // The licence notice the GPL asks an interactive program to show.
+    m_labelLicence =
+        TextLabel(tr("Kestrelle is free software: you can redistribute it and/or modify it under the terms of the "
+                     "GNU General Public License as published by the Free Software Foundation, either version 3 "
+                     "of the License, or (at your option) any later version."));
+    m_labelWarranty =
+        TextLabel(tr("It is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; "
+                     "without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR "
+                     "PURPOSE. See the GNU General Public License (GPL-3.0-or-later) for more details."));
+    notices->addWidget(m_labelLicence);
+    notices->addWidget(m_labelWarranty);
     column->addWidget(legal);
     m_labelWebSite = TextLabel(tr("www.velmora.example/kestrelle"));
     m_labelWebSite->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -1,7 +1,7 @@
 #pragma once
 // CKestrelleAboutP: the About page. The product name in bold, the installed
 // version (GetInternalVersion, else "Version 1.1"), the maker's notice, the
-// legal notice and a link to the maker's web site. The sheet's OK becomes
+// licence notice (GPL version 3 or later, no warranty) and a link to the maker's web site. The sheet's OK becomes
 // "Close" and its Cancel is disabled: there is nothing to cancel.
 #include <QString>
 
@@ -30,6 +30,8 @@ public:
     QLabel* m_labelProductName = nullptr;
     QLabel* m_labelVersion = nullptr;
     QLabel* m_labelWebSite = nullptr;
+    QLabel* m_labelLicence = nullptr;
+    QLabel* m_labelWarranty = nullptr;
 
     QString Caption() const override { return tr("About Kestrelle"); }
     void Load() override;

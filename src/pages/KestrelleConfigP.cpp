@@ -69,9 +69,10 @@ void CKestrelleConfigP::CreateControls() {
     m_checkShowPasswords->setToolTip(
         tr("Item editors open with the password in clear. The eye button beside it still hides or shows it for "
            "that editor only."));
+    m_checkAlwaysShowTray = new QCheckBox(tr("Alwa&ys show the tray icon"));
     for (QCheckBox* box : {m_checkRunAtBoot, m_checkOpenLastProfile, m_checkCopyPasswordOnGoTo,
-                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit, m_checkRememberFindHistory,
-                           m_checkShowPasswords})
+                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit, m_checkAlwaysShowTray,
+                           m_checkRememberFindHistory, m_checkShowPasswords})
         column->addWidget(box);
     auto* adminRow = new QHBoxLayout;
     m_checkAdminProtect = new QCheckBox(tr("Pa&ssword protect this software."));
@@ -149,7 +150,7 @@ void CKestrelleConfigP::CreateControls() {
     QObject::connect(m_btnSetFont, &QPushButton::clicked, this, [this] { OnSetFont(); });
 }
 
-std::array<std::pair<QCheckBox*, int*>, 11> CKestrelleConfigP::Options() {
+std::array<std::pair<QCheckBox*, int*>, 12> CKestrelleConfigP::Options() {
     return {{{m_checkRunAtBoot, &m_bRunAtBoot},
              {m_checkOpenLastProfile, &m_bOpenLastProfile},
              {m_checkCopyPasswordOnGoTo, &m_bCopyPasswordOnGoTo},
@@ -157,6 +158,7 @@ std::array<std::pair<QCheckBox*, int*>, 11> CKestrelleConfigP::Options() {
              {m_checkClearClipboardOnExit, &m_bClearClipboardOnExit},
              {m_checkRememberFindHistory, &m_bRememberFindHistory},
              {m_checkShowPasswords, &m_bShowPasswords},
+             {m_checkAlwaysShowTray, &m_bAlwaysShowTray},
              {m_checkAdminProtect, &m_bAdminProtect},
              {m_checkLockOnScreenLock, &m_bLockOnScreenLock},
              {m_checkLockOnSleep, &m_bLockOnSleep},
@@ -175,6 +177,7 @@ void CKestrelleConfigP::Load() {
     m_spinClipboardSeconds->setValue(m_nClipboardSeconds);  // kept within 0 .. one day
     m_spinLockIdleMinutes->setValue(m_nLockIdleMinutes);
     if (m_bAdminProtect == 1) m_btnSetPassword->setEnabled(true);
+    m_checkAlwaysShowTray->setEnabled(m_bTrayAvailable);
     const struct {
         CHotKeyEdit* control;
         std::uint16_t key, flags;

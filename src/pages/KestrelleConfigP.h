@@ -61,6 +61,9 @@ public:
     int m_bLockOnHide = 0;
     // Whether item editors open with the password shown (0 off, 1 on).
     int m_bShowPasswords = 0;
+    // "Always show the tray icon", greyed where the desktop has no tray.
+    int m_bAlwaysShowTray = 1;
+    bool m_bTrayAvailable = true;
     // Shown under the hotkeys when the page opens (a hotkey that could not
     // be registered); a refused combination replaces it, a change clears it.
     QString m_strHotKeyNote;
@@ -76,6 +79,7 @@ public:
     QCheckBox* m_checkClearClipboardOnExit = nullptr;
     QCheckBox* m_checkRememberFindHistory = nullptr;
     QCheckBox* m_checkShowPasswords = nullptr;
+    QCheckBox* m_checkAlwaysShowTray = nullptr;
     QCheckBox* m_checkAdminProtect = nullptr;
     QPushButton* m_btnSetPassword = nullptr;
     QSpinBox* m_spinClipboardSeconds = nullptr;
@@ -118,7 +122,7 @@ protected:
 
 private:
     // Each check box with its member.
-    std::array<std::pair<QCheckBox*, int*>, 11> Options();
+    std::array<std::pair<QCheckBox*, int*>, 12> Options();
     std::array<kestrelle::CHotKeyEdit*, 3> HotKeyEdits() const;
     // The hotkeys' values as the page opened (key low byte, flags high).
     std::array<std::uint16_t, 3> m_loadedHotKeys{};

@@ -196,10 +196,11 @@ private slots:
         AnswerAdminPassword("admin");
         frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
         QVERIFY(frame->isVisible());
-        QVERIFY(!frame->TrayIcon().IsShown());
+        QVERIFY(frame->TrayIcon().IsShown());  // "Always show the tray icon" is on by default
     }
 
     void minimisingHidesToTheTrayAndTheMenuRestores() {
+        kestrelle::app::WriteAlwaysShowTrayIcon(false);
         CKestrelleApp app;
         QVERIFY(app.InitInstance({}));
         CMainFrame* frame = app.MainFrameWindow();
@@ -208,11 +209,13 @@ private slots:
         QTRY_VERIFY(frame->IsInTray());
 
         // The tray menu: Restore Main Window in bold, which works, then Lock
-        // All Profiles.
+        // All Profiles and, apart, Exit.
         QMenu* menu = frame->TrayIcon().Menu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().size(), 4);
         QCOMPARE(menu->actions().at(1)->data().toInt(), ID_FILE_LOCK);
+        QVERIFY(menu->actions().at(2)->isSeparator());
+        QCOMPARE(menu->actions().at(3)->data().toInt(), ID_APP_EXIT);
         QCOMPARE(menu->actions().first()->text(), QString("&Restore Main Window"));
         QCOMPARE(menu->defaultAction(), menu->actions().first());
         frame->UpdateCommandStates();
@@ -222,6 +225,59 @@ private slots:
         QVERIFY(!frame->isMinimized());
         QVERIFY(frame->isMaximized());  // back as it was
         QVERIFY(!frame->TrayIcon().IsShown());
+    }
+
+    // On by default: the icon is there while the window is shown, and stays
+    // when it comes back from the tray; turned off it is there only while
+    // hidden. Without a tray the option is off whatever was stored.
+    void theTrayIconCanAlwaysBeShown() {
+        {
+            CKestrelleApp app;
+            QVERIFY(app.InitInstance({}));
+            CMainFrame* frame = app.MainFrameWindow();
+            QVERIFY(frame->isVisible());
+            QVERIFY(frame->TrayIcon().IsShown());
+            QCOMPARE(frame->TrayIcon().ToolTip(), QString("Kestrelle"));
+            // The icon beside the shown window hides it, and brings it back.
+            frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
+            QVERIFY(frame->IsInTray());
+            frame->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
+            QVERIFY(frame->isVisible());
+            QVERIFY(frame->TrayIcon().IsShown());
+
+            // Turned off while shown: the icon goes at once.
+            kestrelle::app::WriteAlwaysShowTrayIcon(false);
+            frame->ApplyTrayOption();
+            QVERIFY(!frame->TrayIcon().IsShown());
+            frame->MinimizeToTray();
+            QVERIFY(frame->IsInTray());
+            frame->OnRestoreMainWindow();
+            QVERIFY(!frame->TrayIcon().IsShown());
+        }
+        QVERIFY(!kestrelle::app::ReadAlwaysShowTrayIcon());  // kept
+        kestrelle::app::WriteAlwaysShowTrayIcon(true);
+        CTrayIcon::OverrideTrayAvailable(false);
+        QVERIFY(!kestrelle::app::ReadAlwaysShowTrayIcon());
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        QVERIFY(!app.MainFrameWindow()->TrayIcon().IsShown());
+    }
+
+    // Exit in the tray menu ends the program from the tray.
+    void exitFromTheTrayMenuEnds() {
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+        QSignalSpy closed(frame, &CMainFrame::frameClosed);
+        frame->MinimizeToTray();
+        QMenu* menu = frame->TrayIcon().Menu();
+        QVERIFY(menu);
+        QAction* exit = menu->actions().last();
+        QCOMPARE(exit->text(), QString("E&xit"));
+        frame->UpdateCommandStates();
+        QVERIFY(exit->isEnabled());
+        exit->trigger();
+        QTRY_COMPARE(closed.size(), 1);
     }
 
     void withoutATrayMinimisingIsPlain() {
@@ -272,6 +328,36 @@ private slots:
 
         frame->OnHotKey(HOTKEY_SHOW_HIDE);
         QTRY_VERIFY(frame->isVisible());
+        app.CloseAllDocuments();
+    }
+
+    // What kestrelle --copy-password and the others ask of the running
+    // instance: the hotkeys' work, and locking every profile.
+    void requestsFromTheCommandLineAreCarriedOut() {
+        using kestrelle::platform::InstanceAction;
+        const QString path = MakeProfile("actions.KSF");
+        QVERIFY(!path.isEmpty());
+        CKestrelleApp app;
+        QVERIFY(app.InitInstance({}));
+        CMainFrame* frame = app.MainFrameWindow();
+        AnswerOpenPassword("pw");
+        CKestrelleDoc* document = app.OpenDocumentFile(path);
+        QVERIFY(document);
+        auto* view = qobject_cast<CKestrelleView*>(frame->ActiveView());
+        QVERIFY(view);
+        view->List()->SetRowSelected(0, true);
+
+        frame->OnInstanceAction(InstanceAction::CopyPassword);
+        QTRY_COMPARE(ClipboardText(), QString("s3cret"));
+        frame->OnInstanceAction(InstanceAction::CopyUserName);
+        QTRY_COMPARE(ClipboardText(), QString("alice"));
+        frame->OnInstanceAction(InstanceAction::ShowHide);
+        QTRY_VERIFY(frame->IsInTray());
+        frame->OnInstanceAction(InstanceAction::ShowHide);
+        QTRY_VERIFY(frame->isVisible());
+        QVERIFY(!document->IsLocked());
+        frame->OnInstanceAction(InstanceAction::Lock);
+        QTRY_VERIFY(document->IsLocked());
         app.CloseAllDocuments();
     }
 

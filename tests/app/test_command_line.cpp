@@ -62,7 +62,7 @@ private slots:
         QTest::newRow("-UNREGSERVER") << QStringList{"-UNREGSERVER"} << 5 << 5 << "" << none << "";
         QTest::newRow("/Embedding") << QStringList{"/Embedding"} << 0 << -1 << "" << none << "embedded";
         QTest::newRow("-automation") << QStringList{"-automation"} << 0 << -1 << "" << none << "automated";
-        QTest::newRow("unknown switch ignored") << QStringList{"-x", "/y"} << 0 << -1 << "" << none << "";
+        QTest::newRow("unknown switches change nothing else") << QStringList{"-x", "/y"} << 0 << -1 << "" << none << "";
         QTest::newRow("after -- a dash is a file")
             << QStringList{"--", "-odd.KSF"} << 1 << 1 << "-odd.KSF" << none << "";
         QTest::newRow("-- with nothing after") << QStringList{"/boot", "--"} << 0 << -1 << "" << none << "boot";
@@ -81,6 +81,101 @@ private slots:
         QCOMPARE(info.m_strFileName, file);
         QCOMPARE((QStringList{info.m_strPrinterName, info.m_strDriverName, info.m_strPortName}), printTo);
         QCOMPARE(Flags(info), flags);
+    }
+
+    // The switches of this system, and which argument is a path: existing
+    // says which "/word" arguments name an existing file.
+    void switchesAndPaths_data() {
+        using kestrelle::platform::InstanceAction;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("unknown");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("asked");  // help, version, or the request
+        const QStringList none;
+        QTest::newRow("--help") << QStringList{"--help"} << none << ""
+                                << ""
+                                << "help";
+        QTest::newRow("-h, /?") << QStringList{"-h", "/?"} << none << ""
+                                << ""
+                                << "help";
+        QTest::newRow("--version") << QStringList{"--version"} << none << ""
+                                   << ""
+                                   << "version";
+        QTest::newRow("--copy-password") << QStringList{"--copy-password"} << none << ""
+                                         << ""
+                                         << "copy-password";
+        QTest::newRow("-copy-user-name") << QStringList{"-copy-user-name"} << none << ""
+                                         << ""
+                                         << "copy-user-name";
+        QTest::newRow("/show-hide") << QStringList{"/show-hide"} << none << ""
+                                    << ""
+                                    << "show-hide";
+        QTest::newRow("the last request counts") << QStringList{"--show-hide", "--lock"} << none << ""
+                                                 << ""
+                                                 << "lock";
+        QTest::newRow("--Lock is not lock") << QStringList{"--Lock"} << none << "--Lock"
+                                            << ""
+                                            << "";
+        QTest::newRow("unknown, as written") << QStringList{"a.KSF", "-x", "--y"} << none << "-x"
+                                             << "a.KSF"
+                                             << "";
+        QTest::newRow("unknown /word") << QStringList{"/y"} << none << "/y"
+                                       << ""
+                                       << "";
+        QTest::newRow("existing /Bank.KSF is a path") << QStringList{"/Bank.KSF"} << QStringList{"/Bank.KSF"} << ""
+                                                      << "/Bank.KSF"
+                                                      << "";
+        QTest::newRow("missing /Bank.KSF is a switch") << QStringList{"/Bank.KSF"} << none << "/Bank.KSF"
+                                                       << ""
+                                                       << "";
+        QTest::newRow("a file named /p is a path") << QStringList{"/p"} << QStringList{"/p"} << ""
+                                                   << "/p"
+                                                   << "";
+        QTest::newRow("-x never a path") << QStringList{"-x"} << QStringList{"-x"} << "-x"
+                                         << ""
+                                         << "";
+        QTest::newRow("toolkit option with its value") << QStringList{"-platform", "xcb", "Bank.KSF"} << none << ""
+                                                       << "Bank.KSF"
+                                                       << "";
+        QTest::newRow("toolkit option last, with a path before")
+            << QStringList{"Bank.KSF", "-session", "1a2b"} << none << ""
+            << "Bank.KSF"
+            << "";
+        QTest::newRow("toolkit option=value, flag") << QStringList{"-style=fusion", "-reverse", "x.KSF"} << none << ""
+                                                    << "x.KSF"
+                                                    << "";
+        QTest::newRow("after -- nothing is a switch") << QStringList{"--", "--help"} << none << ""
+                                                      << "--help"
+                                                      << "";
+    }
+    void switchesAndPaths() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, unknown);
+        QFETCH(QString, file);
+        QFETCH(QString, asked);
+        Info info;
+        info.Parse(arguments, [&existing](const QString& path) { return existing.contains(path); });
+        QCOMPARE(info.m_strUnknownSwitch, unknown);
+        QCOMPARE(info.m_strFileName, file);
+        QStringList what;
+        if (info.m_bShowHelp) what << "help";
+        if (info.m_bShowVersion) what << "version";
+        if (info.m_action != kestrelle::platform::InstanceAction::None)
+            what << Info::ActionSwitch(info.m_action).mid(2);
+        QCOMPARE(what.join(','), asked);
+        // A file name still turns the start into an open.
+        QCOMPARE(info.m_nShellCommand, file.isEmpty() ? 0 : 1);
+    }
+
+    // The real file system: /boot is a folder on most systems, and stays the
+    // switch; a profile right under the root would be a path.
+    void aFolderUnderTheRootStaysASwitch() {
+        Info info;
+        info.Parse({"/boot"});
+        QVERIFY(info.m_bBoot);
+        QVERIFY(info.m_strUnknownSwitch.isEmpty());
     }
 
     void fileNameMadeAbsolute_data() {

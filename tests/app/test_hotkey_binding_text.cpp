@@ -19,6 +19,10 @@ using kestrelle::platform::HotKeyPath;
 
 namespace {
 constexpr std::uint8_t kAlt = 0x01, kCtrl = 0x02;
+// Where no hotkey can work, the commands the desktop's own settings can run.
+const QString kBindCommands =
+    "Bind these commands to keys in the desktop's keyboard settings instead: \"kestrelle --show-hide\", "
+    "\"kestrelle --copy-password\", \"kestrelle --copy-user-name\", \"kestrelle --lock\".";
 
 void RegisterDefaults(CHotKeyService& service) {
     QVERIFY(service.Register(0, kCtrl | kAlt, 'P'));
@@ -71,7 +75,7 @@ private slots:
         CHotKeyService service;
         RegisterDefaults(service);
         QTRY_VERIFY(service.Portal() && service.Portal()->CurrentState() == CPortalShortcuts::State::Declined);
-        QCOMPARE(HotKeyPathText(&service), QString("The desktop declined to bind the hotkeys."));
+        QCOMPARE(HotKeyPathText(&service), "The desktop declined to bind the hotkeys. " + kBindCommands);
     }
 
     void noPortalNoDisplay_data() {
@@ -79,10 +83,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("Wayland, a bus without the portal")
             << QByteArray("wayland")
-            << "This Wayland desktop offers no global shortcuts portal: the hotkeys are X key grabs, which work "
-               "only while a Kestrelle window has the focus.";
+            << "This Wayland desktop offers no global shortcuts portal: the hotkeys cannot work here. " + kBindCommands;
         QTest::newRow("X11 session without a display")
-            << QByteArray("x11") << "No X display and no global shortcuts portal: the hotkeys cannot work here.";
+            << QByteArray("x11")
+            << "No X display and no global shortcuts portal: the hotkeys cannot work here. " + kBindCommands;
     }
     void noPortalNoDisplay() {
         QFETCH(QByteArray, sessionType);

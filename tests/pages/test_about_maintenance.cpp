@@ -3,6 +3,7 @@
 // application object at once, shown in their sheets through the modal seam.
 #include <QtTest>
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@ struct AboutShown {
     bool cancelEnabled = true;
     QFont productFont;
     QString linkText;
+    QStringList notices;  // every label's text inside the page's notice frame
+    bool noticesPlain = true;
 };
 
 AboutShown ShowAbout(const std::function<void(CPropertySheet&)>& more = {}) {
@@ -38,6 +41,13 @@ AboutShown ShowAbout(const std::function<void(CPropertySheet&)>& more = {}) {
         shown.cancelEnabled = sheet.CancelButton()->isEnabled();
         shown.productFont = page->m_labelProductName->font();
         shown.linkText = page->m_labelWebSite->text();
+        for (const QFrame* frame : page->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<const QLabel*>(frame) != nullptr) continue;
+            for (const QLabel* label : frame->findChildren<QLabel*>()) {
+                shown.notices << label->text();
+                shown.noticesPlain = shown.noticesPlain && label->textFormat() == Qt::PlainText;
+            }
+        }
         if (more) more(sheet);
         sheet.PressOK();
     });
@@ -81,6 +91,19 @@ private slots:
         QCOMPARE(shown.productFont.weight(), QFont::Bold);
         QVERIFY(!shown.linkText.isEmpty());
         QCOMPARE(testing::TakeShownSheetCaptions().last(), QString("About"));
+    }
+
+    // The page carries the free-software licence, not a ban on copying.
+    void aboutShowsTheLicenceNotice() {
+        const AboutShown shown = ShowAbout();
+        const QString all = shown.notices.join(QLatin1Char(' '));
+        QVERIFY2(shown.notices.size() >= 2, qPrintable(all));
+        QVERIFY(shown.noticesPlain);
+        for (const char* needed : {"free software", "GNU General Public License", "version 3", "any later version",
+                                   "WITHOUT ANY WARRANTY", "GPL-3.0-or-later"})
+            QVERIFY2(all.contains(QLatin1String(needed)), needed);
+        for (const char* gone : {"penalties", "permission", "not allowed"})
+            QVERIFY2(!all.contains(QLatin1String(gone)), gone);
     }
 
     void versionFromTheShippedFile_data() {

@@ -286,6 +286,38 @@ private slots:
         QCOMPARE(decoded->fileName, name);
     }
 
+    // A request for the running instance travels alone, in the action form.
+    void codecActions_data() {
+        QTest::addColumn<int>("action");
+        for (int action = 1; action <= int(kInstanceLastAction); ++action)
+            QTest::newRow(qPrintable(QString::number(action))) << action;
+    }
+    void codecActions() {
+        QFETCH(int, action);
+        InstanceRequest request;
+        request.action = static_cast<InstanceAction>(action);
+        const std::optional<QByteArray> bytes = EncodeInstanceRequest(request);
+        QVERIFY(bytes);
+        QCOMPARE(*bytes, Header("KSTL", kInstanceActionVersion, action, 0));
+        QCOMPARE(InstanceMessageSize(*bytes), qsizetype(kInstanceHeaderSize));
+        const Request decoded = DecodeInstanceRequest(*bytes);
+        QVERIFY(decoded);
+        QCOMPARE(*decoded, request);
+    }
+    void codecRefusesAnActionWithMore() {
+        InstanceRequest withName;
+        withName.action = InstanceAction::Lock;
+        withName.fileName = "/a.KSF";
+        QVERIFY(!EncodeInstanceRequest(withName));
+        InstanceRequest withCommand;
+        withCommand.action = InstanceAction::CopyPassword;
+        withCommand.shellCommand = 1;
+        QVERIFY(!EncodeInstanceRequest(withCommand));
+        InstanceRequest unknown;
+        unknown.action = static_cast<InstanceAction>(kInstanceLastAction + 1);
+        QVERIFY(!EncodeInstanceRequest(unknown));
+    }
+
     void codecRefusesTooLongName() {
         QVERIFY(!EncodeInstanceRequest({1, QString(int(kInstanceMaxNameBytes) + 1, 'n')}));
         // Counted in bytes: 30,000 three-byte characters are over the cap.
@@ -302,7 +334,11 @@ private slots:
         QTest::newRow("byte left over") << good + 'x' << int(good.size());
         QTest::newRow("other magic") << "KSTX" + good.mid(4) << -1;
         QTest::newRow("other magic, first byte only") << QByteArray("X") << -1;
-        QTest::newRow("version 2") << Header("KSTL", 2, 1, 6) + "/a.KSF" << -1;
+        QTest::newRow("action with a name") << Header("KSTL", 2, 1, 6) + "/a.KSF" << -1;
+        QTest::newRow("action 0") << Header("KSTL", 2, 0, 0) << -1;
+        QTest::newRow("action past the last") << Header("KSTL", 2, int(kInstanceLastAction) + 1, 0) << -1;
+        QTest::newRow("negative action") << Header("KSTL", 2, -1, 0) << -1;
+        QTest::newRow("version 3") << Header("KSTL", 3, 1, 0) << -1;
         QTest::newRow("version 0") << Header("KSTL", 0, 1, 6) + "/a.KSF" << -1;
         QTest::newRow("length beyond the data") << Header("KSTL", 1, 1, 100) + "/a.KSF" << 113;
         QTest::newRow("length over the cap")

@@ -1,8 +1,8 @@
 // The real program in a Wayland-like session (XDG_SESSION_TYPE=wayland and
 // WAYLAND_DISPLAY set, an X display as XWayland gives: the program stays on X) on a private session bus where the test
 // plays the desktop: a GlobalShortcuts portal and a StatusNotifierItem watcher, and no XEmbed tray. The program binds
-// its three hotkeys through the portal; an activation of show-hide hides the window to the tray, which is a
-// StatusNotifierItem registered with the watcher; copy-password and
+// its three hotkeys through the portal; its tray icon, shown beside the window, is a StatusNotifierItem registered
+// with the watcher; an activation of show-hide hides the window to that tray; copy-password and
 // copy-user-name put the selected item's texts on the clipboard while the
 // window is hidden; the item's Activate, and its menu's Restore Main Window,
 // bring the window back; minimising goes to the same tray.
@@ -212,13 +212,13 @@ private slots:
         const QString mainWindow = VisibleWindow("^Kestrelle");
         QVERIFY(!mainWindow.isEmpty());
         Keys(mainWindow, QStringLiteral("ctrl+a"));  // the one item selected
-        const int itemsBefore = int(m_watcher->items.size());
+        // The tray icon is shown beside the window by default; the tray is
+        // the StatusNotifierItem host here.
+        QVERIFY2(WaitUntil([&] { return m_watcher->items.size() > 0; }),
+                 "no StatusNotifierItem was registered while the window is shown");
 
         m_portal->Activate("show-hide");
         QVERIFY2(WaitUntil([&] { return !MainWindowShown(); }), "show-hide did not hide the window");
-        // Hidden in the tray, which is the StatusNotifierItem host here.
-        QVERIFY2(WaitUntil([&] { return m_watcher->items.size() > itemsBefore; }),
-                 "no StatusNotifierItem was registered");
 
         m_portal->Activate("copy-password");
         QVERIFY(WaitUntil([] { return Clipboard() == QStringLiteral("Window-Seat-42"); }));
@@ -240,10 +240,9 @@ private slots:
     void minimiseGoesToTheTrayAndItsMenuRestores() {
         const QString mainWindow = VisibleWindow("^Kestrelle");
         QVERIFY(!mainWindow.isEmpty());
-        const int itemsBefore = int(m_watcher->items.size());
         Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), mainWindow});
         QVERIFY2(WaitUntil([&] { return !MainWindowShown(); }), "minimising did not hide the window");
-        QVERIFY(WaitUntil([&] { return m_watcher->items.size() > itemsBefore; }));
+        QVERIFY(m_watcher->items.size() > 0);
 
         const QDBusMessage menuPath =
             CallProgram(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),

@@ -1,7 +1,8 @@
 // The real program as a resident tool under a real X server with a window
 // manager and a tray host: a second start with a relative profile path hands
 // it to the running program and ends; the global hotkeys copy from the active
-// profile window while the main window is hidden; minimising puts the icon in
+// profile window while the main window is hidden, and so do the requests a
+// start with --copy-password and the like sends; minimising puts the icon in
 // the tray and double-clicking it brings the window back. A screenshot of
 // the tray is kept under <build>/artifacts.
 #include <QtTest>
@@ -189,6 +190,30 @@ private slots:
 
         Keys(QStringLiteral("ctrl+alt+w"));
         QVERIFY2(WaitUntil([] { return !VisibleWindow("^Kestrelle").isEmpty(); }), "Ctrl+Alt+W did not show it again");
+    }
+
+    // The same from the command line, as a key bound in the desktop's own
+    // settings runs it: each start ends at once with status 0, and the
+    // running program does the work.
+    void commandLineRequestsReachTheRunningProgram() {
+        const auto request = [this](const char* argument) {
+            QProcess second;
+            second.setProcessEnvironment(m_environment);
+            second.setProcessChannelMode(QProcess::ForwardedChannels);
+            second.start(ProgramPath(), {QString::fromLatin1(argument)});
+            if (!second.waitForFinished(10000) || second.exitStatus() != QProcess::NormalExit) return -1;
+            return second.exitCode();
+        };
+        QVERIFY(Clipboard() != QStringLiteral("Window-Seat-42"));  // the hotkeys left the user name
+        QCOMPARE(request("--copy-password"), 0);
+        QVERIFY(WaitUntil([] { return Clipboard() == QStringLiteral("Window-Seat-42"); }));
+        QCOMPARE(request("--copy-user-name"), 0);
+        QVERIFY(WaitUntil([] { return Clipboard() == QStringLiteral("miles.flyer"); }));
+        QCOMPARE(request("--show-hide"), 0);
+        QVERIFY2(WaitUntil([] { return VisibleWindow("^Kestrelle").isEmpty(); }),
+                 "--show-hide did not hide the window");
+        QCOMPARE(request("--show-hide"), 0);
+        QVERIFY2(WaitUntil([] { return !VisibleWindow("^Kestrelle").isEmpty(); }), "--show-hide did not show it again");
     }
 
     void minimiseGoesToTheTrayAndDoubleClickComesBack() {
