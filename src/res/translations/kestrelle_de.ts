@@ -80,20 +80,20 @@ Rücktaste oder Entf allein gedrückt löscht das Tastenkürzel.</translation>
         <translation>Von Velmora.</translation>
     </message>
     <message>
-        <source>This program is protected by copyright law and international treaties.</source>
-        <translation>Dieses Programm ist durch das Urheberrecht und internationale Verträge geschützt.</translation>
-    </message>
-    <message>
-        <source>Copying or distributing it, in whole or in part, without the maker&apos;s permission is not allowed and may lead to civil and criminal penalties.</source>
-        <translation>Es ganz oder teilweise ohne Erlaubnis des Herstellers zu kopieren oder weiterzugeben, ist nicht gestattet und kann zivil- und strafrechtlich verfolgt werden.</translation>
-    </message>
-    <message>
         <source>www.velmora.example/kestrelle</source>
         <translation>www.velmora.example/kestrelle</translation>
     </message>
     <message>
         <source>About Kestrelle</source>
         <translation>Über Kestrelle</translation>
+    </message>
+    <message>
+        <source>Kestrelle is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version.</source>
+        <translation>Kestrelle ist freie Software: Sie dürfen es unter den Bedingungen der GNU General Public License, wie von der Free Software Foundation veröffentlicht, weitergeben und/oder verändern, entweder nach Version 3 der Lizenz oder (nach Ihrer Wahl) nach jeder späteren Version.</translation>
+    </message>
+    <message>
+        <source>It is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the GNU General Public License (GPL-3.0-or-later) for more details.</source>
+        <translation>Es wird in der Hoffnung verbreitet, dass es nützlich ist, aber OHNE JEDE GEWÄHRLEISTUNG, sogar ohne die stillschweigende Gewährleistung der MARKTREIFE oder der EIGNUNG FÜR EINEN BESTIMMTEN ZWECK. Einzelheiten stehen in der GNU General Public License (GPL-3.0-or-later).</translation>
     </message>
 </context>
 <context>
@@ -341,6 +341,10 @@ Aus: Sie werden nur behalten, bis das Programm endet oder sperrt, und das Behalt
     <message>
         <source>NOTE: Keep the admin password in a safe place. Without it this program cannot be started or brought back from the tray while protection is on.</source>
         <translation>HINWEIS: Bewahren Sie das Administratorpasswort an einem sicheren Ort auf. Solange der Schutz eingeschaltet ist, lässt sich das Programm ohne es weder starten noch aus dem Systemabschnitt zurückholen.</translation>
+    </message>
+    <message>
+        <source>Alwa&amp;ys show the tray icon</source>
+        <translation>Symbol im Systemabschnitt &amp;immer zeigen</translation>
     </message>
 </context>
 <context>
@@ -1836,10 +1840,6 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Kestrelle-Einstellungen</translation>
     </message>
     <message>
-        <source>This Wayland desktop offers no global shortcuts portal: the hotkeys are X key grabs, which work only while a Kestrelle window has the focus.</source>
-        <translation>Diese Wayland-Arbeitsumgebung bietet kein Portal für globale Tastenkürzel: Die Tastenkürzel sind X-Tastengriffe, die nur wirken, solange ein Kestrelle-Fenster den Fokus hat.</translation>
-    </message>
-    <message>
         <source>The hotkeys are key grabs on the X display.</source>
         <translation>Die Tastenkürzel sind Tastengriffe auf dem X-Display.</translation>
     </message>
@@ -1874,6 +1874,14 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <message>
         <source>The hotkey %1 is set for both %2 and %3, so %3 will not work. Choose another one in Preferences.</source>
         <translation>Das Tastenkürzel %1 ist sowohl für „%2“ als auch für „%3“ festgelegt, daher wird „%3“ nicht funktionieren. Wählen Sie in den Einstellungen ein anderes.</translation>
+    </message>
+    <message>
+        <source>Bind these commands to keys in the desktop&apos;s keyboard settings instead: %1.</source>
+        <translation>Legen Sie für diese Befehle stattdessen in den Tastatureinstellungen der Arbeitsumgebung Tasten fest: %1.</translation>
+    </message>
+    <message>
+        <source>This Wayland desktop offers no global shortcuts portal: the hotkeys cannot work here.</source>
+        <translation>Diese Wayland-Arbeitsumgebung bietet kein Portal für globale Tastenkürzel: Die Tastenkürzel können hier nicht funktionieren.</translation>
     </message>
 </context>
 <context>
