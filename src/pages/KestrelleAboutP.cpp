@@ -34,7 +34,7 @@ QString GetInternalVersion() {
 
 }  // namespace kestrelle
 
-CKestrelleAboutP::CKestrelleAboutP() : m_lblProductName("", 100, 700, false, QColor(0, 0, 0)) {}
+CKestrelleAboutP::CKestrelleAboutP() : m_lblProductName("", 100, 700, false, kestrelle::pages::TextTone::Plain) {}
 
 void CKestrelleAboutP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxPassword = 400;
 }  // namespace
 
-CKestrelleSetPWDP::CKestrelleSetPWDP() : m_noteLabel("", 80, 400, false, QColor(255, 0, 0)) {}
+CKestrelleSetPWDP::CKestrelleSetPWDP() : m_noteLabel("", 80, 400, false, kestrelle::pages::TextTone::Warning) {}
 
 void CKestrelleSetPWDP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
@@ -46,6 +46,15 @@ void CKestrelleSetPWDP::Load() {
     LoadText(m_editReenter, m_strReenter, kMaxPassword);
     LoadText(m_editOld, m_strOldPassword, kMaxPassword);
     m_labelDescription->setText(m_strDescription);
+    // A description that gives the backup advice itself (the master
+    // password's does) needs no note repeating it.
+    const QString advice =
+        tr("Please always backup the master password in safe place, there is no chance to get the "
+           "password back if you lost it.");
+    const bool adviceGiven =
+        m_strDescription.contains(advice) ||
+        m_strDescription.contains(QLatin1String("Please always backup the master password in safe place"));
+    m_labelNote->setVisible(!adviceGiven);
 }
 
 bool CKestrelleSetPWDP::Save() {

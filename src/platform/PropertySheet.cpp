@@ -297,8 +297,11 @@ void CPropertySheet::FitToPages() {
     setFixedSize(size);
     // A page behind another tab is left out of the tabs' height for width,
     // so its wrapped texts are measured here at the width every page gets.
+    // That width is known only once the sheet is shown (a hidden sheet's
+    // pages keep whatever width they had, too narrow for two columns), so
+    // showing the sheet measures again.
     QWidget* shown = m_tabs->currentWidget();
-    if (!shown) return;
+    if (!shown || !isVisible()) return;
     sheetLayout->activate();
     int missing = 0;
     for (int i = 0; i < m_tabs->count(); ++i) {
@@ -404,6 +407,7 @@ void CPropertySheet::showEvent(QShowEvent* event) {
     Build();
     m_ending = false;
     QDialog::showEvent(event);
+    FitToPages();
 }
 
 void CPropertySheet::keyPressEvent(QKeyEvent* event) {
