@@ -340,8 +340,12 @@ void CPropertySheet::ShowPage(int index) {
         ChainFocus(page);
         if (m_built) FitToPages();  // texts the page put in may want more room
     }
-    // The first control has the focus (a line edit's text selected).
-    if (const QList<QWidget*> stops = TabStops(page); !stops.isEmpty()) stops.front()->setFocus(Qt::TabFocusReason);
+    // The first control has the focus (a line edit's text selected), unless
+    // the page names another.
+    if (QWidget* first = page->FirstFocus())
+        first->setFocus(Qt::TabFocusReason);
+    else if (const QList<QWidget*> stops = TabStops(page); !stops.isEmpty())
+        stops.front()->setFocus(Qt::TabFocusReason);
 }
 
 void CPropertySheet::ChainFocus(CPropertyPage* page) {
