@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -40,8 +41,10 @@ std::unique_ptr<platform::CUserSettings> OpenTipSection() {
     return store;
 }
 
-// A white panel with a thin black border, the bulb at its top-left and "Did
-// you know..." beside it, centred in the bulb's band; the tip below.
+// A panel in the theme's base colour (white in a light theme) with a thin
+// border, the bulb at its top-left and "Did you know..." beside it, centred
+// in the bulb's band; the tip below, wrapped at words or, for a word longer
+// than the line, anywhere, and scrolled when longer than the panel.
 class CTipPanel : public QWidget {
 public:
     explicit CTipPanel(QWidget* parent)
@@ -52,25 +55,29 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(kBulbSize.width() / 2, kBulbSize.height() + 2 * kInset, kBulbSize.width() / 4,
                                    kBulbSize.width() / 4);
-        m_tip = new QLabel;
-        m_tip->setTextFormat(Qt::PlainText);
-        m_tip->setWordWrap(true);
-        m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_tip = new QTextEdit;
+        m_tip->setReadOnly(true);
+        m_tip->setAcceptRichText(false);  // a tip is shown as written
+        m_tip->setFrameShape(QFrame::NoFrame);
+        m_tip->setFocusPolicy(Qt::NoFocus);
         m_tip->setTextInteractionFlags(Qt::NoTextInteraction);
-        // Room for a long tip: the window does not grow with each one.
+        m_tip->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_tip->setLineWrapMode(QTextEdit::WidgetWidth);
+        m_tip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_tip->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_tip->document()->setDocumentMargin(0);
+        // One size for every tip, so the window neither grows with a long
+        // one nor leaves the screen: a longer tip scrolls.
         const QFontMetrics metrics = m_tip->fontMetrics();
-        m_tip->setMinimumSize(metrics.averageCharWidth() * 42, metrics.lineSpacing() * 6);
-        QPalette palette = m_tip->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        m_tip->setPalette(palette);
+        m_tip->setFixedSize(metrics.averageCharWidth() * kTipChars, metrics.lineSpacing() * kTipLines);
         layout->addWidget(m_tip, 1);
     }
-    QLabel* Tip() const { return m_tip; }
+    QTextEdit* Tip() const { return m_tip; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
         const QRect inside = rect().adjusted(kInset, kInset, -kInset, -kInset);
         const QRect band(inside.topLeft(), QSize(inside.width(), kBulbSize.height()));
         if (!m_bulb.isNull()) painter.drawPixmap(band.topLeft(), m_bulb.pixmap(kBulbSize, devicePixelRatioF()));
@@ -79,20 +86,22 @@ protected:
         headingFont.setBold(true);
         headingFont.setPointSizeF(headingFont.pointSizeF() * 1.25);
         painter.setFont(headingFont);
-        painter.setPen(Qt::black);
+        painter.setPen(palette().color(QPalette::Text));
         painter.drawText(band.adjusted(kBulbSize.width() + kInset, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_heading);
 
-        painter.setPen(Qt::black);
+        painter.setPen(palette().color(QPalette::Mid));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
 private:
     static constexpr int kInset = 3;  // keeps the bulb's glow off the border
+    static constexpr int kTipChars = 46;
+    static constexpr int kTipLines = 8;
     QIcon m_bulb;
     QString m_heading;
-    QLabel* m_tip;
+    QTextEdit* m_tip;
 };
 
 // Where the window goes: below the main frame's toolbar, at its left edge;
@@ -237,7 +246,7 @@ void CTipOfDayDlg::OnNextTip() {
 
 void CTipOfDayDlg::ShowTipText() {
     if (!m_labelTip) return;
-    m_labelTip->setText(TipDisplayText(m_strTipText));
+    m_labelTip->setPlainText(TipDisplayText(m_strTipText));
     m_btnNext->setEnabled(m_pTipsFile != nullptr);
 }
 

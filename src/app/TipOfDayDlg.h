@@ -17,7 +17,7 @@
 #include <memory>
 
 class QCheckBox;
-class QLabel;
+class QTextEdit;
 class QPushButton;
 
 namespace kestrelle {
@@ -52,7 +52,7 @@ public:
     bool HasTipsFile() const { return m_pTipsFile != nullptr; }
 
     // The controls, once created.
-    QLabel* m_labelTip = nullptr;
+    QTextEdit* m_labelTip = nullptr;  // read-only, wraps every line
     QCheckBox* m_checkShowAtStartup = nullptr;
     QPushButton* m_btnNext = nullptr;
     QPushButton* m_btnClose = nullptr;

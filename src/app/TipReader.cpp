@@ -46,7 +46,31 @@ bool CTipReader::ReadPiece(QByteArray& piece) {
         piece.append(c);
         if (c == '\n') break;
     }
+    if (piece.size() == kMaxPiece && piece.back() != '\n') KeepCharacterWhole(piece);
     return !piece.isEmpty();
+}
+
+void CTipReader::KeepCharacterWhole(QByteArray& piece) {
+    // The last character of a full piece may go on past it. When the bytes
+    // after the piece complete it as UTF-8, the piece ends before it and the
+    // next piece starts with it; anything else (Windows-1252 text, broken
+    // UTF-8) stays cut by bytes, as it would be read anyway.
+    qsizetype lead = piece.size() - 1;
+    while (lead > 0 && piece.size() - lead < 4 && (static_cast<unsigned char>(piece[lead]) & 0xC0) == 0x80) --lead;
+    const auto first = static_cast<unsigned char>(piece[lead]);
+    const qsizetype length = first >= 0xF0 && first <= 0xF4   ? 4
+                             : first >= 0xE0 && first <= 0xEF ? 3
+                             : first >= 0xC2 && first <= 0xDF ? 2
+                                                              : 1;
+    const qsizetype have = piece.size() - lead;
+    if (length <= have || lead == 0) return;
+    const QByteArray rest = m_device->peek(length - have);
+    if (rest.size() != length - have) return;
+    const QByteArray whole = piece.mid(lead) + rest;
+    if (!IsValidUtf8(std::string_view(whole.constData(), static_cast<std::size_t>(whole.size())))) return;
+    // Back to the character's first byte: the device is not sequential.
+    if (m_device->isSequential() || !m_device->seek(m_device->pos() - have)) return;
+    piece.truncate(lead);
 }
 
 CTipReader::Result CTipReader::ReadNext(QByteArray& tip) {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading tips from the tips file, apart from the window so the rules can be
 // tested on their own. The file is read line by line in pieces of at most 999
-// characters (CR LF counts as one line end); a piece whose first character is
+// bytes, never ending inside a UTF-8 character (CR LF counts as one line end); a piece whose first character is
 // a blank, a TAB, a line end or ';' is skipped, every other piece is one tip,
 // with the line end that ended it. After the last tip reading starts over at
 // the top of the file.
@@ -44,6 +44,9 @@ private:
     // One piece of a line into piece; false at the end of the file or on a
     // read error.
     bool ReadPiece(QByteArray& piece);
+    // A full piece that ends inside a UTF-8 character gives that character
+    // back to the next piece.
+    void KeepCharacterWhole(QByteArray& piece);
 
     std::unique_ptr<QIODevice> m_device;
 };

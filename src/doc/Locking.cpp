@@ -110,7 +110,7 @@ CLockPanel::CLockPanel(const QString& profileName, QWidget* parent) : QWidget(pa
     m_labelMessage = new QLabel;
     m_labelMessage->setTextFormat(Qt::PlainText);
     m_labelMessage->setAlignment(Qt::AlignHCenter);
-    m_labelMessage->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_messageTone.Attach(m_labelMessage);
 
     auto* field = new QHBoxLayout;
     field->addWidget(fieldLabel);

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "pages/ColorLabel.h"
 #include "platform/CommandActions.h"
 #include "store/SecretText.h"
 
@@ -71,6 +72,7 @@ private:
     QLineEdit* m_editPassword;
     QPushButton* m_btnUnlock;
     QLabel* m_labelMessage;
+    CColorLabel m_messageTone{"", 0, 400, false, pages::TextTone::Warning};
 };
 
 // The bindings, with the commands that need an unlocked profile greyed while

@@ -2,8 +2,8 @@
 
 #include <QPalette>
 
-CColorLabel::CColorLabel(const char* faceName, int sizeTenths, int weight, bool italic, QColor color)
-    : m_crText(color),
+CColorLabel::CColorLabel(const char* faceName, int sizeTenths, int weight, bool italic, kestrelle::pages::TextTone tone)
+    : m_tone(tone),
       m_szFaceName(QString::fromUtf8(faceName ? faceName : "").left(31)),
       m_nSize(sizeTenths),
       m_nWeight(weight),
@@ -24,10 +24,11 @@ QFont CColorLabel::MakeFont(QFont font) const {
 }
 
 void CColorLabel::ApplyStyle(QLabel& label) {
+    const QColor colour = kestrelle::pages::ToneColour(StandingOn(label), m_tone);
     QPalette palette = label.palette();
-    if (palette.color(QPalette::WindowText) != m_crText) {
-        palette.setColor(QPalette::WindowText, m_crText);
-        palette.setColor(QPalette::Text, m_crText);
+    if (palette.color(QPalette::WindowText) != colour || palette.color(QPalette::Text) != colour) {
+        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::Text, colour);
         label.setPalette(palette);
     }
     // Background stays the dialog's own: the label paints only its text.

@@ -1,6 +1,7 @@
 #include "pages/HyperLink.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -10,7 +11,8 @@ CHyperLink::CHyperLink() = default;
 
 void CHyperLink::OnAttach(QLabel& label) {
     label.setCursor(Qt::PointingHandCursor);
-    label.setFocusPolicy(Qt::NoFocus);
+    // A link the mouse can reach, the keyboard reaches too.
+    label.setFocusPolicy(Qt::StrongFocus);
 }
 
 QString CHyperLink::EffectiveTarget() const {
@@ -26,12 +28,32 @@ void CHyperLink::Click() {
 bool CHyperLink::eventFilter(QObject* watched, QEvent* event) {
     // The type first: a label being destroyed still sends events, and is no
     // longer a QLabel then.
-    if (event->type() == QEvent::MouseButtonRelease && watched == m_label) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint())) {
-            Click();
-            return true;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (watched == m_label) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint())) {
+                Click();
+                return true;
+            }
         }
+        break;
+    case QEvent::KeyPress:
+        if (watched == m_label) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+                Click();
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // The focused link shows as selected text does.
+        if (watched == m_label) Apply();
+        break;
+    default: break;
     }
     return kestrelle::CLabelDecoration::eventFilter(watched, event);
 }
@@ -42,11 +64,16 @@ QFont CHyperLink::MakeFont(QFont font) const {
 }
 
 void CHyperLink::ApplyStyle(QLabel& label) {
+    const QPalette around = StandingOn(label);
+    const bool focused = label.hasFocus();
+    const QColor text = around.color(focused ? QPalette::HighlightedText : QPalette::Link);
+    const QColor fill = around.color(focused ? QPalette::Highlight : QPalette::Window);
     QPalette palette = label.palette();
-    const QColor blue(0, 0, 255);
-    if (palette.color(QPalette::WindowText) != blue) {
-        palette.setColor(QPalette::WindowText, blue);
+    if (palette.color(QPalette::WindowText) != text || palette.color(QPalette::Window) != fill) {
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Window, fill);
         label.setPalette(palette);
     }
+    label.setAutoFillBackground(focused);
     label.setCursor(Qt::PointingHandCursor);
 }

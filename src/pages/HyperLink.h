@@ -1,8 +1,9 @@
 #pragma once
-// CHyperLink: a static text that looks like a link (blue, underlined, hand
-// cursor) and opens its target when clicked. An empty target opens the
-// label's own visible text. Opening goes through the platform's
-// open-path-or-URL function, so tests see what would be opened.
+// CHyperLink: a static text that looks like a link (the palette's link
+// colour, underlined, hand cursor) and opens its target when clicked, or
+// when it has the focus (Tab reaches it) and Enter or Space is pressed. An
+// empty target opens the label's own visible text. Opening goes through the
+// platform's open-path-or-URL function, so tests see what would be opened.
 #include <QFont>
 #include <QString>
 

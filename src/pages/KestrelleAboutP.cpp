@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 
 #include "pages/PageForm.h"
 #include "platform/DataFiles.h"
@@ -34,7 +35,7 @@ QString GetInternalVersion() {
 
 }  // namespace kestrelle
 
-CKestrelleAboutP::CKestrelleAboutP() : m_lblProductName("", 100, 700, false, QColor(0, 0, 0)) {}
+CKestrelleAboutP::CKestrelleAboutP() : m_lblProductName("", 100, 700, false, kestrelle::pages::TextTone::Plain) {}
 
 void CKestrelleAboutP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
@@ -70,9 +71,11 @@ void CKestrelleAboutP::CreateControls() {
     column->addWidget(legal);
     m_labelWebSite = TextLabel(tr("www.velmora.example/kestrelle"));
     m_labelWebSite->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_labelWebSite->setWordWrap(false);  // one address, as wide as it is
     m_linkWebSite.m_strTarget = QString::fromUtf8(kMakerWebSite);
     m_linkWebSite.Attach(m_labelWebSite);
-    column->addWidget(m_labelWebSite);
+    // As wide as its text: the focused link is marked, not the whole row.
+    column->addWidget(m_labelWebSite, 0, Qt::AlignRight);
 }
 
 void CKestrelleAboutP::Load() {
@@ -80,4 +83,10 @@ void CKestrelleAboutP::Load() {
     if (m_strVersion.isEmpty()) m_strVersion = tr("Version 1.1");
     m_labelVersion->setText(m_strVersion);
     if (CPropertySheet* sheet = Sheet()) sheet->CancelToClose();
+}
+
+// Enter closes the page, as in any about box; the link is a Tab away.
+QWidget* CKestrelleAboutP::FirstFocus() const {
+    CPropertySheet* sheet = Sheet();
+    return sheet ? sheet->OkButton() : nullptr;
 }

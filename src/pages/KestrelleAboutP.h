@@ -35,6 +35,7 @@ public:
 
     QString Caption() const override { return tr("About Kestrelle"); }
     void Load() override;
+    QWidget* FirstFocus() const override;
 
 protected:
     void CreateControls() override;

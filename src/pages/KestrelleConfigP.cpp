@@ -55,7 +55,17 @@ QString HotKeyName(int index) {
 }  // namespace
 
 void CKestrelleConfigP::CreateControls() {
+    // Two columns over the hotkeys, so that the page fits a small laptop
+    // screen at a large font: the options on the left, locking and the
+    // font on the right.
     QVBoxLayout* column = PageColumn(this);
+    auto* columns = new QHBoxLayout;
+    column->addLayout(columns);
+    auto* options = new QVBoxLayout;
+    auto* others = new QVBoxLayout;
+    columns->addLayout(options, 1);
+    columns->addLayout(others, 1);
+
     m_checkRunAtBoot = new QCheckBox(tr("&Run Kestrelle on system booting."));
     m_checkOpenLastProfile = new QCheckBox(tr("&Open the last used profile on startup."));
     m_checkCopyPasswordOnGoTo = new QCheckBox(tr("&Copy password to clipboard when going to URL."));
@@ -70,17 +80,18 @@ void CKestrelleConfigP::CreateControls() {
         tr("Item editors open with the password in clear. The eye button beside it still hides or shows it for "
            "that editor only."));
     m_checkAlwaysShowTray = new QCheckBox(tr("Alwa&ys show the tray icon"));
-    for (QCheckBox* box : {m_checkRunAtBoot, m_checkOpenLastProfile, m_checkCopyPasswordOnGoTo,
-                           m_checkGoToOnCopyPassword, m_checkClearClipboardOnExit, m_checkAlwaysShowTray,
-                           m_checkRememberFindHistory, m_checkShowPasswords})
-        column->addWidget(box);
+    // One more option is one more box in this list.
+    for (QCheckBox* box :
+         {m_checkRunAtBoot, m_checkOpenLastProfile, m_checkCopyPasswordOnGoTo, m_checkGoToOnCopyPassword,
+          m_checkClearClipboardOnExit, m_checkAlwaysShowTray, m_checkRememberFindHistory, m_checkShowPasswords})
+        options->addWidget(box);
     auto* adminRow = new QHBoxLayout;
     m_checkAdminProtect = new QCheckBox(tr("Pa&ssword protect this software."));
     m_btnSetPassword = NewButton(tr("Set &Password"));
     m_btnSetPassword->setEnabled(false);
     adminRow->addWidget(m_checkAdminProtect, 1);
     adminRow->addWidget(m_btnSetPassword);
-    column->addLayout(adminRow);
+    options->addLayout(adminRow);
 
     auto* clipboardRow = new QHBoxLayout;
     m_spinClipboardSeconds = new QSpinBox;
@@ -94,7 +105,8 @@ void CKestrelleConfigP::CreateControls() {
            "0 (Never): it stays until something else is copied."));
     clipboardRow->addWidget(TextLabel(tr("Cl&ear a copied password after:"), m_spinClipboardSeconds), 1);
     clipboardRow->addWidget(m_spinClipboardSeconds);
-    column->addLayout(clipboardRow);
+    options->addLayout(clipboardRow);
+    options->addStretch();
 
     auto* lockGroup = new QGroupBox(tr("Lock the open profiles"));
     auto* lockColumn = new QVBoxLayout(lockGroup);
@@ -114,7 +126,17 @@ void CKestrelleConfigP::CreateControls() {
     m_checkLockOnSleep = new QCheckBox(tr("Before the compu&ter sleeps."));
     m_checkLockOnHide = new QCheckBox(tr("When the window is &hidden in the tray."));
     for (QCheckBox* box : {m_checkLockOnScreenLock, m_checkLockOnSleep, m_checkLockOnHide}) lockColumn->addWidget(box);
-    column->addWidget(lockGroup);
+    others->addWidget(lockGroup);
+
+    auto* fontGroup = new QGroupBox(tr("Display && Print Font"));
+    auto* fontRow = new QHBoxLayout(fontGroup);
+    fontRow->addWidget(TextLabel(tr("Click \"Set Font\" button to change display font. The font also will be used "
+                                    "when printing.")),
+                       1);
+    m_btnSetFont = NewButton(tr("Set &Font"));
+    fontRow->addWidget(m_btnSetFont, 0, Qt::AlignBottom);
+    others->addWidget(fontGroup);
+    others->addStretch();
 
     auto* hotKeys = new QGroupBox(tr("Global hotkeys"));
     auto* grid = new QGridLayout(hotKeys);
@@ -127,22 +149,14 @@ void CKestrelleConfigP::CreateControls() {
         grid->addWidget(*edits[i], 1, i);
     }
     m_labelHotKeyNote = TextLabel(QString());
-    // Room for the longest note, which comes only when a key is refused.
-    m_labelHotKeyNote->setMinimumHeight(m_labelHotKeyNote->fontMetrics().lineSpacing() * 3);
+    // Room for a note, which comes only when a key is refused; across the
+    // whole page two lines hold the longest.
+    m_labelHotKeyNote->setMinimumHeight(m_labelHotKeyNote->fontMetrics().lineSpacing() * 2);
     // How they are bound right under them; the note's room below.
     m_labelHotKeyPath = TextLabel(QString());
     grid->addWidget(m_labelHotKeyPath, 2, 0, 1, 3);
     grid->addWidget(m_labelHotKeyNote, 3, 0, 1, 3);
     column->addWidget(hotKeys);
-
-    auto* fontGroup = new QGroupBox(tr("Display && Print Font"));
-    auto* fontRow = new QHBoxLayout(fontGroup);
-    fontRow->addWidget(TextLabel(tr("Click \"Set Font\" button to change display font. The font also will be used "
-                                    "when printing.")),
-                       1);
-    m_btnSetFont = NewButton(tr("Set &Font"));
-    fontRow->addWidget(m_btnSetFont, 0, Qt::AlignBottom);
-    column->addWidget(fontGroup);
     column->addStretch();
 
     QObject::connect(m_checkAdminProtect, &QCheckBox::clicked, this, [this] { OnAdminProtect(); });

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxPassword = 400;
 }  // namespace
 
-CKestrellePWDP::CKestrellePWDP() : m_profileNameLabel("", 80, 700, false, QColor(0, 0, 255)) {}
+CKestrellePWDP::CKestrellePWDP() : m_profileNameLabel("", 80, 700, false, kestrelle::pages::TextTone::Accent) {}
 
 void CKestrellePWDP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
@@ -33,7 +33,7 @@ void CKestrellePWDP::CreateControls() {
 void CKestrellePWDP::Load() {
     if (m_bHideProfileName) m_strProfileName.clear();
     // The two labels only show what the caller gave.
-    m_labelProfileName->setText(QString::fromStdString(kestrelle::StoredTextToUtf8(m_strProfileName)));
+    m_labelProfileName->setText(BreakableText(QString::fromStdString(kestrelle::StoredTextToUtf8(m_strProfileName))));
     m_labelPrompt->setText(m_strPrompt);
     LoadText(m_editPassword, m_strPassword, kMaxPassword);
 }

@@ -15,7 +15,7 @@ constexpr int kMaxPassword = 400;
 CKestrelleSetPWDP::CKestrelleSetPWDP()
     : m_strNote(tr("NOTE: Please always backup the master password in safe place, there is no chance to get the "
                    "password back if you lost it.")),
-      m_noteLabel("", 80, 400, false, QColor(255, 0, 0)) {}
+      m_noteLabel("", 80, 400, false, kestrelle::pages::TextTone::Warning) {}
 
 void CKestrelleSetPWDP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
@@ -48,6 +48,15 @@ void CKestrelleSetPWDP::Load() {
     LoadText(m_editOld, m_strOldPassword, kMaxPassword);
     m_labelDescription->setText(m_strDescription);
     m_labelNote->setText(m_strNote);
+    // A description that gives the backup advice itself (the master
+    // password's does) needs no note repeating it.
+    const QString advice =
+        tr("Please always backup the master password in safe place, there is no chance to get the "
+           "password back if you lost it.");
+    const bool adviceGiven =
+        m_strDescription.contains(advice) ||
+        m_strDescription.contains(QLatin1String("Please always backup the master password in safe place"));
+    m_labelNote->setVisible(!adviceGiven);
 }
 
 bool CKestrelleSetPWDP::Save() {

@@ -1,5 +1,6 @@
 #include "pages/LabelDecoration.h"
 
+#include <QApplication>
 #include <QEvent>
 
 namespace kestrelle {
@@ -20,8 +21,15 @@ void CLabelDecoration::Attach(QLabel* label) {
 bool CLabelDecoration::eventFilter(QObject* watched, QEvent* event) {
     // The type first: a label being destroyed still sends events, and is no
     // longer a QLabel then.
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Polish) && watched == m_label) Apply();
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Polish || type == QEvent::PaletteChange) && watched == m_label)
+        Apply();
     return QObject::eventFilter(watched, event);
+}
+
+QPalette CLabelDecoration::StandingOn(const QLabel& label) {
+    if (const QWidget* parent = label.parentWidget()) return parent->palette();
+    return QApplication::palette(&label);
 }
 
 void CLabelDecoration::Apply() {

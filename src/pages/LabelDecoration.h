@@ -3,11 +3,12 @@
 // look of an existing label of a page (CColorLabel, CHyperLink).
 //
 // The helper watches its label and puts its look on it whenever the label is
-// polished or shown, so that a style or font change of the dialog does not
-// undo it. The helper's font is made from the dialog font the first time the
+// polished or shown, or its palette changes, so that a style, theme or font
+// change of the dialog does not undo it. The helper's font is made from the dialog font the first time the
 // look is applied and kept until ForgetFont().
 #include <QFont>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 
 #include <QLabel>
@@ -36,6 +37,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Puts the look on the label now (nothing without a label).
     void Apply();
+    // The palette the label's text stands on: its parent's (the label's own
+    // carries the colours the helper put on it).
+    static QPalette StandingOn(const QLabel& label);
     // The next Apply() makes the font again.
     void ForgetFont() { m_fontBuilt = false; }
 

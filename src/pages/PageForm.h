@@ -15,6 +15,10 @@ namespace kestrelle::pages {
 
 // Plain text (a "&" marks the buddy's mnemonic), wrapped at the page's width.
 QLabel* TextLabel(const QString& text, QWidget* buddy = nullptr);
+// The text with a zero-width break between the characters of every word too
+// long for a line, so that a wrapped label breaks it instead of growing past
+// the screen (a label wraps at spaces only). Shorter words stay whole.
+QString BreakableText(const QString& text);
 // A byte-limited line edit (LoadText sets its limit).
 QLineEdit* NewLineEdit(QLineEdit::EchoMode echo = QLineEdit::Normal);
 // Enter on a focused button presses that button, as everywhere on the

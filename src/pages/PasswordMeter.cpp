@@ -1,10 +1,13 @@
 #include "pages/PasswordMeter.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "pages/ThemeColours.h"
 #include "store/SecureMemory.h"
 
 namespace kestrelle::pages {
@@ -22,15 +25,19 @@ std::string WipedLater(const QString& text) {
     return bytes;
 }
 
-QColor BarColor(Strength strength) {
+// The hue says the rating (red, orange, yellow-green, green); the
+// lightness is the one that stands out from the bar's groove in this theme.
+int BarHue(Strength strength) {
     switch (strength) {
-    case Strength::Poor: return QColor(0xc0, 0x1c, 0x28);
-    case Strength::Weak: return QColor(0xe6, 0x61, 0x00);
-    case Strength::Good: return QColor(0x98, 0xc0, 0x1c);
-    case Strength::Excellent: return QColor(0x26, 0xa2, 0x69);
+    case Strength::Poor: return 355;
+    case Strength::Weak: return 25;
+    case Strength::Good: return 75;
+    case Strength::Excellent: return 150;
     }
-    return {};
+    return 0;
 }
+constexpr int kBarSaturation = 200;
+constexpr double kBarContrast = 3.0;  // what a graphic needs against what is around it
 }  // namespace
 
 QString StrengthText(Strength strength) {
@@ -78,9 +85,30 @@ void CPasswordMeter::Update() {
     setValue(m_empty ? 0 : std::clamp(static_cast<int>(m_bits), 1, kFullBits));
     setFormat(text);
     setAccessibleDescription(text);
+    ApplyBarColours();
+}
+
+QColor CPasswordMeter::BarColour() const { return palette().color(QPalette::Highlight); }
+
+void CPasswordMeter::ApplyBarColours() {
+    // From the palette the meter would have without its own bar colours.
+    const QPalette around = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    const QColor bar = ReadableOn(around.color(QPalette::Base), BarHue(Rating()), kBarSaturation, kBarContrast);
+    // The rating's words where they lie on the bar: the theme's text or base
+    // colour, whichever reads better there.
+    const QColor text = around.color(QPalette::Text);
+    const QColor base = around.color(QPalette::Base);
+    const QColor onBar = ContrastRatio(bar, text) >= ContrastRatio(bar, base) ? text : base;
     QPalette colors = palette();
-    colors.setColor(QPalette::Highlight, BarColor(Rating()));
+    if (colors.color(QPalette::Highlight) == bar && colors.color(QPalette::HighlightedText) == onBar) return;
+    colors.setColor(QPalette::Highlight, bar);
+    colors.setColor(QPalette::HighlightedText, onBar);
     setPalette(colors);
+}
+
+void CPasswordMeter::changeEvent(QEvent* event) {
+    QProgressBar::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) ApplyBarColours();
 }
 
 }  // namespace kestrelle::pages

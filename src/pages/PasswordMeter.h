@@ -26,8 +26,15 @@ public:
     double Bits() const { return m_bits; }
     Strength Rating() const { return StrengthOf(m_bits); }
     bool Empty() const { return m_empty; }
+    // The bar's colour now: the rating's hue, readable in the current theme.
+    QColor BarColour() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
+    void ApplyBarColours();
+
     QLineEdit* m_password = nullptr;
     QList<QLineEdit*> m_known;
     double m_bits = 0;

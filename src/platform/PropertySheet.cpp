@@ -297,8 +297,11 @@ void CPropertySheet::FitToPages() {
     setFixedSize(size);
     // A page behind another tab is left out of the tabs' height for width,
     // so its wrapped texts are measured here at the width every page gets.
+    // That width is known only once the sheet is shown (a hidden sheet's
+    // pages keep whatever width they had, too narrow for two columns), so
+    // showing the sheet measures again.
     QWidget* shown = m_tabs->currentWidget();
-    if (!shown) return;
+    if (!shown || !isVisible()) return;
     sheetLayout->activate();
     int missing = 0;
     for (int i = 0; i < m_tabs->count(); ++i) {
@@ -337,8 +340,12 @@ void CPropertySheet::ShowPage(int index) {
         ChainFocus(page);
         if (m_built) FitToPages();  // texts the page put in may want more room
     }
-    // The first control has the focus (a line edit's text selected).
-    if (const QList<QWidget*> stops = TabStops(page); !stops.isEmpty()) stops.front()->setFocus(Qt::TabFocusReason);
+    // The first control has the focus (a line edit's text selected), unless
+    // the page names another.
+    if (QWidget* first = page->FirstFocus())
+        first->setFocus(Qt::TabFocusReason);
+    else if (const QList<QWidget*> stops = TabStops(page); !stops.isEmpty())
+        stops.front()->setFocus(Qt::TabFocusReason);
 }
 
 void CPropertySheet::ChainFocus(CPropertyPage* page) {
@@ -404,6 +411,7 @@ void CPropertySheet::showEvent(QShowEvent* event) {
     Build();
     m_ending = false;
     QDialog::showEvent(event);
+    FitToPages();
 }
 
 void CPropertySheet::keyPressEvent(QKeyEvent* event) {

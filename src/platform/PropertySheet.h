@@ -89,6 +89,8 @@ public:
     // keeps the sheet open. Never asked when the program cancels.
     virtual bool MayCancel() { return true; }
     virtual void Closed() {}
+    // What has the focus when the page is shown; null: its first control.
+    virtual QWidget* FirstFocus() const { return nullptr; }
 
 protected:
     // Builds the page's controls, with their layout, into the page.

@@ -196,10 +196,10 @@ private slots:
             QTest::keyClick(ConfigPage(sheet).m_hotKeyCopyUserName, Qt::Key_F1,
                             Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             QCOMPARE(ConfigPage(sheet).m_hotKeyCopyPassword->text(), QString("None"));
-            // Too long for the narrow field: shown without spaces, whole in the tooltip.
+            // Shown whole, or without spaces when too long for the field; whole in the tooltip.
             CHotKeyEdit* userName = ConfigPage(sheet).m_hotKeyCopyUserName;
             QVERIFY(QString("Ctrl+Shift+Alt+F1").endsWith(userName->text().remove(' ').remove(QChar(0x2026))));
-            QVERIFY(userName->text().endsWith("+F1"));
+            QVERIFY(userName->text().remove(' ').endsWith("+F1"));
             QVERIFY(userName->fontMetrics().horizontalAdvance(userName->text()) < userName->width());
             QVERIFY(userName->toolTip().startsWith("Ctrl + Shift + Alt + F1\n"));
             Delay(sheet)->setValue(45);
@@ -584,10 +584,10 @@ private slots:
             const CKestrelleConfigP& page = ConfigPage(sheet);
             expected << page.m_checkOpenLastProfile << page.m_checkCopyPasswordOnGoTo << page.m_checkGoToOnCopyPassword
                      << page.m_checkClearClipboardOnExit << page.m_checkRememberFindHistory << page.m_checkShowPasswords
-                     << page.m_checkAdminProtect
-                     << page.m_spinClipboardSeconds << page.m_spinLockIdleMinutes << page.m_checkLockOnScreenLock
-                     << page.m_checkLockOnSleep << page.m_checkLockOnHide << page.m_hotKeyShowHide
-                     << page.m_hotKeyCopyPassword << page.m_hotKeyCopyUserName << page.m_btnSetFont;
+                     << page.m_checkAdminProtect << page.m_spinClipboardSeconds << page.m_spinLockIdleMinutes
+                     << page.m_checkLockOnScreenLock << page.m_checkLockOnSleep << page.m_checkLockOnHide
+                     << page.m_btnSetFont << page.m_hotKeyShowHide << page.m_hotKeyCopyPassword
+                     << page.m_hotKeyCopyUserName;
             QList<QWidget*> seen;
             for (int i = 0; i < expected.size(); ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

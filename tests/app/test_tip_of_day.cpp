@@ -4,13 +4,18 @@
 // place below the main frame's toolbar.
 #include <QtTest>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QToolBar>
 #include <algorithm>
 #include <cstring>
@@ -137,6 +142,24 @@ private slots:
         QTest::newRow("a line of exactly 999 characters keeps its line end as a skipped piece")
             << QByteArray(999, 'w') + "\r\nNext\n"
             << QList<QByteArray>{QByteArray(999, 'w'), "Next\n", QByteArray(999, 'w')};
+        // A piece never ends inside a UTF-8 character: it ends before it, and
+        // the character starts the next piece. Text that is not UTF-8 is cut
+        // by bytes.
+        QTest::newRow("UTF-8 of two bytes across byte 999")
+            << QByteArray(998, 'x') + "\xC3\xA9 end\nNext\n"
+            << QList<QByteArray>{QByteArray(998, 'x'), "\xC3\xA9 end\n", "Next\n"};
+        QTest::newRow("UTF-8 of three bytes, two of them before byte 999")
+            << QByteArray(997, 'x') + "\xE2\x82\xAC\nNext\n"
+            << QList<QByteArray>{QByteArray(997, 'x'), "\xE2\x82\xAC\n", "Next\n"};
+        QTest::newRow("UTF-8 of four bytes, one before byte 999")
+            << QByteArray(998, 'x') + "\xF0\x9F\x94\x91\nNext\n"
+            << QList<QByteArray>{QByteArray(998, 'x'), "\xF0\x9F\x94\x91\n", "Next\n"};
+        QTest::newRow("UTF-8 character ending at byte 999 stays")
+            << QByteArray(997, 'x') + "\xC3\xA9" + "rest\nNext\n"
+            << QList<QByteArray>{QByteArray(997, 'x') + "\xC3\xA9", "rest\n", "Next\n"};
+        QTest::newRow("Windows-1252 across byte 999 is cut by bytes")
+            << QByteArray(998, 'x') + "\xE9\xE9t\xE9\nNext\n"
+            << QList<QByteArray>{QByteArray(998, 'x') + "\xE9", "\xE9t\xE9\n", "Next\n"};
     }
     void readerRules() {
         QFETCH(QByteArray, content);
@@ -219,7 +242,7 @@ private slots:
         QVERIFY(dlg->Create(nullptr));
         QVERIFY(!dlg->isVisible());
         QCOMPARE(dlg->windowTitle(), QString("Tip of the Day"));
-        QCOMPARE(dlg->m_labelTip->text(), QString("First tip"));
+        QCOMPARE(dlg->m_labelTip->toPlainText(), QString("First tip"));
         QVERIFY(dlg->m_checkShowAtStartup->isChecked());
         QVERIFY(dlg->m_btnNext->isEnabled());
         QVERIFY(dlg->m_btnClose->isDefault());
@@ -227,6 +250,50 @@ private slots:
         QVERIFY(testing::TakeShownMessages().empty());
         delete dlg;
         QVERIFY(guard.isNull());
+    }
+
+    // A tip of 999 characters, with or without spaces, wraps inside the
+    // window, which keeps its size and stays within a 1366 x 768 screen at the
+    // usual font and half as large again; its buttons stay in it.
+    void longTipsWrapInsideTheWindow_data() {
+        QTest::addColumn<QByteArray>("tip");
+        QTest::addColumn<double>("scale");
+        const QByteArray word = QByteArray(999, 'W');
+        QByteArray words;
+        while (words.size() < 990) words += "wrapping ";
+        for (double scale : {1.0, 1.5}) {
+            QTest::addRow("one word at %gx", scale) << word << scale;
+            QTest::addRow("words at %gx", scale) << words << scale;
+        }
+    }
+    void longTipsWrapInsideTheWindow() {
+        QFETCH(QByteArray, tip);
+        QFETCH(double, scale);
+        const QFont usual = QApplication::font();
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(font);
+        WriteTips("Short\n" + tip + "\n", Time(7));
+        {
+            CTipOfDayDlg dlg;
+            QVERIFY(dlg.Create(nullptr));
+            dlg.show();
+            const QSize shortTip = dlg.size();
+            dlg.m_btnNext->click();
+            QCOMPARE(dlg.m_labelTip->toPlainText().toLatin1(), tip);
+            QCoreApplication::processEvents();
+            QCOMPARE(dlg.size(), shortTip);
+            QVERIFY2(dlg.width() <= 1366 && dlg.height() <= 740 - 32,
+                     qPrintable(QStringLiteral("%1 x %2").arg(dlg.width()).arg(dlg.height())));
+            // Wrapped: many lines, nothing to scroll sideways.
+            QTextEdit* box = dlg.m_labelTip;
+            QVERIFY(box->document()->firstBlock().layout()->lineCount() > 5);
+            QTRY_COMPARE(box->horizontalScrollBar()->maximum(), 0);
+            for (QWidget* button : {static_cast<QWidget*>(dlg.m_btnNext), static_cast<QWidget*>(dlg.m_btnClose)})
+                QVERIFY(dlg.rect().contains(QRect(button->mapTo(&dlg, QPoint()), button->size())));
+            dlg.m_checkShowAtStartup->setChecked(true);
+        }
+        QApplication::setFont(usual);
     }
 
     // Closing after tip 3 and starting again shows tip 4; the tips wrap; Next
@@ -240,7 +307,7 @@ private slots:
             check->setChecked(false);
             dlg.m_btnNext->click();
             dlg.m_btnNext->click();
-            QCOMPARE(dlg.m_labelTip->text(), QString("T3"));
+            QCOMPARE(dlg.m_labelTip->toPlainText(), QString("T3"));
             QVERIFY(!check->isChecked());
         }
         QCOMPARE(TipValue("FilePos").toLongLong(), kFiveTips.indexOf("T3\n") + 3);
@@ -250,7 +317,7 @@ private slots:
         QVERIFY(dlg.Create(nullptr));
         for (const char* expected : {"T5", "T1", "T2"}) {
             dlg.m_btnNext->click();
-            QCOMPARE(dlg.m_labelTip->text(), QString(expected));
+            QCOMPARE(dlg.m_labelTip->toPlainText(), QString(expected));
         }
     }
 
@@ -295,7 +362,7 @@ private slots:
             QCOMPARE(dlg.m_strTipText, QString("Tips file does not exist in the prescribed directory."));
             QVERIFY(!dlg.HasTipsFile());
             QVERIFY(dlg.Create(nullptr));
-            QCOMPARE(dlg.m_labelTip->text(), dlg.m_strTipText);
+            QCOMPARE(dlg.m_labelTip->toPlainText(), dlg.m_strTipText);
             QVERIFY(!dlg.m_btnNext->isEnabled());
         }
         QVERIFY(!TipValue("FilePos").isValid());
@@ -310,7 +377,7 @@ private slots:
             CTipOfDayDlg dlg;
             QCOMPARE(dlg.m_strTipText, QString("The tips file holds no tips."));
             QVERIFY(dlg.Create(nullptr));
-            QCOMPARE(dlg.m_labelTip->text(), dlg.m_strTipText);
+            QCOMPARE(dlg.m_labelTip->toPlainText(), dlg.m_strTipText);
             QVERIFY(!dlg.m_btnNext->isEnabled());
         }
         QVERIFY(!TipValue("FilePos").isValid());  // nothing to come back to
@@ -332,7 +399,7 @@ private slots:
         QPushButton* next = dlg.m_btnNext;
         QVERIFY(next->isEnabled());
         next->click();
-        QCOMPARE(dlg.m_labelTip->text(), QString("T1"));
+        QCOMPARE(dlg.m_labelTip->toPlainText(), QString("T1"));
     }
 
     // A file shortened in place, its time stamp unchanged: the stored position

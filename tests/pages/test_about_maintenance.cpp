@@ -3,6 +3,7 @@
 // application object at once, shown in their sheets through the modal seam.
 #include <QtTest>
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -140,6 +141,26 @@ private slots:
             auto* link = static_cast<CKestrelleAboutP*>(sheet.Page(0))->m_labelWebSite;
             QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         });
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{QString::fromUtf8(kMakerWebSite)});
+    }
+
+    // From the keyboard: Close has the focus at first (Enter closes, it does
+    // not open the site); the link is one Shift+Tab away and opens with Enter.
+    void linkIsReachedByTheKeyboard() {
+        bool closeFirst = false;
+        bool linkReached = false;
+        ShowAbout([&](CPropertySheet& sheet) {
+            auto* link = static_cast<CKestrelleAboutP*>(sheet.Page(0))->m_labelWebSite;
+            sheet.activateWindow();
+            QTRY_VERIFY(sheet.OkButton()->hasFocus());
+            closeFirst = true;
+            QTest::keyClick(sheet.OkButton(), Qt::Key_Backtab, Qt::ShiftModifier);
+            linkReached = link->hasFocus();
+            QVERIFY(testing::TakeOpenedTargets().isEmpty());
+            QTest::keyClick(link, Qt::Key_Return);
+        });
+        QVERIFY(closeFirst);
+        QVERIFY(linkReached);
         QCOMPARE(testing::TakeOpenedTargets(), QStringList{QString::fromUtf8(kMakerWebSite)});
     }
 

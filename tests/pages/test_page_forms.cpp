@@ -1,5 +1,5 @@
 // Every page of the program as a form: at a larger font no text is cut off
-// and no control covers another, a loaded translation reaches the page's
+// and no control covers another, every sheet fits a small laptop screen, a loaded translation reaches the page's
 // texts and the menus, and a screen reader has a name for every control that takes input.
 #include <QtTest>
 
@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTranslator>
@@ -58,6 +59,120 @@ const PageKind kPages[] = {
     Kind<CKestrelleSetPWDP>("new password"),
     Kind<CKestrelleSetNameP>("profile name"),
 };
+
+template <typename T>
+std::vector<std::unique_ptr<CPropertyPage>> Pages() {
+    std::vector<std::unique_ptr<CPropertyPage>> pages;
+    pages.push_back(std::make_unique<T>());
+    return pages;
+}
+
+// A 1366 x 768 laptop screen less the desktop's panels, and a window's title bar.
+constexpr int kScreenWidth = 1366;
+constexpr int kAvailableHeight = 740;
+constexpr int kTitleBar = 32;
+
+const char* const kMasterDescription =
+    "The master password is for protecting the profile itself.\n\nPlease always backup the master password in "
+    "safe place, there is no chance to get the password back if you lost it.";
+const char* const kAdminDescription =
+    "Admin password is the password that will protect the software. If you enabled it, users will be asked for the "
+    "correct admin password when run the software, or restore the main window of the software.";
+
+std::unique_ptr<CPropertyPage> NewPasswordPage(const char* description, bool hideOld) {
+    auto page = std::make_unique<CKestrelleSetPWDP>();
+    page->m_strDescription = QString::fromUtf8(description);
+    page->m_bHideOldPassword = hideOld;
+    return page;
+}
+
+// The sheets as the program shows them, each page set up as its caller does,
+// with the longest texts the program may put in.
+struct SheetKind {
+    const char* name;
+    std::function<std::vector<std::unique_ptr<CPropertyPage>>()> pages;
+};
+
+const SheetKind kSheets[] = {
+    {"open profile",
+     [] {
+         auto page = std::make_unique<CKestrellePWDP>();
+         page->m_strPrompt = "Please enter the correct master password to open the profile.";
+         page->m_strProfileName = std::string(200, 'W');
+         std::vector<std::unique_ptr<CPropertyPage>> pages;
+         pages.push_back(std::move(page));
+         return pages;
+     }},
+    {"admin password",
+     [] {
+         auto page = std::make_unique<CKestrellePWDP>();
+         page->m_bHideProfileName = true;
+         page->m_strPrompt = "Please enter the correct admin password to continue.";
+         std::vector<std::unique_ptr<CPropertyPage>> pages;
+         pages.push_back(std::move(page));
+         return pages;
+     }},
+    {"create new profile",
+     [] {
+         std::vector<std::unique_ptr<CPropertyPage>> pages;
+         pages.push_back(std::make_unique<CKestrelleSetNameP>());
+         pages.push_back(NewPasswordPage(kMasterDescription, true));
+         return pages;
+     }},
+    {"set master password",
+     [] {
+         std::vector<std::unique_ptr<CPropertyPage>> pages;
+         pages.push_back(NewPasswordPage(kMasterDescription, false));
+         return pages;
+     }},
+    {"set admin password",
+     [] {
+         std::vector<std::unique_ptr<CPropertyPage>> pages;
+         pages.push_back(NewPasswordPage(kAdminDescription, true));
+         return pages;
+     }},
+    {"preferences",
+     [] {
+         auto settings = std::make_unique<CKestrelleConfigP>();
+         settings->m_strHotKeyPath = QStringLiteral(
+             "This Wayland desktop offers no global shortcuts portal: the hotkeys are X key grabs, which work only "
+             "while a Kestrelle window has the focus.");
+         settings->m_strHotKeyNote = QStringLiteral(
+             "The hotkeys Ctrl+Alt+W, Ctrl+Alt+P, Ctrl+Alt+I are held by other programs and will not work. Choose "
+             "other ones in Preferences.");
+         std::vector<std::unique_ptr<CPropertyPage>> pages;
+         pages.push_back(std::move(settings));
+         pages.push_back(std::make_unique<CKestrelleMP>());
+         return pages;
+     }},
+    {"about", [] { return Pages<CKestrelleAboutP>(); }},
+    {"generator", [] { return Pages<CKestrelleGenPassP>(); }},
+    {"profile name", [] { return Pages<CKestrelleSetNameP>(); }},
+    {"export", [] { return Pages<CKestrelleExportP>(); }},
+    {"item", [] { return Pages<CKestrelleAddP>(); }},
+    {"find", [] { return Pages<CKestrelleFindP>(); }},
+};
+
+// Where a sheet's window or its buttons would not be reachable on the small screen.
+QStringList OffScreen(CPropertySheet& sheet) {
+    QStringList faults;
+    const QSize limit(kScreenWidth, kAvailableHeight - kTitleBar);
+    for (const auto& [what, size] : {std::pair{"size", sheet.size()}, std::pair{"size hint", sheet.sizeHint()},
+                                     std::pair{"minimum size", sheet.minimumSize()}})
+        if (size.width() > limit.width() || size.height() > limit.height())
+            faults << QStringLiteral("%1 %2 x %3 exceeds %4 x %5")
+                          .arg(QString::fromLatin1(what))
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(limit.width())
+                          .arg(limit.height());
+    for (QPushButton* button : {sheet.OkButton(), sheet.CancelButton()}) {
+        const QRect placed(button->mapTo(&sheet, QPoint(0, 0)), button->size());
+        if (!button->isVisible() || !sheet.rect().contains(placed))
+            faults << QStringLiteral("button \"%1\" is not within the sheet").arg(button->text());
+    }
+    return faults;
+}
 
 int PageNamed(const char* name) {
     for (int i = 0; i < int(std::size(kPages)); ++i)
@@ -238,6 +353,74 @@ private slots:
         });
         sheet.DoModal();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // On a 1366 x 768 screen, at the usual font and half as large again,
+    // every sheet and its OK and Cancel lie within the screen, whichever of
+    // its tabs is shown, and nothing on a tab is cut off.
+    void everySheetFitsASmallScreen_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("scale");
+        for (int i = 0; i < int(std::size(kSheets)); ++i)
+            for (double scale : {1.0, 1.5}) QTest::addRow("%s at %gx", kSheets[i].name, scale) << i << scale;
+    }
+    void everySheetFitsASmallScreen() {
+        QFETCH(int, kind);
+        QFETCH(double, scale);
+        QFont font = m_font;
+        font.setPointSizeF(m_font.pointSizeF() * scale);
+        QApplication::setFont(font);
+        const std::vector<std::unique_ptr<CPropertyPage>> pages = kSheets[kind].pages();
+        CPropertySheet sheet(QStringLiteral("Forms"));
+        for (const auto& page : pages) sheet.AddPage(page.get());
+        QStringList faults;
+        testing::QueueSheetAnswer([&](CPropertySheet& shown) {
+            for (int i = 0; i < shown.PageCount(); ++i) {
+                QVERIFY(shown.SetActivePage(i));
+                shown.layout()->activate();
+                const QString tab = shown.Page(i)->Caption();
+                for (const QString& fault : OffScreen(shown)) faults << QStringLiteral("%1: %2").arg(tab, fault);
+                for (const QString& fault : LayoutFaults(*shown.Page(i)))
+                    faults << QStringLiteral("%1: %2").arg(tab, fault);
+            }
+            shown.PressCancel();
+        });
+        sheet.DoModal();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The backup advice shows once on a password page, whether the
+    // description gives it or the page's note does, and however the page is
+    // reached (first shown, or from another tab).
+    void backupAdviceShowsOnce_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("besideNamePage");
+        QTest::addRow("master password, own sheet") << QString::fromUtf8(kMasterDescription) << false;
+        QTest::addRow("master password, after the name") << QString::fromUtf8(kMasterDescription) << true;
+        QTest::addRow("admin password") << QString::fromUtf8(kAdminDescription) << false;
+    }
+    void backupAdviceShowsOnce() {
+        QFETCH(QString, description);
+        QFETCH(bool, besideNamePage);
+        CKestrelleSetNameP name;
+        CKestrelleSetPWDP password;
+        password.m_bHideOldPassword = true;
+        password.m_strDescription = description;
+        CPropertySheet sheet(QStringLiteral("Forms"));
+        if (besideNamePage) sheet.AddPage(&name);
+        sheet.AddPage(&password);
+        int shownAdvice = -1;
+        testing::QueueSheetAnswer([&](CPropertySheet& shown) {
+            QVERIFY(shown.SetActivePage(shown.PageCount() - 1));
+            shownAdvice = 0;
+            for (QLabel* label : password.findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("backup the master password")))
+                    ++shownAdvice;
+            QVERIFY2(LayoutFaults(password).isEmpty(), qPrintable(LayoutFaults(password).join("; ")));
+            shown.PressCancel();
+        });
+        sheet.DoModal();
+        QCOMPARE(shownAdvice, 1);
     }
 
     // The check itself finds a label too small for its text.

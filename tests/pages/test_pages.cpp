@@ -14,7 +14,9 @@
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
+#include "pages/PageForm.h"
 #include "pages/PasswordMeter.h"
+#include "pages/ThemeColours.h"
 #include "platform/ByteLimitedEdit.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
@@ -24,6 +26,9 @@
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
+using kestrelle::pages::ContrastRatio;
+using kestrelle::pages::TextTone;
+using kestrelle::pages::ToneColour;
 
 namespace {
 const QString kMasterPasswordDescription =
@@ -42,6 +47,26 @@ struct LabelHost {
         (new QVBoxLayout(&parent))->addWidget(label);
     }
 };
+
+QPalette LightPalette() {
+    QPalette palette(QColor(239, 239, 239));
+    palette.setColor(QPalette::Link, QColor(0, 0, 255));
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    return palette;
+}
+
+// A dark theme as desktops set it: light text on dark grey, a mid blue
+// highlight, a light blue link.
+QPalette DarkPalette() {
+    QPalette palette(QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::Link, QColor(110, 170, 255));
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    return palette;
+}
 
 int RunSheet(const QString& caption, std::vector<CPropertyPage*> pages, testing::SheetAnswer answer) {
     testing::QueueSheetAnswer(std::move(answer));
@@ -65,9 +90,9 @@ private slots:
 
     void colorLabelChangesOnlyItsOwnAttributes() {
         LabelHost host;
-        CColorLabel label("", 100, 700, true, QColor(0, 0, 255));
+        CColorLabel label("", 100, 700, true, TextTone::Accent);
         label.Attach(host.label);
-        label.m_crText = QColor(255, 0, 0);  // changed before the first show: taken
+        label.m_tone = TextTone::Warning;  // changed before the first show: taken
         host.parent.show();
         QVERIFY(label.HasFont());
         const QFont font = host.label->font();
@@ -76,11 +101,12 @@ private slots:
         QCOMPARE(font.weight(), QFont::Bold);
         QVERIFY(font.italic());
         QVERIFY(font.strikeOut());
-        QCOMPARE(host.label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(host.label->palette().color(QPalette::WindowText),
+                 ToneColour(host.parent.palette(), TextTone::Warning));
 
         // A face of its own replaces the dialog's face.
         LabelHost other;
-        CColorLabel faced("DejaVu Serif", 80, 400, false, Qt::black);
+        CColorLabel faced("DejaVu Serif", 80, 400, false, TextTone::Plain);
         faced.Attach(other.label);
         other.parent.show();
         QCOMPARE(other.label->font().family(), QString("DejaVu Serif"));
@@ -95,7 +121,7 @@ private slots:
         host.parent.show();
         QVERIFY(host.label->font().underline());
         QCOMPARE(host.label->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(host.label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(host.label->palette().color(QPalette::WindowText), host.parent.palette().color(QPalette::Link));
 
         QTest::mouseClick(host.label, Qt::LeftButton);
         QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://text.example/"});
@@ -104,6 +130,74 @@ private slots:
         QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://target.example/"});
         QTest::mouseClick(host.label, Qt::RightButton);
         QVERIFY(testing::TakeOpenedTargets().isEmpty());
+
+        // From the keyboard: Tab reaches it, Enter and Space open it, and
+        // the focused link shows as selected.
+        QVERIFY(host.label->focusPolicy() & Qt::TabFocus);
+        host.parent.activateWindow();
+        host.label->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(host.label->hasFocus());
+        QCOMPARE(host.label->palette().color(QPalette::WindowText),
+                 host.parent.palette().color(QPalette::HighlightedText));
+        QVERIFY(host.label->autoFillBackground());
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(host.label, key);
+            QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://target.example/"});
+        }
+        QTest::keyClick(host.label, Qt::Key_Space, Qt::ControlModifier);
+        QVERIFY(testing::TakeOpenedTargets().isEmpty());
+    }
+
+    // In a light and a dark theme, and when the theme changes while shown,
+    // the coloured labels and the link stay readable on their window.
+    void colouredTextsReadInEveryTheme_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addRow("light") << LightPalette();
+        QTest::addRow("dark") << DarkPalette();
+    }
+    void colouredTextsReadInEveryTheme() {
+        QFETCH(QPalette, palette);
+        LabelHost host;
+        QLabel* second = new QLabel(QStringLiteral("second"), &host.parent);
+        QLabel* third = new QLabel(QStringLiteral("third"), &host.parent);
+        host.parent.layout()->addWidget(second);
+        host.parent.layout()->addWidget(third);
+        CColorLabel accent("", 80, 700, false, TextTone::Accent);
+        CColorLabel warning("", 80, 400, false, TextTone::Warning);
+        CHyperLink link;
+        accent.Attach(host.label);
+        warning.Attach(second);
+        link.Attach(third);
+        // Shown in the other theme first: a change of theme must reach them.
+        host.parent.setPalette(palette.color(QPalette::Window).lightness() > 128 ? DarkPalette() : LightPalette());
+        host.parent.show();
+        host.parent.setPalette(palette);
+        const QColor window = palette.color(QPalette::Window);
+        for (QLabel* label : {host.label, second, third}) {
+            const QColor text = label->palette().color(QPalette::WindowText);
+            QVERIFY2(ContrastRatio(text, window) >= 3.0,
+                     qPrintable(QStringLiteral("%1: %2 on %3").arg(label->text(), text.name(), window.name())));
+        }
+        QCOMPARE(third->palette().color(QPalette::WindowText), palette.color(QPalette::Link));
+        // The warning keeps its meaning: it is red, whatever its lightness.
+        const QColor red = second->palette().color(QPalette::WindowText);
+        QVERIFY(red.hslHue() <= 10 || red.hslHue() >= 350);
+        QVERIFY(red.hslSaturation() > 100);
+
+        // The meter's bar stands out from its groove at every rating, each
+        // rating in a hue of its own.
+        QLineEdit typed;
+        auto* meter = new kestrelle::pages::CPasswordMeter(&host.parent);
+        host.parent.layout()->addWidget(meter);
+        meter->Follow(&typed);
+        QSet<int> hues;
+        for (const char* password : {"a", "abcdefgh1", "Tr0ub4dor&3x", "correct horse battery staple zebra 91!"}) {
+            typed.setText(QString::fromLatin1(password));
+            const QColor bar = meter->BarColour();
+            QVERIFY2(ContrastRatio(bar, palette.color(QPalette::Base)) >= 3.0, password);
+            hues.insert(bar.hslHue());
+        }
+        QVERIFY(hues.size() >= 3);
     }
 
     void passwordPageForAProfile() {
@@ -247,8 +341,39 @@ private slots:
             format = label->textFormat();
             sheet.PressCancel();
         });
-        QCOMPARE(text, markup);
+        // Zero-width breaks in a long word (see BreakableText) do not show.
+        QCOMPARE(text.remove(QChar(0x200B)), markup);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // A word too long for a line may break between any two characters, never
+    // inside one; shorter words and the spacing stay as they were.
+    void longWordsBecomeBreakable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("breaks");
+        QTest::newRow("short words") << QStringLiteral("My  bank\taccounts") << 0;
+        QTest::newRow("one long word") << QString(30, QLatin1Char('W')) << 29;
+        QTest::newRow("long word among short") << QStringLiteral("a ") + QString(25, QLatin1Char('x')) + " b" << 24;
+        // 26 characters of two UTF-16 units each, then 25 of a letter and a combining accent.
+        QTest::newRow("pairs") << QString::fromUtf8(
+                                      QByteArray(26 * 4, '\0').replace(QByteArray(4, '\0'), "\xF0\x9F\x94\x91"))
+                               << 25;
+        QTest::newRow("combining") << QString::fromUtf8(
+                                          QByteArray(25 * 3, '\0').replace(QByteArray(3, '\0'), "e\xCC\x81"))
+                                   << 24;
+    }
+    void longWordsBecomeBreakable() {
+        QFETCH(QString, text);
+        QFETCH(int, breaks);
+        const QString broken = kestrelle::pages::BreakableText(text);
+        QCOMPARE(int(broken.count(QChar(0x200B))), breaks);
+        QString back = broken;
+        QCOMPARE(back.remove(QChar(0x200B)), text);
+        for (qsizetype i = 0; i < broken.size(); ++i) {
+            if (broken.at(i) != QChar(0x200B)) continue;
+            QVERIFY(!broken.at(i - 1).isHighSurrogate());
+            QVERIFY(i + 1 < broken.size() && !broken.at(i + 1).isMark());
+        }
     }
 
     void setPasswordPageRows() {
