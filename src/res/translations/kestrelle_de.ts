@@ -895,6 +895,10 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <source>Password</source>
         <translation>Passwort</translation>
     </message>
+    <message>
+        <source>Please always backup the master password in safe place, there is no chance to get the password back if you lost it.</source>
+        <translation>Bewahren Sie das Master-Passwort immer an einem sicheren Ort auf. Wenn Sie es verlieren, gibt es keine Möglichkeit, es zurückzubekommen.</translation>
+    </message>
 </context>
 <context>
     <name>CKestrelleView</name>
