@@ -100,6 +100,20 @@ inline std::vector<Needle> NeedlesOf(const Marker& marker) {
     return needles;
 }
 
+// Every form of every marker, for one scan.
+inline std::vector<Needle> NeedlesOfAll(const std::vector<Marker>& markers) {
+    std::vector<Needle> needles;
+    for (const Marker& m : markers)
+        for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+    return needles;
+}
+
+// One marker for each text of an item, then one for the master password.
+inline std::vector<Marker> ItemFieldMarkers() {
+    return {MakeMarker("description"), MakeMarker("user name"), MakeMarker("password"),
+            MakeMarker("path or URL"), MakeMarker("notes"),     MakeMarker("master password")};
+}
+
 // Reads every readable mapping of this process through /proc/self/mem and
 // names each needle found (with the mapping it is in).
 class MemoryScan {

@@ -7,6 +7,11 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <QStringList>
+
+#include "doc/ItemList.h"
+#include "doc/KestrelleDoc.h"
+#include "doc/KestrelleView.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
@@ -14,6 +19,20 @@
 #include "platform/TestSeams.h"
 
 namespace profile_tests {
+
+// The descriptions of a profile's items in chain order.
+inline QStringList Chain(const CKestrelleDoc* document) {
+    QStringList texts;
+    for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
+        texts << QString::fromUtf8(item->m_szDescription.c_str());
+    return texts;
+}
+
+// Selects exactly these rows of a view.
+inline void Select(CKestrelleView* view, const QList<int>& rows) {
+    view->List()->SetAllSelected(false);
+    for (int row : rows) view->List()->SetRowSelected(row, true);
+}
 
 // Types a new master password twice. The tests' short passwords are weak,
 // which is not what they test: the question about that is left out here

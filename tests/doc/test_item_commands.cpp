@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "DocFixture.h"
+#include "ProfileTestSupport.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
@@ -34,18 +35,6 @@ using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
-QStringList Chain(const CKestrelleDoc* document) {
-    QStringList texts;
-    for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
-        texts << QString::fromUtf8(item->m_szDescription.c_str());
-    return texts;
-}
-
-void Select(CKestrelleView* view, const QList<int>& rows) {
-    view->List()->SetAllSelected(false);
-    for (int row : rows) view->List()->SetRowSelected(row, true);
-}
-
 // Fills the editor sheet's boxes that are given, then presses OK.
 struct EditorAnswer {
     QString description, userName, password, pathOrUrl;
@@ -113,10 +102,10 @@ private slots:
     }
 
     void addAppendsWhateverIsSelected() {
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         AnswerEditor({"five", "alice", "pa55", "https://example.org/"});
         QVERIFY(Run(ID_ITEM_ADD));
-        QCOMPARE(Chain(m_document), QStringList({"one", "two", "three", "four", "five"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"one", "two", "three", "four", "five"}));
         const CPasswordItem* added = m_view->List()->ItemOfRow(4);
         QCOMPARE(QByteArray(added->m_szUserName.c_str()), QByteArray("alice"));
         QCOMPARE(QByteArray(added->m_szPassword.c_str()), QByteArray("pa55"));
@@ -129,17 +118,17 @@ private slots:
         m_document->SetModifiedFlag(false);
         AnswerEditor({"six", {}, "x", {}, false});
         QVERIFY(Run(ID_ITEM_ADD));
-        QCOMPARE(Chain(m_document).size(), 5);
+        QCOMPARE(profile_tests::Chain(m_document).size(), 5);
         QVERIFY(!m_document->IsModified());
     }
 
     void modifyEditsTheFirstSelectedItemOnly() {
-        Select(m_view, {1, 3});
+        profile_tests::Select(m_view, {1, 3});
         QString shown;
         AnswerEditor({"TWO", {}, {}, {}}, &shown);
         QVERIFY(Run(ID_ITEM_MODIFY));
         QCOMPARE(shown, QStringLiteral("two"));
-        QCOMPARE(Chain(m_document), QStringList({"one", "TWO", "three", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"one", "TWO", "three", "four"}));
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Edit Item"});
         // OK without a change still marks the profile modified.
         m_document->SetModifiedFlag(false);
@@ -177,7 +166,7 @@ private slots:
         };
         pressEye(false);
         QVERIFY(Run(ID_ITEM_ADD));
-        Select(m_view, {0});
+        profile_tests::Select(m_view, {0});
         pressEye(true);
         QVERIFY(Run(ID_ITEM_MODIFY));
         pressEye(false);
@@ -223,7 +212,7 @@ private slots:
         CKestrelleDoc* opened = m_world->OpenProfile(path, "pw");
         QVERIFY(opened);
         m_view = m_world->ActiveView();
-        Select(m_view, {4});
+        profile_tests::Select(m_view, {4});
         testing::QueueSheetAnswer([typedNote](CPropertySheet& sheet) {
             if (!typedNote.isNull())
                 static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editAdditionalInfo->setPlainText(typedNote);
@@ -244,10 +233,10 @@ private slots:
     }
 
     void deleteAsksThenRemovesTheSelectedItems() {
-        Select(m_view, {0, 2});
+        profile_tests::Select(m_view, {0, 2});
         testing::QueueMessageBoxAnswer(ids::kIdNo);
         QVERIFY(Run(ID_ITEM_DELETE));
-        QCOMPARE(Chain(m_document).size(), 4);
+        QCOMPARE(profile_tests::Chain(m_document).size(), 4);
         QVERIFY(!m_document->IsModified());
         const auto asked = testing::TakeShownMessages();
         QCOMPARE(asked.size(), size_t(1));
@@ -257,15 +246,15 @@ private slots:
 
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(Run(ID_ITEM_DELETE));
-        QCOMPARE(Chain(m_document), QStringList({"two", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"two", "four"}));
         QCOMPARE(SelectedRows(m_view), QList<int>{0});  // the row that took the first one's place
         QVERIFY(m_document->IsModified());
 
         // The last row: nothing is selected after the refill.
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(Run(ID_ITEM_DELETE));
-        QCOMPARE(Chain(m_document), QStringList{"two"});
+        QCOMPARE(profile_tests::Chain(m_document), QStringList{"two"});
         QVERIFY(SelectedRows(m_view).isEmpty());
     }
 
@@ -278,35 +267,35 @@ private slots:
         m_world->Frame()->MdiArea()->setActiveSubWindow(m_document->Frames().front());
         QCOMPARE(m_world->ActiveView(), m_view);
         m_view->SetSortOrder(-1);  // two, three, one, four
-        Select(m_view, {0, 2});
+        profile_tests::Select(m_view, {0, 2});
         QVERIFY(Run(ID_EDIT_CUT));
-        QCOMPARE(Chain(m_document), QStringList({"three", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"three", "four"}));
         QVERIFY(testing::TakeShownMessages().empty());  // no question
 
         // Paste before row 1 of the other profile.
         m_world->Frame()->MdiArea()->setActiveSubWindow(other->Frames().front());
-        Select(otherView, {1});
+        profile_tests::Select(otherView, {1});
         QVERIFY(m_world->Frame()->QueryCommand(ID_EDIT_PASTE).IsEnabled());
         QVERIFY(Run(ID_EDIT_PASTE));
-        QCOMPARE(Chain(other), QStringList({"a", "two", "one", "b", "c"}));
+        QCOMPARE(profile_tests::Chain(other), QStringList({"a", "two", "one", "b", "c"}));
         QCOMPARE(SelectedRows(otherView), QList<int>{1});  // the first pasted item
         // Twice: two independent copies; with nothing selected: at the end.
-        Select(otherView, {});
+        profile_tests::Select(otherView, {});
         QVERIFY(Run(ID_EDIT_PASTE));
-        QCOMPARE(Chain(other), QStringList({"a", "two", "one", "b", "c", "two", "one"}));
+        QCOMPARE(profile_tests::Chain(other), QStringList({"a", "two", "one", "b", "c", "two", "one"}));
         CPasswordItem* lastCopy = otherView->List()->ItemOfRow(5);
         lastCopy->SetText(0, "changed", 7);
-        QCOMPARE(Chain(other), QStringList({"a", "two", "one", "b", "c", "changed", "one"}));
+        QCOMPARE(profile_tests::Chain(other), QStringList({"a", "two", "one", "b", "c", "changed", "one"}));
     }
 
     void pasteIntoAnEmptyProfileAndCopyLeavesTheSource() {
-        Select(m_view, {3});
+        profile_tests::Select(m_view, {3});
         QVERIFY(Run(ID_EDIT_COPY));
-        QCOMPARE(Chain(m_document).size(), 4);
+        QCOMPARE(profile_tests::Chain(m_document).size(), 4);
         QVERIFY(!m_document->IsModified());
         CKestrelleDoc* empty = m_world->NewProfile("Empty", "pw");
         QVERIFY(Run(ID_EDIT_PASTE));
-        QCOMPARE(Chain(empty), QStringList{"four"});
+        QCOMPARE(profile_tests::Chain(empty), QStringList{"four"});
     }
 
     void pasteRefusesABlockThatLies() {
@@ -317,7 +306,7 @@ private slots:
         data->setData(QString::fromLatin1(kestrelle::kItemClipboardFormat), block);
         QApplication::clipboard()->setMimeData(data);
         QVERIFY(Run(ID_EDIT_PASTE));
-        QCOMPARE(Chain(m_document).size(), 4);
+        QCOMPARE(profile_tests::Chain(m_document).size(), 4);
         QVERIFY(!m_document->IsModified());
         QVERIFY2(!m_world->Frame()->PaneText(0).isEmpty() &&
                      m_world->Frame()->PaneText(0) != "Kestrelle, password manager. Copyright (C) Velmora",
@@ -332,10 +321,10 @@ private slots:
 
     void passwordAndUserNameGoToTheClipboardAsText() {
         SetItem(m_document, 1, "alice", "s3cret", "");
-        Select(m_view, {3});
+        profile_tests::Select(m_view, {3});
         QVERIFY(Run(ID_EDIT_COPY));
         QVERIFY(m_world->Frame()->QueryCommand(ID_EDIT_PASTE).IsEnabled());
-        Select(m_view, {1, 2});
+        profile_tests::Select(m_view, {1, 2});
         QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QCOMPARE(data->text(), QStringLiteral("s3cret"));
@@ -345,7 +334,7 @@ private slots:
         QVERIFY(Run(ID_ITEM_USERNAME_TO_CLIPBOARD));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alice"));
         // Nothing selected (a hotkey can still send it): nothing happens.
-        Select(m_view, {});
+        profile_tests::Select(m_view, {});
         QVERIFY(!m_world->Frame()->OnCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD));
         m_view->OnPasswordToClipboard();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alice"));
@@ -354,7 +343,7 @@ private slots:
     void aCopiedPasswordIsClearedAfterTheDelay() {
         CUserSettings().setValue("Settings/ClipboardSeconds", 1);
         SetItem(m_document, 0, "bob", "gone soon", "");
-        Select(m_view, {0});
+        profile_tests::Select(m_view, {0});
         QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("gone soon"));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString(), 5000);
@@ -362,7 +351,7 @@ private slots:
 
     void linkedOptionsCopyOnceAndOpenOnce() {
         SetItem(m_document, 0, "carol", "pw0", "https://bank.example.com/");
-        Select(m_view, {0});
+        profile_tests::Select(m_view, {0});
         m_settings.m_bGoToOnCopyPassword = 1;
         m_settings.m_bCopyPasswordOnGoTo = 1;
         int copies = 0;
@@ -380,7 +369,7 @@ private slots:
 
         // An empty path: Go To does nothing at all; Password to Clipboard only copies.
         SetItem(m_document, 1, "dave", "pw1", "");
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         QVERIFY(Run(ID_ITEM_GOTO));
         QCOMPARE(copies, 2);
         QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));
@@ -391,7 +380,7 @@ private slots:
 
     void goToSaysWhenThereIsNothingToOpen() {
         SetItem(m_document, 0, "", "", "/no/such/program --flag");
-        Select(m_view, {0});
+        profile_tests::Select(m_view, {0});
         QVERIFY(Run(ID_ITEM_GOTO));
         QVERIFY(testing::TakeOpenedTargets().isEmpty());
         QVERIFY(testing::TakeStartedPrograms().isEmpty());
@@ -401,14 +390,14 @@ private slots:
     }
 
     void doubleClickAddsOrModifies() {
-        Select(m_view, {});
+        profile_tests::Select(m_view, {});
         AnswerEditor({"added by double click", {}, "x", {}});
         m_view->OnDoubleClick();
-        QTRY_COMPARE(Chain(m_document).size(), 5);
-        Select(m_view, {0});
+        QTRY_COMPARE(profile_tests::Chain(m_document).size(), 5);
+        profile_tests::Select(m_view, {0});
         AnswerEditor({"ONE", {}, {}, {}});
         m_view->OnDoubleClick();
-        QTRY_COMPARE(Chain(m_document).front(), QStringLiteral("ONE"));
+        QTRY_COMPARE(profile_tests::Chain(m_document).front(), QStringLiteral("ONE"));
     }
 };
 

@@ -90,12 +90,8 @@ private slots:
     }
 
     void nothingOfAClosedProfileStaysInMemory() {
-        const std::vector<Marker> markers{MakeMarker("description"), MakeMarker("user name"),
-                                          MakeMarker("password"),    MakeMarker("path or URL"),
-                                          MakeMarker("notes"),       MakeMarker("master password")};
-        std::vector<Needle> needles;
-        for (const Marker& m : markers)
-            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        const std::vector<Marker> markers = ItemFieldMarkers();
+        std::vector<Needle> needles = NeedlesOfAll(markers);
         // The four texts the search field searches.
         for (std::size_t searched : {0, 1, 3, 4})
             for (Needle& n : NeedlesOf(UpperCaseOf(markers[searched]))) needles.push_back(std::move(n));
@@ -202,9 +198,7 @@ private slots:
                                           MakeMarker("imported password"),       MakeMarker("imported path or URL"),
                                           MakeMarker("imported notes"),          MakeMarker("refused entry's title"),
                                           MakeMarker("refused entry's password")};
-        std::vector<Needle> needles;
-        for (const Marker& m : markers)
-            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        std::vector<Needle> needles = NeedlesOfAll(markers);
         {
             DocFixture world;
             const QString csvPath = world.PathOf(QStringLiteral("items.csv"));
@@ -262,12 +256,8 @@ private slots:
     }
     void nothingOfADrawnListStaysAfterClose() {
         QFETCH(bool, wholeWindow);
-        const std::vector<Marker> markers{MakeMarker("description"), MakeMarker("user name"),
-                                          MakeMarker("password"),    MakeMarker("path or URL"),
-                                          MakeMarker("notes"),       MakeMarker("master password")};
-        std::vector<Needle> needles;
-        for (const Marker& m : markers)
-            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        const std::vector<Marker> markers = ItemFieldMarkers();
+        std::vector<Needle> needles = NeedlesOfAll(markers);
         {
             DocFixture world;
             const QString path = world.PathOf(QStringLiteral("Drawn.KSF"));

@@ -44,12 +44,8 @@ class TestSecretsAfterLock : public QObject {
 
 private slots:
     void nothingOfALockedProfileStaysInMemory() {
-        const std::vector<Marker> markers{MakeMarker("description"), MakeMarker("user name"),
-                                          MakeMarker("password"),    MakeMarker("path or URL"),
-                                          MakeMarker("notes"),       MakeMarker("master password")};
-        std::vector<Needle> needles;
-        for (const Marker& m : markers)
-            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        const std::vector<Marker> markers = ItemFieldMarkers();
+        std::vector<Needle> needles = NeedlesOfAll(markers);
 
         DocFixture world;
         CUserSettings().setValue("Settings/ClipboardSeconds", 0);
@@ -117,9 +113,7 @@ private slots:
     // history" off), are wiped at the lock: none stays in the process.
     void findTextsAreWipedAtTheLock() {
         const std::vector<Marker> markers{MakeMarker("first find text"), MakeMarker("second find text")};
-        std::vector<Needle> needles;
-        for (const Marker& m : markers)
-            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        std::vector<Needle> needles = NeedlesOfAll(markers);
 
         DocFixture world;
         QVERIFY(CFindHistory::SetRemembered(false));
@@ -160,9 +154,7 @@ private slots:
     void nothingOfTheUndoHistoryOrTheEditorStaysInMemory() {
         const std::vector<Marker> markers{MakeMarker("deleted password"), MakeMarker("replaced password"),
                                           MakeMarker("kept note")};
-        std::vector<Needle> needles;
-        for (const Marker& m : markers)
-            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        std::vector<Needle> needles = NeedlesOfAll(markers);
 
         DocFixture world;
         CUserSettings().setValue("Settings/ClipboardSeconds", 0);

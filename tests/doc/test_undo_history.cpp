@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "DocFixture.h"
+#include "ProfileTestSupport.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
@@ -42,18 +43,6 @@ QStringList Snapshot(const CKestrelleDoc* document) {
         items << fields.join('|');
     }
     return items;
-}
-
-QStringList Descriptions(const CKestrelleDoc* document) {
-    QStringList texts;
-    for (const CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
-        texts << QString::fromUtf8(item->m_szDescription.c_str());
-    return texts;
-}
-
-void Select(CKestrelleView* view, const QList<int>& rows) {
-    view->List()->SetAllSelected(false);
-    for (int row : rows) view->List()->SetRowSelected(row, true);
 }
 
 // The menu's text without its mnemonic and key.
@@ -121,7 +110,7 @@ private slots:
             QVERIFY(t.Run(ID_ITEM_ADD));
         }) << "Add Item";
         QTest::newRow("edit") << std::function<void(T&)>([](T& t) {
-            Select(t.m_view, {2});
+            profile_tests::Select(t.m_view, {2});
             testing::QueueSheetAnswer([](CPropertySheet& sheet) {
                 auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
                 page->m_editUserName->setText("changed user");
@@ -132,31 +121,31 @@ private slots:
         }) << "Edit Item";
         // The first, one inside and the last: each comes back to its place.
         QTest::newRow("delete 3") << std::function<void(T&)>([](T& t) {
-            Select(t.m_view, {0, 2, 3});
+            profile_tests::Select(t.m_view, {0, 2, 3});
             testing::QueueMessageBoxAnswer(ids::kIdYes);
             QVERIFY(t.Run(ID_ITEM_DELETE));
         }) << "Delete 3 Items";
         QTest::newRow("delete 1") << std::function<void(T&)>([](T& t) {
-            Select(t.m_view, {1});
+            profile_tests::Select(t.m_view, {1});
             testing::QueueMessageBoxAnswer(ids::kIdYes);
             QVERIFY(t.Run(ID_ITEM_DELETE));
         }) << "Delete Item";
         // Rows of a sorted view: the chain is what comes back.
         QTest::newRow("cut 2 sorted") << std::function<void(T&)>([](T& t) {
             t.m_view->SetSortOrder(1);  // four, one, three, two
-            Select(t.m_view, {0, 3});
+            profile_tests::Select(t.m_view, {0, 3});
             QVERIFY(t.Run(ID_EDIT_CUT));
         }) << "Cut 2 Items";
         QTest::newRow("paste 3 before") << std::function<void(T&)>([](T& t) {
-            Select(t.m_view, {0, 1, 3});
+            profile_tests::Select(t.m_view, {0, 1, 3});
             QVERIFY(t.Run(ID_EDIT_COPY));
-            Select(t.m_view, {2});
+            profile_tests::Select(t.m_view, {2});
             QVERIFY(t.Run(ID_EDIT_PASTE));
         }) << "Paste 3 Items";
         QTest::newRow("paste at end") << std::function<void(T&)>([](T& t) {
-            Select(t.m_view, {1});
+            profile_tests::Select(t.m_view, {1});
             QVERIFY(t.Run(ID_EDIT_COPY));
-            Select(t.m_view, {});
+            profile_tests::Select(t.m_view, {});
             QVERIFY(t.Run(ID_EDIT_PASTE));
         }) << "Paste Item";
         QTest::newRow("import") << std::function<void(T&)>([](T& t) {
@@ -201,7 +190,7 @@ private slots:
     }
 
     void stepsUndoInOrderAcrossASave() {
-        Select(m_view, {0});
+        profile_tests::Select(m_view, {0});
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(Run(ID_ITEM_DELETE));  // two three four
         const QStringList saved = Snapshot(m_document);
@@ -210,25 +199,25 @@ private slots:
         QVERIFY(State(ID_EDIT_UNDO).IsEnabled());  // saving keeps the history
 
         // An edit of the item that a later undo puts back elsewhere.
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         testing::QueueSheetAnswer([](CPropertySheet& sheet) {
             static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editDescription->setText("THREE");
             sheet.PressOK();
         });
         QVERIFY(Run(ID_ITEM_MODIFY));
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(Run(ID_ITEM_DELETE));
-        QCOMPARE(Descriptions(m_document), QStringList({"two", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"two", "four"}));
 
         QVERIFY(Run(ID_EDIT_UNDO));
-        QCOMPARE(Descriptions(m_document), QStringList({"two", "THREE", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"two", "THREE", "four"}));
         QVERIFY(m_document->IsModified());
         QVERIFY(Run(ID_EDIT_UNDO));
         QCOMPARE(Snapshot(m_document), saved);
         QVERIFY(!m_document->IsModified());  // the saved state
         QVERIFY(Run(ID_EDIT_UNDO));          // past the save: modified again
-        QCOMPARE(Descriptions(m_document), QStringList({"one", "two", "three", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"one", "two", "three", "four"}));
         QVERIFY(m_document->IsModified());
         QVERIFY(Run(ID_EDIT_REDO));
         QVERIFY(!m_document->IsModified());
@@ -239,11 +228,11 @@ private slots:
         items.push_back(Detached("merged", "m"));
         m_document->AddItems(std::move(items), "Merge 1 Items");
         QVERIFY(!State(ID_EDIT_REDO).IsEnabled());
-        QCOMPARE(Descriptions(m_document), QStringList({"one", "two", "three", "four", "merged"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"one", "two", "three", "four", "merged"}));
     }
 
     void aChangeOutsideTheHistoryKeepsTheProfileModified() {
-        Select(m_view, {0});
+        profile_tests::Select(m_view, {0});
         testing::QueueMessageBoxAnswer(ids::kIdYes);
         QVERIFY(Run(ID_ITEM_DELETE));
         testing::QueueSheetAnswer([](CPropertySheet& sheet) {
@@ -253,14 +242,14 @@ private slots:
         QVERIFY(Run(ID_FILE_SET_PROFILE_NAME));
         QCOMPARE(m_document->ProfileNameText(), QString("Renamed"));
         QVERIFY(Run(ID_EDIT_UNDO));
-        QCOMPARE(Descriptions(m_document).size(), 4);
+        QCOMPARE(profile_tests::Chain(m_document).size(), 4);
         // The name is still the unsaved one.
         QVERIFY(m_document->IsModified());
         QVERIFY(m_document->GetTitle().endsWith(" *"));
     }
 
     void undoIsGreyedAndDroppedByALock() {
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         QVERIFY(Run(ID_EDIT_CUT));
         QVERIFY(State(ID_EDIT_UNDO).IsEnabled());
         QVERIFY(m_document->Lock());
@@ -272,27 +261,27 @@ private slots:
         QVERIFY(!State(ID_EDIT_UNDO).IsEnabled());
         // What was cut is still an unsaved change.
         QVERIFY(m_document->IsModified());
-        QCOMPARE(Descriptions(m_document), QStringList({"one", "three", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"one", "three", "four"}));
     }
 
     void cutStaysOnTheClipboardPastTheDelay() {
         CUserSettings().setValue("Settings/ClipboardSeconds", 1);
-        Select(m_view, {0, 1});
+        profile_tests::Select(m_view, {0, 1});
         QVERIFY(Run(ID_EDIT_CUT));
         QCOMPARE(ClipboardClearSecondsLeft(), 0);  // no clear pending
         bool due = false;
         QTimer::singleShot(1500, [&due] { due = true; });  // well past the delay
         QTRY_VERIFY_WITH_TIMEOUT(due, 5000);
         QVERIFY(CItemClipboard::ClipboardHasItems());
-        Select(m_view, {});
+        profile_tests::Select(m_view, {});
         QVERIFY(Run(ID_EDIT_PASTE));
-        QCOMPARE(Descriptions(m_document), QStringList({"three", "four", "one", "two"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"three", "four", "one", "two"}));
         // Undo the paste, then the cut: the items are back where they were.
         QVERIFY(Run(ID_EDIT_UNDO));
         QVERIFY(Run(ID_EDIT_UNDO));
-        QCOMPARE(Descriptions(m_document), QStringList({"one", "two", "three", "four"}));
+        QCOMPARE(profile_tests::Chain(m_document), QStringList({"one", "two", "three", "four"}));
         // A copy is still taken off after the delay.
-        Select(m_view, {0});
+        profile_tests::Select(m_view, {0});
         QVERIFY(Run(ID_EDIT_COPY));
         QVERIFY(ClipboardClearSecondsLeft() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!CItemClipboard::ClipboardHasItems(), 5000);
@@ -324,9 +313,9 @@ private slots:
     }
 
     void deleteAsksWithNoAsTheDefault() {
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         QVERIFY(Run(ID_ITEM_DELETE));  // the seam gives the default answer
-        QCOMPARE(Descriptions(m_document).size(), 4);
+        QCOMPARE(profile_tests::Chain(m_document).size(), 4);
         const auto asked = testing::TakeShownMessages();
         QCOMPARE(asked.size(), size_t(1));
         QCOMPARE(asked[0].text, QString("Delete the item \"two\"?"));
@@ -344,7 +333,7 @@ private slots:
 
     void aLockKeepsWhatTheEditorHeld() {
         QFETCH(bool, adding);
-        Select(m_view, {1});
+        profile_tests::Select(m_view, {1});
         testing::QueueSheetAnswer([this](CPropertySheet& sheet) {
             auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
             page->m_editDescription->setText("typed description");
@@ -372,7 +361,7 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 250; ++i) lines << "n";
         const QString note = lines.join('\n');  // 499 bytes typed, 748 stored
-        Select(m_view, {2});
+        profile_tests::Select(m_view, {2});
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
             page->m_editUserName->setText("typed user");

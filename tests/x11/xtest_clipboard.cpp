@@ -138,9 +138,7 @@ private slots:
         using namespace memory_scan;
         const std::vector<Marker> markers{MakeMarker("copied password"), MakeMarker("description"),
                                           MakeMarker("user name"), MakeMarker("item password"), MakeMarker("notes")};
-        std::vector<Needle> needles;
-        for (const Marker& m : markers)
-            for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
+        std::vector<Needle> needles = NeedlesOfAll(markers);
         {
             std::string password = Utf8Of(markers[0]);
             kestrelle::platform::CopyPasswordToClipboard(kestrelle::SecretText(password));
