@@ -182,11 +182,11 @@ Rücktaste oder Entf allein gedrückt löscht das Tastenkürzel.</translation>
         <translation>Das eingegebene Passwort ist falsch. Ohne das richtige Administratorpasswort können Sie das Programm nicht benutzen.</translation>
     </message>
     <message>
-        <source>"%1" could not be opened: the file does not exist.</source>
+        <source>&quot;%1&quot; could not be opened: the file does not exist.</source>
         <translation>„%1“ konnte nicht geöffnet werden: Die Datei gibt es nicht.</translation>
     </message>
     <message>
-        <source>Kestrelle ended before the new profile "%1" was saved. Restore it?</source>
+        <source>Kestrelle ended before the new profile &quot;%1&quot; was saved. Restore it?</source>
         <translation>Kestrelle wurde beendet, bevor das neue Profil „%1“ gespeichert war. Wiederherstellen?</translation>
     </message>
     <message>
@@ -297,7 +297,7 @@ wo die Arbeitsumgebung es mitteilt, irgendwo in der Sitzung. 0 (Nie): keine Sper
         <translation>Schrift für Anzeige &amp;&amp; Druck</translation>
     </message>
     <message>
-        <source>Click "Set Font" button to change display font. The font also will be used when printing.</source>
+        <source>Click &quot;Set Font&quot; button to change display font. The font also will be used when printing.</source>
         <translation>Klicken Sie auf „Schrift wählen“, um die Schrift der Anzeige zu ändern. Die Schrift wird auch beim Drucken verwendet.</translation>
     </message>
     <message>
@@ -358,7 +358,7 @@ Please always backup the master password in safe place, there is no chance to ge
 Bewahren Sie das Master-Passwort immer an einem sicheren Ort auf. Wenn Sie es verlieren, gibt es keine Möglichkeit, es zurückzubekommen.</translation>
     </message>
     <message>
-        <source>The profile could not be saved to "%1".
+        <source>The profile could not be saved to &quot;%1&quot;.
 
 %2
 
@@ -374,7 +374,7 @@ Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weite
         <translation>Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>The file "%1" could not be opened.
+        <source>The file &quot;%1&quot; could not be opened.
 
 %2</source>
         <translation>Die Datei „%1“ konnte nicht geöffnet werden.
@@ -402,7 +402,7 @@ Das Profil ohne Master-Passwort lassen?</translation>
         <translation>Neues Profil anlegen</translation>
     </message>
     <message>
-        <source>"%1" cannot be opened: it is %2, not a profile file.</source>
+        <source>&quot;%1&quot; cannot be opened: it is %2, not a profile file.</source>
         <translation>„%1“ kann nicht geöffnet werden: Es ist %2, keine Profildatei.</translation>
     </message>
     <message>
@@ -446,7 +446,7 @@ Das Profil ohne Master-Passwort lassen?</translation>
         <translation>Profilname festlegen</translation>
     </message>
     <message>
-        <source>Nothing was saved to "%1": it is %2, not a file.
+        <source>Nothing was saved to &quot;%1&quot;: it is %2, not a file.
 
 The profile still holds your unsaved changes. Use Save As to save them under another name.</source>
         <translation>Unter „%1“ wurde nichts gespeichert: Es ist %2, keine Datei.
@@ -454,7 +454,7 @@ The profile still holds your unsaved changes. Use Save As to save them under ano
 Das Profil enthält weiterhin Ihre ungespeicherten Änderungen. Mit „Speichern unter“ können Sie sie unter einem anderen Namen speichern.</translation>
     </message>
     <message>
-        <source>The profile "%1" is read-only, so it was not replaced.
+        <source>The profile &quot;%1&quot; is read-only, so it was not replaced.
 
 The file on disk was left as it was, and the profile still holds your unsaved changes. Use Save As to save them under another name.</source>
         <translation>Das Profil „%1“ ist schreibgeschützt und wurde deshalb nicht ersetzt.
@@ -462,7 +462,7 @@ The file on disk was left as it was, and the profile still holds your unsaved ch
 Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weiterhin Ihre ungespeicherten Änderungen. Mit „Speichern unter“ können Sie sie unter einem anderen Namen speichern.</translation>
     </message>
     <message>
-        <source>The profile "%1" was not saved: its folder may not be changed.
+        <source>The profile &quot;%1&quot; was not saved: its folder may not be changed.
 
 The file on disk was left as it was, and the profile still holds your unsaved changes. Use Save As to save them in another folder.</source>
         <translation>Das Profil „%1“ wurde nicht gespeichert: Sein Ordner darf nicht verändert werden.
@@ -470,7 +470,7 @@ The file on disk was left as it was, and the profile still holds your unsaved ch
 Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weiterhin Ihre ungespeicherten Änderungen. Mit „Speichern unter“ können Sie sie in einem anderen Ordner speichern.</translation>
     </message>
     <message>
-        <source>"%1" was not saved: it is being changed by another program (%2). Try again when it is done.</source>
+        <source>&quot;%1&quot; was not saved: it is being changed by another program (%2). Try again when it is done.</source>
         <translation>„%1“ wurde nicht gespeichert: Ein anderes Programm (%2) verändert die Datei gerade. Versuchen Sie es erneut, wenn es fertig ist.</translation>
     </message>
     <message>
@@ -478,10 +478,10 @@ Die Datei auf dem Datenträger blieb unverändert, und das Profil enthält weite
         <translation>Änderungen an %1 speichern?</translation>
     </message>
     <message>
-        <source>The profile "%1" was changed by another program since it was opened or last saved here.
+        <source>The profile &quot;%1&quot; was changed by another program since it was opened or last saved here.
 
-Merge adds that file's items that this window lacks (both versions of an item changed on both sides are kept), then saves; nothing is removed.
-Overwrite replaces that file with this window's profile; the other program's changes are lost.
+Merge adds that file&apos;s items that this window lacks (both versions of an item changed on both sides are kept), then saves; nothing is removed.
+Overwrite replaces that file with this window&apos;s profile; the other program&apos;s changes are lost.
 Save As keeps that file and saves this profile under another name.
 Cancel saves nothing.</source>
         <translation>Das Profil „%1“ wurde von einem anderen Programm verändert, seit es hier geöffnet oder zuletzt gespeichert wurde.
@@ -504,9 +504,9 @@ Cancel saves nothing.</source>
         <translation>Speichern &amp;unter …</translation>
     </message>
     <message>
-        <source>The profile "%1" was moved or deleted by another program since it was opened or last saved here.
+        <source>The profile &quot;%1&quot; was moved or deleted by another program since it was opened or last saved here.
 
-Save writes this window's profile there again.
+Save writes this window&apos;s profile there again.
 Save As saves it under another name.
 Cancel saves nothing.</source>
         <translation>Das Profil „%1“ wurde von einem anderen Programm verschoben oder gelöscht, seit es hier geöffnet oder zuletzt gespeichert wurde.
@@ -536,19 +536,19 @@ Cancel saves nothing.</source>
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program. Your changes are not saved yet; Save will offer to merge them.</source>
+        <source>The file of &quot;%1&quot; was changed by another program. Your changes are not saved yet; Save will offer to merge them.</source>
         <translation>Die Datei von „%1“ wurde von einem anderen Programm verändert. Ihre Änderungen sind noch nicht gespeichert; „Speichern“ wird anbieten, sie zusammenzuführen.</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program, and this profile's master password no longer opens it (it may have been changed there).
+        <source>The file of &quot;%1&quot; was changed by another program, and this profile&apos;s master password no longer opens it (it may have been changed there).
 
-This window keeps the profile as it was. Save will ask for that file's master password to merge the two.</source>
+This window keeps the profile as it was. Save will ask for that file&apos;s master password to merge the two.</source>
         <translation>Die Datei von „%1“ wurde von einem anderen Programm verändert, und das Master-Passwort dieses Profils öffnet sie nicht mehr (es wurde dort vielleicht geändert).
 
 Dieses Fenster behält das Profil, wie es war. „Speichern“ fragt nach dem Master-Passwort jener Datei, um beide zusammenzuführen.</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program, but it ends before its last item.
+        <source>The file of &quot;%1&quot; was changed by another program, but it ends before its last item.
 
 This window keeps the profile as it was.</source>
         <translation>Die Datei von „%1“ wurde von einem anderen Programm verändert, endet aber vor ihrem letzten Eintrag.
@@ -556,7 +556,7 @@ This window keeps the profile as it was.</source>
 Dieses Fenster behält das Profil, wie es war.</translation>
     </message>
     <message>
-        <source>The file of "%1" was changed by another program and cannot be read now.
+        <source>The file of &quot;%1&quot; was changed by another program and cannot be read now.
 
 %2
 
@@ -572,7 +572,7 @@ Dieses Fenster behält das Profil, wie es war.</translation>
         <translation>%1 wurde neu geladen: Ein anderes Programm hat seine Datei verändert.</translation>
     </message>
     <message>
-        <source>Another program saved this profile's file under another master password. Enter that password to merge the file's items into this profile, which keeps its own master password.</source>
+        <source>Another program saved this profile&apos;s file under another master password. Enter that password to merge the file&apos;s items into this profile, which keeps its own master password.</source>
         <translation>Ein anderes Programm hat die Datei dieses Profils unter einem anderen Master-Passwort gespeichert. Geben Sie jenes Passwort ein, um die Einträge der Datei in dieses Profil zu übernehmen; es behält sein eigenes Master-Passwort.</translation>
     </message>
     <message>
@@ -580,7 +580,7 @@ Dieses Fenster behält das Profil, wie es war.</translation>
         <translation>Profil zusammenführen</translation>
     </message>
     <message>
-        <source>"%1" was not saved: its file, changed by another program, could not be read to merge it.
+        <source>&quot;%1&quot; was not saved: its file, changed by another program, could not be read to merge it.
 
 %2
 
@@ -608,7 +608,7 @@ Das Profil enthält weiterhin Ihre ungespeicherten Änderungen.</translation>
         <translation>%1 davon haben Beschreibung, Benutzernamen und Adresse eines anderen Eintrags hier, aber andere Texte. Beide bleiben erhalten; prüfen Sie, welcher stimmt:</translation>
     </message>
     <message>
-        <source>The file is now saved under this window's master password.</source>
+        <source>The file is now saved under this window&apos;s master password.</source>
         <translation>Die Datei ist jetzt unter dem Master-Passwort dieses Fensters gespeichert.</translation>
     </message>
     <message>
@@ -616,7 +616,7 @@ Das Profil enthält weiterhin Ihre ungespeicherten Änderungen.</translation>
         <translation>Die ungespeicherten Änderungen wurden unter einem anderen Master-Passwort gemacht. Geben Sie es ein, um sie wiederherzustellen.</translation>
     </message>
     <message>
-        <source>Kestrelle ended before the changes to "%1" were saved. Restore them?</source>
+        <source>Kestrelle ended before the changes to &quot;%1&quot; were saved. Restore them?</source>
         <translation>Kestrelle wurde beendet, bevor die Änderungen an „%1“ gespeichert waren. Wiederherstellen?</translation>
     </message>
     <message>
@@ -631,7 +631,7 @@ Das Profil enthält weiterhin Ihre ungespeicherten Änderungen.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n item record(s) follow the %1 that the profile's header declares. They were read and are shown, and saving keeps them.</source>
+        <source>%n item record(s) follow the %1 that the profile&apos;s header declares. They were read and are shown, and saving keeps them.</source>
         <translation>
             <numerusform>Auf die %1 im Kopf des Profils angegebenen Eintragsdatensätze folgt %n weiterer. Er wurde gelesen, wird angezeigt und beim Speichern behalten.</numerusform>
             <numerusform>Auf die %1 im Kopf des Profils angegebenen Eintragsdatensätze folgen %n weitere. Sie wurden gelesen, werden angezeigt und beim Speichern behalten.</numerusform>
@@ -744,7 +744,7 @@ Trotzdem speichern?</numerusform>
         <translation>Groß-/Kleinschreibung</translation>
     </message>
     <message>
-        <source>&amp;Don't care.</source>
+        <source>&amp;Don&apos;t care.</source>
         <translation>Eg&amp;al.</translation>
     </message>
     <message>
@@ -1584,7 +1584,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>I&amp;mportieren …</translation>
     </message>
     <message>
-        <source>Add the items of another program's export file</source>
+        <source>Add the items of another program&apos;s export file</source>
         <translation>Die Einträge aus der Exportdatei eines anderen Programms hinzufügen</translation>
     </message>
     <message>
@@ -1599,11 +1599,11 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Einträge</translation>
     </message>
     <message>
-        <source>"%1" could not be opened: %2.</source>
+        <source>&quot;%1&quot; could not be opened: %2.</source>
         <translation>„%1“ konnte nicht geöffnet werden: %2.</translation>
     </message>
     <message>
-        <source>the desktop's opener did not understand it</source>
+        <source>the desktop&apos;s opener did not understand it</source>
         <translation>Der Öffner der Arbeitsumgebung hat es nicht verstanden</translation>
     </message>
     <message>
@@ -1619,7 +1619,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Das Programm, das es öffnet, ist gescheitert</translation>
     </message>
     <message>
-        <source>the desktop's opener failed</source>
+        <source>the desktop&apos;s opener failed</source>
         <translation>Der Öffner der Arbeitsumgebung ist gescheitert</translation>
     </message>
     <message>
@@ -1643,7 +1643,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>%1 wurde unerwartet beendet</translation>
     </message>
     <message>
-        <source>"%1" cannot be opened: it is neither an existing file or folder nor a web address (such as https://example.com/).</source>
+        <source>&quot;%1&quot; cannot be opened: it is neither an existing file or folder nor a web address (such as https://example.com/).</source>
         <translation>„%1“ kann nicht geöffnet werden: Es ist weder eine vorhandene Datei, noch ein Ordner, noch eine Webadresse (wie https://example.com/).</translation>
     </message>
     <message>
@@ -1697,7 +1697,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Eintrag suchen</translation>
     </message>
     <message>
-        <source>Find: "%1" was not found.</source>
+        <source>Find: &quot;%1&quot; was not found.</source>
         <translation>Suchen: „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
@@ -1880,7 +1880,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Das Tastenkürzel %1 ist sowohl für „%2“ als auch für „%3“ festgelegt, daher wird „%3“ nicht funktionieren. Wählen Sie in den Einstellungen ein anderes.</translation>
     </message>
     <message>
-        <source>Bind these commands to keys in the desktop's keyboard settings instead: %1.</source>
+        <source>Bind these commands to keys in the desktop&apos;s keyboard settings instead: %1.</source>
         <translation>Legen Sie für diese Befehle stattdessen in den Tastatureinstellungen der Arbeitsumgebung Tasten fest: %1.</translation>
     </message>
     <message>
@@ -2052,7 +2052,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Der Datei lässt sich ihr Eigentümer nicht zurückgeben: %1</translation>
     </message>
     <message>
-        <source>Cannot set the file's permissions: %1</source>
+        <source>Cannot set the file&apos;s permissions: %1</source>
         <translation>Die Zugriffsrechte der Datei lassen sich nicht setzen: %1</translation>
     </message>
     <message>
@@ -2088,7 +2088,7 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Das Master-Passwort ist falsch.</translation>
     </message>
     <message>
-        <source>"%1" is not a Kestrelle profile: %2.</source>
+        <source>&quot;%1&quot; is not a Kestrelle profile: %2.</source>
         <translation>„%1“ ist kein Kestrelle-Profil: %2.</translation>
     </message>
     <message>
