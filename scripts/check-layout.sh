@@ -36,6 +36,7 @@ expected=(
   usr/share/kestrelle/tips.txt
   usr/share/kestrelle/help/index.html
   usr/share/kestrelle/InternalVersion
+  usr/share/kestrelle/translations/kestrelle_de.qm
   usr/share/applications/kestrelle.desktop
   usr/share/mime/packages/kestrelle.xml
   usr/share/man/man1/kestrelle.1.gz

@@ -9,6 +9,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # window system layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
+  # translations: lupdate and lrelease for the build, Qt's own German (and
+  # other) texts for its dialogs at run time
+  qt6-l10n-tools qt6-translations-l10n
   # (xcb also serves kestrelle-cli clip's X11 clipboard; its screen saver
   # extension tells how long the session has been idle, to lock profiles)
   libxcb1-dev libxcb-keysyms1-dev libxcb-screensaver0-dev

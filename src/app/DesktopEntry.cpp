@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <string>
 
+#include "platform/StoreMessages.h"
 #include "platform/UserStore.h"
 #include "store/AtomicFile.h"
 
@@ -86,7 +87,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             return true;
         },
         reason);
-    if (!written && error) *error = QString::fromStdString(reason);
+    if (!written && error) *error = kestrelle::StoreMessage(reason);
     return written;
 }
 

@@ -10,9 +10,9 @@
 #include "app/DesktopEntry.h"
 #include "app/FileTypeRegistration.h"
 #include "app/LockTriggers.h"
+#include "app/TrayIcon.h"
 #include "doc/FindHistory.h"
 #include "doc/KestrelleView.h"
-#include "app/TrayIcon.h"
 #include "pages/HotKeyEdit.h"
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
@@ -144,12 +144,14 @@ QString HeldHotKeysText(const CAppSettings& settings, const std::vector<int>& fa
 
 QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
     if (!hotKeys) return {};
-    const auto tr = [](const char* text) { return QCoreApplication::translate("Preferences", text); };
+    // Marked with the context they are looked up in, so lupdate files them there.
+    const auto translated = [](const char* text) { return QCoreApplication::translate("Preferences", text); };
     const platform::CPortalShortcuts* portal = hotKeys->Portal();
     // Where nothing binds keys for the program, the desktop's own keyboard
     // settings can run these commands instead.
     const QString commands =
-        tr("Bind these commands to keys in the desktop's keyboard settings instead: %1.")
+        translated(QT_TRANSLATE_NOOP("Preferences",
+                                     "Bind these commands to keys in the desktop's keyboard settings instead: %1."))
             .arg(QStringList{QStringLiteral("\"kestrelle --show-hide\""),
                              QStringLiteral("\"kestrelle --copy-password\""),
                              QStringLiteral("\"kestrelle --copy-user-name\""), QStringLiteral("\"kestrelle --lock\"")}
@@ -159,27 +161,36 @@ QString HotKeyPathText(platform::CHotKeyService* hotKeys) {
         // Under XWayland a grab sees keys only while one of our own windows
         // has the focus: that is no global hotkey, so none is claimed.
         if (portal)
-            return tr("This Wayland desktop offers no global shortcuts portal: the hotkeys cannot work here.") +
+            return translated(QT_TRANSLATE_NOOP(
+                       "Preferences",
+                       "This Wayland desktop offers no global shortcuts portal: the hotkeys cannot work here.")) +
                    QLatin1Char(' ') + commands;
-        if (hotKeys->IsAvailable()) return tr("The hotkeys are key grabs on the X display.");
-        return tr("No X display and no global shortcuts portal: the hotkeys cannot work here.") + QLatin1Char(' ') +
-               commands;
-    case platform::HotKeyPath::Asking: return tr("Asking the desktop for its global shortcuts portal...");
+        if (hotKeys->IsAvailable())
+            return translated(QT_TRANSLATE_NOOP("Preferences", "The hotkeys are key grabs on the X display."));
+        return translated(QT_TRANSLATE_NOOP(
+                   "Preferences", "No X display and no global shortcuts portal: the hotkeys cannot work here.")) +
+               QLatin1Char(' ') + commands;
+    case platform::HotKeyPath::Asking:
+        return translated(QT_TRANSLATE_NOOP("Preferences", "Asking the desktop for its global shortcuts portal..."));
     case platform::HotKeyPath::Portal: break;
     }
     using State = platform::CPortalShortcuts::State;
     if (portal->CurrentState() == State::Declined)
-        return tr("The desktop declined to bind the hotkeys.") + QLatin1Char(' ') + commands;
-    if (portal->CurrentState() != State::Bound) return tr("Waiting for the desktop to bind the hotkeys...");
+        return translated(QT_TRANSLATE_NOOP("Preferences", "The desktop declined to bind the hotkeys.")) +
+               QLatin1Char(' ') + commands;
+    if (portal->CurrentState() != State::Bound)
+        return translated(QT_TRANSLATE_NOOP("Preferences", "Waiting for the desktop to bind the hotkeys..."));
     // In the desktop's own words, which may differ from what was asked.
     QStringList bound;
     for (int id : {HOTKEY_SHOW_HIDE, HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME}) {
         const auto it = portal->Bound().find(platform::CHotKeyService::PortalId(id));
         if (it == portal->Bound().end()) continue;
-        bound << QStringLiteral("%1: %2").arg(HotKeyName(id), it->second.isEmpty() ? tr("none") : it->second);
+        bound << QStringLiteral("%1: %2").arg(
+            HotKeyName(id), it->second.isEmpty() ? translated(QT_TRANSLATE_NOOP("Preferences", "none")) : it->second);
     }
-    if (bound.isEmpty()) return tr("The desktop bound none of the hotkeys.");
-    return tr("Bound by the desktop: %1.").arg(bound.join(QStringLiteral("; ")));
+    if (bound.isEmpty()) return translated(QT_TRANSLATE_NOOP("Preferences", "The desktop bound none of the hotkeys."));
+    return translated(QT_TRANSLATE_NOOP("Preferences", "Bound by the desktop: %1."))
+        .arg(bound.join(QStringLiteral("; ")));
 }
 
 QString StoredHotKeyText(std::uint16_t word) {

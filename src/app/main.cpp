@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/SessionEnd.h"
 #include "app/StartWithoutWindow.h"
+#include "app/Translations.h"
 #include "platform/EndingSignals.h"
 #include "store/CoreDumps.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Kestrelle"));
     QApplication::setDesktopFileName(QStringLiteral("kestrelle"));
+    kestrelle::app::InstallTranslations(application);
     // The program lives on in the tray with no window shown; it ends when
     // the main window is closed.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -19,6 +19,7 @@
 #include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
+#include "platform/StoreMessages.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
 #include "store/ExportLayouts.h"
@@ -129,7 +130,7 @@ bool kestrelle::ExportItems(CKestrelleView& view, QWidget* parent) {
                                                     error, {.ownerOnly = true});
     if (!written) {
         // The old file, if any, is still whole; nothing else changed.
-        ReportExportFailure(path, QString::fromStdString(error));
+        ReportExportFailure(path, kestrelle::StoreMessage(error));
         return false;
     }
     kestrelle::ClearSelectionAfter(view, range);

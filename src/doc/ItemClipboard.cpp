@@ -8,6 +8,7 @@
 
 #include "doc/ItemList.h"
 #include "platform/Clipboard.h"
+#include "platform/StoreMessages.h"
 #include "store/PasswordProfile.h"
 #include "store/SecureMemory.h"
 
@@ -66,7 +67,7 @@ bool CItemClipboard::ReadFromClipboard() {
         kestrelle::SecureZero(const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()));
     bytes.clear();
     if (!ok) {
-        m_reason = QString::fromStdString(reason);
+        m_reason = kestrelle::StoreMessage(reason);
         return false;
     }
     m_bRead = true;

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QUndoStack>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
+#include "platform/StoreMessages.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
@@ -218,7 +220,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
                 ShowMessageBox(text, MsgIcon::Error);
             } else {
                 // A missing or unreadable file is said too, never a silent no.
-                ShowMessageBox(OpenFailedText(path, QString::fromStdString(error)), MsgIcon::Error);
+                ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), MsgIcon::Error);
             }
             return false;
         }
@@ -231,7 +233,7 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
             const kestrelle::ShapeReport shape = CPasswordProfile::ExamineFile(*file);
             if (shape.shape != kestrelle::FileShape::Profile) {
                 const std::string shown = QDir::toNativeSeparators(path).toStdString();
-                ShowMessageBox(QString::fromStdString(kestrelle::NotAProfileText(shown, shape)), MsgIcon::Error);
+                ShowMessageBox(kestrelle::StoreMessage(kestrelle::NotAProfileText(shown, shape)), MsgIcon::Error);
                 return false;
             }
             passwordPage.m_strProfileName = CPasswordProfile::ReadProfileName(*file);
@@ -269,7 +271,7 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
     auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
     if (!stream) {
         // What it is was checked when the open began: it went or changed since.
-        ShowMessageBox(OpenFailedText(path, QString::fromStdString(error)), MsgIcon::Error);
+        ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), MsgIcon::Error);
         return false;
     }
     SetModifiedFlag(true);
@@ -294,15 +296,16 @@ void CKestrelleDoc::ReportLoad() const {
     const kestrelle::LoadReport& report = m_loadReport;
     QStringList found;
     if (report.recordsSkipped > 0)
-        found << tr("%1 item record(s) of this profile are damaged and could not be read, so they are not shown.")
-                     .arg(report.recordsSkipped);
+        found << tr("%n item record(s) of this profile are damaged and could not be read, so they are not shown.",
+                    nullptr, report.recordsSkipped);
     if (report.cutShortBytes > 0)
         found << tr("The file ends inside an item record (%1 bytes), which could not be read.")
                      .arg(static_cast<qulonglong>(report.cutShortBytes));
     if (report.trailingRecords > 0)
-        found << tr("%1 item record(s) follow the %2 that the profile's header declares. They were read and are "
-                    "shown, and saving keeps them.")
-                     .arg(static_cast<qlonglong>(report.trailingRecords))
+        // Capped for tr()'s int: a file with more records would be terabytes long.
+        found << tr("%n item record(s) follow the %1 that the profile's header declares. They were read and are "
+                    "shown, and saving keeps them.",
+                    nullptr, static_cast<int>(std::min<std::int64_t>(report.trailingRecords, INT_MAX)))
                      .arg(m_profile.m_nItemCount);
     if (report.TrailingBytesLeftOut() > 0)
         found << tr("%1 bytes after the item records are no item record and could not be read.")
@@ -337,9 +340,9 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
     if (IsLocked() && !kestrelle::AskUnlockToSave(*this)) return false;
     if (m_loadReport.SaveLeavesOut() && !m_leaveOutAgreed) {
         const QString question =
-            tr("Saving this profile leaves out what could not be read when it was opened: %1 damaged item record(s) "
-               "and %2 unreadable bytes. They will be gone from the file for good.\n\nSave anyway?")
-                .arg(m_loadReport.recordsSkipped)
+            tr("Saving this profile leaves out what could not be read when it was opened: %n damaged item record(s) "
+               "and %1 unreadable bytes. They will be gone from the file for good.\n\nSave anyway?",
+               nullptr, m_loadReport.recordsSkipped)
                 .arg(static_cast<qulonglong>(m_loadReport.cutShortBytes + m_loadReport.TrailingBytesLeftOut()));
         if (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) != ids::kIdYes) return false;
         m_leaveOutAgreed = true;
@@ -370,7 +373,7 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
         },
         error, {.identity = &identity});
     if (!ok) {
-        if (reason.isEmpty()) reason = QString::fromStdString(error);
+        if (reason.isEmpty()) reason = kestrelle::StoreMessage(error);
         ShowMessageBox(SaveFailedText(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
         return false;
     }

@@ -20,6 +20,7 @@
 #include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
+#include "platform/StoreMessages.h"
 #include "store/ByteStream.h"
 #include "store/ItemMerge.h"
 #include "store/ProfileLock.h"
@@ -53,7 +54,7 @@ DiskVersion ReadVersion(const std::string& native, const QString& shown, const c
     if (!stream) {
         version.result =
             kestrelle::KindOf(native) == kestrelle::FileKind::Missing ? DiskRead::Missing : DiskRead::Failed;
-        version.reason = QString::fromStdString(error);
+        version.reason = kestrelle::StoreMessage(error);
         return version;
     }
     version.identity = kestrelle::IdentityOfDescriptor(stream->Fd());
@@ -61,7 +62,7 @@ DiskVersion ReadVersion(const std::string& native, const QString& shown, const c
         const kestrelle::ShapeReport shape = CPasswordProfile::ExamineFile(*stream);
         if (shape.shape != kestrelle::FileShape::Profile) {
             version.result = DiskRead::NotAProfile;
-            version.reason = QString::fromStdString(kestrelle::NotAProfileText(shown.toStdString(), shape));
+            version.reason = kestrelle::StoreMessage(kestrelle::NotAProfileText(shown.toStdString(), shape));
             return version;
         }
         version.storedName = CPasswordProfile::ReadProfileName(*stream);

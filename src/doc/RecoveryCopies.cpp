@@ -20,6 +20,7 @@
 #include "platform/FilePaths.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
+#include "platform/StoreMessages.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
@@ -161,7 +162,7 @@ bool KeepCopy(CKestrelleDoc& document, QString* error) {
                                              return document.m_profile.Save(out);
                                          },
                                          writeError, {.ownerOnly = true});
-    if (!written && error) *error = QString::fromStdString(writeError);
+    if (!written && error) *error = kestrelle::StoreMessage(writeError);
     return written;
 }
 

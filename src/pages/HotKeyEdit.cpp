@@ -15,6 +15,7 @@ namespace {
 
 constexpr Qt::KeyboardModifiers kHotKeyModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
+// Its texts are marked QT_TRANSLATE_NOOP with this context, for lupdate.
 QString Tr(const char* text) { return QCoreApplication::translate("CHotKeyEdit", text); }
 
 std::uint16_t FlagsOf(Qt::KeyboardModifiers modifiers) {
@@ -27,9 +28,9 @@ std::uint16_t FlagsOf(Qt::KeyboardModifiers modifiers) {
 
 QStringList ModifierWords(std::uint16_t flags) {
     QStringList words;
-    if (flags & kHotKeyFlagControl) words << Tr("Ctrl");
-    if (flags & kHotKeyFlagShift) words << Tr("Shift");
-    if (flags & kHotKeyFlagAlt) words << Tr("Alt");
+    if (flags & kHotKeyFlagControl) words << Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "Ctrl"));
+    if (flags & kHotKeyFlagShift) words << Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "Shift"));
+    if (flags & kHotKeyFlagAlt) words << Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "Alt"));
     return words;
 }
 
@@ -38,7 +39,7 @@ QString KeyName(std::uint16_t key) {
     const int qtKey = platform::VirtualKeyToQtKey(static_cast<std::uint8_t>(key & 0xFF), &keypad);
     if (qtKey == 0) return QStringLiteral("0x") + QString::number(key & 0xFF, 16).rightJustified(2, u'0').toUpper();
     const QString name = QKeySequence(qtKey).toString(QKeySequence::PortableText);
-    return keypad ? Tr("Num") + QLatin1Char(' ') + name : name;
+    return keypad ? Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "Num")) + QLatin1Char(' ') + name : name;
 }
 
 // The modifier key a press or release is about, as a modifier flag.
@@ -55,7 +56,7 @@ Qt::KeyboardModifiers ModifierOfKey(int key) {
 }  // namespace
 
 QString HotKeyText(std::uint16_t key, std::uint16_t hotKeyFlags) {
-    if (key == 0) return Tr("None");
+    if (key == 0) return Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "None"));
     QStringList words = ModifierWords(hotKeyFlags);
     words << KeyName(key);
     return words.join(QStringLiteral(" + "));
@@ -66,20 +67,22 @@ QString SystemKeptReason(std::uint16_t key, std::uint16_t hotKeyFlags) {
     if (hotKeyFlags != (kHotKeyFlagControl | kHotKeyFlagAlt)) return {};
     QString what;
     if (key >= kF1 && key <= kF12)
-        what = Tr("it switches to a text console");
+        what = Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "it switches to a text console"));
     else if (key == kBackspace)
-        what = Tr("it stops the X server");
+        what = Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "it stops the X server"));
     else if (key == kDelete)
-        what = Tr("the desktop answers it (log out, restart)");
+        what = Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "the desktop answers it (log out, restart)"));
     else
         return {};
-    return Tr("%1 is kept by the system: %2. Choose another combination.").arg(HotKeyText(key, hotKeyFlags), what);
+    return Tr(QT_TRANSLATE_NOOP("CHotKeyEdit", "%1 is kept by the system: %2. Choose another combination."))
+        .arg(HotKeyText(key, hotKeyFlags), what);
 }
 
 CHotKeyEdit::CHotKeyEdit(QWidget* parent)
     : QLineEdit(parent),
-      m_help(Tr("Press the keys of the hotkey. A key pressed alone gets Ctrl + Alt.\n"
-                "Backspace or Delete pressed alone clears the hotkey.")) {
+      m_help(Tr(QT_TRANSLATE_NOOP("CHotKeyEdit",
+                                  "Press the keys of the hotkey. A key pressed alone gets Ctrl + Alt.\n"
+                                  "Backspace or Delete pressed alone clears the hotkey."))) {
     // The field only shows the combination; keys never edit its text.
     setReadOnly(true);
     setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -15,6 +15,7 @@
 // what the page opened with, and Save() puts the boxes' texts into the m_str*
 // members (false, with a message, when one does not fit: it does not
 // change the members that follow the refusing box).
+#include <QCoreApplication>
 #include <string>
 
 #include "platform/PropertySheet.h"
@@ -61,7 +62,8 @@ public:
     std::string m_strUserName;
     std::string m_strAdditionalInfo;
 
-    QString Caption() const override { return tr("Item Information"); }
+    // The context spelled out: lupdate misreads this class.
+    QString Caption() const override { return QCoreApplication::translate("CKestrelleAddP", "Item Information"); }
     void Load() override;
     bool Save() override;
     bool Accept() override;

@@ -5,6 +5,7 @@
 // the display font, the three hotkeys as key and flags, the delay after
 // which a copied password is taken off the clipboard, whether the find
 // history is kept, and when the open profiles lock themselves.
+#include <QCoreApplication>
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -93,7 +94,8 @@ public:
     QLabel* m_labelHotKeyPath = nullptr;
     QPushButton* m_btnSetFont = nullptr;
 
-    QString Caption() const override { return tr("Settings"); }
+    // The context spelled out: lupdate misreads this class.
+    QString Caption() const override { return QCoreApplication::translate("CKestrelleConfigP", "Settings"); }
     void Load() override;
     bool Save() override;
     // Refuses two hotkeys on one combination, naming it and its other use.

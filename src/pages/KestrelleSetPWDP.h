@@ -6,6 +6,7 @@
 // m_bAskIfWeak (a master password) a new password below 50 bits is let
 // through only when the user says so (No returns to it); an empty one is the
 // caller's question.
+#include <QCoreApplication>
 #include <QString>
 #include <string>
 
@@ -45,7 +46,8 @@ public:
     QLineEdit* m_editReenter = nullptr;
     kestrelle::pages::CPasswordMeter* m_meter = nullptr;
 
-    QString Caption() const override { return tr("Password"); }
+    // The context spelled out: lupdate misreads this class.
+    QString Caption() const override { return QCoreApplication::translate("CKestrelleSetPWDP", "Password"); }
     void Load() override;
     bool Save() override;
     bool Accept() override;

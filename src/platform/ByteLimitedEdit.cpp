@@ -18,6 +18,7 @@
 namespace kestrelle::platform {
 
 namespace {
+// Its texts are marked QT_TRANSLATE_NOOP with this context, for lupdate.
 QString Tr(const char* text) { return QCoreApplication::translate("CByteLimit", text); }
 
 bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
@@ -113,16 +114,20 @@ bool CByteLimit::Admit(QStringView text, QStringView replaced, QStringView inser
     const qsizetype bytes = StoredByteCount(inserted, m_multiLine);
     switch (how) {
     case Insertion::Typed:
-        Show(Tr("Nothing more fits: this field holds at most %1 bytes.").arg(m_maxBytes), true);
+        Show(Tr(QT_TRANSLATE_NOOP("CByteLimit", "Nothing more fits: this field holds at most %1 bytes."))
+                 .arg(m_maxBytes),
+             true);
         break;
     case Insertion::Pasted:
-        Show(Tr("The pasted text (%1 bytes) does not fit: this field holds at most %2 bytes.")
+        Show(Tr(QT_TRANSLATE_NOOP("CByteLimit",
+                                  "The pasted text (%1 bytes) does not fit: this field holds at most %2 bytes."))
                  .arg(bytes)
                  .arg(m_maxBytes),
              true);
         break;
     case Insertion::Dropped:
-        Show(Tr("The dropped text (%1 bytes) does not fit: this field holds at most %2 bytes.")
+        Show(Tr(QT_TRANSLATE_NOOP("CByteLimit",
+                                  "The dropped text (%1 bytes) does not fit: this field holds at most %2 bytes."))
                  .arg(bytes)
                  .arg(m_maxBytes),
              true);
@@ -139,7 +144,7 @@ void CByteLimit::Refresh(QStringView text, bool edited) {
     const qsizetype count = Count(text, edited);
     // Close to the limit: from 80 % of it.
     if (count * 5 >= qsizetype(m_maxBytes) * 4)
-        Show(Tr("%1 of %2 bytes").arg(count).arg(m_maxBytes), false);
+        Show(Tr(QT_TRANSLATE_NOOP("CByteLimit", "%1 of %2 bytes")).arg(count).arg(m_maxBytes), false);
     else
         Show(QString(), false);
 }

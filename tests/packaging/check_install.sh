@@ -13,7 +13,7 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$root.log" 2>&1 || {
 "$source/scripts/check-layout.sh" "$root" "$version"
 
 faults=0
-for name in tips.txt help/index.html InternalVersion; do
+for name in tips.txt help/index.html InternalVersion translations/kestrelle_de.qm; do
   if ! cmp -s "$build/bin/$name" "$root/usr/share/kestrelle/$name"; then
     echo "FAULT: $build/bin/$name is missing or differs from the installed $name" >&2
     faults=$((faults + 1))
