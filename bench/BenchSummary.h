@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the registered benchmarks and prints, after the usual table, each
 // comparison of two benchmarks of the same run as a ratio.

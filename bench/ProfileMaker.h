@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profiles of many items with realistic field sizes, for the benchmarks and
 // the command-line measurement.

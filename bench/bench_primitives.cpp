@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RC6 and MD5 against the references (Crypto++'s RC6, OpenSSL's MD5), each
 // comparison measured in the same run and printed as a ratio at the end.
 #include <benchmark/benchmark.h>

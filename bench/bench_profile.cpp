@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save and Load of 1,000, 10,000 and 100,000 items with realistic field
 // sizes, in items per second and against the raw cipher over the same bytes;
 // the memory a loaded 100,000-item profile holds; and kestrelle-cli ls and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time from process start to the first shown window of the program: the
 // program is started on the offscreen platform and told to quit as soon as
 // its main window is shown. Settings and the runtime folder are private.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile window on the offscreen platform: the view's refill, an A-Z
 // sort (also with every row selected), Find Next with no match, a key typed
 // in the search field (each compared with the refill) and opening a saved

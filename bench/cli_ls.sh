@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `kestrelle-cli ls` on a profile of many items and reports its peak
 # memory against the file's size.
 #   bench/cli_ls.sh [BUILD_DIR] [ITEMS]     (defaults: build 100000)

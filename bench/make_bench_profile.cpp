@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a profile of N items with realistic field sizes, for measuring the
 // command-line tool on large files: make_bench_profile FILE N
 // The master password is kestrelle::bench::kBenchPassword.

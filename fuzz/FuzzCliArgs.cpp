@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool's arguments: the choice of action, then each
 // command's options as the commands declare them. Nothing is run.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The library of fuzzed entries (fuzz/FuzzEntries.h) and the readers they
 # reach outside the store, built from their sources with Qt Core only: the
 # fuzz build and the regression test use the same code and need no GUI.

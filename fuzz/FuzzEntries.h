@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fuzzed readers of outside input, one entry per libFuzzer target. The
 // regression test replays stored inputs through the same entries, so a

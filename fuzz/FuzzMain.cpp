@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry of one target; KESTRELLE_FUZZ_ENTRY names its reader.
 #include "FuzzEntries.h"
 

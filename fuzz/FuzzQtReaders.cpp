@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers on Qt Core: the tips file, the instance message and the search
 // history values of the per-user store.
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers of the store: an item record behind the cipher, the clipboard
 // block, the settings value, the import sources.
 #include <cstdlib>

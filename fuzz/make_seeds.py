@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed inputs of the fuzz targets under fuzz/corpus/<target>/.
 
 The seeds are the shapes the test fixtures use: item records of the current

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the program's code takes its colours from the palette: no
 # colour written as numbers, a named Qt colour or a style sheet colour in the
 # C++ files under the given folders. A dark desktop theme stays readable only

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks an installed Kestrelle under ROOT (ROOT/usr/bin/kestrelle, ...):
 # every file in its place and nothing else, each one valid for the tool that
 # reads it. Used on `cmake --install` into a scratch folder (ctest) and on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of a configured and built tree into a scratch
 # folder and checks it: its fields, its dependencies on the libraries the
 # programs link, the files it unpacks (scripts/check-layout.sh), Debian's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs fuzz targets of a fuzz build (make fuzz-build), each for SECONDS,
 # from its seeds (fuzz/corpus/<target>) and its past findings
 # (tests/fixtures/fuzz/<target>), with fuzz/dict/<target>.dict when there is

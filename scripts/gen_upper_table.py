@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes src/store/UpperCaseTable.inc: every simple (one to one) upper-case
 mapping of Unicode, read from field 12 of UnicodeData.txt.
 

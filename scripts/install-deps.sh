@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages Kestrelle needs to build, run and test.
 # Idempotent: packages already present are not touched, and apt is only asked
 # when something is missing.

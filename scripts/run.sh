@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the window program if it has been built, otherwise what exists.
 set -euo pipefail
 build=${1:-build}

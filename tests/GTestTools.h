@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The GoogleTest form of TestTools.h, and a reader of a command's output: a tool a test needs (Xvfb, xclip, a
 // shell) skips the test on a developer machine, and ctest reports it as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tools a window test drives (xdotool, xclip, a window manager, a tray
 // host) are part of what it tests. On a developer machine a missing one skips

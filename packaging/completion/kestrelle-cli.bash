@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for kestrelle-cli: commands, their options, the values of
 # the options that take a fixed choice, and file names elsewhere.
 

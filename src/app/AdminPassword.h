@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The administrator password that guards the program when protection is on:
 // asked at start-up and whenever the window comes back from the tray.

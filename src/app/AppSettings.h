@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide settings record with its storage in the per-user store
 // (section "Settings", value "Settings", 108 bytes) and the two things that

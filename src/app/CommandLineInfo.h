@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleCommandLineInfo: the program's command line. A switch starts
 // with "/" or "-"; the program's own switches "boot" and "newinst" are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the autostart entry and the file-type registration share: the
 // program's own path, desktop entry quoting and escaping, and writing a small

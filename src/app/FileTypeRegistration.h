@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profiles opened by double-clicking them in the file manager: the Linux form
 // of the shell file-type registration, per user and made on demand only.

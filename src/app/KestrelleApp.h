@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleApp: the application object. InitInstance wires the program
 // together in this order: resources, the recent-file list, the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CLockTriggers: every reason to lock the open profiles, as one signal,
 // lockNow(). The reasons, each switched in the per-user store (Settings/):

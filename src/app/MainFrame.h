@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CMainFrame: the program's main window.
 //  - Profile windows live in its QMdiArea: each a QMdiSubWindow holding one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File > Preferences: the sheet "Kestrelle Settings" with the Settings page
 // (and the Maintenance page) on copies of the settings; only OK changes them.

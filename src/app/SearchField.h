@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CItemSearchField: the search field in the main window's toolbar.
 //

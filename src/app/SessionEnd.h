@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The end of the program from outside: an ending signal (a logout, a
 // shutdown, a closed terminal, systemctl stop) or the session manager.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The starts that end before any window: --help, --version, a switch not
 // known, -Unregister, and the requests to the running instance

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CTipOfDayDlg: the modeless "Tip of the Day" window.
 // It shows one tip at a time from "tips.txt" (the file shipped with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading tips from the tips file, apart from the window so the rules can be
 // tested on their own. The file is read line by line in pieces of at most 999

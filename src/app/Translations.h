@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's language: Qt's own texts (standard buttons, file and print
 // dialogs) and the program's, from the system locale (LANGUAGE, LC_ALL,

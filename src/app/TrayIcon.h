@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CTrayIcon: the program's icon in the notification area while the main
 // window is hidden (and while it is shown too, with "Always show the tray

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // analyze: which items have an empty, weak or reused password.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command-line options of one command: "--name value", "--name=value",
 // flags, the few short forms a command declares ("-a value"), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Failures of a command, carrying the exit status the shell sees.
 #include <stdexcept>

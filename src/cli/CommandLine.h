@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tool is asked to do, decided from its arguments alone: nothing is
 // read, written or run here, so the decision can be tested and fuzzed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pieces of the first commands that the later ones (analyze, import,
 // merge, cp) share: the same questions, locks, load reports and output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tool's commands, each in one row: its name, the options it accepts
 // and what runs it. The parsing of the command line, the help and the fuzz

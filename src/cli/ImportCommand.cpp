@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // import: items from another program's CSV or KeePass XML export, or from a
 // JSON list, read by the store's import readers.
 #include <memory>

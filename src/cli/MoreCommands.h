@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Commands kept apart from the first set: checking and moving items.
 #include "cli/Args.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and saving profile files for the commands, with the errors the
 // shell sees.

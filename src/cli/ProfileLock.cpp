@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ProfileLock.h"
 
 #include "cli/CliError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared profile lock (store/ProfileLock.h) with the tool's errors.
 #include <chrono>

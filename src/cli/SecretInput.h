@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where passwords come from: never the command line. Either the lines of
 // standard input (--password-stdin), or the terminal with echo turned off.

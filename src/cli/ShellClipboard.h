@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's clipboard from the shell: under X11 the tool's own
 // selection server, which marks the text as a secret for clipboard

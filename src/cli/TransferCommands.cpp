@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // merge and cp: items from one profile into another. Nothing is removed.
 #include <filesystem>
 #include <memory>

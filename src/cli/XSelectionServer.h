@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X11 CLIPBOARD served by a small process of the tool's own: it offers
 // the text as UTF-8 and Latin-1 text and, beside it, the target

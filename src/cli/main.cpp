@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrelle-cli: Kestrelle profiles from the shell.
 #include <csignal>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export: a profile's items (all of them, the selected rows or the
 // rows a search shows), in clear text, to a text file in one of the layouts
 // of store/ExportLayouts.h (normal text, tab-separated, CSV).

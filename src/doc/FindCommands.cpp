@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and Find Next on a profile window's item list.
 #include <QCoreApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CFindHistory: the search text, the options and the history of search texts,
 // one program-wide object owned by the application and handed to the views. The history and the last

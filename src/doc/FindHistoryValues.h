@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reading of the search history values, apart from the application so
 // that it needs Qt Core only: the values come from a file the user (or

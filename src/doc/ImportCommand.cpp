@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import: the store's import readers, the duplicate rule both
 // programs share, and one step of the undo history for the whole source.
 #include "doc/ImportCommand.h"

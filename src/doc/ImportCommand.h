@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File > Import on a profile window: items from another program's export
 // (CSV, JSON, KeePass XML), read whole by the store's readers, added at the

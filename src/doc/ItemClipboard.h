@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CItemClipboard: moves items between profiles (and programs) through the
 // clipboard as one "KestrelleData" block (store/ItemBlock.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item commands of a profile window: Add, Modify, Delete, Cut, Copy,
 // Paste, Select All, Password and User name to Clipboard, Go To. They act on
 // the view's rows (the selected items in row order, the first selected item)

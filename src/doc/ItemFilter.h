@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ItemFilter: which items the search field lets through into a profile
 // window's rows.

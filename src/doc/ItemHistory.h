@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The changes of a profile's items as steps of its undo history (one
 // QUndoStack per CKestrelleDoc).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which items of a profile window an export or a printout takes: every item
 // of the profile, the selected rows, or the rows the search field lets

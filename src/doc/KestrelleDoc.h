@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleDoc: one open profile. It owns the CPasswordProfile, creates a new
 // one by asking a name and a master password, opens a file only after its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleView: the list of a profile's items in a profile window.
 //

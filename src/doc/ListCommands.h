@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Export, Find and Find Next on a profile window's item list: functions of the
 // list, the profile and the window that owns the dialogs, so that the view

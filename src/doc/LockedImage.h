@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CLockedImage: a locked profile, kept as the bytes a save would write.
 //

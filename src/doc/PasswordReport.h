@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // View > Password Report: the items of a profile with an empty, weak or
 // reused password (AuditPasswords, the same analysis as kestrelle-cli

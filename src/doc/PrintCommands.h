@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing a profile's items as cards: File > Print, the direct print and
 // Print Preview as functions of the profile window and the window that owns

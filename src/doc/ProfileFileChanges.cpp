@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a profile window does when another program changes its file: an
 // unmodified profile is read again at once, a modified one is told about,
 // and its Save can merge the other version in instead of overwriting it.

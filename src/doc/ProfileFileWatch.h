@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells when an open profile's file may have been changed by another
 // program. The file and its folder are both watched: a program that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open profiles of the program, in the order they were opened, with the
 // recent-file list and the count of new untitled profiles ("Profile1",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CProfileLocker: Lock All Profiles, for the command and for every reason to
 // lock (LockTriggers).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recovery copies: what the program keeps of a modified profile when it is
 // ended without the user being asked (a logout, a shutdown, a closed

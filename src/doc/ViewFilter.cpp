@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search field's filter on a profile window's rows (CKestrelleView).
 #include <QItemSelection>
 #include <QItemSelectionModel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CColorLabel: a static text drawn in its own font and colour.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CHotKeyEdit: the field in which the user types a global hotkey. It keeps a
 // virtual-key code and the modifier flags Shift 0x01, Ctrl 0x02, Alt 0x04

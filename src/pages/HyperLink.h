@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CHyperLink: a static text that looks like a link (the palette's link
 // colour, underlined, hand cursor) and opens its target when clicked, or

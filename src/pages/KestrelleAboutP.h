@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleAboutP: the About page. The product name in bold, the installed
 // version (GetInternalVersion, else "Version 1.1"), the maker's notice, the

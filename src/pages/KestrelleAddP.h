@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleAddP: the five texts of one password item. Shown empty for a new
 // item (m_pItem null) or filled from m_pItem; the page never writes into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleConfigP: the Settings page of Preferences. It edits copies of the
 // settings (the Preferences command fills the members before the sheet opens

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleExportP: which items to export (all, the selected rows, or, when
 // the caller offers it, the rows a search shows) and in which layout (normal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleFindP: the search text (with the history in its drop-down list,
 // sorted) and the fields to search. Opens with the program-wide options and

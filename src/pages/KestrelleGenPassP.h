@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleGenPassP: makes a random password from a length range, the
 // character classes and the case of letters. "&Create" may be pressed as

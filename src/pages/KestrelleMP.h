@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleMP: the Maintenance page, second page of the Preferences sheet.
 // "&Register" and "&Unregister" associate profile files with the program on

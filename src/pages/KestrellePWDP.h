@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrellePWDP: asks for one password -- the master password of a profile
 // being opened (its name shown in bold blue) or, with m_bHideProfileName, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleSetNameP: asks for a profile name (at most 200 bytes, may be empty).
 #include <string>

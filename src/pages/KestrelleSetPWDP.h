@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CKestrelleSetPWDP: asks for a new password twice and, unless
 // m_bHideOldPassword, the old one. OK is refused (message, page stays open)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CLabelDecoration: the common part of the page helpers that take over the
 // look of an existing label of a page (CColorLabel, CHyperLink).

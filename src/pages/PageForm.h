@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building blocks of the pages' forms. A page lays its controls out from top
 // to bottom; every input control gets its label as buddy, which makes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CPasswordMeter: a bar under a password box that shows how strong the
 // password is, as the estimated bits and a word (poor, weak, good,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours of the program's own texts and marks, all taken from the palette
 // the widget is painted with, so that a dark desktop theme stays readable.

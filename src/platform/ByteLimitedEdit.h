@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text boxes that hold at most so many stored bytes and say so beside
 // themselves. Nothing is ever cut: an insertion that does not fit (typed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Secrets on the system clipboard. A password or user name goes there as
 // plain text with the hint that keeps clipboard managers from recording it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files that come with the program but are not part of it (the tips file, the
 // manual, the installed version value): beside the executable first (a build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every modal interaction with the user outside property sheets goes through
 // these functions, so that tests can answer them ahead (TestSeams.h):

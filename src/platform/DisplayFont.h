@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored font description (LogFontRecord of the settings record) and
 // QFont, both ways, for the list view, printing and the font dialog.

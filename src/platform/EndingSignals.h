@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT), turned
 // into a request the event loop handles between two commands. A save in

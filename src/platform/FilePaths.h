@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The store's file rules (store/FileSafety.h, store/AtomicFile.h) take
 // paths in the system's encoding and give reasons in English; these put

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers the platform layer itself acts on: the recent-file commands, whose
 // menu entry it fills in, and message-box results. The program's resource

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Global hotkeys through passive key grabs on the X root window, or through
 // the desktop's GlobalShortcuts portal in a Wayland session.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Global hotkeys. Ids 0, 1 and 2 are the program's three hotkeys. The main
 // window owns the service, so its hotkeys end with it.

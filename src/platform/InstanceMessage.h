@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message a second start hands to the running instance, apart from the
 // socket code so that it needs Qt Core only and can be fuzzed on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A client of the desktop's GlobalShortcuts portal
 // (org.freedesktop.portal.GlobalShortcuts on org.freedesktop.portal.Desktop):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Between the seams' state and the property sheet; not for the program.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running window program per user, and the hand-over of a second start's
 // request to it. The lock is a file locked with flock ("KestrelleMutex"), the

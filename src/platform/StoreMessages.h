@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The store speaks plain English without Qt. Its messages that the window
 // program shows are translated here: each known text, or each known form

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers for the modal interactions of Dialogs.h and PropertySheet.h, given
 // ahead by tests, and a record of what was shown. With test mode on, nothing

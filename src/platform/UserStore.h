@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user settings: QSettings on $XDG_CONFIG_HOME/Velmora/Kestrelle.conf
 // (organisation "Velmora", application "Kestrelle", INI form), with sections

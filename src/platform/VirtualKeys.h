@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key codes of the stored hotkey words are Windows virtual-key codes, so a
 // settings value moves between platforms unchanged. These maps translate them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resource numbers of Kestrelle: commands, menus and status-bar panes. The
 // commands' texts, keys and icons are declared by their owners, the menus by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Registers the program's compiled-in files (icons, under ":/res/icons/"):
 // the resource library is static, so they exist only once this ran. Call at

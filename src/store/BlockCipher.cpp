@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RC6-32/20/b: w = 32, r = 20, key of 1 to 176 bytes; ECB over whole blocks.
 #include "store/BlockCipher.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RC6-32/20/b applied block by block (no chaining) to whole buffers.
 #include <cstddef>

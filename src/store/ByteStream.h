@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte stream the profile file code works on: its length, a seek to its
 // start, a read that returns how many bytes it delivered, and a write.

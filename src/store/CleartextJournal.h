@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note of where a clear-text file (an export) stands under a temporary
 // name for a moment: an atomic replacement names the finished file before it

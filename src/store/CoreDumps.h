@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A crash of a program holding open profiles would write their decrypted
 // items and master-password digests into a core file (or a crash

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD5 as RFC 1321 defines it.
 #include "store/Digest.h"
 

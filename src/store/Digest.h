@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MD5 (RFC 1321) and the program's digest of a text.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clear-text export layouts, byte for byte. Field texts are written as
 // their stored bytes; lines end in CR LF; no byte-order mark. A cell that a

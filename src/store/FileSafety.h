@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both programs check before they read or replace a file. With
 // CFileStream::OpenForReading (ByteStream.h: only a regular file is opened,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding items by a piece of text in chosen fields. Texts are compared as
 // decoded text (valid UTF-8 as UTF-8, anything else as Windows-1252), so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both programs' import decides around the readers of ItemImport.h:
 // which reader a source needs when nobody said, which items a profile

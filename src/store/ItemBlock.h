@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "KestrelleData" block: items as they travel through the clipboard, in
 // plain text (each profile has its own key, so they cannot travel sealed).

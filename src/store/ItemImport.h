@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Items read from another program's export (CSV, JSON, KeePass XML) for
 // both programs' import. Texts come out in their stored form (line breaks as

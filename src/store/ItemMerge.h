@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The merge rule both programs follow when another copy of a profile (a
 // second file, or the same file changed by another program) is taken into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Little-endian integers in byte buffers: the order of every file, clipboard
 // block and settings value of the program, and of RC6's words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which items of a profile have an empty, weak or reused password: the one
 // analysis behind the window program's password report and the tool's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The password generator: random characters from a length range and the
 // chosen character classes, drawn from a replaceable random source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One password item: five NUL-terminated byte texts and its generator settings.
 #include <cstddef>

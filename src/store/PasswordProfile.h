@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The in-memory profile: master-password digest, name and the item chain.
 #include <cstddef>

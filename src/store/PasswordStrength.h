@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How strong a password is: zxcvbn's estimate of the guessing work in bits,
 // and the word the programs show for it. The window program's meters and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The advisory lock that keeps two programs (the tool, the window program,
 // two runs of either) from losing each other's changes to one profile.

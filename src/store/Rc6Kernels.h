@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The RC6-32/20 block functions behind CBlockCipher, one set per code path.
 // S is the 44-word key table; blocks counts 16-byte blocks; in may equal out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RC6-32/20 in plain C++: one block at a time, or several side by side so
 // that the processor overlaps their independent multiplies and rotations.
 #include "store/LittleEndian.h"

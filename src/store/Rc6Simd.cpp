@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RC6-32/20 on many blocks at once in vector registers: eight blocks with
 // AVX2, sixteen with AVX-512. Each register holds one of the four words of
 // every block, so a round is the scalar round done lane by lane. Compiled for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SecretText: the one type that carries a secret (a master password, an item
 // password) through the program. Its bytes are wiped whenever they are given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clearing of secret buffers and the operating system's secure random source.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user values that the 108-byte settings record has no room for:
 // plain keys beside it in Kestrelle.conf, one row each with its default,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide preferences as one fixed 108-byte record: the display font,
 // six options, the admin password digest and the three global hotkeys. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stored texts are bytes: valid UTF-8 is shown as UTF-8, anything else as
 // Windows-1252, so files made on the format's home platform read correctly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every heap block is cleared before it goes back to the allocator.
 //
 // Item texts and master passwords pass through buffers this program never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a resident tool, on the offscreen platform: the start-up
 // order and its early ends, the admin password at start and at restore, the
 // tray, the hotkey actions, a second start's request and the help commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: switches, the file name, the printing
 // arguments, the normalised shell command, and the file name a second start
 // hands over (absolute, against the folder it was started in).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile file type on the desktop, in temporary XDG folders: Register
 // and Unregister leave others' files and lines alone, a foreign "*.KSF" type
 // wins, the databases are refreshed when their tools exist, and the

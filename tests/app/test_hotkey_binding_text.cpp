@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line under the hotkeys in Preferences says how this desktop binds
 // them: X grabs, no portal in a Wayland session, or what the desktop's
 // portal bound in its own words (which may not be what was asked), or that

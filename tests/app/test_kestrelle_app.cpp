@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's application object and main frame on the offscreen platform:
 // start-up with a profile path, the frame's menu and the profile menu switching as profile
 // windows come and go, the status-bar panes, toolbar states, dropped files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lock All Profiles in the program, on the offscreen platform: every open
 // profile locked by the command (Ctrl+L), the clipboard emptied of the
 // password the program put there, the copy hotkeys copying nothing from a

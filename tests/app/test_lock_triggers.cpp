@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reasons to lock, on the offscreen platform: the idle time with a fake
 // clock (input to the program, and the session's idle time where the desktop
 // tells), the window hidden to the tray, the screen lock and sleep each

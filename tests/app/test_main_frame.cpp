@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: commands reaching their owners and their rules, menus
 // switching with the profile windows, accelerators, toolbar, status bar,
 // dropped files and the Window commands.

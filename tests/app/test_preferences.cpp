@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Preferences end to end on the offscreen platform: the settings
 // copied into the Settings page and, only on OK, back out (saved, the font
 // given to every view, the clipboard delay stored); the admin password

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's starts that end before any window, run as a user would run
 // them: with no display at all (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM), in a home of their own. --help and --version answer and

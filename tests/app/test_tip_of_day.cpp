@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tip of the day: the reading rules of the tips file on their own, then
 // the window with its stored state ("StartUp", "FilePos", "TimeStamp"), a
 // replaced or missing file, closing by button, key and close box, and its

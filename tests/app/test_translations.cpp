@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in German: run with LANG=de_DE.UTF-8 and LANGUAGE=de (see
 // CMakeLists.txt), it loads Qt's translations and its own, and menus, pages,
 // messages, the store's messages and Qt's own buttons speak German.

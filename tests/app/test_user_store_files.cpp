@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user store on odd files: a value in Qt's binary form, however it
 // is spelled, makes every reader see its defaults without Qt's deserializer
 // running; the program's own texts (starting with "@" included) are read as

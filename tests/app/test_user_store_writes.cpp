@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user store when its writes fail: the settings value and the search
 // history, written while the process may not grow a file past n bytes (a
 // full disk, a size limit), for every n short of the whole file. No

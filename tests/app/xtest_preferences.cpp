@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preferences on a real X server: after OK the three hotkeys are grabbed
 // again, and a combination another client already holds is named in one
 // warning instead of silently not working; the others still work.

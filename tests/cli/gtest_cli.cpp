@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrelle-cli end to end: the real program with pipes for standard input,
 // output and error, in a temporary folder, without a terminal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell completions against the tool's own list of commands: bash run
 // for real, zsh and fish run when those shells are installed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's own save path with a disk that fails at every byte of a save:
 // the old file stays byte for byte, the command fails with an input/output
 // error that says so, no temporary file remains, and the next save works.

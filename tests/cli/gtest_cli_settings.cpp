@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's reading of the clipboard time from the per-user store: the
 // number in the "Settings" section as written, the default for anything
 // else, and at once when a named pipe stands where the file should be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's own upper case (it may not use Qt) against Qt's Unicode tables,
 // code point by code point over the whole code space.
 #include <gtest/gtest.h>

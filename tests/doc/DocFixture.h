@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A profile-window world for tests on the offscreen platform: the resources,
 // the modal seams in test mode, the user store in a temporary folder, an

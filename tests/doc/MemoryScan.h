@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Marker texts that never sit in the program or in a test's buffers, and a
 // reader of the whole process memory (/proc/self/maps and /proc/self/mem)

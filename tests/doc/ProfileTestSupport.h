@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pieces shared by the tests of the profile window and of the program:
 // queued answers for the profile sheets (shown through the modal seams in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a profile whose item records are partly damaged, or that holds
 // more than its header declares: the user is told what was found, naming how
 // many; records past the declared count are kept; a save that would leave

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile's life as a file: New, Open, Save, Save As, Close, the prompt to
 // save, failed saves, recent files, already-open profiles and default titles,
 // through the application and its main frame.

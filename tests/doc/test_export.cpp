@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export on a profile window: the sheet's two questions, the save
 // dialog, the exact bytes of both layouts, the selection afterwards, and a
 // failed export that leaves the old file whole and says so.

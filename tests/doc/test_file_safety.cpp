@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile window on the worst day: a file another program changed,
 // replaced or removed since it was opened; paths that are no files; files and
 // folders the user made read-only; a 255-byte file name; a symbolic link; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and Find Next on a profile window: the walk over the rows (downwards,
 // going on from the top past the last match, with a word in the status bar),
 // the options and the Find sheet, the status-bar message when nothing is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import on a profile window, and the CSV choice of File > Export:
 // what the store's own CSV export holds comes back byte for byte, a KeePass
 // XML export keeps its groups and one-time codes in the notes, the whole

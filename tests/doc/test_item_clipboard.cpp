@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Items through the clipboard: what a copy puts there, where a paste puts
 // the copies, and blocks from other programs that lie about themselves.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item commands of a profile window, end to end through the seams: the
 // editor sheet for Add and Modify, the deletion question, Cut, Copy and
 // Paste between profiles, Select All, the password and user name on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row contract of the item list and the compare rule of its sort.
 #include <QtTest>
 

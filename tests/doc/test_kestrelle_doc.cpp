@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile document through the modal seams: New with its two-page sheet,
 // Save / Save As / reopen, wrong passwords, titles, the Password and Profile
 // Name commands, and saves that fail without harming the file on disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item list view of a profile window: refill, selection kept by row
 // number, the three sort orders and header clicks, the item-count pane,
 // column widths, command availability, the context menu and the display font

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View > Password Report, end to end through the seams: the items with an
 // empty, weak or reused password and nothing else, sorting by clicks on the
 // headers (the problems by how bad they are, bits as numbers), Enter and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing and preview on a profile window: the page arithmetic, the header
 // and the shortened name, the print font, and real prints to PDF files read
 // back with pdftotext (header, date line, cards, page count, selection).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile window while another program changes its file: an unmodified
 // profile follows the file at once, a modified one is told and merges at
 // Save, a changed master password or a locked profile waits for the user,

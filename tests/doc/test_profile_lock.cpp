@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A locked profile on the offscreen platform: the image it is kept in while
 // locked (the profile file sealed in memory), what the window shows and
 // keeps across a lock (rows, order, sort, selection, scroll position,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery copies inside the program: what is kept of a modified profile,
 // where and how (sealed, owner-only), what the next open offers, and when
 // a copy goes (Yes then a save, No, changes discarded). The real program

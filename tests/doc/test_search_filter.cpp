@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search field of the toolbar and the filter it sets on the active
 // profile window: which items pass (words, fields, Unicode case), the keys
 // of the field (Escape, Down, Enter, Ctrl+E), the item-count pane, item

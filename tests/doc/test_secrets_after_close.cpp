@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No secret left behind: a profile is made, saved, closed and opened again,
 // its password and its items are copied to the clipboard, the items pasted,
 // the password report shown, its first item edited and OKed, its items

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing readable while locked: a profile is made, saved, closed and
 // opened again, its password and its items are copied to the clipboard, the
 // item editor is open on the first item -- and then every profile is

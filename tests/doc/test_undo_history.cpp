@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history of a profile's items, end to end through the commands:
 // each kind of change undone and redone back to the exact chain, the
 // modified flag across a save, the Edit menu's texts and their greying,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile window on a real X server: keys as the server delivers them
 // (Shift+F10 and the Menu key open the context menu at the selected row,
 // Ctrl+F4 closes the active profile window, Ctrl+End then Ctrl+P copies the

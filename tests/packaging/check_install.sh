@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_install.sh BUILD SOURCE VERSION ROOT: installs BUILD under ROOT (as
 # prefix /usr), checks the layout, then checks that BUILD/bin holds the same
 # run-time files as the share folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About page (version from the shipped file or the default, the link, the
 // product label, Close only) and the Maintenance page's buttons reaching the
 // application object at once, shown in their sheets through the modal seam.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hotkey field: keys typed into it as the key code and Shift/Ctrl/Alt
 // flags it yields, the words it shows, clearing, keys it leaves to the
 // dialog, and the stored word its value gives.

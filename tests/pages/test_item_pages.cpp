@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item editor page and the password generator page, in their sheets
 // through the modal seams.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every page of the program as a form: at a larger font no text is cut off
 // and no control covers another, every sheet fits a small laptop screen, a loaded translation reaches the page's
 // texts and the menus, and a screen reader has a name for every control that takes input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label controls and the password and profile-name pages, shown in their
 // sheets through the modal seam.
 #include <QtTest>

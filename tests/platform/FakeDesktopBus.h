@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private session bus and the two desktop services the hotkeys and the
 // tray look for on it, played by the test itself:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Virtual-key codes of the stored hotkey words against X key symbols and Qt keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secrets on the clipboard: plain text with the password-manager hint, a
 // password cleared after the stored delay only while it is still there.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signals that end a program arrive as requests on the event loop,
 // whichever thread takes them; a file size limit becomes a write error; and
 // the programs we start get the default actions back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One opener for Go To, Help and links: addresses and documents to the
 // desktop's handler, a program started directly, anything else a message;
 // through the seam.

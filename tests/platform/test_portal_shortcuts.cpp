@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global hotkeys through the desktop's GlobalShortcuts portal, against a
 // fake portal on a private session bus: which path a session takes, the
 // three shortcuts bound with their ids, descriptions and triggers, an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Property sheets and pages: loading and saving, limits, OK / Cancel / Escape,
 // the two-page sheet.
 #include <QCheckBox>

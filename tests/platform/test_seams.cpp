@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers tests give ahead for modal interactions: nothing modal appears,
 // answers are taken in order, and what would have been shown is recorded.
 #include <QAbstractButton>

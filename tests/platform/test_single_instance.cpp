@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock and hand-over: the private runtime folder, the
 // flock lock (another descriptor, another process, a crashed holder, no
 // leak into started programs), the message codec, and the socket channel

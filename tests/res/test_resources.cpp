@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's declarations checked for what can go wrong: every command the
 // user can reach is declared once, has its prompt and a handler or an update
 // rule (or is greyed as not built yet), menus, keys and toolbar agree, icons

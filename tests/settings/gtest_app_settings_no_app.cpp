@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without an application object the settings keep their defaults and touch
 // nothing: no store is read or written, no autostart entry appears.
 #include <gtest/gtest.h>

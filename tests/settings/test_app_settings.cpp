@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAppSettings against the per-user store and the autostart folder, both in
 // a temporary configuration folder.
 #include <QDir>

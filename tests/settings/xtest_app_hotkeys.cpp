@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings' three hotkeys on a real X server: registered on the main
 // window with ids 0, 1 and 2, and moved when a stored word changes.
 #include <QProcess>

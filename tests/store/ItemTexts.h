@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A free-standing item with the five texts given, each cut at 598 bytes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds profile files byte by byte with an independent RC6 (Crypto++) and MD5
 // (OpenSSL), so that the tests check the reader against the layout itself and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing files atomically: new files private, failures leave the old file whole.
 #include <gtest/gtest.h>
 

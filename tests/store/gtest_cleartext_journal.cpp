@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clear-text journal: a write killed between naming its finished file
 // and renaming it leaves a hidden file with every password; the next start
 // removes it, and nothing else an edited journal names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A crash of a program holding decrypted profiles leaves no core file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD5 and RC6 against their published vectors and against independent
 // implementations (OpenSSL MD5, Crypto++ RC6).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clear-text export layouts, byte for byte, and the mark that keeps a
 // spreadsheet from running a cell.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find: the matching rule in decoded text, the upper case used without case
 // sensitivity, and the walk of Find Next over the rows.
 #include <gtest/gtest.h>

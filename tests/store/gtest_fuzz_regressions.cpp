@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays, through the entry of each fuzz target, every stored input: the
 // findings in fixtures/fuzz/<target>/, the seeds in fuzz/corpus/<target>/ and
 // the hand-made profiles. An entry aborts on a broken promise and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password generator against a known random sequence: refusals, the
 // length rule, the order of draws, the class cycle and the character mapping.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choices around the import readers: which reader a source gets when
 // nobody said, and which items count as already in the profile.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "KestrelleData" block: byte-exact layout of what is built, and the
 // checks that keep a block from another program from being read past its end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import readers: the csv export read back byte for byte, the peers'
 // exports (fixtures made by their own tools), and sources refused with the
 // real cause.

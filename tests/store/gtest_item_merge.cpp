@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of another profile's items a merge adds, and which of those conflict.
 #include <gtest/gtest.h>
 

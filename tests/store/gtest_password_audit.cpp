@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis behind the password report and analyze: which items of a
 // profile read from a file have an empty, weak or reused password.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rating both programs show: the words at their boundaries, known
 // passwords, and the words an attacker knows counting against a password.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile file: exact layout, round trips, and every kind of damaged or
 // hostile file. Files are built with an independent RC6 and MD5
 // (ProfileBuilder), so the reader is checked against the layout itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile lock: an flock on the profile (or, for a file not made yet, its
 // folder) that follows the file a save renames into place.
 #include <gtest/gtest.h>

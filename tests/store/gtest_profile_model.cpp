@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item chain and the master password of an in-memory profile.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SecretText gives no byte of a secret back to the heap or to an older
 // buffer unwiped. Blocks are inspected just before they are freed (through
 // the replaced global operator delete below), never after.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 108-byte settings record: layout, defaults, size check, hotkey words.
 #include <gtest/gtest.h>
 

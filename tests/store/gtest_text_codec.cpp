@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored bytes shown as text: UTF-8 when valid, Windows-1252 otherwise.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs' replacement of realloc (WipeFreedMemory.cpp) serves every
 // library in the process: it must keep realloc's contract exactly. (That a
 // freed block is cleared is shown by test_secrets_after_close; reading

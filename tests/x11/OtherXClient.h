@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Another X client, for the hotkey tests: it grabs key combinations on the
 // root window before the program does (so the program finds them held) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving the real program under X from a test: xdotool for windows, keys
 // and typing, polling for windows that come and go.

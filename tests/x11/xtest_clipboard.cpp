@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard seen by other programs on a real X server: a password put
 // there is plain text that xclip reads back, items travel under the target
 // "KestrelleData" both ways, and a block from another program that lies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a Wayland-like session (XDG_SESSION_TYPE=wayland and
 // WAYLAND_DISPLAY set, an X display as XWayland gives: the program stays on X) on a private session bus where the test
 // plays the desktop: a GlobalShortcuts portal and a StatusNotifierItem watcher, and no XEmbed tray. The program binds

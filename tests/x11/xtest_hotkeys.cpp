@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Global hotkeys on a real X server: keys pressed with xdotool reach the
 // service's signal with their id, also with Num Lock or Caps Lock on, and a
 // combination another client holds is skipped without harming the others.

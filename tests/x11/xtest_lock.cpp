@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lock All Profiles in the real program under a real X server, as a user
 // would: a profile opened with its master password, Ctrl+L, and then the
 // program's whole memory (/proc/PID/mem) holds no text of its items; the

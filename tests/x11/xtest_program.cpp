@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program under a real X server, driven through the keyboard as a
 // user would: create a profile with a name and a master password, save it,
 // close it, open it again with its password. A screenshot of the end state is

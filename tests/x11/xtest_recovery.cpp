@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program ended by a signal with a change it never saved: the
 // change is kept as a recovery copy (sealed, no item text in it), the next
 // open offers it, Yes brings it back (and a save takes the copy away), No

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program as a resident tool under a real X server with a window
 // manager and a tray host: a second start with a relative profile path hands
 // it to the running program and ends; the global hotkeys copy from the active

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the toolbar icons (normal and "-hot") and the program and profile
 icons of this folder. Each drawing names its colours from PALETTE; the normal
 variant softens them towards grey so that the hot variant, shown under the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Updates a copy of the translation TS from the sources and fails when any
 # text in it is unfinished, empty or lacks one of its plural forms.
 file(COPY_FILE ${TS} ${COPY})
