@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StartWithoutWindow.h"
 
+#include <QFileInfo>
+
 #include "app/CommandLineInfo.h"
 #include "app/FileTypeRegistration.h"
 #include "platform/SingleInstance.h"
@@ -36,24 +38,18 @@ int Unregister(std::FILE* out, std::FILE* err) {
 
 int SendAction(InstanceAction action, std::FILE* err) {
     const QString name = CKestrelleCommandLineInfo::ActionSwitch(action);
-    platform::CInstanceLock lock;
-    switch (lock.Acquire()) {
-    case platform::LockResult::Acquired:
-        // Taken only to look: nobody holds it, so nobody listens.
-        lock.Release();
-        Print(err, QStringLiteral("kestrelle: Kestrelle is not running, so %1 has nothing to do.\n").arg(name));
-        return 1;
-    case platform::LockResult::Failed:
-        Print(err, QStringLiteral("kestrelle: the running Kestrelle cannot be reached (no private runtime folder); "
-                                  "%1 was not sent.\n")
-                       .arg(name));
-        return 1;
-    case platform::LockResult::HeldElsewhere: break;
-    }
+    // Only sent, never looked for by taking the instance lock: a real start
+    // at that moment would find the lock held and hand its start to nobody.
+    // Without its socket nobody listens: no need to wait for an answer.
+    const QString folder = platform::RuntimeFolder();
+    const bool listening = !folder.isEmpty() &&
+                           QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(platform::kInstanceSocketName));
     platform::InstanceRequest request;
     request.action = action;
-    if (!platform::SendInstanceRequest(request, kRequestTimeoutMs)) {
-        Print(err, QStringLiteral("kestrelle: the running Kestrelle did not take %1.\n").arg(name));
+    if (!listening || !platform::SendInstanceRequest(request, kRequestTimeoutMs)) {
+        Print(
+            err,
+            QStringLiteral("kestrelle: Kestrelle is not running (or did not answer), so %1 was not done.\n").arg(name));
         return 1;
     }
     return 0;

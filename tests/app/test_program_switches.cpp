@@ -128,8 +128,7 @@ private slots:
         QCOMPARE(outcome.status, 1);
         QVERIFY2(outcome.err.contains("Kestrelle is not running") && outcome.err.contains(request),
                  qPrintable(outcome.err));
-        // Looking took the instance lock for a moment; nothing is left
-        // listening or holding it.
+        // Nothing is left listening.
         QVERIFY(!QFile::exists(m_home.filePath("runtime/KSTL_WM_INSTANCE_MSG")));
     }
 
