@@ -187,6 +187,7 @@ bool CKestrelleDoc::OnNewDocument() {
     passwordPage.m_bHideOldPassword = true;
     passwordPage.m_bAskIfWeak = true;
     passwordPage.m_strDescription = MasterPasswordDescription();
+    passwordPage.m_strNote.clear();  // the description gives the backup advice
 
     CPropertySheet sheet(tr("Create New Profile"), Window());
     sheet.AddPage(&namePage);
@@ -499,6 +500,7 @@ void CKestrelleDoc::OnSetMasterPassword() {
     page.m_bHideOldPassword = false;
     page.m_bAskIfWeak = true;
     page.m_strDescription = MasterPasswordDescription();
+    page.m_strNote.clear();  // the description gives the backup advice
     CPropertySheet sheet(tr("Set Master Password"), Window());
     sheet.AddPage(&page);
     for (;;) {

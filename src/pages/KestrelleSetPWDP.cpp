@@ -48,16 +48,9 @@ void CKestrelleSetPWDP::Load() {
     LoadText(m_editReenter, m_strReenter, kMaxPassword);
     LoadText(m_editOld, m_strOldPassword, kMaxPassword);
     m_labelDescription->setText(m_strDescription);
+    // A caller whose description gives the advice itself clears the note.
     m_labelNote->setText(m_strNote);
-    // A description that gives the backup advice itself (the master
-    // password's does) needs no note repeating it.
-    const QString advice =
-        tr("Please always backup the master password in safe place, there is no chance to get the "
-           "password back if you lost it.");
-    const bool adviceGiven =
-        m_strDescription.contains(advice) ||
-        m_strDescription.contains(QLatin1String("Please always backup the master password in safe place"));
-    m_labelNote->setVisible(!adviceGiven);
+    m_labelNote->setVisible(!m_strNote.isEmpty());
 }
 
 bool CKestrelleSetPWDP::Save() {

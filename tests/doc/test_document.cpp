@@ -4,6 +4,7 @@
 // through the application and its main frame.
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -94,6 +95,28 @@ private slots:
         QCOMPARE(second->GetTitle(), QStringLiteral("Profile2 *"));
         QCOMPARE(Main()->ActiveDocument(), second);
         QCOMPARE(Main()->MdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("Profile2 *"));
+    }
+
+    // Create New Profile and Set Master Password give the backup advice in
+    // their description, so the page's own note does not repeat it.
+    void masterPasswordPagesGiveTheBackupAdviceOnce() {
+        CKestrelleDoc* document = m_world->NewProfile(QStringLiteral("Advice"), kPassword);
+        QVERIFY(document);
+        const auto countAdvice = [](CPropertySheet& sheet, int& count) {
+            QVERIFY(sheet.SetActivePage(sheet.PageCount() - 1));
+            count = 0;
+            for (QLabel* label : sheet.findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("backup the master password"))) ++count;
+            sheet.PressCancel();
+        };
+        int onNew = -1;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) { countAdvice(sheet, onNew); });
+        QVERIFY(!App()->OnFileNew());
+        QCOMPARE(onNew, 1);
+        int onChange = -1;
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) { countAdvice(sheet, onChange); });
+        document->OnSetMasterPassword();
+        QCOMPARE(onChange, 1);
     }
 
     void proposedFileNameOfFirstSave_data() {

@@ -407,6 +407,8 @@ private slots:
         CKestrelleSetPWDP password;
         password.m_bHideOldPassword = true;
         password.m_strDescription = description;
+        // A caller whose description gives the advice clears the note.
+        if (description.contains(QStringLiteral("backup the master password"))) password.m_strNote.clear();
         CPropertySheet sheet(QStringLiteral("Forms"));
         if (besideNamePage) sheet.AddPage(&name);
         sheet.AddPage(&password);
