@@ -29,7 +29,7 @@ test: build build-asan fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	./scripts/check-package.sh $(BUILD)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-	./scripts/fuzz-run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) - $(FUZZ_TARGETS)
+	$(MAKE) fuzz-smoke
 
 # The Debian package, built from the normal build: $(BUILD)/kestrelle_<version>-<revision>_<arch>.deb
 package: build

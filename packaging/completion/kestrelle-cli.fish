@@ -1,5 +1,5 @@
-# fish completion for kestrelle-cli: commands, their options and the values
 # SPDX-License-Identifier: GPL-3.0-or-later
+# fish completion for kestrelle-cli: commands, their options and the values
 # of the options that take a fixed choice; file names elsewhere.
 
 set -l commands name create ls show clip add edit rm search export passwd rename generate analyze import merge cp help

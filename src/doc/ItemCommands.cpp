@@ -207,7 +207,7 @@ void CKestrelleView::KeepEditorForLock(CKestrelleAddP& page, CPasswordItem* item
         if (!(typed == before)) document->ChangeItem(item, std::move(typed), tr("Edit Item"));
         place = kestrelle::ChainPlaces(document->m_profile, {item}).front();
     } else {
-        bool anything = !kept.empty() || std::memcmp(&typed.settings, &before.settings, sizeof before.settings) != 0;
+        bool anything = !kept.empty() || typed.settings != before.settings;
         for (const kestrelle::SecretText& text : typed.texts) anything = anything || !text.Empty();
         if (!anything) return;  // a new item nobody typed into
         std::vector<std::unique_ptr<CPasswordItem>> items;

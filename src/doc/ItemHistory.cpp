@@ -36,7 +36,7 @@ void ItemContent::ApplyTo(CPasswordItem& item) const {
 bool ItemContent::operator==(const ItemContent& other) const {
     for (int i = 0; i < CPasswordItem::kTextCount; ++i)
         if (texts[i].View() != other.texts[i].View()) return false;
-    return std::memcmp(&settings, &other.settings, sizeof settings) == 0;
+    return settings == other.settings;
 }
 
 std::vector<int> ChainPlaces(const CPasswordProfile& profile, const std::vector<const CPasswordItem*>& items) {

@@ -167,7 +167,7 @@ bool CKestrelleAddP::HasChanges() const {
           static_cast<const QWidget*>(m_editPathOrUrl), static_cast<const QWidget*>(m_editAdditionalInfo)})
         if (!TextUntouched(box)) return true;
     if (!TextUntouched(m_editPassword, m_loadedPassword)) return true;
-    return std::memcmp(&m_genSettings, &m_loadedSettings, sizeof(GeneratorSettings)) != 0;
+    return m_genSettings != m_loadedSettings;
 }
 
 bool CKestrelleAddP::MayCancel() {

@@ -20,6 +20,7 @@ struct GeneratorSettings {
     std::int32_t nMatchCase = 0;  // 0 any, 1 upper, 2 lower
     std::int32_t nMinLength = 0;
     std::int32_t nMaxLength = 0;
+    bool operator==(const GeneratorSettings&) const = default;
 };
 static_assert(sizeof(GeneratorSettings) == 24);
 
