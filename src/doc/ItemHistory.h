@@ -48,7 +48,6 @@ public:
     void redo() override;
     void undo() override;
     // How many items it moves.
-    int Count() const { return static_cast<int>(m_places.size()); }
 
 private:
     void PutIn();

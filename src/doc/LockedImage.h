@@ -51,8 +51,6 @@ public:
     // With the digest of the profile unlocked again; false when it does not
     // open them. The sealed bytes are dropped either way.
     bool Open(const CPasswordProfile& keyOf, Texts& texts);
-    bool IsSealed() const { return !m_bytes.empty(); }
-    const CLockedImage::Bytes& SealedBytes() const { return m_bytes; }
 
 private:
     CLockedImage::Bytes m_bytes;

@@ -23,7 +23,6 @@ public:
 
     // Watches path (and its folder) from now on; empty: nothing.
     void SetPath(const QString& path);
-    const QString& Path() const { return m_path; }
     // Sends changed after delayMs, or sooner when notifications come (for a
     // receiver that could not look at the file just now).
     void LookAgain(int delayMs = 0);
