@@ -9,8 +9,11 @@ namespace kestrelle {
 class CByteStream;
 }
 
-constexpr std::size_t kMaxTextLength = 598;  // bytes of text, without NUL
+// The byte limits of the format, the one place every program takes them from.
+constexpr std::size_t kMaxTextLength = 598;  // bytes of an item text, without NUL
 constexpr std::size_t kTextAreaSize = kMaxTextLength + 1;
+constexpr std::size_t kMaxProfileNameLength = 200;     // bytes of a profile name
+constexpr std::size_t kMaxMasterPasswordLength = 400;  // bytes of a master password
 
 // Password-generator options last used for an item; all zero until then.
 struct GeneratorSettings {
