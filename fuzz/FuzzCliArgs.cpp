@@ -44,14 +44,14 @@ void ParseCliArgsBytes(const std::uint8_t* data, std::size_t size) {
     const kestrelle::cli::CommandLine line = kestrelle::cli::ParseCommandLine(argv);
     switch (line.action) {
     case Action::Usage: Check(!line.error.empty()); return;
-    case Action::ToolHelp: Check(kestrelle::cli::ToolHelp() != nullptr); return;
-    case Action::CommandHelp: Check(kestrelle::cli::CommandHelp(line.command) != nullptr); return;
+    case Action::ToolHelp: Check(!kestrelle::cli::ToolHelp().empty()); return;
+    case Action::CommandHelp: Check(kestrelle::cli::FindCommand(line.command) != nullptr); return;
     case Action::Version: return;
     case Action::Run: break;
     }
     // The options are the ones the command itself is run with.
     const kestrelle::cli::CommandRow* row = kestrelle::cli::FindCommand(line.command);
-    Check(row != nullptr && kestrelle::cli::CommandHelp(row->name) != nullptr);
+    Check(row != nullptr && !kestrelle::cli::CommandHelp(*row).empty());
     try {
         const kestrelle::cli::ParsedArgs args(line.args, row->options);
         for (const std::string& positional : args.Positionals()) TryNumber(positional);

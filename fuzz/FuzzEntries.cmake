@@ -5,7 +5,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Core)
 
 function(kestrelle_add_fuzz_entries name)
-  file(GLOB cli_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/cli/*.cpp)
+  file(GLOB cli_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/cli/*.cpp ${PROJECT_SOURCE_DIR}/src/cli/commands/*.cpp)
   list(REMOVE_ITEM cli_sources ${PROJECT_SOURCE_DIR}/src/cli/main.cpp)
   add_library(${name} STATIC
       ${PROJECT_SOURCE_DIR}/fuzz/FuzzProfile.cpp

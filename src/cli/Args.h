@@ -11,10 +11,33 @@
 
 namespace kestrelle::cli {
 
+// Where the text of an option's help line starts, unless its row says otherwise.
+constexpr std::size_t kHelpColumn = 19;
+
+// One value of an option with a fixed choice, where the help explains each.
+struct ValueHelp {
+    std::string value;
+    std::string help;
+};
+
+// One option of a command: what the parser accepts, and what the help, the
+// completions and the manual say of it.
 struct OptionSpec {
     std::string name;  // with the leading dashes
     bool takesValue;
     std::string shortName = {};  // "-s": only where a command declares one
+    // In the help: what the value is called ("N", "csv|json|xml").
+    std::string valueName = {};
+    // Its help, lines broken with "\n"; empty when the command's own text
+    // explains it (as --description choosing an item).
+    std::string help = {};
+    // The values it takes, where they are a fixed choice (completed by the shells).
+    std::vector<std::string> choices = {};
+    // Help lines of their own for each value, instead of help.
+    std::vector<ValueHelp> valueHelp = {};
+    // A heading the option's group of help lines stands under ("Generator options").
+    std::string section = {};
+    std::size_t helpColumn = kHelpColumn;
 };
 
 class ParsedArgs {

@@ -4,7 +4,6 @@
 #include "cli/Args.h"
 #include "cli/CliError.h"
 #include "cli/Commands.h"
-#include "cli/Help.h"
 
 namespace kestrelle::cli {
 
@@ -43,7 +42,7 @@ CommandLine ParseCommandLine(std::vector<std::string> argv) {
 
     if (line.command == "--help" || line.command == "-h" || line.command == "help") {
         if (!argv.empty()) {
-            if (CommandHelp(argv.front()) == nullptr) return Usage("unknown command '" + argv.front() + "'", false);
+            if (FindCommand(argv.front()) == nullptr) return Usage("unknown command '" + argv.front() + "'", false);
             line.action = CommandLine::Action::CommandHelp;
             line.command = argv.front();
         } else {

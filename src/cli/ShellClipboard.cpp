@@ -3,14 +3,21 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
+#include <new>
 #include <vector>
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+#include <QVariant>
 
 #include "cli/CliError.h"
 #include "cli/XSelectionServer.h"
@@ -21,15 +28,21 @@ namespace kestrelle::cli {
 
 namespace {
 
+// The per-user store holds a few short values; a bigger file is no store of ours.
+constexpr off_t kMaxStoreBytes = 1 << 20;
+// "999999" seconds, as before: more is no wait anyone means.
+constexpr qsizetype kMaxSecondsDigits = 6;
+
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     std::size_t start = 0;
     for (;;) {
         const std::size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (dir.empty()) dir = ".";
-        if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        // An empty entry is the current folder.
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
         if (colon == std::string::npos) return false;
         start = colon + 1;
     }
@@ -142,43 +155,30 @@ bool ShellClipboard::ClearIfStillThere(std::string_view text) {
 
 int ClipboardSecondsSetting() {
     constexpr int kDefault = kClipboardSecondsKey.defaultValue;
-    // The per-user store is an INI file; only this one plain number is read
-    // here, without the program's settings layer.
-    std::string folder;
-    if (Set("XDG_CONFIG_HOME"))
-        folder = std::getenv("XDG_CONFIG_HOME");
-    else if (Set("HOME"))
-        folder = std::string(std::getenv("HOME")) + "/.config";
-    else
+    // The window program's per-user store, found as it finds it.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Velmora/Kestrelle.conf");
+    // Only a regular file is read: a pipe in its place must not block the
+    // tool, and QSettings would wait on it. A store this large is not ours.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxStoreBytes)
         return kDefault;
-    // Only a regular file is read: a pipe in its place must not block the tool.
-    std::string error;
-    const auto file = CFileStream::OpenForReading(folder + "/Velmora/Kestrelle.conf", error);
-    if (!file) return kDefault;
-    std::string text;
     try {
-        text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file->GetLength(), 1 << 20)));
-        text.resize(file->Read(text.data(), text.size()));
-    } catch (const StreamError&) {
+        const QSettings store(path, QSettings::IniFormat);
+        const QVariant value = store.value(QString::fromLatin1(kClipboardSecondsKey.section) + u'/' +
+                                           QString::fromLatin1(kClipboardSecondsKey.name));
+        if (store.status() != QSettings::NoError || value.typeId() != QMetaType::QString) return kDefault;
+        // A plain count of seconds, as the window program writes it; anything
+        // else (a sign, a list, more digits than any wait) is no setting.
+        const QString text = value.toString();
+        if (text.isEmpty() || text.size() > kMaxSecondsDigits ||
+            !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return kDefault;
+        return text.toInt();
+    } catch (const std::bad_alloc&) {
+        // A damaged store that claims more than there is.
         return kDefault;
     }
-    std::istringstream lines(text);
-    std::string line;
-    bool inSettings = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line.front() == '[') {
-            inSettings = line == std::string("[") + kClipboardSecondsKey.section + "]";
-            continue;
-        }
-        const std::string key = std::string(kClipboardSecondsKey.name) + "=";
-        if (!inSettings || line.compare(0, key.size(), key) != 0) continue;
-        const std::string value = line.substr(key.size());
-        if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
-            return kDefault;
-        return std::stoi(value);
-    }
-    return kDefault;
 }
 
 }  // namespace kestrelle::cli

@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrelle-cli: %s\n", line.error.c_str());
         if (line.hint) std::fputs("Try 'kestrelle-cli --help'.\n", stderr);
         return kExitUsage;
-    case CommandLine::Action::ToolHelp: std::fputs(ToolHelp(), stdout); return Finish(kExitOk);
-    case CommandLine::Action::CommandHelp: std::fputs(CommandHelp(line.command), stdout); return Finish(kExitOk);
+    case CommandLine::Action::ToolHelp: std::fputs(ToolHelp().c_str(), stdout); return Finish(kExitOk);
+    case CommandLine::Action::CommandHelp:
+        std::fputs(CommandHelp(*FindCommand(line.command)).c_str(), stdout);
+        return Finish(kExitOk);
     case CommandLine::Action::Version: std::puts("kestrelle-cli " KESTRELLE_VERSION); return Finish(kExitOk);
     case CommandLine::Action::Run: break;
     }

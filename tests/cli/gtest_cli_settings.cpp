@@ -49,9 +49,16 @@ TEST_F(CliSettingsTest, ReadsTheNumberOrTheDefault) {
         const char* text;
         int seconds;
     } cases[] = {
-        {"[Settings]\nClipboardSeconds=7\n", 7},        {"[Find]\nLast=x\n\r\n[Settings]\r\nClipboardSeconds=0\r\n", 0},
-        {"[Other]\nClipboardSeconds=7\n", 30},          {"[Settings]\nClipboardSeconds=-1\n", 30},
-        {"[Settings]\nClipboardSeconds=1234567\n", 30}, {"", 30},
+        {"[Settings]\nClipboardSeconds=7\n", 7},
+        {"[Find]\nLast=x\n\r\n[Settings]\r\nClipboardSeconds=0\r\n", 0},
+        {"[Other]\nClipboardSeconds=7\n", 30},
+        {"[Settings]\nClipboardSeconds=-1\n", 30},
+        {"[Settings]\nClipboardSeconds=1234567\n", 30},
+        {"", 30},
+        // Beside the settings record, as the window program writes the store.
+        {"[Settings]\nSettings=@ByteArray(\\0\\x1\\x2)\nClipboardSeconds=12\nRememberFindHistory=0\n", 12},
+        {"[Settings]\nClipboardSeconds=7,8\n", 30},
+        {"[Settings]\nClipboardSeconds=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\a)\n", 30},
     };
     for (const auto& c : cases) {
         std::ofstream(File(), std::ios::binary) << c.text;

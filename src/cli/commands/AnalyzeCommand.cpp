@@ -7,9 +7,10 @@
 
 #include "cli/Args.h"
 #include "cli/CliError.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
-#include "cli/MoreCommands.h"
 #include "cli/TextOutput.h"
+#include "cli/commands/CommandRows.h"
 #include "store/PasswordAudit.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordStrength.h"
@@ -48,22 +49,44 @@ std::string Reasons(const PasswordAudit& audit, const PasswordFinding& finding) 
     return reasons;
 }
 
-}  // namespace
-
-int CmdAnalyze(const ParsedArgs& args) {
-    ExpectArgCount(args, 1, 1, "FILE");
+int Run(const ParsedArgs& args) {
+    ExpectPositionals(args, 1, 1, "FILE");
     const std::string& path = args.Positionals()[0];
     SecretInput input(args.Has("--password-stdin"));
     CPasswordProfile profile;
-    OpenProfileForReading(path, input, profile);
+    OpenProfile(path, input, profile);
 
     const PasswordAudit audit = AuditPasswords(profile);
     std::string out;
-    for (const PasswordFinding& finding : audit.findings)
-        out += std::to_string(finding.index + 1) + "\t" + ListedText(StoredText(finding.item->m_szDescription)) + "\t" +
-               Reasons(audit, finding) + "\n";
-    PrintOut(out);
+    for (const PasswordFinding& finding : audit.findings) {
+        out += std::to_string(finding.index + 1) + "\t";
+        AppendListedText(StoredText(finding.item->m_szDescription), out);
+        out += "\t" + Reasons(audit, finding) + "\n";
+    }
+    Print(out);
     return audit.findings.empty() ? kExitOk : kExitNoMatch;
+}
+
+}  // namespace
+
+CommandRow AnalyzeCommand() {
+    return {.name = "analyze",
+            .synopsis = "FILE",
+            .summary = "list empty, weak and reused passwords",
+            .text =
+                "Usage: kestrelle-cli analyze FILE [--password-stdin]\n"
+                "\n"
+                "Lists the items whose password is empty, weak or reused, one a line: the\n"
+                "index, a tab, the description, a tab, the reasons. A password is weak when\n"
+                "the zxcvbn estimate is below 50 bits (poor below 25, weak below 50; good\n"
+                "below 80, excellent from 80); reused when another item of FILE has the same\n"
+                "one. The first item of a reused password lists the items that share it (at\n"
+                "most " +
+                std::to_string(kListedPerGroup) +
+                "); each of the others names that first item. Exit status 0 when\n"
+                "nothing was found, 1 otherwise.\n",
+            .options = {PasswordStdinOption()},
+            .run = Run};
 }
 
 }  // namespace kestrelle::cli
