@@ -34,6 +34,8 @@
 
 #include "../GTestTools.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Help.h"
 
 using kestrelle::test_tools::CommandOutput;
 #include "store/AtomicFile.h"
@@ -265,6 +267,25 @@ TEST_F(CliTest, HelpForTheToolAndEveryCommand) {
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_EQ(r.out.rfind(std::string("Usage: kestrelle-cli ") + command, 0), 0u) << command;
         EXPECT_EQ(Cli({"help", command}).out, r.out);
+    }
+}
+
+// Every option a command accepts is in its help, and every command in the
+// tool's: an option added to a table without a word of help fails here.
+TEST(CliHelp, NamesEveryCommandAndOption) {
+    const std::string tool = kestrelle::cli::ToolHelp();
+    for (const kestrelle::cli::CommandRow& command : kestrelle::cli::CommandTable()) {
+        EXPECT_NE(tool.find("\n  " + command.name + " "), std::string::npos) << command.name;
+        const std::string help = kestrelle::cli::CommandHelp(command);
+        EXPECT_EQ(help.rfind("Usage: kestrelle-cli " + command.name + " ", 0), 0u) << command.name;
+        for (const kestrelle::cli::OptionSpec& option : command.options) {
+            for (const std::string& name : {option.name, option.shortName}) {
+                if (name.empty()) continue;
+                // As a word: "--description" does not stand for "--description-x".
+                EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ [(,|])" + name + "([\\] ,=)|\n]|$)")))
+                    << command.name << " " << name;
+            }
+        }
     }
 }
 
