@@ -282,7 +282,7 @@ TEST(CliHelp, NamesEveryCommandAndOption) {
             for (const std::string& name : {option.name, option.shortName}) {
                 if (name.empty()) continue;
                 // As a word: "--description" does not stand for "--description-x".
-                EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ [(,|])" + name + "([\\] ,=)|\n]|$)")))
+                EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ (,|]|\\[)" + name + "($|[ ,=)|\n]|\\])")))
                     << command.name << " " << name;
             }
         }
