@@ -80,7 +80,7 @@ void SetUp(QMessageBox& box, QMessageBox::Icon icon, const QString& text) {
 // Shows the box, or hands it to the hook: the button pressed (null: the box
 // was closed without one).
 QAbstractButton* Ask(QMessageBox& box, const QList<QAbstractButton*>& choices) {
-    if (const hooks::MessageBoxHook& hook = Hooks().messageBox) return hook(box, choices);
+    if (const hooks::MessageBoxHook hook = Hooks().messageBox) return hook(box, choices);
     box.exec();
     GiveFocusBack(box.parentWidget());
     return box.clickedButton();
@@ -124,7 +124,7 @@ int AskWithChoices(const QString& text, QMessageBox::Icon icon, const QStringLis
 
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent, QString* chosenFilter,
                         const QString& folder) {
-    if (const hooks::OpenFileHook& hook = Hooks().openFile) {
+    if (const hooks::OpenFileHook hook = Hooks().openFile) {
         hooks::OpenFileAnswer answer = hook(folder);
         if (chosenFilter) *chosenFilter = answer.filter;
         return answer.path;
@@ -140,7 +140,7 @@ QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* 
 QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,
                         const QString& defaultSuffix, QWidget* parent) {
     QString chosen;
-    if (const hooks::SaveFileHook& hook = Hooks().saveFile) {
+    if (const hooks::SaveFileHook hook = Hooks().saveFile) {
         chosen = hook(proposed);
     } else {
         QFileDialog dialog(DefaultParent(parent), caption, proposed, filter);
@@ -159,7 +159,7 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
 }
 
 bool ChooseFont(QFont& font, QWidget* parent) {
-    if (const hooks::FontHook& hook = Hooks().font) {
+    if (const hooks::FontHook hook = Hooks().font) {
         const std::optional<QFont> chosen = hook();
         if (chosen) font = *chosen;
         return chosen.has_value();
@@ -206,7 +206,7 @@ bool RunPrintDialog(QPrinter& printer, const QStringList& itemChoices, int& item
     maxPages = std::max(maxPages, 1);
     // Every dialog opens on every page.
     SetPageRange(printer, 0, 0);
-    if (const hooks::PrintHook& hook = Hooks().print) {
+    if (const hooks::PrintHook hook = Hooks().print) {
         const std::optional<hooks::PrintChoice> answer = hook({caption, itemChoices, maxPages});
         if (!answer) return false;
         if (answer->itemChoice >= 0 && answer->itemChoice < itemChoices.size()) itemChoice = answer->itemChoice;
@@ -242,7 +242,7 @@ bool RunPrintDialog(QPrinter& printer, const QStringList& itemChoices, int& item
 }
 
 bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) {
-    if (const hooks::PageSetupHook& hook = Hooks().pageSetup) return hook();
+    if (const hooks::PageSetupHook hook = Hooks().pageSetup) return hook();
     QPageSetupDialog dialog(&printer, DefaultParent(parent));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(dialog.parentWidget());
@@ -250,7 +250,7 @@ bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) {
 }
 
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent) {
-    if (const hooks::PreviewHook& hook = Hooks().preview) {
+    if (const hooks::PreviewHook hook = Hooks().preview) {
         paint(&printer);
         if (const std::optional<hooks::PageRange> printed = hook()) {
             SetPageRange(printer, printed->fromPage, printed->toPage);
@@ -289,7 +289,7 @@ QString OpenerStatusReason(const QString& opener, int status) {
 // then. false, with the reason in message, when nothing could be started.
 bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
     if (target.kind == OpenTarget::Kind::Program) {
-        if (const hooks::StartProgramHook& hook = Hooks().startProgram) {
+        if (const hooks::StartProgramHook hook = Hooks().startProgram) {
             hook(target.program);
             return true;
         }
@@ -305,7 +305,7 @@ bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
     // Never split: a local file as its path, else the address.
     const QString argument =
         target.url.isLocalFile() ? target.url.toLocalFile() : target.url.toString(QUrl::FullyEncoded);
-    const hooks::OpenerHook& hook = Hooks().opener;
+    const hooks::OpenerHook hook = Hooks().opener;
     const QString opener = hook ? hook(argument) : QStringLiteral("xdg-open");
     if (opener.isEmpty()) return true;  // the hook took it
     const QString name = QFileInfo(opener).fileName();
@@ -417,13 +417,13 @@ bool OpenPathOrUrl(const QString& text) {
 }
 
 QDateTime Now() {
-    if (const hooks::ClockHook& hook = Hooks().clock)
+    if (const hooks::ClockHook hook = Hooks().clock)
         if (const QDateTime now = hook(); now.isValid()) return now;
     return QDateTime::currentDateTime();
 }
 
 QDialog::DialogCode RunModalDialog(QDialog& dialog) {
-    if (const hooks::DialogHook& hook = Hooks().dialog) {
+    if (const hooks::DialogHook hook = Hooks().dialog) {
         dialog.setResult(QDialog::Rejected);
         dialog.show();
         hook(dialog);

@@ -97,7 +97,8 @@ struct ModalHooks {
     ClockHook clock;
 };
 
-// The hooks in force; every one empty until set.
+// The hooks in force; every one empty until set. A hook is copied before it
+// runs, so that what it does may set the hooks anew.
 ModalHooks& Hooks();
 
 }  // namespace hooks

@@ -452,7 +452,7 @@ QDialog::DialogCode CPropertySheet::DoModal() {
     m_ending = false;
     Build();
     if (PageCount() == 0) return QDialog::Rejected;
-    if (const hooks::SheetHook& hook = hooks::Hooks().sheet) {
+    if (const hooks::SheetHook hook = hooks::Hooks().sheet) {
         show();
         hook(*this);
         if (isVisible()) {
