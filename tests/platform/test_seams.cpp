@@ -46,9 +46,9 @@ private slots:
         QVERIFY(testing::TakeShownMessages().empty());
     }
 
-    // What Enter and Escape press, read from the box the program builds: a
-    // question whose Yes gives something up defaults to No, and a question
-    // with named choices to the one asked for, else Cancel.
+    // What Enter and Escape press, read from the box the program builds:
+    // Enter the first of Ok and Yes unless another is asked for (a question
+    // whose Yes gives something up defaults to No), Escape the harmless one.
     void enterAndEscapePressWhatTheyShould_data() {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("wanted");
