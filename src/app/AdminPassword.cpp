@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "pages/KestrellePWDP.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "store/Digest.h"
 #include "store/SecureMemory.h"
@@ -28,7 +27,7 @@ AdminAnswer AskAdminPassword(const kestrelle::SettingsRecord& settings, QWidget*
     kestrelle::platform::CPropertySheet sheet(
         QCoreApplication::translate("CKestrelleApp", "Kestrelle - Enter Admin Password"), parent);
     sheet.AddPage(&page);
-    if (sheet.DoModal() != kestrelle::platform::ids::kIdOk) return AdminAnswer::Cancelled;
+    if (sheet.DoModal() != QDialog::Accepted) return AdminAnswer::Cancelled;
 
     std::uint8_t digest[kestrelle::kDigestSize] = {};
     DigestText(page.m_strPassword.CStr(), digest);

@@ -220,7 +220,7 @@ void CKestrelleApp::OnOpenRecentFile(int id) {
     const QString path = recent.Paths().at(index);
     if (!QFileInfo(path).isFile()) {
         // A file that is gone leaves the list; a wrong password does not.
-        ShowMessageBox(CKestrelleDoc::OpenFailedText(path, tr("The file does not exist.")), MsgIcon::Error);
+        ShowMessageBox(CKestrelleDoc::OpenFailedText(path, tr("The file does not exist.")), QMessageBox::Critical);
         recent.Remove(index);
         recent.WriteList();
         return;
@@ -296,7 +296,7 @@ bool CKestrelleApp::InitInstance(const QStringList& arguments) {
         case kestrelle::app::AdminAnswer::Wrong:
             ShowMessageBox(tr("The password you entered is incorrect. You will not be allowed to use the software "
                               "without correct admin password."),
-                           MsgIcon::Error, MsgButtons::Ok);
+                           QMessageBox::Critical, QMessageBox::Ok);
             return false;
         }
     }

@@ -18,7 +18,6 @@
 #include "pages/KestrelleConfigP.h"
 #include "pages/KestrelleMP.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameworkIds.h"
 #include "platform/HotKeys.h"
 #include "platform/PortalShortcuts.h"
 #include "platform/PropertySheet.h"
@@ -102,7 +101,7 @@ void StoreClipboardSeconds(int seconds) {
 // One warning for every hotkey that could not be grabbed.
 void ReportHeldHotKeys(const CAppSettings& settings, const std::vector<int>& failedIds) {
     if (failedIds.empty()) return;
-    platform::ShowMessageBox(HeldHotKeysText(settings, failedIds), platform::MsgIcon::Warning);
+    platform::ShowMessageBox(HeldHotKeysText(settings, failedIds), QMessageBox::Warning);
 }
 
 }  // namespace
@@ -216,7 +215,7 @@ bool RunPreferences(CAppSettings& settings, QWidget* parent, platform::CHotKeySe
     platform::CPropertySheet sheet(QCoreApplication::translate("Preferences", "Kestrelle Settings"), parent);
     sheet.AddPage(&configPage);
     sheet.AddPage(&maintenancePage);
-    if (sheet.DoModal() != platform::ids::kIdOk) return false;
+    if (sheet.DoModal() != QDialog::Accepted) return false;
 
     CopyOut(configPage, settings);
     StoreClipboardSeconds(configPage.m_nClipboardSeconds);

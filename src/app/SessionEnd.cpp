@@ -10,7 +10,6 @@
 #include "doc/RecoveryCopies.h"
 #include "platform/Dialogs.h"
 #include "platform/EndingSignals.h"
-#include "platform/FrameworkIds.h"
 
 namespace kestrelle::app {
 
@@ -36,8 +35,8 @@ void OfferUnsavedCopies(CKestrelleApp& app) {
             QCoreApplication::translate("CKestrelleApp",
                                         "Kestrelle ended before the new profile \"%1\" was saved. Restore it?")
                 .arg(recovery::ProfileNameIn(copy));
-        if (platform::ShowMessageBox(question, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
-            platform::ids::kIdYes)
+        if (platform::ShowMessageBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes)
             app.OpenUnsavedCopy(copy);
         else
             QFile::remove(copy);

@@ -138,7 +138,7 @@ CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
     store.reset();
 
     if (!m_pTipsFile->Seek(position)) {
-        platform::ShowMessageBox(tr("Trouble reading the tips file."), platform::MsgIcon::Warning);
+        platform::ShowMessageBox(tr("Trouble reading the tips file."), QMessageBox::Warning);
         return;
     }
     ReadNextTip(m_strTipText);
@@ -232,7 +232,7 @@ void CTipOfDayDlg::ReadNextTip(QString& text) {
         break;
     case CTipReader::Result::RewindFailed:
         text = tr("Trouble reading the tips file.");
-        platform::ShowMessageBox(text, platform::MsgIcon::Warning, platform::MsgButtons::Ok,
+        platform::ShowMessageBox(text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
                                  m_labelTip ? this : nullptr);
         break;
     }

@@ -18,7 +18,6 @@
 #include "pages/KestrelleExportP.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
 #include "res/Resource.h"
@@ -54,7 +53,7 @@ void ReportExportFailure(const QString& path, const QString& reason) {
     QString text = QCoreApplication::translate("Export", "The items could not be exported to %1.\n\n%2");
     text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
     text.replace(QStringLiteral("%2"), reason);
-    ShowMessageBox(text, MsgIcon::Error);
+    ShowMessageBox(text, QMessageBox::Critical);
 }
 }  // namespace
 
@@ -66,7 +65,7 @@ bool kestrelle::ExportItems(CKestrelleView& view, QWidget* parent) {
     {
         CPropertySheet sheet(QCoreApplication::translate("Export", "Export Profile"), parent);
         sheet.AddPage(&page);
-        if (sheet.DoModal() != ids::kIdOk) return false;
+        if (sheet.DoModal() != QDialog::Accepted) return false;
     }
     // The pages' buttons stand in the order of these tables.
     const kestrelle::ItemRange range = Pick(ranges, page.m_nExportRange, kestrelle::ItemRange::Selected);

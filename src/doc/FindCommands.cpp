@@ -6,7 +6,6 @@
 #include "doc/ItemList.h"
 #include "doc/ListCommands.h"
 #include "pages/KestrelleFindP.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
 #include "store/FindMatch.h"
@@ -39,7 +38,7 @@ FindResult FindItem(CItemList& list, CFindHistory* history, QWidget* parent) {
     }
     CPropertySheet sheet(QCoreApplication::translate("Find", "Find Item"), parent);
     sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk) return {};
+    if (sheet.DoModal() != QDialog::Accepted) return {};
 
     if (history) {
         history->m_strLastText = page.m_strFindText;

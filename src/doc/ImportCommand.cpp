@@ -66,14 +66,14 @@ std::optional<kestrelle::ImportResult> ReadSource(const QString& path, const QSt
         const auto source = kestrelle::ImportSource::Open(native);
         return kestrelle::ReadImport(*format, source->Stream(), native);
     } catch (const kestrelle::ImportSourceError& e) {
-        ShowMessageBox(SentenceText(e.what()), MsgIcon::Error);
+        ShowMessageBox(SentenceText(e.what()), QMessageBox::Critical);
     } catch (const kestrelle::ImportError& e) {
-        ShowMessageBox(SentenceText(e.what()), MsgIcon::Error);
+        ShowMessageBox(SentenceText(e.what()), QMessageBox::Critical);
     } catch (const std::bad_alloc&) {
         ShowMessageBox(
             Tr(QT_TRANSLATE_NOOP("Import", "%1: there is not enough memory to read it; nothing was imported."))
                 .arg(QFileInfo(path).fileName()),
-            MsgIcon::Error);
+            QMessageBox::Critical);
     }
     return std::nullopt;
 }
@@ -158,6 +158,6 @@ bool kestrelle::ImportItems(CKestrelleView& view, QWidget* parent) {
     const std::size_t added = items.size();
     if (added > 0) document->AddItems(std::move(items), ChangeName(added));
 
-    ShowMessageBox(ReportText(added, skipped, result->report), MsgIcon::Information);
+    ShowMessageBox(ReportText(added, skipped, result->report), QMessageBox::Information);
     return added > 0;
 }

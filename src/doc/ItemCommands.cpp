@@ -24,7 +24,6 @@
 #include "pages/KestrelleAddP.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
 #include "store/SecureMemory.h"
@@ -130,22 +129,22 @@ CPasswordItem* CKestrelleView::FirstSelectedItem() const { return m_list->ItemOf
 
 // The editor opens with the password shown only when Preferences say so; a
 // press of its eye button is for that editor alone.
-int CKestrelleView::RunItemEditor(CKestrelleAddP& page, const QString& caption) {
+QDialog::DialogCode CKestrelleView::RunItemEditor(CKestrelleAddP& page, const QString& caption) {
     page.m_bShowPassword = kestrelle::CViewSettings::ShowPasswordsByDefault();
     // Browse starts beside the profile's file.
     if (const CKestrelleDoc* document = GetDocument(); document && !document->GetPathName().isEmpty())
         page.m_browseFolder = QFileInfo(document->GetPathName()).absolutePath();
     CPropertySheet sheet(caption, window());
     sheet.AddPage(&page);
-    const int answer = sheet.DoModal();
+    const QDialog::DialogCode answer = sheet.DoModal();
     // While the sheet still holds what was typed (it empties the boxes as it goes).
-    if (answer != ids::kIdOk && kestrelle::ClosedByLock(&sheet)) KeepEditorForLock(page, page.m_pItem);
+    if (answer != QDialog::Accepted && kestrelle::ClosedByLock(&sheet)) KeepEditorForLock(page, page.m_pItem);
     return answer;
 }
 
 void CKestrelleView::OnAdd() {
     CKestrelleAddP page;
-    if (RunItemEditor(page, tr("Add Item")) != ids::kIdOk) return;
+    if (RunItemEditor(page, tr("Add Item")) != QDialog::Accepted) return;
     CKestrelleDoc* document = GetDocument();
     if (!document) return;
     // Always the end of the chain, whatever is selected or sorted.
@@ -161,7 +160,7 @@ bool CKestrelleView::EditItem(CPasswordItem* item) {
     if (!item || !GetDocument() || !HoldsItem(GetDocument()->m_profile, item)) return false;
     CKestrelleAddP page;
     page.m_pItem = item;
-    if (RunItemEditor(page, tr("Edit Item")) != ids::kIdOk) return false;
+    if (RunItemEditor(page, tr("Edit Item")) != QDialog::Accepted) return false;
     // The sheet was modal, but the item must still be the profile's.
     CKestrelleDoc* document = GetDocument();
     if (!document || !HoldsItem(document->m_profile, item)) return false;
@@ -232,7 +231,7 @@ void CKestrelleView::ResumeEditor() {
     if (!resume->texts.Open(document->m_profile, page.kept)) return;
     resume.reset();
     page.m_pItem = item;
-    if (RunItemEditor(page, tr("Edit Item")) != ids::kIdOk) return;
+    if (RunItemEditor(page, tr("Edit Item")) != QDialog::Accepted) return;
     document = GetDocument();
     if (document && HoldsItem(document->m_profile, item))
         document->ChangeItem(item, ContentOfPage(page), tr("Edit Item"));
@@ -272,7 +271,9 @@ void CKestrelleView::OnDelete() {
     const std::vector<const CPasswordItem*> items = SelectedItems();
     if (items.empty()) return;
     // Enter and Escape keep the items.
-    if (ShowMessageBox(DeleteQuestion(items), MsgIcon::Question, MsgButtons::YesNoDefaultNo) != ids::kIdYes) return;
+    if (ShowMessageBox(DeleteQuestion(items), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) != QMessageBox::Yes)
+        return;
     GetDocument()->RemoveItems(items, StepName(tr("Delete Item"), tr("Delete %1 Items"), items.size()));
 }
 

@@ -27,7 +27,6 @@
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
 #include "platform/UserStore.h"
@@ -172,7 +171,8 @@ bool CKestrelleDoc::AcceptEmptyPassword(const kestrelle::SecretText& password) {
     if (!password.Empty()) return true;
     return ShowMessageBox(tr("No master password: anyone who gets this file can read it.\n\nKeep the profile without a "
                              "master password?"),
-                          MsgIcon::Warning, MsgButtons::YesNoDefaultNo) == ids::kIdYes;
+                          QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool CKestrelleDoc::OnNewDocument() {
@@ -193,7 +193,7 @@ bool CKestrelleDoc::OnNewDocument() {
     sheet.AddPage(&namePage);
     sheet.AddPage(&passwordPage);
     for (;;) {
-        if (sheet.DoModal() != ids::kIdOk) return false;
+        if (sheet.DoModal() != QDialog::Accepted) return false;
         // A password page never shown leaves the new password empty: that,
         // too, is asked about, and No shows the password page again.
         if (AcceptEmptyPassword(passwordPage.m_strNewPassword)) break;
@@ -219,10 +219,10 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
                 QString text = tr("\"%1\" cannot be opened: it is %2, not a profile file.");
                 text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
                 text.replace(QStringLiteral("%2"), KindText(kind));
-                ShowMessageBox(text, MsgIcon::Error);
+                ShowMessageBox(text, QMessageBox::Critical);
             } else {
                 // A missing or unreadable file is said too, never a silent no.
-                ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), MsgIcon::Error);
+                ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), QMessageBox::Critical);
             }
             return false;
         }
@@ -235,7 +235,8 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
             const kestrelle::ShapeReport shape = CPasswordProfile::ExamineFile(*file);
             if (shape.shape != kestrelle::FileShape::Profile) {
                 const std::string shown = QDir::toNativeSeparators(path).toStdString();
-                ShowMessageBox(kestrelle::StoreMessage(kestrelle::NotAProfileText(shown, shape)), MsgIcon::Error);
+                ShowMessageBox(kestrelle::StoreMessage(kestrelle::NotAProfileText(shown, shape)),
+                               QMessageBox::Critical);
                 return false;
             }
             passwordPage.m_strProfileName = CPasswordProfile::ReadProfileName(*file);
@@ -248,13 +249,13 @@ bool CKestrelleDoc::OnOpenDocument(const QString& path) {
         CPropertySheet sheet(tr("Open Profile"), Window());
         sheet.AddPage(&passwordPage);
         for (;;) {
-            if (sheet.DoModal() != ids::kIdOk) return false;
+            if (sheet.DoModal() != QDialog::Accepted) return false;
             try {
                 if (m_profile.ReadHeader(*file, passwordPage.m_strPassword.CStr())) break;
             } catch (const kestrelle::StreamError&) {
                 return false;
             }
-            ShowMessageBox(tr("The master password is wrong."), MsgIcon::Error);
+            ShowMessageBox(tr("The master password is wrong."), QMessageBox::Critical);
             passwordPage.m_editPassword->setFocus(Qt::OtherFocusReason);
             passwordPage.m_editPassword->selectAll();
         }
@@ -273,7 +274,7 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
     auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
     if (!stream) {
         // What it is was checked when the open began: it went or changed since.
-        ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), MsgIcon::Error);
+        ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), QMessageBox::Critical);
         return false;
     }
     SetModifiedFlag(true);
@@ -286,7 +287,7 @@ bool CKestrelleDoc::ReadFile(const QString& path) {
         reason = QString::fromUtf8(e.what());
     }
     if (!ok) {
-        ShowMessageBox(OpenFailedText(path, reason), MsgIcon::Error);
+        ShowMessageBox(OpenFailedText(path, reason), QMessageBox::Critical);
         return false;
     }
     m_diskIdentity = IdentityOfDescriptor(stream->Fd());
@@ -316,7 +317,7 @@ void CKestrelleDoc::ReportLoad() const {
     found << (report.SaveLeavesOut() ? tr("The file has not been changed. If you save the profile, what could not be "
                                           "read will be left out of the file for good; you will be asked first.")
                                      : tr("The file has not been changed."));
-    ShowMessageBox(found.join(QStringLiteral("\n\n")), MsgIcon::Warning);
+    ShowMessageBox(found.join(QStringLiteral("\n\n")), QMessageBox::Warning);
 }
 
 bool CKestrelleDoc::ReadFrom(kestrelle::CByteStream& in, QString& error) {
@@ -346,7 +347,9 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
                "and %1 unreadable bytes. They will be gone from the file for good.\n\nSave anyway?",
                nullptr, m_loadReport.recordsSkipped)
                 .arg(static_cast<qulonglong>(m_loadReport.cutShortBytes + m_loadReport.TrailingBytesLeftOut()));
-        if (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) != ids::kIdYes) return false;
+        if (ShowMessageBox(question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+            QMessageBox::Yes)
+            return false;
         m_leaveOutAgreed = true;
     }
     if (!CheckReplaceableOrReport(path)) return false;
@@ -376,7 +379,7 @@ bool CKestrelleDoc::OnSaveDocument(const QString& path) {
         error, {.identity = &identity});
     if (!ok) {
         if (reason.isEmpty()) reason = kestrelle::StoreMessage(error);
-        ShowMessageBox(SaveFailedText(QDir::toNativeSeparators(path), reason), MsgIcon::Error);
+        ShowMessageBox(SaveFailedText(QDir::toNativeSeparators(path), reason), QMessageBox::Critical);
         return false;
     }
     m_savedIdentity = identity;
@@ -504,13 +507,13 @@ void CKestrelleDoc::OnSetMasterPassword() {
     CPropertySheet sheet(tr("Set Master Password"), Window());
     sheet.AddPage(&page);
     for (;;) {
-        if (sheet.DoModal() != ids::kIdOk) return;
+        if (sheet.DoModal() != QDialog::Accepted) return;
         // The old password may be typed as UTF-8 for a profile made with its
         // Windows-1252 bytes: the check tries both.
         if (!m_profile.CheckMasterPassword(page.m_strOldPassword.CStr())) {
             ShowMessageBox(tr("Can not change the master password for this profile, the old password you entered is "
                               "incorrect. "),
-                           MsgIcon::Error);
+                           QMessageBox::Critical);
             return;
         }
         if (AcceptEmptyPassword(page.m_strNewPassword)) break;
@@ -526,7 +529,7 @@ void CKestrelleDoc::OnSetProfileName() {
     page.m_strName = m_profile.m_szName;
     CPropertySheet sheet(tr("Set Profile Name"), Window());
     sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk) return;
+    if (sheet.DoModal() != QDialog::Accepted) return;
 
     if (page.m_strName == m_profile.m_szName) return;
     m_profile.SetName(page.m_strName);
@@ -543,21 +546,21 @@ bool CKestrelleDoc::CheckReplaceableOrReport(const QString& path) {
         ShowMessageBox(tr("Nothing was saved to \"%1\": it is %2, not a file.\n\nThe profile still holds your unsaved "
                           "changes. Use Save As to save them under another name.")
                            .arg(shown, KindText(KindOf(NativePath(path)))),
-                       MsgIcon::Error);
+                       QMessageBox::Critical);
         return false;
     case ReplaceBlock::ReadOnlyFile:
         ShowMessageBox(tr("The profile \"%1\" is read-only, so it was not replaced.\n\nThe file on disk was left as it "
                           "was, and the profile still holds your unsaved changes. Use Save As to save them under "
                           "another name.")
                            .arg(shown),
-                       MsgIcon::Error);
+                       QMessageBox::Critical);
         return false;
     case ReplaceBlock::ReadOnlyFolder:
         ShowMessageBox(tr("The profile \"%1\" was not saved: its folder may not be changed.\n\nThe file on disk was "
                           "left as it was, and the profile still holds your unsaved changes. Use Save As to save them "
                           "in another folder.")
                            .arg(shown),
-                       MsgIcon::Error);
+                       QMessageBox::Critical);
         return false;
     }
     return false;
@@ -577,9 +580,9 @@ bool CKestrelleDoc::LockForSave(const QString& path) {
             ShowMessageBox(tr("\"%1\" was not saved: it is being changed by another program (%2). Try again when it "
                               "is done.")
                                .arg(shown, holder),
-                           MsgIcon::Error);
+                           QMessageBox::Critical);
         } else {
-            ShowMessageBox(SaveFailedText(shown, QString::fromLocal8Bit(e.what())), MsgIcon::Error);
+            ShowMessageBox(SaveFailedText(shown, QString::fromLocal8Bit(e.what())), QMessageBox::Critical);
         }
         return false;
     }
@@ -612,9 +615,9 @@ bool CKestrelleDoc::SaveModified() {
     if (!IsModified()) return true;
     const QString name = DistinctName();
     const QString question = tr("Save changes to %1?").arg(name);
-    switch (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoCancel)) {
-    case ids::kIdYes: return DoFileSave();
-    case ids::kIdNo:
+    switch (ShowMessageBox(question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return DoFileSave();
+    case QMessageBox::No:
         // The changes are given up: so is what an ended run kept of them.
         kestrelle::recovery::DropCopy(*this);
         return true;
@@ -709,8 +712,8 @@ bool CKestrelleDoc::DoFileSave() {
                    "profile; the other program's changes are lost.\nSave As keeps that file and saves this profile "
                    "under another name.\nCancel saves nothing.")
                     .arg(shown);
-            switch (
-                AskWithChoices(question, MsgIcon::Warning, {tr("&Merge"), tr("&Overwrite"), tr("Save &As...")}, 0)) {
+            switch (AskWithChoices(question, QMessageBox::Warning, {tr("&Merge"), tr("&Overwrite"), tr("Save &As...")},
+                                   0)) {
             case 0: return MergeAndSave();
             case 1: break;
             case 2: return DoSave(QString());
@@ -725,9 +728,9 @@ bool CKestrelleDoc::DoFileSave() {
                "here.\n\nSave writes this window's profile there again.\nSave As saves it under another "
                "name.\nCancel saves nothing.")
                 .arg(shown);
-        switch (AskWithButtons(question, MsgIcon::Warning, tr("&Save"), tr("Save &As..."))) {
-        case ids::kIdYes: break;
-        case ids::kIdNo: return DoSave(QString());
+        switch (AskWithChoices(question, QMessageBox::Warning, {tr("&Save"), tr("Save &As...")}, kChoiceCancel)) {
+        case 0: break;
+        case 1: return DoSave(QString());
         default: return false;
         }
         if (!LockForSave(m_pathName)) return false;

@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include <QDialog>
 #include <QWidget>
 #include "platform/CommandActions.h"
 
@@ -203,7 +204,7 @@ private:
     CPasswordItem* FirstSelectedItem() const;
     // Runs the Add / Edit Item sheet with the password shown as last chosen;
     // one the lock closed keeps what was typed (KeepEditorForLock).
-    int RunItemEditor(CKestrelleAddP& page, const QString& caption);
+    QDialog::DialogCode RunItemEditor(CKestrelleAddP& page, const QString& caption);
     // The lock closed the editor of item (null: a new one): what was typed
     // goes into the item as one step; what does not fit waits, sealed, for
     // the unlock, when the editor comes back with it.

@@ -16,7 +16,6 @@
 #include "pages/KestrellePWDP.h"
 #include "pages/PageForm.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
 #include "store/PasswordProfile.h"
@@ -211,9 +210,9 @@ bool AskUnlockToSave(CKestrelleDoc& document) {
     CPropertySheet sheet(QObject::tr("Unlock Profile"), document.Window());
     sheet.AddPage(&page);
     for (;;) {
-        if (sheet.DoModal() != ids::kIdOk) return false;
+        if (sheet.DoModal() != QDialog::Accepted) return false;
         if (document.Unlock(page.m_strPassword)) return true;
-        ShowMessageBox(QString::fromUtf8(kWrongMasterPasswordText), MsgIcon::Error);
+        ShowMessageBox(QString::fromUtf8(kWrongMasterPasswordText), QMessageBox::Critical);
     }
 }
 

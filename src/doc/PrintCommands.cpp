@@ -33,7 +33,7 @@ QString Shown(const char* text) { return QString::fromStdString(kestrelle::Store
 void ReportPrintFailure(QWidget* parent) {
     ShowMessageBox(
         QCoreApplication::translate("Printing", "The items could not be printed: the printer could not be opened."),
-        MsgIcon::Error, MsgButtons::Ok, parent);
+        QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
 // One line of text with its top-left corner at (x, y), never wrapped or cut
@@ -151,7 +151,7 @@ void ReportOutcome(PrintOutcome outcome, QWidget* parent) {
     case PrintOutcome::NoPageInRange:
         ShowMessageBox(QCoreApplication::translate(
                            "Printing", "Nothing was printed: the printout has no page among the pages chosen."),
-                       MsgIcon::Warning, MsgButtons::Ok, parent);
+                       QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, parent);
         break;
     }
 }

@@ -19,7 +19,6 @@
 #include "pages/KestrellePWDP.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
 #include "store/ByteStream.h"
@@ -147,7 +146,7 @@ void CKestrelleDoc::OnFileMayHaveChanged() {
         tr("The file of \"%1\" was changed by another program. Your changes are not saved yet; Save will "
            "offer to merge them.");
     text.replace(QStringLiteral("%1"), DistinctName());
-    ShowMessageBox(text, MsgIcon::Warning);
+    ShowMessageBox(text, QMessageBox::Warning);
 }
 
 void CKestrelleDoc::ReloadFromFile() {
@@ -179,7 +178,7 @@ void CKestrelleDoc::ReloadFromFile() {
                "longer opens it (it may have been changed there).\n\nThis window keeps the profile as it "
                "was. Save will ask for that file's master password to merge the two.");
         text.replace(QStringLiteral("%1"), DistinctName());
-        ShowMessageBox(text, MsgIcon::Warning);
+        ShowMessageBox(text, QMessageBox::Warning);
         return;
     }
     // A file cut short may still be being written by a program that does
@@ -191,7 +190,7 @@ void CKestrelleDoc::ReloadFromFile() {
             tr("The file of \"%1\" was changed by another program, but it ends before its last item.\n\n"
                "This window keeps the profile as it was.");
         text.replace(QStringLiteral("%1"), DistinctName());
-        ShowMessageBox(text, MsgIcon::Warning);
+        ShowMessageBox(text, QMessageBox::Warning);
         return;
     }
     if (version.result != DiskRead::Read) {
@@ -202,7 +201,7 @@ void CKestrelleDoc::ReloadFromFile() {
                "window keeps the profile as it was.");
         text.replace(QStringLiteral("%1"), DistinctName());
         text.replace(QStringLiteral("%2"), version.reason);
-        ShowMessageBox(text, MsgIcon::Warning);
+        ShowMessageBox(text, QMessageBox::Warning);
         return;
     }
 
@@ -263,7 +262,8 @@ bool CKestrelleDoc::MergeAndSave() {
         if (version.result == DiskRead::Refused) {
             // Not while the user is asked: the other program may go on.
             UnlockAfterSave();
-            if (otherPassword) ShowMessageBox(QString::fromUtf8(kestrelle::kWrongMasterPasswordText), MsgIcon::Error);
+            if (otherPassword)
+                ShowMessageBox(QString::fromUtf8(kestrelle::kWrongMasterPasswordText), QMessageBox::Critical);
             CKestrellePWDP page;
             page.m_strProfileName = version.storedName;
             page.m_strPrompt =
@@ -272,7 +272,7 @@ bool CKestrelleDoc::MergeAndSave() {
                    "master password.");
             CPropertySheet sheet(tr("Merge Profile"), Window());
             sheet.AddPage(&page);
-            if (sheet.DoModal() != ids::kIdOk) return false;
+            if (sheet.DoModal() != QDialog::Accepted) return false;
             password = std::move(page.m_strPassword);
             otherPassword = true;
             continue;
@@ -284,7 +284,7 @@ bool CKestrelleDoc::MergeAndSave() {
                    "it.\n\n%2\n\nThe profile still holds your unsaved changes.");
             text.replace(QStringLiteral("%1"), shown);
             text.replace(QStringLiteral("%2"), version.reason);
-            ShowMessageBox(text, MsgIcon::Error);
+            ShowMessageBox(text, QMessageBox::Critical);
             return false;
         }
 
@@ -324,7 +324,7 @@ bool CKestrelleDoc::MergeAndSave() {
                         QStringLiteral("\n    ") + conflicts.join(QStringLiteral("\n    "));
             if (otherPassword)
                 text += QStringLiteral("\n\n") + tr("The file is now saved under this window's master password.");
-            ShowMessageBox(text, MsgIcon::Information);
+            ShowMessageBox(text, QMessageBox::Information);
         }
         return true;
     }

@@ -19,7 +19,6 @@
 #include "pages/KestrellePWDP.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
 #include "store/AtomicFile.h"
@@ -117,13 +116,13 @@ bool RestoreUnderAnotherPassword(CKestrelleDoc& document, const QString& copy) {
     platform::CPropertySheet sheet(CKestrelleDoc::tr("Open Profile"), document.Window());
     sheet.AddPage(&page);
     for (;;) {
-        if (sheet.DoModal() != platform::ids::kIdOk) return false;
+        if (sheet.DoModal() != QDialog::Accepted) return false;
         switch (ReadCopyInto(document.m_profile, copy, page.m_strPassword.CStr())) {
         case ReadResult::Restored: return true;
         case ReadResult::Unreadable: return false;
         case ReadResult::WrongKey: break;
         }
-        platform::ShowMessageBox(CKestrelleDoc::tr("The master password is wrong."), platform::MsgIcon::Error);
+        platform::ShowMessageBox(CKestrelleDoc::tr("The master password is wrong."), QMessageBox::Critical);
     }
 }
 }  // namespace
@@ -214,8 +213,8 @@ void OfferCopy(CKestrelleDoc& document, const QString& path) {
     if (name.isEmpty()) name = QFileInfo(path).fileName();
     const QString question =
         CKestrelleDoc::tr("Kestrelle ended before the changes to \"%1\" were saved. Restore them?").arg(name);
-    if (platform::ShowMessageBox(question, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                 document.Window()) != platform::ids::kIdYes) {
+    if (platform::ShowMessageBox(question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::NoButton, document.Window()) != QMessageBox::Yes) {
         RemoveFile(copy);
         return;
     }
@@ -227,7 +226,7 @@ void OfferCopy(CKestrelleDoc& document, const QString& path) {
     case ReadResult::Unreadable:
         platform::ShowMessageBox(
             CKestrelleDoc::tr("The unsaved changes could not be read. The profile is shown as it was last saved."),
-            platform::MsgIcon::Error, platform::MsgButtons::Ok, document.Window());
+            QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, document.Window());
         return;
     }
     document.SetModifiedFlag(true);

@@ -14,7 +14,6 @@
 #include "pages/PageForm.h"
 #include "pages/PasswordMeter.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameworkIds.h"
 #include "store/SecureMemory.h"
 
 using namespace kestrelle::platform;
@@ -147,7 +146,7 @@ void CKestrelleAddP::OnGenerate() {
     generator.m_pSettings = &m_genSettings;
     CPropertySheet sheet(tr("Generate A Password"), Sheet());
     sheet.AddPage(&generator);
-    if (sheet.DoModal() != ids::kIdOk) return;
+    if (sheet.DoModal() != QDialog::Accepted) return;
     // Only the password box changes: whatever was typed in the others stays.
     m_strPassword = std::move(generator.m_strResult);
     LoadText(m_editPassword, m_strPassword, kTextLimit);
@@ -171,18 +170,19 @@ bool CKestrelleAddP::HasChanges() const {
 }
 
 bool CKestrelleAddP::MayCancel() {
-    return !HasChanges() || ShowMessageBox(tr("Discard the changes to this item?"), MsgIcon::Question,
-                                           MsgButtons::YesNoDefaultNo, Sheet()) == ids::kIdYes;
+    return !HasChanges() ||
+           ShowMessageBox(tr("Discard the changes to this item?"), QMessageBox::Question,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No, Sheet()) == QMessageBox::Yes;
 }
 
 bool CKestrelleAddP::Accept() {
     if (m_strDescription.empty()) {
-        ShowMessageBox(tr("You have not specify the description of the item."), MsgIcon::Error, MsgButtons::Ok);
+        ShowMessageBox(tr("You have not specify the description of the item."), QMessageBox::Critical, QMessageBox::Ok);
         m_editDescription->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return !m_strPassword.Empty() ||
            ShowMessageBox(tr("You have not create password for this item, are you sure you want to save this item "
                              "and return?"),
-                          MsgIcon::Warning, MsgButtons::YesNo) == ids::kIdYes;
+                          QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

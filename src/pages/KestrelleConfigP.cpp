@@ -13,7 +13,6 @@
 #include "pages/PageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayFont.h"
-#include "platform/FrameworkIds.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
@@ -254,7 +253,7 @@ bool CKestrelleConfigP::Accept() {
     const QString conflict = HotKeyConflict(&culprit);
     if (conflict.isEmpty()) return true;
     m_labelHotKeyNote->setText(conflict);
-    ShowMessageBox(conflict, MsgIcon::Warning, MsgButtons::Ok, Sheet());
+    ShowMessageBox(conflict, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, Sheet());
     if (culprit) culprit->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -275,7 +274,7 @@ void CKestrelleConfigP::OnSetPassword() {
            "back from the tray while protection is on.");
     CPropertySheet sheet(tr("Set Admin Password"), Sheet());
     sheet.AddPage(&page);
-    if (sheet.DoModal() != ids::kIdOk) return;
+    if (sheet.DoModal() != QDialog::Accepted) return;
     // Only the digest stays; the page wipes the password when it goes.
     DigestText(page.m_strNewPassword.CStr(), m_adminDigest);
 }

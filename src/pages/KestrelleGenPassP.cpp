@@ -162,7 +162,7 @@ bool CKestrelleGenPassP::Generate() {
     Fill();
     if (!m_strResult.Empty()) return true;
     if (why.isEmpty()) why = tr("These options give no password.");
-    ShowMessageBox(why, MsgIcon::Warning, MsgButtons::Ok, Sheet());
+    ShowMessageBox(why, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, Sheet());
     return false;
 }
 

@@ -4,7 +4,6 @@
 #include "pages/PageForm.h"
 #include "pages/PasswordMeter.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameworkIds.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
@@ -60,7 +59,7 @@ bool CKestrelleSetPWDP::Save() {
 
 bool CKestrelleSetPWDP::Accept() {
     if (m_strNewPassword != m_strReenter) {
-        ShowMessageBox(tr("The new passwords you entered do not match, please try again."), MsgIcon::Error);
+        ShowMessageBox(tr("The new passwords you entered do not match, please try again."), QMessageBox::Critical);
         m_editNew->setFocus();
         return false;
     }
@@ -69,7 +68,9 @@ bool CKestrelleSetPWDP::Accept() {
     const double bits = kestrelle::PasswordBits(m_strNewPassword.View());
     if (bits >= kestrelle::kWeakBelowBits) return true;
     const QString question = tr("The master password is weak (%1 bits). Use it anyway?").arg(static_cast<int>(bits));
-    if (ShowMessageBox(question, MsgIcon::Warning, MsgButtons::YesNoDefaultNo) == ids::kIdYes) return true;
+    if (ShowMessageBox(question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+        QMessageBox::Yes)
+        return true;
     m_editNew->setFocus();
     m_editNew->selectAll();
     return false;

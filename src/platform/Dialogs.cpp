@@ -22,48 +22,23 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <vector>
 
-#include "platform/FrameworkIds.h"
-#include "platform/SeamsInternal.h"
-#include "platform/TestSeams.h"
+#include "platform/ModalHooks.h"
 
 namespace kestrelle::platform {
 
-namespace {
-struct SeamState {
-    bool testMode = false;
-    std::deque<int> messageAnswers;
-    std::function<void(const QMessageBox&)> messageInspector;
-    std::vector<testing::ShownMessage> shownMessages;
-    std::deque<QString> fileAnswers;
-    std::deque<QString> fileFilterAnswers;  // one beside each of fileAnswers
-    QStringList proposedSaveNames;
-    QStringList openDialogFolders;
-    std::deque<std::pair<bool, QFont>> fontAnswers;
-    std::deque<testing::PrintAnswer> printAnswers;
-    QStringList printCaptions;
-    std::vector<testing::ShownPrintDialog> shownPrintDialogs;
-    std::deque<std::pair<int, int>> previewPrints;
-    std::deque<bool> pageSetupAnswers;
-    int previews = 0;
-    QStringList openedTargets;
-    QStringList startedPrograms;
-    QString opener;  // empty: addresses and documents are recorded, not opened
-    QDateTime now;
-    std::deque<testing::SheetAnswer> sheetAnswers;
-    QStringList sheetCaptions;
-    std::deque<testing::DialogAnswer> dialogAnswers;
-    QStringList dialogCaptions;
-};
-
-SeamState& Seams() {
-    static SeamState state;
-    return state;
+namespace hooks {
+ModalHooks& Hooks() {
+    static ModalHooks hooks;
+    return hooks;
 }
+}  // namespace hooks
 
+using hooks::Hooks;
+
+namespace {
 QWidget* DefaultParent(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
 
 // Without a window manager nobody hands the focus back to the owner of a
@@ -72,35 +47,19 @@ void GiveFocusBack(QWidget* owner) {
     if (owner && owner->isVisible()) owner->activateWindow();
 }
 
-// The next queued test answer, or the default when none is queued.
-template <typename T>
-T NextAnswer(std::deque<T>& answers, T none = T()) {
-    if (answers.empty()) return none;
-    T answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
+// Escape and the window's close button answer the harmless button.
+QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons) {
+    for (QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+        if (buttons.testFlag(button)) return button;
+    return QMessageBox::NoButton;
 }
 
-QMessageBox::Icon QtIcon(MsgIcon icon) {
-    switch (icon) {
-    case MsgIcon::None: return QMessageBox::NoIcon;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    }
-    return QMessageBox::Warning;
-}
-
-int DefaultAnswer(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::Ok: return ids::kIdOk;
-    case MsgButtons::OkCancel: return ids::kIdCancel;
-    case MsgButtons::YesNo: return ids::kIdNo;
-    case MsgButtons::YesNoDefaultNo: return ids::kIdNo;
-    case MsgButtons::YesNoCancel: return ids::kIdCancel;
-    }
-    return ids::kIdCancel;
+// Enter presses Ok, else Yes, unless the caller names another.
+QMessageBox::StandardButton DefaultAnswer(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton wanted) {
+    if (wanted != QMessageBox::NoButton && buttons.testFlag(wanted)) return wanted;
+    for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Yes})
+        if (buttons.testFlag(button)) return button;
+    return EscapeAnswer(buttons);
 }
 
 }  // namespace
@@ -111,149 +70,64 @@ namespace {
 
 // Every message is plain text: profile names, file names and item texts come
 // from outside, and a name like "<h1>X</h1>" must show as it is written.
-void SetUp(QMessageBox& box, MsgIcon icon, const QString& text) {
-    box.setIcon(QtIcon(icon));
+void SetUp(QMessageBox& box, QMessageBox::Icon icon, const QString& text) {
+    box.setIcon(icon);
     box.setWindowTitle(AppTitle());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
 }
 
-void SetButtons(QMessageBox& box, MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
-        break;
-    case MsgButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        break;
-    case MsgButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        break;
-    case MsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
-        break;
-    case MsgButtons::YesNoDefaultNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        break;
-    }
-}
-
-// Named first and second buttons, then Cancel, which a stray Enter presses:
-// nothing is overwritten by accident.
-void SetNamedButtons(QMessageBox& box, const QString& yesText, const QString& noText) {
-    box.addButton(yesText, QMessageBox::AcceptRole);
-    box.addButton(noText, QMessageBox::ActionRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
+// Shows the box, or hands it to the hook: the button pressed (null: the box
+// was closed without one).
+QAbstractButton* Ask(QMessageBox& box, const QList<QAbstractButton*>& choices) {
+    if (const hooks::MessageBoxHook hook = Hooks().messageBox) return hook(box, choices);
+    box.exec();
+    GiveFocusBack(box.parentWidget());
+    return box.clickedButton();
 }
 }  // namespace
-
-// In test mode: records the message, lets an inspecting test look at the
-// box as it would be shown, and takes the next queued answer (or the
-// buttons' default). Nothing otherwise.
-static std::optional<int> TestAnswer(const QString& text, MsgIcon icon, MsgButtons buttons, const QStringList& labels,
-                                     const std::function<void(QMessageBox&)>& buttonsOf) {
-    SeamState& seams = Seams();
-    if (!seams.testMode) return std::nullopt;
-    seams.shownMessages.push_back({text, icon, buttons, labels});
-    if (seams.messageInspector) {
-        QMessageBox box;
-        SetUp(box, icon, text);
-        buttonsOf(box);
-        seams.messageInspector(box);
-    }
-    return NextAnswer(seams.messageAnswers, DefaultAnswer(buttons));
-}
 
 QString PlainTextTip(const QString& text) {
     if (text.isEmpty()) return text;
     return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-int ShowMessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, QWidget* parent) {
-    const auto buttonsOf = [buttons](QMessageBox& box) { SetButtons(box, buttons); };
-    if (const std::optional<int> answer = TestAnswer(text, icon, buttons, {}, buttonsOf)) return *answer;
-
+QMessageBox::StandardButton ShowMessageBox(const QString& text, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton, QWidget* parent) {
+    if (!buttons) buttons = QMessageBox::Ok;
+    const QMessageBox::StandardButton escape = EscapeAnswer(buttons);
     QMessageBox box(DefaultParent(parent));
     SetUp(box, icon, text);
-    buttonsOf(box);
-    const int pressed = box.exec();
-    GiveFocusBack(box.parentWidget());
-    switch (pressed) {
-    case QMessageBox::Ok: return ids::kIdOk;
-    case QMessageBox::Yes: return ids::kIdYes;
-    case QMessageBox::No: return ids::kIdNo;
-    default: return buttons == MsgButtons::Ok ? ids::kIdOk : ids::kIdCancel;
-    }
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(DefaultAnswer(buttons, defaultButton));
+    if (escape != QMessageBox::NoButton) box.setEscapeButton(escape);
+    const QMessageBox::StandardButton pressed = box.standardButton(Ask(box, {}));
+    return pressed == QMessageBox::NoButton ? escape : pressed;
 }
 
-int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText, QWidget* parent) {
-    const auto buttonsOf = [&](QMessageBox& box) { SetNamedButtons(box, yesText, noText); };
-    if (const std::optional<int> answer = TestAnswer(text, icon, MsgButtons::YesNoCancel, {yesText, noText}, buttonsOf))
-        return *answer;
-
+int AskWithChoices(const QString& text, QMessageBox::Icon icon, const QStringList& choices, int defaultChoice,
+                   QWidget* parent) {
     QMessageBox box(DefaultParent(parent));
     SetUp(box, icon, text);
-    buttonsOf(box);
-    box.exec();
-    GiveFocusBack(box.parentWidget());
-    if (box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole) return ids::kIdYes;
-    if (box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::ActionRole) return ids::kIdNo;
-    return ids::kIdCancel;
-}
-
-int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices, int defaultChoice, QWidget* parent) {
-    std::vector<QPushButton*> buttons;
-    const auto buttonsOf = [&](QMessageBox& box) {
-        buttons.clear();
-        for (int i = 0; i < choices.size(); ++i)
-            buttons.push_back(box.addButton(choices[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
-        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(defaultChoice >= 0 && defaultChoice < choices.size()
-                                 ? buttons[static_cast<std::size_t>(defaultChoice)]
-                                 : cancel);
-        box.setEscapeButton(cancel);
-    };
-    SeamState& seams = Seams();
-    if (seams.testMode) {
-        seams.shownMessages.push_back({text, icon, MsgButtons::YesNoCancel, choices, defaultChoice});
-        if (seams.messageInspector) {
-            QMessageBox box;
-            SetUp(box, icon, text);
-            buttonsOf(box);
-            seams.messageInspector(box);
-        }
-        const int answer = NextAnswer(seams.messageAnswers, kChoiceCancel);
-        return answer >= 0 && answer < choices.size() ? answer : kChoiceCancel;
-    }
-
-    QMessageBox box(DefaultParent(parent));
-    SetUp(box, icon, text);
-    buttonsOf(box);
-    box.exec();
-    GiveFocusBack(box.parentWidget());
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
-    return kChoiceCancel;
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < choices.size(); ++i)
+        buttons.append(box.addButton(choices[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(defaultChoice >= 0 && defaultChoice < choices.size()
+                             ? static_cast<QPushButton*>(buttons[defaultChoice])
+                             : cancel);
+    box.setEscapeButton(cancel);
+    const qsizetype pressed = buttons.indexOf(Ask(box, buttons));
+    return pressed < 0 ? kChoiceCancel : static_cast<int>(pressed);
 }
 
 QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* parent, QString* chosenFilter,
                         const QString& folder) {
-    SeamState& seams = Seams();
-    if (seams.testMode) {
-        seams.openDialogFolders.append(folder);
-        const QString answerFilter = NextAnswer(seams.fileFilterAnswers);
-        if (chosenFilter) *chosenFilter = answerFilter;
-        return NextAnswer(seams.fileAnswers);
+    if (const hooks::OpenFileHook hook = Hooks().openFile) {
+        hooks::OpenFileAnswer answer = hook(folder);
+        if (chosenFilter) *chosenFilter = answer.filter;
+        return answer.path;
     }
     QWidget* owner = DefaultParent(parent);
     QString selected;
@@ -265,12 +139,9 @@ QString GetOpenFileName(const QString& caption, const QString& filter, QWidget* 
 
 QString GetSaveFileName(const QString& caption, const QString& proposed, const QString& filter,
                         const QString& defaultSuffix, QWidget* parent) {
-    SeamState& seams = Seams();
     QString chosen;
-    if (seams.testMode) {
-        seams.proposedSaveNames.append(proposed);
-        NextAnswer(seams.fileFilterAnswers);
-        chosen = NextAnswer(seams.fileAnswers);
+    if (const hooks::SaveFileHook hook = Hooks().saveFile) {
+        chosen = hook(proposed);
     } else {
         QFileDialog dialog(DefaultParent(parent), caption, proposed, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -288,11 +159,10 @@ QString GetSaveFileName(const QString& caption, const QString& proposed, const Q
 }
 
 bool ChooseFont(QFont& font, QWidget* parent) {
-    SeamState& seams = Seams();
-    if (seams.testMode) {
-        auto [accept, chosen] = NextAnswer(seams.fontAnswers);
-        if (accept) font = chosen;
-        return accept;
+    if (const hooks::FontHook hook = Hooks().font) {
+        const std::optional<QFont> chosen = hook();
+        if (chosen) font = *chosen;
+        return chosen.has_value();
     }
     bool ok = false;
     QWidget* owner = DefaultParent(parent);
@@ -333,17 +203,14 @@ QWidget* ItemChoicesTab(const QStringList& texts, int checked, std::vector<QRadi
 
 bool RunPrintDialog(QPrinter& printer, const QStringList& itemChoices, int& itemChoice, int maxPages, QWidget* parent,
                     const QString& caption) {
-    SeamState& seams = Seams();
     maxPages = std::max(maxPages, 1);
     // Every dialog opens on every page.
     SetPageRange(printer, 0, 0);
-    if (seams.testMode) {
-        seams.printCaptions.append(caption);
-        seams.shownPrintDialogs.push_back({itemChoices, maxPages});
-        const testing::PrintAnswer answer = NextAnswer(seams.printAnswers);
-        if (!answer.accept) return false;
-        if (answer.itemChoice >= 0 && answer.itemChoice < itemChoices.size()) itemChoice = answer.itemChoice;
-        SetPageRange(printer, answer.fromPage, std::min(answer.toPage, maxPages));
+    if (const hooks::PrintHook hook = Hooks().print) {
+        const std::optional<hooks::PrintChoice> answer = hook({caption, itemChoices, maxPages});
+        if (!answer) return false;
+        if (answer->itemChoice >= 0 && answer->itemChoice < itemChoices.size()) itemChoice = answer->itemChoice;
+        SetPageRange(printer, answer->pages.fromPage, std::min(answer->pages.toPage, maxPages));
         return true;
     }
     QPrintDialog dialog(&printer, DefaultParent(parent));
@@ -375,8 +242,7 @@ bool RunPrintDialog(QPrinter& printer, const QStringList& itemChoices, int& item
 }
 
 bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) {
-    SeamState& seams = Seams();
-    if (seams.testMode) return NextAnswer(seams.pageSetupAnswers);
+    if (const hooks::PageSetupHook hook = Hooks().pageSetup) return hook();
     QPageSetupDialog dialog(&printer, DefaultParent(parent));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     GiveFocusBack(dialog.parentWidget());
@@ -384,13 +250,10 @@ bool RunPageSetupDialog(QPrinter& printer, QWidget* parent) {
 }
 
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent) {
-    SeamState& seams = Seams();
-    if (seams.testMode) {
-        ++seams.previews;
+    if (const hooks::PreviewHook hook = Hooks().preview) {
         paint(&printer);
-        if (!seams.previewPrints.empty()) {
-            const auto [from, to] = NextAnswer(seams.previewPrints);
-            SetPageRange(printer, from, to);
+        if (const std::optional<hooks::PageRange> printed = hook()) {
+            SetPageRange(printer, printed->fromPage, printed->toPage);
             paint(&printer);
         }
         return;
@@ -420,15 +283,14 @@ QString OpenerStatusReason(const QString& opener, int status) {
 }
 
 // Starts a program as it is (no shell, no arguments), or hands an address
-// or file to the desktop's opener (xdg-open; in tests the opener seam) as
+// or file to the desktop's opener (xdg-open; in tests the opener hook's) as
 // its one argument. The opener runs on by itself: when it cannot start or
 // ends with a failure status, a message naming shown and the reason appears
 // then. false, with the reason in message, when nothing could be started.
 bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
-    SeamState& seams = Seams();
     if (target.kind == OpenTarget::Kind::Program) {
-        if (seams.testMode) {
-            seams.startedPrograms.append(target.program);
+        if (const hooks::StartProgramHook hook = Hooks().startProgram) {
+            hook(target.program);
             return true;
         }
         QProcess process;
@@ -443,11 +305,9 @@ bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
     // Never split: a local file as its path, else the address.
     const QString argument =
         target.url.isLocalFile() ? target.url.toLocalFile() : target.url.toString(QUrl::FullyEncoded);
-    if (seams.testMode && seams.opener.isEmpty()) {
-        seams.openedTargets.append(argument);
-        return true;
-    }
-    const QString opener = seams.testMode ? seams.opener : QStringLiteral("xdg-open");
+    const hooks::OpenerHook hook = Hooks().opener;
+    const QString opener = hook ? hook(argument) : QStringLiteral("xdg-open");
+    if (opener.isEmpty()) return true;  // the hook took it
     const QString name = QFileInfo(opener).fileName();
     const QString program = QFileInfo(opener).isAbsolute() ? opener : QStandardPaths::findExecutable(opener);
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
@@ -466,7 +326,7 @@ bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
         process->deleteLater();
         ShowMessageBox(CouldNotOpen(shown, QCoreApplication::translate("Dialogs", "%1 could not be started (%2)")
                                                .arg(name, process->errorString())),
-                       MsgIcon::Warning);
+                       QMessageBox::Warning);
     });
     QObject::connect(
         process, &QProcess::finished, process, [process, shown, name](int status, QProcess::ExitStatus how) {
@@ -474,9 +334,9 @@ bool Launch(const OpenTarget& target, const QString& shown, QString& message) {
             if (how == QProcess::CrashExit)
                 ShowMessageBox(
                     CouldNotOpen(shown, QCoreApplication::translate("Dialogs", "%1 stopped unexpectedly").arg(name)),
-                    MsgIcon::Warning);
+                    QMessageBox::Warning);
             else if (status != 0)
-                ShowMessageBox(CouldNotOpen(shown, OpenerStatusReason(name, status)), MsgIcon::Warning);
+                ShowMessageBox(CouldNotOpen(shown, OpenerStatusReason(name, status)), QMessageBox::Warning);
         });
     process->start(QIODevice::ReadOnly);
     return true;
@@ -552,95 +412,27 @@ bool OpenPathOrUrl(const QString& text) {
     const OpenTarget target = ResolveOpenTarget(text);
     QString message = target.message;
     if (target.kind != OpenTarget::Kind::None && Launch(target, text, message)) return true;
-    ShowMessageBox(message, MsgIcon::Warning);
+    ShowMessageBox(message, QMessageBox::Warning);
     return false;
 }
 
 QDateTime Now() {
-    const SeamState& seams = Seams();
-    if (seams.testMode && seams.now.isValid()) return seams.now;
+    if (const hooks::ClockHook hook = Hooks().clock)
+        if (const QDateTime now = hook(); now.isValid()) return now;
     return QDateTime::currentDateTime();
 }
 
-int RunModalDialog(QDialog& dialog) {
-    SeamState& seams = Seams();
-    if (seams.testMode) {
-        seams.dialogCaptions.append(dialog.windowTitle());
-        const testing::DialogAnswer answer = NextAnswer(seams.dialogAnswers);
+QDialog::DialogCode RunModalDialog(QDialog& dialog) {
+    if (const hooks::DialogHook hook = Hooks().dialog) {
         dialog.setResult(QDialog::Rejected);
         dialog.show();
-        if (answer) answer(dialog);
+        hook(dialog);
         if (dialog.isVisible()) dialog.reject();
-        return dialog.result();
+        return dialog.result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
     }
     const int result = dialog.exec();
     GiveFocusBack(dialog.parentWidget());
-    return result;
+    return result == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
 }
 
-namespace seams {
-bool TakeSheetAnswer(testing::SheetAnswer& answer, const QString& caption) {
-    SeamState& state = Seams();
-    state.sheetCaptions.append(caption);
-    answer = NextAnswer(state.sheetAnswers);
-    return true;
-}
-
-}  // namespace seams
-
-namespace testing {
-
-void QueueSheetAnswer(SheetAnswer answer) { Seams().sheetAnswers.push_back(std::move(answer)); }
-int PendingSheetAnswers() { return static_cast<int>(Seams().sheetAnswers.size()); }
-QStringList TakeShownSheetCaptions() { return std::exchange(Seams().sheetCaptions, {}); }
-void QueueDialogAnswer(DialogAnswer answer) { Seams().dialogAnswers.push_back(std::move(answer)); }
-QStringList TakeShownDialogCaptions() { return std::exchange(Seams().dialogCaptions, {}); }
-
-void EnableTestMode(bool on) {
-    SeamState& seams = Seams();
-    seams = SeamState{};
-    seams.testMode = on;
-}
-
-bool InTestMode() { return Seams().testMode; }
-
-void QueueMessageBoxAnswer(int answer) { Seams().messageAnswers.push_back(answer); }
-
-void SetMessageBoxInspector(std::function<void(const QMessageBox&)> inspect) {
-    Seams().messageInspector = std::move(inspect);
-}
-
-std::vector<ShownMessage> TakeShownMessages() { return std::exchange(Seams().shownMessages, {}); }
-
-void QueueFileDialogAnswer(const QString& path, const QString& filter) {
-    Seams().fileAnswers.push_back(path);
-    Seams().fileFilterAnswers.push_back(filter);
-}
-
-QStringList TakeProposedSaveNames() { return std::exchange(Seams().proposedSaveNames, {}); }
-QStringList TakeOpenDialogFolders() { return std::exchange(Seams().openDialogFolders, {}); }
-
-void QueueFontAnswer(bool accept, const QFont& font) { Seams().fontAnswers.emplace_back(accept, font); }
-
-void QueuePrintAnswer(const PrintAnswer& answer) { Seams().printAnswers.push_back(answer); }
-
-std::vector<ShownPrintDialog> TakeShownPrintDialogs() { return std::exchange(Seams().shownPrintDialogs, {}); }
-
-void QueuePreviewPrint(int fromPage, int toPage) { Seams().previewPrints.emplace_back(fromPage, toPage); }
-
-QStringList TakePrintDialogCaptions() { return std::exchange(Seams().printCaptions, {}); }
-
-void QueuePageSetupAnswer(bool accept) { Seams().pageSetupAnswers.push_back(accept); }
-
-int TakePrintPreviewCount() { return std::exchange(Seams().previews, 0); }
-
-QStringList TakeOpenedTargets() { return std::exchange(Seams().openedTargets, {}); }
-
-QStringList TakeStartedPrograms() { return std::exchange(Seams().startedPrograms, {}); }
-
-void SetOpener(const QString& program) { Seams().opener = program; }
-
-void SetNow(const QDateTime& now) { Seams().now = now; }
-
-}  // namespace testing
 }  // namespace kestrelle::platform

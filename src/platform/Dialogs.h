@@ -1,51 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every modal interaction with the user outside property sheets goes through
-// these functions, so that tests can answer them ahead (TestSeams.h):
-// message boxes, file / font / print dialogs, opening a path or URL, and the
-// clock.
+// these functions, so that tests can answer them (ModalHooks.h): message
+// boxes, file / font / print dialogs, opening a path or URL, and the clock.
 #include <QDateTime>
+#include <QDialog>
 #include <QFont>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
 
-class QDialog;
 class QPrinter;
 class QWidget;
 
 namespace kestrelle::platform {
-
-enum class MsgIcon { None, Information, Warning, Error, Question };
-// YesNoDefaultNo: a question whose Yes gives something up; Enter and Escape answer No.
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 
 // The program's name as its windows show it: the main window's title, the
 // tray icon's tip and the caption of every message box.
 QString AppTitle();
 
 // A message box with the program's title as caption, parented to parent or
-// else the active window (none without one). Returns ids::kIdOk, kIdCancel,
-// kIdYes or kIdNo. The text is always plain text (so are the questions
-// below): a profile or file name shows as written.
-int ShowMessageBox(const QString& text, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
-                   QWidget* parent = nullptr);
+// else the active window (none without one). Returns the button pressed;
+// Escape and closing the box answer Cancel, else No, else Ok. Enter presses
+// defaultButton (NoButton: Ok, else Yes; a question whose Yes gives
+// something up defaults to No). The text is always plain text (so is the
+// question below): a profile or file name shows as written.
+QMessageBox::StandardButton ShowMessageBox(const QString& text, QMessageBox::Icon icon = QMessageBox::Warning,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                           QWidget* parent = nullptr);
 // A tooltip that shows text as it is written (a file name, an item's text):
 // tooltips guess rich text, so the text goes in escaped, its lines kept.
 QString PlainTextTip(const QString& text);
 
-// A Yes/No/Cancel question whose first two buttons say what they do
-// ("&Overwrite", "Save &As..."); Cancel keeps its own text. Returns kIdYes
-// for the first, kIdNo for the second, kIdCancel otherwise.
-int AskWithButtons(const QString& text, MsgIcon icon, const QString& yesText, const QString& noText,
-                   QWidget* parent = nullptr);
-
-// A question whose buttons each say what they do, then Cancel. Returns the
-// index of the choice pressed, or kChoiceCancel (Cancel, Escape, closing).
-// defaultChoice is the button Enter presses (kChoiceCancel: Cancel).
+// A question whose buttons each say what they do ("&Overwrite", "Save
+// &As..."), then Cancel. Returns the index of the choice pressed, or
+// kChoiceCancel (Cancel, Escape, closing). defaultChoice is the button Enter
+// presses (kChoiceCancel: Cancel, so that nothing is given up by accident).
 inline constexpr int kChoiceCancel = -1;
-int AskWithChoices(const QString& text, MsgIcon icon, const QStringList& choices, int defaultChoice,
+int AskWithChoices(const QString& text, QMessageBox::Icon icon, const QStringList& choices, int defaultChoice,
                    QWidget* parent = nullptr);
 
 // File dialogs; an empty result means cancelled. filter: Qt filter text
@@ -77,9 +72,9 @@ bool RunPageSetupDialog(QPrinter& printer, QWidget* parent = nullptr);
 // Shows the pages paint draws on the printer in a print preview window
 // (modal); its Print button asks with the toolkit's print dialog, whose page
 // range paint finds on the printer. In tests no window appears: paint draws
-// once on the printer as it is set up (a PDF file, for instance), the
-// preview is recorded, and a queued preview print (TestSeams.h) then paints
-// again with its page range, as that button would.
+// once on the printer as it is set up (a PDF file, for instance), and when
+// the hook presses Print it paints again with its page range, as that
+// button would.
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent = nullptr);
 
 // What a text names for opening: an item's program path or URL (Go To), the
@@ -103,16 +98,15 @@ struct OpenTarget {
 OpenTarget ResolveOpenTarget(const QString& text);
 // Opens text as ResolveOpenTarget decides: an address, document or folder
 // with the desktop's default handler, a program started directly (in tests:
-// recorded, see TestSeams.h). Every failure is reported in a message box
+// handed to the hooks, see ModalHooks.h). Every failure is reported in a message box
 // naming text and the reason: at once (and false) when there is nothing to
 // open or nothing could be started, later when the desktop's opener ends
 // with a failure status.
 bool OpenPathOrUrl(const QString& text);
 
-// Runs a dialog of the program's own modally (in tests: handed to the next
-// queued answer, see TestSeams.h). Returns the dialog's result
-// (QDialog::Accepted or Rejected).
-int RunModalDialog(QDialog& dialog);
+// Runs a dialog of the program's own modally (in tests: handed to the hook,
+// see ModalHooks.h).
+QDialog::DialogCode RunModalDialog(QDialog& dialog);
 
 // The current local time (fixed in tests).
 QDateTime Now();

@@ -20,8 +20,7 @@
 
 #include "platform/ByteLimitedEdit.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameworkIds.h"
-#include "platform/SeamsInternal.h"
+#include "platform/ModalHooks.h"
 #include "store/SecureMemory.h"
 #include "store/TextCodec.h"
 
@@ -120,7 +119,7 @@ void WriteControlText(QWidget* control, const QString& text, int maxBytes, qsize
 // Within the limit, or the user is told and the control focused.
 bool FitsLimit(QWidget* control, qsizetype bytes, int maxBytes) {
     if (bytes <= std::max(maxBytes, 0)) return true;
-    ShowMessageBox(CPropertySheet::tr("Please enter no more than %1 characters.").arg(maxBytes), MsgIcon::Warning);
+    ShowMessageBox(CPropertySheet::tr("Please enter no more than %1 characters.").arg(maxBytes), QMessageBox::Warning);
     control->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
     return false;
@@ -216,7 +215,7 @@ CPropertySheet* CPropertyPage::Sheet() const { return qobject_cast<CPropertyShee
 // ---------------------------------------------------------------- sheet
 
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int firstPage)
-    : QDialog(parent), m_caption(caption), m_firstPage(firstPage) {
+    : QDialog(parent), m_firstPage(firstPage) {
     setWindowTitle(caption);
     // A modal sheet of fixed size (see FitToPages()) has a title and a close
     // button only: nothing to minimise, maximise or ask for help. The hints
@@ -372,7 +371,7 @@ bool CPropertySheet::PressOK() {
     }
     for (int i = 0; i < PageCount(); ++i)
         if (Page(i)->m_loaded) Page(i)->Closed();
-    m_result = ids::kIdOk;
+    m_result = QDialog::Accepted;
     m_ending = true;
     done(QDialog::Accepted);
     return true;
@@ -403,7 +402,7 @@ void CPropertySheet::reject() {
     if (m_ending && !isVisible()) return;
     for (int i = 0; i < PageCount(); ++i)
         if (Page(i)->m_loaded) Page(i)->Closed();
-    m_result = ids::kIdCancel;
+    m_result = QDialog::Rejected;
     m_ending = true;
     QDialog::reject();
 }
@@ -448,18 +447,17 @@ void CPropertySheet::GrowToFit() {
     if (needed > height()) setFixedHeight(needed);
 }
 
-int CPropertySheet::DoModal() {
-    m_result = ids::kIdCancel;
+QDialog::DialogCode CPropertySheet::DoModal() {
+    m_result = QDialog::Rejected;
     m_ending = false;
     Build();
-    if (PageCount() == 0) return ids::kIdCancel;
-    testing::SheetAnswer answer;
-    if (testing::InTestMode() && seams::TakeSheetAnswer(answer, m_caption)) {
+    if (PageCount() == 0) return QDialog::Rejected;
+    if (const hooks::SheetHook hook = hooks::Hooks().sheet) {
         show();
-        if (answer) answer(*this);
+        hook(*this);
         if (isVisible()) {
-            // Left open by the test: the same as closing the window.
-            if (m_result != ids::kIdOk) reject();
+            // Left open by the hook: the same as closing the window.
+            if (m_result != QDialog::Accepted) reject();
             hide();
         }
         return m_result;

@@ -6,7 +6,7 @@
 //   namePage.m_strName = ...;
 //   CPropertySheet sheet(tr("Create New Profile"));
 //   sheet.AddPage(&namePage);
-//   if (sheet.DoModal() == ids::kIdOk) { read the members }
+//   if (sheet.DoModal() == QDialog::Accepted) { read the members }
 //
 // The sheet is a dialog with one tab per page and OK and Cancel (no Apply).
 // A page is a widget with its controls as members. When the sheet is built
@@ -23,8 +23,8 @@
 // sheet closes, by OK or any cancel. Pages never shown keep their members
 // untouched.
 //
-// In tests, DoModal goes through the seam in TestSeams.h: a callback gets the
-// sheet (shown, not modal), fills controls and calls PressOK / PressCancel.
+// In tests, DoModal goes through the hook in ModalHooks.h: it gets the sheet
+// (shown, not modal), fills controls and calls PressOK / PressCancel.
 //
 // Texts count bytes of their stored form: LoadText puts a text in and sets
 // the limit (a byte-limited box, ByteLimitedEdit.h, refuses what does not
@@ -117,17 +117,17 @@ public:
     // Switches pages as a tab click does; false when the current page refuses.
     bool SetActivePage(int index);
 
-    // Runs the sheet modally (or through the test seam): kIdOk or kIdCancel.
-    int DoModal();
+    // Runs the sheet modally (or through the hook): Accepted or Rejected.
+    QDialog::DialogCode DoModal();
 
-    // What the buttons do; exposed for the test seam. PressOK returns true
+    // What the buttons do; exposed for the hook. PressOK returns true
     // when the sheet accepted (all pages agreed).
     bool PressOK();
     // Cancel, Escape and the window's close button: true when the sheet
     // closed (no shown page refused, see MayCancel()).
     bool PressCancel();
     // The program's own cancel, as when a lock closes open sheets: the sheet
-    // ends with kIdCancel at once, no page asks anything, and every shown
+    // ends Rejected at once, no page asks anything, and every shown
     // page is told Closed(). Read a page's texts before this if they are
     // wanted (its Save(), HasChanges()). The same as reject().
     void CancelWithoutAsking() { reject(); }
@@ -155,7 +155,6 @@ private:
     void ShowPage(int index);
     void ChainFocus(CPropertyPage* page);
 
-    QString m_caption;
     int m_firstPage;
     QTabWidget* m_tabs = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
@@ -163,7 +162,7 @@ private:
     bool m_switching = false;
     bool m_built = false;
     bool m_ending = false;
-    int m_result = 2;
+    QDialog::DialogCode m_result = QDialog::Rejected;
 };
 
 }  // namespace kestrelle::platform

@@ -11,7 +11,7 @@
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"
 #include "doc/KestrelleDoc.h"
-#include "platform/TestSeams.h"
+#include "support/TestSeams.h"
 
 namespace app_tests {
 

@@ -26,10 +26,10 @@
 #include "platform/DataFiles.h"
 #include "platform/PropertySheet.h"
 #include "platform/SingleInstance.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/Digest.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -133,7 +133,7 @@ private slots:
             } else {
                 QCOMPARE(shown.size(), size_t(1));
                 QVERIFY2(shown[0].text.contains(message), qPrintable(shown[0].text));
-                QCOMPARE(shown[0].icon, MsgIcon::Error);
+                QCOMPARE(shown[0].icon, QMessageBox::Critical);
             }
             app.Settings().m_bGoToOnCopyPassword = 1;
             QCOMPARE(ClipboardText(), QString("copied by this program"));

@@ -21,8 +21,8 @@
 #include "pages/KestrelleAboutP.h"
 #include "pages/KestrelleMP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle;
 using namespace kestrelle::platform;
@@ -316,7 +316,7 @@ private slots:
             kestrelle::ConnectMaintenance(page);
             CPropertySheet sheet("Kestrelle Settings");
             sheet.AddPage(&page);
-            QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+            QCOMPARE(sheet.DoModal(), QDialog::Rejected);
         }
         QVERIFY(seenDuring);
         QVERIFY(QFileInfo::exists(entry));  // Cancel does not undo it

@@ -23,9 +23,9 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(app.Documents().size(), size_t(1));
 
         // Closing the modified profile asks first; "No" drops it.
-        testing::QueueMessageBoxAnswer(7 /* No */);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(frame->OnCommand(ID_FILE_CLOSE));
         Settle();
         QVERIFY(frame->MdiArea()->subWindowList().isEmpty());

@@ -26,9 +26,9 @@
 #include "pages/KestrelleAddP.h"
 #include "platform/Clipboard.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;

@@ -19,8 +19,8 @@
 #include "app/MainFrame.h"
 #include "app/TrayIcon.h"
 #include "doc/KestrelleDoc.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using kestrelle::app::CLockTriggers;

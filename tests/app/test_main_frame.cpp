@@ -32,11 +32,10 @@
 #include "doc/KestrelleView.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandActions.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -190,7 +189,7 @@ private slots:
         QVERIFY(!Main()->OnCommand(ID_ITEM_DELETE));
         QCOMPARE(document->m_profile.GetItemCount(), 1);
         ActiveView()->List()->SetRowSelected(0, true);
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(Main()->OnCommand(ID_ITEM_DELETE));
         QCOMPARE(document->m_profile.GetItemCount(), 0);
 
@@ -209,7 +208,7 @@ private slots:
         QVERIFY(NewDocument());
         QCOMPARE(Main()->CurrentMenuId(), IDR_KESTRELLE_TYPE);
         QCOMPARE(Titles(Main()->MenuBarPopups()), QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(Main()->OnCommand(ID_FILE_CLOSE));
         Settle();
         QCOMPARE(Main()->CurrentMenuId(), IDR_MAINFRAME);
@@ -327,7 +326,7 @@ private slots:
         QGuiApplication::clipboard()->clear();
         QTRY_VERIFY(!probe->isEnabled());
 
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(Main()->OnCommand(ID_FILE_CLOSE));
         Settle();
         QVERIFY(!save->isEnabled());
@@ -701,7 +700,7 @@ private slots:
         CKestrelleDoc* document = NewDocument();
         AddItem(document, "Bank");
         QCOMPARE(m_world->ItemsPaneText(), QStringLiteral("1 Einträge"));
-        testing::QueueMessageBoxAnswer(ids::kIdCancel);
+        testing::QueueMessageBoxAnswer(QMessageBox::Cancel);
         QVERIFY(Main()->OnCommand(ID_FILE_CLOSE));
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));

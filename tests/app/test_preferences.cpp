@@ -30,11 +30,11 @@
 #include "platform/Clipboard.h"
 #include "platform/DisplayFont.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
 #include "store/Digest.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;

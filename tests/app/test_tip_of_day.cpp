@@ -26,10 +26,10 @@
 #include "app/TipOfDayDlg.h"
 #include "app/TipReader.h"
 #include "platform/DataFiles.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle;
 using namespace kestrelle::platform;
@@ -394,7 +394,7 @@ private slots:
         const std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
         QCOMPARE(shown[0].text, QString("Trouble reading the tips file."));
-        QCOMPARE(shown[0].buttons, MsgButtons::Ok);
+        QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(dlg.m_strTipText, QString("Tips file does not exist in the prescribed directory."));
         QVERIFY(dlg.Create(nullptr));
         QPushButton* next = dlg.m_btnNext;

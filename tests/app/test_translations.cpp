@@ -18,11 +18,11 @@
 #include "pages/KestrellePWDP.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
-#include "platform/TestSeams.h"
 #include "res/ResourceData.h"
 #include "store/ItemBlock.h"
 #include "store/ItemImport.h"
 #include "store/PasswordProfile.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 

@@ -20,8 +20,8 @@
 #include "pages/KestrelleConfigP.h"
 #include "platform/HotKeys.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -82,7 +82,7 @@ private slots:
         auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
         QCOMPARE(shown[0].text, kHeldOne.arg("Ctrl + Alt + K"));
-        QCOMPARE(shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
         // The word is stored all the same; the other two hotkeys work.
         QCOMPARE(app.Settings().m_wHotKeyCopyPassword, std::uint16_t(0x034B));
         CHotKeyService& service = frame->HotKeys();

@@ -11,9 +11,9 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;

@@ -17,7 +17,7 @@
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
+#include "support/TestSeams.h"
 
 namespace profile_tests {
 

@@ -9,9 +9,8 @@
 
 #include "DocFixture.h"
 #include "doc/KestrelleDoc.h"
-#include "platform/FrameworkIds.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -61,7 +60,7 @@ private slots:
         QCOMPARE(Descriptions(document), QStringList({"First", "Third"}));
         auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
-        QCOMPARE(shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
         QVERIFY2(shown[0].text.startsWith(
                      "1 item record(s) of this profile are damaged and could not be read, so they are not shown."),
                  qPrintable(shown[0].text));
@@ -75,12 +74,13 @@ private slots:
         shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
         QCOMPARE(shown[0].text, kSaveLeavesOut.arg(1).arg(0));
-        QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+        QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(shown[0].defaultButton, QMessageBox::No);
         QCOMPARE(ReadAll(path), original);
         QVERIFY(document->IsModified());
 
         // Yes saves without the damaged record; later saves do not ask again.
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(document->DoFileSave());
         QVERIFY(ReadAll(path) != original);
         QCOMPARE(int(testing::TakeShownMessages().size()), 1);
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(int(shown.size()), 1);
         QCOMPARE(shown[0].text, kSaveLeavesOut.arg(0).arg(300));
         QCOMPARE(ReadAll(path), original);
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(document->DoFileSave());
         QCOMPARE(ReadAll(path).size(), original.size() - 300);
     }

@@ -19,11 +19,10 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "platform/FrameworkIds.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -213,7 +212,7 @@ private slots:
         QCOMPARE(messages.size(), size_t(2));
         QVERIFY(messages[0].text.contains("foreign.KSF"));
         QVERIFY(messages[1].text.contains("missing.KSF"));
-        QCOMPARE(messages[1].icon, MsgIcon::Error);
+        QCOMPARE(messages[1].icon, QMessageBox::Critical);
     }
 
     void closePromptsToSaveChanges() {
@@ -224,17 +223,18 @@ private slots:
         QMdiSubWindow* window = Main()->MdiArea()->subWindowList().first();
 
         // Cancel: nothing happens.
-        testing::QueueMessageBoxAnswer(ids::kIdCancel);
+        testing::QueueMessageBoxAnswer(QMessageBox::Cancel);
         QVERIFY(!window->close());
         auto messages = testing::TakeShownMessages();
         QCOMPARE(messages.size(), size_t(1));
         QCOMPARE(messages[0].text, QStringLiteral("Save changes to Prompt?"));
-        QCOMPARE(messages[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(messages[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(messages[0].defaultButton, QMessageBox::Yes);
         QVERIFY(doc->IsModified());
         QCOMPARE(OpenWindows(), 1);
 
         // Yes: saved, then closed.
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(window->close());
         Settle();
         QCOMPARE(OpenWindows(), 0);
@@ -243,7 +243,7 @@ private slots:
 
         // No: closed, the file untouched.
         AddItem(doc, "dropped");
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(Main()->OnCommand(ID_FILE_CLOSE));
         Settle();
         QCOMPARE(OpenWindows(), 0);
@@ -265,7 +265,7 @@ private slots:
             format = box.textFormat();
             shown = box.text();
         });
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(Main()->OnCommand(ID_FILE_CLOSE));
         testing::SetMessageBoxInspector({});
         Settle();
@@ -292,8 +292,8 @@ private slots:
     void exitAsksForEveryModifiedDocument() {
         QVERIFY(m_world->NewProfile("Work", kPassword));
         QVERIFY(m_world->NewProfile("Home", kPassword));
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
-        testing::QueueMessageBoxAnswer(ids::kIdCancel);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
+        testing::QueueMessageBoxAnswer(QMessageBox::Cancel);
         QVERIFY(!Main()->close());
         const auto asked = testing::TakeShownMessages();
         QCOMPARE(asked.size(), size_t(2));
@@ -301,8 +301,8 @@ private slots:
         QCOMPARE(asked[1].text, QStringLiteral("Save changes to Home?"));
         QCOMPARE(App()->Documents().size(), size_t(2));
 
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(Main()->close());
         Settle();
         QVERIFY(App()->Documents().empty());
@@ -334,11 +334,11 @@ private slots:
         QCOMPARE(QDir(QFileInfo(path).path()).entryList({"keep.KSF*"}, QDir::Files), QStringList({"keep.KSF"}));
         const auto messages = testing::TakeShownMessages();
         QCOMPARE(messages.size(), size_t(1));
-        QCOMPARE(messages[0].icon, MsgIcon::Error);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
         QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(messages[0].text));
 
         // Closing asks, and a failed save on Yes keeps the window open.
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(!Main()->MdiArea()->subWindowList().first()->close());
         QCOMPARE(OpenWindows(), 1);
         QCOMPARE(testing::TakeShownMessages().size(), size_t(2));

@@ -22,9 +22,9 @@
 #include "pages/KestrelleAddP.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -294,7 +294,7 @@ private slots:
         small.rlim_cur = 64;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         AnswerExport(0, 0, path);
-        testing::QueueMessageBoxAnswer(ids::kIdOk);
+        testing::QueueMessageBoxAnswer(QMessageBox::Ok);
         const bool ran = Run(ID_FILE_EXPORT);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(messages.size(), size_t(1));
         QVERIFY2(messages[0].text.contains("could not be exported") && messages[0].text.contains("old.txt"),
                  qPrintable(messages[0].text));
-        QCOMPARE(messages[0].icon, MsgIcon::Error);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
         // Nothing else changed.
         QCOMPARE(SelectedRows(m_view), QList<int>{1});
     }
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(m_world->SaveAs(m_document, profile));
         const QByteArray before = ReadAll(profile);
         AnswerExport(0, 0, profile);
-        testing::QueueMessageBoxAnswer(ids::kIdOk);
+        testing::QueueMessageBoxAnswer(QMessageBox::Ok);
         QVERIFY(Run(ID_FILE_EXPORT));
         QCOMPARE(ReadAll(profile), before);
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));

@@ -23,9 +23,7 @@
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/FilePaths.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
@@ -33,6 +31,7 @@
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
 #include "store/ProfileLock.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -159,9 +158,9 @@ private slots:
         // of a removed file is Save, Save As, Cancel.
         const QStringList choices{"merge", "overwrite", "save as"};
         if (answer == "cancel")
-            testing::QueueMessageBoxAnswer(removed ? ids::kIdCancel : kChoiceCancel);
+            testing::QueueMessageBoxAnswer(kChoiceCancel);
         else if (removed)
-            testing::QueueMessageBoxAnswer(answer == "overwrite" ? ids::kIdYes : ids::kIdNo);
+            testing::QueueMessageBoxAnswer(answer == "overwrite" ? 0 : 1);
         else
             testing::QueueMessageBoxAnswer(static_cast<int>(choices.indexOf(answer)));
         if (answer == "save as") testing::QueueFileDialogAnswer(elsewhere);
@@ -173,7 +172,7 @@ private slots:
         QVERIFY2(shown[0].text.contains(path), qPrintable(shown[0].text));
         QCOMPARE(shown[0].buttonTexts, removed ? QStringList({"&Save", "Save &As..."})
                                                : QStringList({"&Merge", "&Overwrite", "Save &As..."}));
-        if (!removed) QCOMPARE(shown[0].defaultChoice, 0);  // Enter merges
+        QCOMPARE(shown[0].defaultChoice, removed ? kChoiceCancel : 0);  // Enter merges, or overwrites nothing
         QVERIFY(shown[0].text.contains(removed ? "moved or deleted" : "changed by another program"));
 
         if (answer == "merge") {
@@ -212,7 +211,7 @@ private slots:
             QCOMPARE(ReadAll(path), onDisk);
             QVERIFY(document->IsModified());
             QCOMPARE(document->GetTitle(), QString("Mine *"));
-            testing::QueueMessageBoxAnswer(removed ? ids::kIdCancel : kChoiceCancel);
+            testing::QueueMessageBoxAnswer(kChoiceCancel);
             QVERIFY(!document->DoFileSave());
             QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
         }
@@ -353,7 +352,7 @@ private slots:
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
         QVERIFY2(shown[0].text.contains(path) && shown[0].text.contains(words), qPrintable(shown[0].text));
-        QCOMPARE(shown[0].icon, MsgIcon::Error);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QVERIFY(world.Documents().empty());
 
         // Nor is such a path replaced by a save (a rename over /dev/null
@@ -406,7 +405,7 @@ private slots:
             QVERIFY2(message.text.contains(path), qPrintable(message.text));
             QVERIFY2(message.text.contains(folderReadOnly ? "folder may not be changed" : "read-only"),
                      qPrintable(message.text));
-            QCOMPARE(message.icon, MsgIcon::Error);
+            QCOMPARE(message.icon, QMessageBox::Critical);
         }
         QCOMPARE(ReadAll(path), before);
         QVERIFY(document->IsModified());
@@ -472,7 +471,7 @@ private slots:
             QCOMPARE(shown.size(), size_t(1));
             QVERIFY2(shown[0].text.contains(path) && shown[0].text.contains("No space left on device"),
                      qPrintable(shown[0].text));
-            QCOMPARE(shown[0].icon, MsgIcon::Error);
+            QCOMPARE(shown[0].icon, QMessageBox::Critical);
             if (ReadAll(path) != before) QFAIL(qPrintable(QString("file changed at n = %1").arg(n)));
             QVERIFY(document->IsModified());
             QCOMPARE(Others(world.PathOf(""), {"sweep.KSF"}), QStringList());

@@ -21,11 +21,11 @@
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleFindP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
 #include "store/SettingsRecord.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -303,7 +303,7 @@ private slots:
         bool stayedOpen = false;
         testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
             static_cast<CKestrelleFindP*>(sheet.Page(0))->m_comboFind->setEditText(QString(501, QChar('x')));
-            testing::QueueMessageBoxAnswer(ids::kIdOk);
+            testing::QueueMessageBoxAnswer(QMessageBox::Ok);
             stayedOpen = !sheet.PressOK();
             sheet.PressCancel();
         });

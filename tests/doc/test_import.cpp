@@ -19,10 +19,10 @@
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleExportP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/ExportLayouts.h"
 #include "store/PasswordItem.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -81,7 +81,12 @@ private:
     testing::ShownMessage OnlyMessage() {
         const std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
         if (shown.size() != 1)
-            return {QStringLiteral("%1 messages").arg(shown.size()), MsgIcon::None, MsgButtons::Ok, {}};
+            return {QStringLiteral("%1 messages").arg(shown.size()),
+                    QMessageBox::NoIcon,
+                    QMessageBox::Ok,
+                    QMessageBox::Ok,
+                    {},
+                    kestrelle::platform::kChoiceCancel};
         return shown.front();
     }
     CKestrelleDoc* NewProfile(const std::vector<ItemTexts>& items = {}) {
@@ -110,7 +115,7 @@ private slots:
         QVERIFY(Import(target, path));
         QCOMPARE(ItemsOf(target), ItemsOf(source));
         const testing::ShownMessage report = OnlyMessage();
-        QCOMPARE(report.icon, MsgIcon::Information);
+        QCOMPARE(report.icon, QMessageBox::Information);
         QCOMPARE(report.text, QString("5 items added."));
         QVERIFY(target->IsModified());
     }
@@ -129,7 +134,7 @@ private slots:
         };
         QCOMPARE(ItemsOf(document), expected);
         const testing::ShownMessage report = OnlyMessage();
-        QCOMPARE(report.icon, MsgIcon::Information);
+        QCOMPARE(report.icon, QMessageBox::Information);
         QCOMPARE(report.text, QString("3 items added.\n\n4 cells with no text of their own kept in the notes as lines; "
                                       "2 old versions of entries skipped; 1 entry in the recycle bin skipped; 1 "
                                       "attachment not imported."));
@@ -189,7 +194,7 @@ private slots:
             if (c.file && !c.bytes.isEmpty()) Write(path, c.bytes);
             QVERIFY2(Import(document, path), c.name);
             const testing::ShownMessage error = OnlyMessage();
-            QVERIFY2(error.icon == MsgIcon::Error, c.name);
+            QVERIFY2(error.icon == QMessageBox::Critical, c.name);
             QVERIFY2(error.text.contains(QString::fromUtf8(c.said)), qPrintable(error.text));
             QCOMPARE(ItemsOf(document).size(), 1u);
             QVERIFY2(!document->IsModified(), c.name);
@@ -217,7 +222,7 @@ private slots:
         QVERIFY(!document->IsModified());
         QCOMPARE(document->History().undoText(), QString("Import Item"));
         const testing::ShownMessage report = OnlyMessage();
-        QCOMPARE(report.icon, MsgIcon::Information);
+        QCOMPARE(report.icon, QMessageBox::Information);
         QCOMPARE(report.text, QString("0 items added, 3 duplicates skipped (same description, user name and URL)."));
     }
 

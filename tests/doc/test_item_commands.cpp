@@ -22,13 +22,12 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "pages/KestrelleAddP.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/ItemBlock.h"
 #include "store/SettingsRecord.h"
+#include "support/TestSeams.h"
 
 using kestrelle::SettingsRecord;
 
@@ -235,7 +234,7 @@ private slots:
 
     void deleteAsksThenRemovesTheSelectedItems() {
         profile_tests::Select(m_view, {0, 2});
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(Run(ID_ITEM_DELETE));
         QCOMPARE(profile_tests::Chain(m_document).size(), 4);
         QVERIFY(!m_document->IsModified());
@@ -243,9 +242,10 @@ private slots:
         QCOMPARE(asked.size(), size_t(1));
         QCOMPARE(asked[0].text, QStringLiteral("Delete the 2 items \"one\", \"three\"?"));
         // Enter does not delete.
-        QCOMPARE(asked[0].buttons, MsgButtons::YesNoDefaultNo);
+        QCOMPARE(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked[0].defaultButton, QMessageBox::No);
 
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(Run(ID_ITEM_DELETE));
         QCOMPARE(profile_tests::Chain(m_document), QStringList({"two", "four"}));
         QCOMPARE(SelectedRows(m_view), QList<int>{0});  // the row that took the first one's place
@@ -253,7 +253,7 @@ private slots:
 
         // The last row: nothing is selected after the refill.
         profile_tests::Select(m_view, {1});
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(Run(ID_ITEM_DELETE));
         QCOMPARE(profile_tests::Chain(m_document), QStringList{"two"});
         QVERIFY(SelectedRows(m_view).isEmpty());

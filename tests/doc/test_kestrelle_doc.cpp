@@ -14,11 +14,10 @@
 #include "ProfileTestSupport.h"
 #include "doc/KestrelleDoc.h"
 #include "pages/KestrellePWDP.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -57,7 +56,7 @@ private slots:
             shownName = static_cast<CKestrelleSetNameP*>(sheet.Page(0))->m_editName->text();
             sheet.PressOK();
         });
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         world.App()->OnFileNew();
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Create New Profile"});
         QCOMPARE(shownName, QString("Profile1"));
@@ -89,10 +88,10 @@ private slots:
             sheet.SetActivePage(pageIndex);
             page->m_editNew->setText("pw2");
             page->m_editReenter->setText("pw2");
-            testing::QueueMessageBoxAnswer(ids::kIdNo);
+            testing::QueueMessageBoxAnswer(QMessageBox::No);
             pressed.push_back(sheet.PressOK());
             pressed.push_back(sheet.isVisible());
-            testing::QueueMessageBoxAnswer(ids::kIdYes);
+            testing::QueueMessageBoxAnswer(QMessageBox::Yes);
             pressed.push_back(sheet.PressOK());
             for (testing::ShownMessage& message : testing::TakeShownMessages()) shown.push_back(message);
         };
@@ -110,7 +109,7 @@ private slots:
         QCOMPARE(pressed, std::vector<bool>({false, true, true, false, true, true}));
         QCOMPARE(shown.size(), size_t(4));
         for (const testing::ShownMessage& message : shown)
-            QVERIFY2(message.text.startsWith("The master password is weak (") && message.icon == MsgIcon::Warning,
+            QVERIFY2(message.text.startsWith("The master password is weak (") && message.icon == QMessageBox::Warning,
                      qPrintable(message.text));
     }
 
@@ -130,7 +129,7 @@ private slots:
             const auto shown = testing::TakeShownMessages();
             QCOMPARE(shown.size(), size_t(1));
             QCOMPARE(shown[0].text, QString("The new passwords you entered do not match, please try again."));
-            QCOMPARE(shown[0].icon, MsgIcon::Error);
+            QCOMPARE(shown[0].icon, QMessageBox::Critical);
             static_cast<CKestrelleSetPWDP*>(sheet.Page(1))->m_editReenter->setText("Secret");
             QVERIFY(sheet.PressOK());
         });
@@ -204,7 +203,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QStringList, refused);
         DocFixture world;
-        if (password.isEmpty()) testing::QueueMessageBoxAnswer(ids::kIdYes);
+        if (password.isEmpty()) testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         CKestrelleDoc* document = world.NewProfile("Work", password);
         QVERIFY(document);
         const QString path = world.PathOf("work.KSF");
@@ -218,7 +217,7 @@ private slots:
             const auto shown = testing::TakeShownMessages();
             QCOMPARE(shown.size(), size_t(1));
             QCOMPARE(shown[0].text, QString("The master password is wrong."));
-            QCOMPARE(shown[0].icon, MsgIcon::Error);
+            QCOMPARE(shown[0].icon, QMessageBox::Critical);
         }
         testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
         QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
@@ -282,7 +281,7 @@ private slots:
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
         QCOMPARE(shown[0].text, "\"" + path + "\" is not a Kestrelle profile: " + what + ".");
-        QCOMPARE(shown[0].icon, MsgIcon::Error);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QCOMPARE(ReadAll(path), content);
     }
 
@@ -310,7 +309,8 @@ private slots:
         QCOMPARE(shown[0].text,
                  QString("No master password: anyone who gets this file can read it.\n\nKeep the profile "
                          "without a master password?"));
-        QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+        QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(shown[0].defaultButton, QMessageBox::No);
         QCOMPARE(world.Documents().size(), size_t(1));
         CKestrelleDoc* document = world.Documents().front();
         QVERIFY(document->m_profile.CheckMasterPassword("pw"));
@@ -332,7 +332,7 @@ private slots:
         QVERIFY(document->m_profile.CheckMasterPassword("pw"));
 
         AnswerSetPassword("pw", "");
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         world.Run(document, ID_FILE_SET_MASTER_PASSWORD);
         QVERIFY(document->IsModified());
         QVERIFY(document->m_profile.CheckMasterPassword(""));
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(shown.size(), size_t(1));
         QCOMPARE(shown[0].text, QString("Can not change the master password for this profile, the old password you "
                                         "entered is incorrect. "));
-        QCOMPARE(shown[0].icon, MsgIcon::Error);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QVERIFY(!document->IsModified());
         QVERIFY(document->m_profile.CheckMasterPassword("old"));
 
@@ -453,7 +453,7 @@ private slots:
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(1));
         QVERIFY2(shown[0].text.contains(target), qPrintable(shown[0].text));
-        QCOMPARE(shown[0].icon, MsgIcon::Error);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QVERIFY(document->IsModified());
         QCOMPARE(document->GetTitle(), QString("Trip *"));
         QVERIFY(document->GetPathName().isEmpty());

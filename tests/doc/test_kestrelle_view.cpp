@@ -27,11 +27,10 @@
 #include "pages/KestrelleAddP.h"
 #include "platform/ByteLimitedEdit.h"
 #include "platform/CommandActions.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/SettingsRecord.h"
+#include "support/TestSeams.h"
 
 using kestrelle::CItemList;
 
@@ -123,7 +122,7 @@ private slots:
         AddItem(twin, "changed");
         twin->SetModifiedFlag(true);
         QCOMPARE(titleOf(twin), QString("Items (second.KSF) *"));
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(twin->SaveModified());
         const auto asked = testing::TakeShownMessages();
         QCOMPARE(asked.size(), size_t(1));
@@ -133,7 +132,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(titleOf(m_document), QString("Items"));
         m_document->SetModifiedFlag(true);
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(m_document->SaveModified());
         QCOMPARE(testing::TakeShownMessages().at(0).text, QString("Save changes to Items?"));
     }
@@ -258,7 +257,7 @@ private slots:
             {"delete",
              [&] {
                  select(2);  // charlie
-                 testing::QueueMessageBoxAnswer(ids::kIdYes);
+                 testing::QueueMessageBoxAnswer(QMessageBox::Yes);
                  QVERIFY(frame->OnCommand(ID_ITEM_DELETE));
              },
              {"echo", "delta", "bravo"},

@@ -21,8 +21,8 @@
 #include "doc/PasswordReport.h"
 #include "pages/KestrelleAddP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 using kestrelle::CPasswordReportDlg;
 using kestrelle::PasswordReportModel;

@@ -18,9 +18,9 @@
 #include "doc/KestrelleView.h"
 #include "doc/PrintCommands.h"
 #include "platform/DisplayFont.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -359,7 +359,7 @@ private slots:
         }
         QFile::remove(m_pdf);
         testing::QueuePrintAnswer({.accept = true, .itemChoice = kSelected, .fromPage = 2, .toPage = 3});
-        testing::QueueMessageBoxAnswer(ids::kIdOk);
+        testing::QueueMessageBoxAnswer(QMessageBox::Ok);
         QVERIFY(Run(ID_FILE_PRINT));
         QVERIFY(!QFile::exists(m_pdf));
         const auto messages = testing::TakeShownMessages();

@@ -18,15 +18,14 @@
 #include "doc/KestrelleView.h"
 #include "doc/ProfileFileWatch.h"
 #include "platform/FilePaths.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/FileSafety.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
 #include "store/ProfileLock.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 
@@ -204,7 +203,7 @@ private slots:
         shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(2));
         QCOMPARE(shown[0].buttonTexts, QStringList({"&Merge", "&Overwrite", "Save &As..."}));
-        QCOMPARE(shown[1].icon, MsgIcon::Information);
+        QCOMPARE(shown[1].icon, QMessageBox::Information);
         QVERIFY2(shown[1].text.contains("3 items added"), qPrintable(shown[1].text));
         QVERIFY2(shown[1].text.contains("1 of them") && shown[1].text.contains("\n    Bank (alice)"),
                  qPrintable(shown[1].text));

@@ -20,12 +20,11 @@
 #include "doc/KestrelleView.h"
 #include "doc/LockedImage.h"
 #include "doc/Locking.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -250,7 +249,7 @@ private slots:
         QVERIFY(document->Lock());
         const QByteArray onDisk = ReadAll(path);
 
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         profile_tests::AnswerOpenPassword(QStringLiteral("wrong"));
         // After the wrong one: said, then asked again and cancelled.
         testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
@@ -262,7 +261,7 @@ private slots:
             saidWrong |= message.text == QStringLiteral("The master password is wrong.");
         QVERIFY(saidWrong);
 
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         profile_tests::AnswerOpenPassword(QStringLiteral("pw"));
         QVERIFY(document->SaveModified());
         QVERIFY(!document->IsLocked());

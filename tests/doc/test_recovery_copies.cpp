@@ -22,12 +22,11 @@
 #include "doc/KestrelleView.h"
 #include "doc/LockedImage.h"
 #include "doc/RecoveryCopies.h"
-#include "platform/FrameworkIds.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
 #include "store/SecureMemory.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -242,8 +241,8 @@ private slots:
     // the copy stays until they are saved; No deletes it and shows the file.
     void theNextOpenOffersTheCopy_data() {
         QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << ids::kIdYes;
-        QTest::newRow("No") << ids::kIdNo;
+        QTest::newRow("Yes") << int(QMessageBox::Yes);
+        QTest::newRow("No") << int(QMessageBox::No);
     }
     void theNextOpenOffersTheCopy() {
         QFETCH(int, answer);
@@ -260,9 +259,10 @@ private slots:
         const std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t{1});
         QCOMPARE(shown.front().text, OfferText(QStringLiteral("Notes")));
-        QCOMPARE(shown.front().buttons, MsgButtons::YesNo);  // Yes is the default
+        QCOMPARE(shown.front().buttons, QMessageBox::Yes | QMessageBox::No);  // Yes is the default
+        QCOMPARE(shown.front().defaultButton, QMessageBox::Yes);
 
-        if (answer == ids::kIdYes) {
+        if (answer == QMessageBox::Yes) {
             QCOMPARE(Descriptions(reopened->m_profile),
                      QStringList({QStringLiteral("kept"), QStringLiteral("unsaved change")}));
             QVERIFY(reopened->IsModified());
@@ -292,10 +292,10 @@ private slots:
         AddItem(document, "unsaved change");
         QVERIFY(recovery::KeepCopy(*document));
         const QString copy = recovery::CopyPathFor(m_path);
-        testing::QueueMessageBoxAnswer(ids::kIdCancel);
+        testing::QueueMessageBoxAnswer(QMessageBox::Cancel);
         QVERIFY(!document->SaveModified());
         QVERIFY(QFileInfo::exists(copy));
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(document->SaveModified());
         QVERIFY(!QFileInfo::exists(copy));
     }
@@ -311,7 +311,7 @@ private slots:
         const QString copy = recovery::CopyPathFor(m_path);
 
         // Cancelled: the file's profile, the copy kept for the next open.
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         CKestrelleDoc* reopened = Reopen();
         QVERIFY(reopened);
         QCOMPARE(Descriptions(reopened->m_profile), QStringList{QStringLiteral("kept")});
@@ -319,7 +319,7 @@ private slots:
         QVERIFY(QFileInfo::exists(copy));
 
         testing::TakeShownMessages();
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         profile_tests::AnswerOpenPassword(QString::fromLatin1(kMaster));  // opens the file
         profile_tests::AnswerOpenPassword(QStringLiteral("wrong"));
         profile_tests::AnswerOpenPassword(QStringLiteral("Newer-Pass-77"));
@@ -341,8 +341,8 @@ private slots:
     // deletes its copy.
     void aNeverSavedProfileIsOfferedAtTheNextStart_data() {
         QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << ids::kIdYes;
-        QTest::newRow("No") << ids::kIdNo;
+        QTest::newRow("Yes") << int(QMessageBox::Yes);
+        QTest::newRow("No") << int(QMessageBox::No);
     }
     void aNeverSavedProfileIsOfferedAtTheNextStart() {
         QFETCH(int, answer);
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(shown.size(), size_t{1});
         QCOMPARE(shown.front().text,
                  QStringLiteral("Kestrelle ended before the new profile \"Fresh\" was saved. Restore it?"));
-        if (answer == ids::kIdNo) {
+        if (answer == QMessageBox::No) {
             QVERIFY(m_world->Documents().empty());
             QVERIFY(!QFileInfo::exists(copy));
             return;
@@ -376,7 +376,7 @@ private slots:
         QVERIFY(!m_world->App()->RecentFileList()->Paths().contains(copy));
         QVERIFY(QFileInfo::exists(copy));
         // Given up at "Save changes?": the copy goes with it.
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
         QVERIFY(restored->SaveModified());
         QVERIFY(!QFileInfo::exists(copy));
     }
@@ -390,9 +390,9 @@ private slots:
         QTest::addColumn<bool>("copyKept");
         QTest::addColumn<int>("itemsInFile");
         QTest::newRow("no asking") << false << 0 << true << true << 1;
-        QTest::newRow("asked, saved") << true << ids::kIdYes << true << false << 2;
-        QTest::newRow("asked, given up") << true << ids::kIdNo << true << false << 1;
-        QTest::newRow("asked, cancelled") << true << ids::kIdCancel << false << true << 1;
+        QTest::newRow("asked, saved") << true << int(QMessageBox::Yes) << true << false << 2;
+        QTest::newRow("asked, given up") << true << int(QMessageBox::No) << true << false << 1;
+        QTest::newRow("asked, cancelled") << true << int(QMessageBox::Cancel) << false << true << 1;
     }
     void theSessionCommit() {
         QFETCH(bool, mayAsk);

@@ -19,10 +19,9 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "platform/FrameworkIds.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
+#include "support/TestSeams.h"
 
 using kestrelle::CItemSearchField;
 using kestrelle::ItemFilter;
@@ -274,7 +273,7 @@ private slots:
         Type("bank");
         QVERIFY(m_world->Frame()->OnCommand(ID_EDIT_SELECT_ALL));
         QCOMPARE(m_view->List()->SelectedCount(), 2);
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_DELETE));
         QCOMPARE(Chain(m_document), QStringList({"Mail", "Ärzte Portal"}));
         QCOMPARE(Rows(m_view), QStringList());
@@ -285,7 +284,7 @@ private slots:
     void deleteTakesOnlyTheSelectedVisibleRow() {
         Type("bank");
         m_view->List()->SetRowSelected(1, true);
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_DELETE));
         QCOMPARE(Chain(m_document), QStringList({"Bank Alpha", "Mail", "Ärzte Portal"}));
         QCOMPARE(Rows(m_view), QStringList({"Bank Alpha"}));

@@ -30,13 +30,12 @@
 #include "doc/KestrelleView.h"
 #include "doc/PasswordReport.h"
 #include "pages/KestrelleAddP.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/FindMatch.h"
 #include "store/SecureMemory.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -166,7 +165,7 @@ private slots:
             QVERIFY(edited);
             // Deleted, undone and deleted again: the history holds the texts
             // until the close.
-            testing::QueueMessageBoxAnswer(ids::kIdYes);
+            testing::QueueMessageBoxAnswer(QMessageBox::Yes);
             QVERIFY(world.Frame()->OnCommand(ID_ITEM_DELETE));
             // The question named the item; the seam's record of it is the test's own.
             for (auto& shown : testing::TakeShownMessages()) Wipe(shown.text);
@@ -232,9 +231,9 @@ private slots:
             QCOMPARE(world.ActiveView()->ProfileItemCount(), 1);
             std::vector<testing::ShownMessage> shown = testing::TakeShownMessages();
             QCOMPARE(shown.size(), 3u);
-            QCOMPARE(shown[2].icon, MsgIcon::Error);
+            QCOMPARE(shown[2].icon, QMessageBox::Critical);
             for (auto& message : shown) Wipe(message.text);
-            testing::QueueMessageBoxAnswer(ids::kIdNo);  // not saved
+            testing::QueueMessageBoxAnswer(QMessageBox::No);  // not saved
             world.CloseAll();
             QVERIFY(world.Documents().empty());
             QFile::remove(csvPath);

@@ -29,12 +29,11 @@
 #include "doc/ProfileLocker.h"
 #include "pages/KestrelleAddP.h"
 #include "pages/KestrelleFindP.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/SecureMemory.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -170,7 +169,7 @@ private slots:
         }
         CKestrelleView* view = world.ActiveView();
         view->List()->SetRowSelected(0, true);
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(world.Frame()->OnCommand(ID_ITEM_DELETE));
         QVERIFY(world.Frame()->OnCommand(ID_EDIT_UNDO));
         QVERIFY(world.Frame()->OnCommand(ID_EDIT_REDO));  // held by the step again

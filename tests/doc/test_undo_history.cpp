@@ -24,11 +24,10 @@
 #include "pages/KestrelleAddP.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandActions.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -123,12 +122,12 @@ private slots:
         // The first, one inside and the last: each comes back to its place.
         QTest::newRow("delete 3") << std::function<void(T&)>([](T& t) {
             profile_tests::Select(t.m_view, {0, 2, 3});
-            testing::QueueMessageBoxAnswer(ids::kIdYes);
+            testing::QueueMessageBoxAnswer(QMessageBox::Yes);
             QVERIFY(t.Run(ID_ITEM_DELETE));
         }) << "Delete 3 Items";
         QTest::newRow("delete 1") << std::function<void(T&)>([](T& t) {
             profile_tests::Select(t.m_view, {1});
-            testing::QueueMessageBoxAnswer(ids::kIdYes);
+            testing::QueueMessageBoxAnswer(QMessageBox::Yes);
             QVERIFY(t.Run(ID_ITEM_DELETE));
         }) << "Delete Item";
         // Rows of a sorted view: the chain is what comes back.
@@ -192,7 +191,7 @@ private slots:
 
     void stepsUndoInOrderAcrossASave() {
         profile_tests::Select(m_view, {0});
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(Run(ID_ITEM_DELETE));  // two three four
         const QStringList saved = Snapshot(m_document);
         QVERIFY(m_document->DoFileSave());
@@ -207,7 +206,7 @@ private slots:
         });
         QVERIFY(Run(ID_ITEM_MODIFY));
         profile_tests::Select(m_view, {1});
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(Run(ID_ITEM_DELETE));
         QCOMPARE(profile_tests::Chain(m_document), QStringList({"two", "four"}));
 
@@ -234,7 +233,7 @@ private slots:
 
     void aChangeOutsideTheHistoryKeepsTheProfileModified() {
         profile_tests::Select(m_view, {0});
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
         QVERIFY(Run(ID_ITEM_DELETE));
         testing::QueueSheetAnswer([](CPropertySheet& sheet) {
             static_cast<QLineEdit*>(sheet.Page(0)->findChild<QLineEdit*>())->setText("Renamed");
@@ -320,7 +319,8 @@ private slots:
         const auto asked = testing::TakeShownMessages();
         QCOMPARE(asked.size(), size_t(1));
         QCOMPARE(asked[0].text, QString("Delete the item \"two\"?"));
-        QCOMPARE(asked[0].buttons, MsgButtons::YesNoDefaultNo);
+        QCOMPARE(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked[0].defaultButton, QMessageBox::No);
         QVERIFY(!State(ID_EDIT_UNDO).IsEnabled());
     }
 

@@ -33,13 +33,13 @@
 #include "pages/KestrelleAddP.h"
 #include "pages/KestrelleFindP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
 #include "store/SettingsRecord.h"
+#include "support/TestSeams.h"
 
 using kestrelle::CItemList;
 

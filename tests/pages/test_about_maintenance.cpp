@@ -13,11 +13,10 @@
 #include "pages/KestrelleAboutP.h"
 #include "pages/KestrelleMP.h"
 #include "platform/DataFiles.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -181,7 +180,7 @@ private slots:
         page.m_unregister = [&calls] { calls << "unregister"; };
         CPropertySheet sheet("Kestrelle Settings");
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+        QCOMPARE(sheet.DoModal(), QDialog::Rejected);
         QCOMPARE(duringSheet, QStringList({"register", "unregister"}));
         QCOMPARE(calls, duringSheet);  // Cancel undoes nothing, adds nothing
     }

@@ -20,19 +20,18 @@
 #include "pages/KestrelleGenPassP.h"
 #include "pages/PasswordMeter.h"
 #include "platform/ByteLimitedEdit.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
 #include "store/PasswordGenerator.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 
 namespace {
 
-int RunSheet(const QString& caption, CPropertyPage& page, testing::SheetAnswer answer) {
+QDialog::DialogCode RunSheet(const QString& caption, CPropertyPage& page, testing::SheetAnswer answer) {
     testing::QueueSheetAnswer(std::move(answer));
     CPropertySheet sheet(caption);
     sheet.AddPage(&page);
@@ -150,7 +149,7 @@ private slots:
         CKestrelleGenPassP page;
         page.m_pSettings = &none;
         bool okAccepted = false;
-        const int result = RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Generate A Password", page, [&](CPropertySheet& sheet) {
             QCOMPARE(Text(page.m_editMinLength), QString("12"));
             QCOMPARE(Text(page.m_editMaxLength), QString("20"));
             QVERIFY(Checked(page.m_checkNumerals));
@@ -164,7 +163,7 @@ private slots:
             okAccepted = sheet.PressOK();
             if (!okAccepted) sheet.PressCancel();
         });
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
         QVERIFY(okAccepted);
         QVERIFY(testing::TakeShownMessages().empty());
         QVERIFY(page.m_strResult.Size() >= 12 && page.m_strResult.Size() < 20);
@@ -350,39 +349,40 @@ private slots:
     void editorRefusesAnEmptyDescriptionFirst() {
         CKestrelleAddP page;
         bool accepted = true;
-        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             accepted = sheet.PressOK();  // no description, no password
         });
-        QCOMPARE(result, ids::kIdCancel);
+        QCOMPARE(result, QDialog::Rejected);
         QVERIFY(!accepted);
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 1);
         QCOMPARE(shown[0].text, QString("You have not specify the description of the item."));
-        QCOMPARE(shown[0].icon, MsgIcon::Error);
-        QCOMPARE(shown[0].buttons, MsgButtons::Ok);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
     void editorAsksAboutAnEmptyPassword() {
         CKestrelleAddP page;
         bool firstAccepted = true;
-        testing::QueueMessageBoxAnswer(ids::kIdNo);
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
-        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+        testing::QueueMessageBoxAnswer(QMessageBox::No);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
+        const QDialog::DialogCode result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("Only a description");
             firstAccepted = sheet.PressOK();  // No: the sheet stays
             QVERIFY(sheet.isVisible());
             sheet.PressOK();  // Yes
         });
         QVERIFY(!firstAccepted);
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(int(shown.size()), 2);
         for (const auto& message : shown) {
             QCOMPARE(message.text,
                      QString("You have not create password for this item, are you sure you want to save this "
                              "item and return?"));
-            QCOMPARE(message.icon, MsgIcon::Warning);
-            QCOMPARE(message.buttons, MsgButtons::YesNo);
+            QCOMPARE(message.icon, QMessageBox::Warning);
+            QCOMPARE(message.buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(message.defaultButton, QMessageBox::Yes);
         }
         QCOMPARE(page.m_strDescription, std::string("Only a description"));
         QVERIFY(page.m_strPassword.Empty());
@@ -394,7 +394,7 @@ private slots:
         TestItem stored("Bank", "s3cret", {1, 1, 0, 0, 8, 12});
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
-        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
             QCOMPARE(Text(page.m_editDescription), QString("Bank"));
             QCOMPARE(Text(page.m_editUserName), QString("user"));
             QCOMPARE(Text(page.m_editPassword), QString("s3cret"));
@@ -404,7 +404,7 @@ private slots:
             page.m_editUserName->setText("someone else");
             QVERIFY(sheet.PressOK());
         });
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
         QVERIFY(testing::TakeShownMessages().empty());
         QCOMPARE(page.m_strUserName, std::string("someone else"));
         QCOMPARE(page.m_strPassword.View(), std::string_view("s3cret"));  // locked, unchanged
@@ -445,7 +445,7 @@ private slots:
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
         QString shownAfter;
-        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
             page.m_editPassword->setText("typed");
             testing::QueueSheetAnswer([](CPropertySheet& generator) {
                 auto* gen = static_cast<CKestrelleGenPassP*>(generator.Page(0));
@@ -456,7 +456,7 @@ private slots:
             shownAfter = Text(page.m_editPassword);
             sheet.PressCancel();
         });
-        QCOMPARE(result, ids::kIdCancel);
+        QCOMPARE(result, QDialog::Rejected);
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList({"Edit Item", "Generate A Password"}));
         QCOMPARE(shownAfter, QString("typed"));
         QCOMPARE(page.m_genSettings.nMinLength, 5);
@@ -468,7 +468,7 @@ private slots:
     void generateTwiceReplacesPasswordAndSettings() {
         CKestrelleAddP page;
         QString firstPassword, secondStartMin, description;
-        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("typed first");
             testing::QueueSheetAnswer([](CPropertySheet& generator) {
                 auto& gen = *static_cast<CKestrelleGenPassP*>(generator.Page(0));
@@ -495,7 +495,7 @@ private slots:
             Click(page.m_btnGenerate);
             QVERIFY(sheet.PressOK());
         });
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
         QCOMPARE(firstPassword.size(), 9);
         QCOMPARE(description, QString("typed first"));
         QCOMPARE(secondStartMin, QString("9"));
@@ -706,7 +706,7 @@ private slots:
             QTest::keyClicks(page.m_editDescription, "x");
             after = NoteOf(page.m_editDescription);
             length = static_cast<int>(page.m_editDescription->text().size());
-            testing::QueueMessageBoxAnswer(ids::kIdYes);  // no password: save anyway
+            testing::QueueMessageBoxAnswer(QMessageBox::Yes);  // no password: save anyway
             QVERIFY(sheet.PressOK());
         });
         QCOMPARE(before, QString("480 of 598 bytes"));
@@ -726,13 +726,13 @@ private slots:
         QTest::addColumn<bool>("closed");
         const char* const hows[] = {"cancel", "escape", "close button"};
         for (int how = 0; how < 3; ++how) {
-            QTest::addRow("%s, no change", hows[how]) << how << 0 << ids::kIdNo << false << true;
-            QTest::addRow("%s, typed, no", hows[how]) << how << 1 << ids::kIdNo << true << false;
-            QTest::addRow("%s, typed, yes", hows[how]) << how << 1 << ids::kIdYes << true << true;
+            QTest::addRow("%s, no change", hows[how]) << how << 0 << int(QMessageBox::No) << false << true;
+            QTest::addRow("%s, typed, no", hows[how]) << how << 1 << int(QMessageBox::No) << true << false;
+            QTest::addRow("%s, typed, yes", hows[how]) << how << 1 << int(QMessageBox::Yes) << true << true;
         }
-        QTest::newRow("cancel, typed and taken back") << 0 << 2 << ids::kIdNo << false << true;
-        QTest::newRow("cancel, generated password, no") << 0 << 3 << ids::kIdNo << true << false;
-        QTest::newRow("cancel, browsed path, no") << 0 << 4 << ids::kIdNo << true << false;
+        QTest::newRow("cancel, typed and taken back") << 0 << 2 << int(QMessageBox::No) << false << true;
+        QTest::newRow("cancel, generated password, no") << 0 << 3 << int(QMessageBox::No) << true << false;
+        QTest::newRow("cancel, browsed path, no") << 0 << 4 << int(QMessageBox::No) << true << false;
     }
     void cancellingChangesAsks() {
         QFETCH(int, how);
@@ -744,7 +744,7 @@ private slots:
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
         bool openAfter = false;
-        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
             QLineEdit* user = page.m_editUserName;
             user->setFocus();
             if (change == 1 || change == 2) QTest::keyClicks(user, "x");
@@ -769,13 +769,14 @@ private slots:
             }
             openAfter = sheet.isVisible();
         });
-        QCOMPARE(result, ids::kIdCancel);
+        QCOMPARE(result, QDialog::Rejected);
         QCOMPARE(openAfter, !closed);
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(asked ? 1 : 0));
         if (asked) {
             QCOMPARE(shown[0].text, QString("Discard the changes to this item?"));
-            QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+            QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(shown[0].defaultButton, QMessageBox::No);
         }
         QCOMPARE(std::string(stored.item.m_szUserName), std::string("user"));
     }
@@ -785,7 +786,7 @@ private slots:
         CKestrelleAddP page;
         page.m_pItem = &stored.item;
         bool changedBefore = true, changedAfter = false, saved = false, openAfter = true;
-        const int result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Edit Item", page, [&](CPropertySheet& sheet) {
             changedBefore = page.HasChanges();
             page.m_editDescription->setFocus();
             page.m_editDescription->end(false);
@@ -795,7 +796,7 @@ private slots:
             sheet.CancelWithoutAsking();
             openAfter = sheet.isVisible();
         });
-        QCOMPARE(result, ids::kIdCancel);
+        QCOMPARE(result, QDialog::Rejected);
         QVERIFY(!openAfter);
         QVERIFY(!changedBefore);
         QVERIFY(changedAfter);
@@ -830,7 +831,7 @@ private slots:
         CKestrelleAddP page;
         QString info;
         bool openAfterInfoEnter = false;
-        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("d");
             page.m_editPassword->setText("p");
             auto* edit = page.m_editAdditionalInfo;
@@ -846,7 +847,7 @@ private slots:
         });
         QVERIFY(openAfterInfoEnter);
         QCOMPARE(info, QString("a\nb"));
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
         // A typed line break is stored as CR LF, as on the format's home platform.
         QCOMPARE(page.m_strAdditionalInfo, std::string("a\r\nb"));
     }
@@ -858,7 +859,7 @@ private slots:
         CKestrelleAddP page;
         QStringList shownAfterEnter;
         bool openAfterButtonEnter = false;
-        const int result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Add Item", page, [&](CPropertySheet& sheet) {
             page.m_editDescription->setText("d");
             page.m_editPassword->setText("p");
             testing::QueueSheetAnswer([](CPropertySheet& generator) { generator.PressCancel(); });
@@ -873,7 +874,7 @@ private slots:
         });
         QVERIFY(openAfterButtonEnter);
         QCOMPARE(shownAfterEnter, QStringList({"Add Item", "Generate A Password"}));
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
     }
 
     // The eye button shows and hides the password; the choice goes back to

@@ -30,9 +30,9 @@
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 

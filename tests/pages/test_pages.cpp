@@ -19,11 +19,10 @@
 #include "pages/PasswordMeter.h"
 #include "pages/ThemeColours.h"
 #include "platform/ByteLimitedEdit.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -69,7 +68,7 @@ QPalette DarkPalette() {
     return palette;
 }
 
-int RunSheet(const QString& caption, std::vector<CPropertyPage*> pages, testing::SheetAnswer answer) {
+QDialog::DialogCode RunSheet(const QString& caption, std::vector<CPropertyPage*> pages, testing::SheetAnswer answer) {
     testing::QueueSheetAnswer(std::move(answer));
     CPropertySheet sheet(caption);
     for (CPropertyPage* page : pages) sheet.AddPage(page);
@@ -207,7 +206,7 @@ private slots:
         page.m_strProfileName = "Caf\xE9 & Co";  // stored bytes, not UTF-8
         QString name, prompt;
         bool groupVisible = false;
-        const int result = RunSheet("Open Profile", {&page}, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Open Profile", {&page}, [&](CPropertySheet& sheet) {
             name = page.m_labelProfileName->text();
             prompt = page.m_labelPrompt->text();
             groupVisible = page.m_groupProfileName->isVisible();
@@ -215,7 +214,7 @@ private slots:
             page.m_editPassword->setText(QString::fromUtf8("p\xC3\xA4ss"));
             sheet.PressOK();
         });
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
         QCOMPARE(name, QString::fromUtf8("Caf\xC3\xA9 & Co"));
         QCOMPARE(prompt, QString("Please enter the correct master password to open the profile."));
         QVERIFY(groupVisible);
@@ -383,7 +382,7 @@ private slots:
         page.m_strDescription = kMasterPasswordDescription;
         bool oldVisible = true, oldLabelVisible = true;
         QString description;
-        const int result = RunSheet("Create New Profile", {&page}, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Create New Profile", {&page}, [&](CPropertySheet& sheet) {
             oldVisible = page.m_editOld->isVisible();
             oldLabelVisible = page.m_labelOld->isVisible();
             description = page.m_labelDescription->text();
@@ -391,7 +390,7 @@ private slots:
             page.m_editReenter->setText("Tarn-Quill-Obelisk-93");
             sheet.PressOK();
         });
-        QCOMPARE(result, ids::kIdOk);
+        QCOMPARE(result, QDialog::Accepted);
         QVERIFY(!oldVisible);
         QVERIFY(!oldLabelVisible);
         QCOMPARE(description, kMasterPasswordDescription);
@@ -418,8 +417,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("weak, No") << "password1" << int(ids::kIdNo) << true << false;
-        QTest::newRow("weak, Yes") << "password1" << int(ids::kIdYes) << true << true;
+        QTest::newRow("weak, No") << "password1" << int(QMessageBox::No) << true << false;
+        QTest::newRow("weak, Yes") << "password1" << int(QMessageBox::Yes) << true << true;
         QTest::newRow("strong") << "Tarn-Quill-Obelisk-93" << 0 << false << true;
         QTest::newRow("empty") << "" << 0 << false << true;
         QTest::newRow("not a master password") << "password1" << 0 << false << true;
@@ -450,8 +449,9 @@ private slots:
         if (asked) {
             QVERIFY2(shown[0].text.startsWith("The master password is weak ("), qPrintable(shown[0].text));
             QVERIFY(shown[0].text.endsWith(" bits). Use it anyway?"));
-            QCOMPARE(shown[0].icon, MsgIcon::Warning);
-            QCOMPARE(shown[0].buttons, MsgButtons::YesNoDefaultNo);
+            QCOMPARE(shown[0].icon, QMessageBox::Warning);
+            QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(shown[0].defaultButton, QMessageBox::No);
         }
         if (!accepted) QVERIFY(focusOnNew);
     }
@@ -481,13 +481,13 @@ private slots:
         CKestrelleSetNameP page;
         page.m_strName = "Before";
         QString shown;
-        const int result = RunSheet("Set Profile Name", {&page}, [&](CPropertySheet& sheet) {
+        const QDialog::DialogCode result = RunSheet("Set Profile Name", {&page}, [&](CPropertySheet& sheet) {
             auto* edit = page.m_editName;
             shown = edit->text();
             edit->setText("After");
             QTest::keyClick(&sheet, Qt::Key_Escape);
         });
-        QCOMPARE(result, ids::kIdCancel);
+        QCOMPARE(result, QDialog::Rejected);
         QCOMPARE(shown, QString("Before"));
         QCOMPARE(page.m_strName, std::string("Before"));
     }

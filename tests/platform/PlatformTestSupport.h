@@ -8,9 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/FrameworkIds.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "support/TestSeams.h"
 
 namespace testsupport {
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Dialogs.h"
-#include "platform/TestSeams.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 using Kind = OpenTarget::Kind;
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(shown.size(), size_t(1));
         QVERIFY2(shown[0].text.contains("\"/no/such/program --flag\"") && shown[0].text.contains("neither"),
                  qPrintable(shown[0].text));
-        QCOMPARE(shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
         QVERIFY(testing::TakeOpenedTargets().isEmpty());
         QVERIFY(testing::TakeStartedPrograms().isEmpty());
     }
@@ -158,7 +158,7 @@ private slots:
         }
         QCOMPARE(shown.size(), size_t{1});
         QCOMPARE(shown[0].text, QStringLiteral("\"%1\" could not be opened: %2.").arg(target, reason));
-        QCOMPARE(shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
         QVERIFY(testing::TakeOpenedTargets().isEmpty());
     }
 

@@ -94,7 +94,7 @@ public:
         ++applies;
         if (m_strNew != m_strAgain) {
             ShowMessageBox(QStringLiteral("The new passwords you entered do not match, please try again."),
-                           MsgIcon::Error);
+                           QMessageBox::Critical);
             return false;
         }
         return true;
@@ -128,7 +128,7 @@ private slots:
         });
         CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdOk);
+        QCOMPARE(sheet.DoModal(), QDialog::Accepted);
         QCOMPARE(page.m_strName, QStringLiteral("Bank"));
         QVERIFY(!page.m_bRemember);
         QCOMPARE(page.applies, 1);
@@ -151,7 +151,7 @@ private slots:
         });
         CPropertySheet sheet(QStringLiteral("Limit"));
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdOk);
+        QCOMPARE(sheet.DoModal(), QDialog::Accepted);
         QCOMPARE(page.m_strName.toUtf8().size(), 10);
     }
 
@@ -168,7 +168,7 @@ private slots:
         });
         CPropertySheet sheet(QStringLiteral("Limit"));
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdOk);
+        QCOMPARE(sheet.DoModal(), QDialog::Accepted);
         QVERIFY(refused);
         const auto messages = testing::TakeShownMessages();
         QCOMPARE(messages.size(), size_t(1));
@@ -187,7 +187,7 @@ private slots:
         {
             CPropertySheet sheet(QStringLiteral("Bytes"));
             sheet.AddPage(&page);
-            QCOMPARE(sheet.DoModal(), ids::kIdOk);
+            QCOMPARE(sheet.DoModal(), QDialog::Accepted);
         }
         QCOMPARE(page.m_szName, std::string("Caf\xe9 cr\xe8me", 10));
 
@@ -197,7 +197,7 @@ private slots:
         });
         CPropertySheet sheet(QStringLiteral("Bytes"));
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdOk);
+        QCOMPARE(sheet.DoModal(), QDialog::Accepted);
         QCOMPARE(page.m_szName, std::string("Caf\xc3\xa9s"));
     }
 
@@ -224,7 +224,7 @@ private slots:
         });
         CPropertySheet sheet(QStringLiteral("Cancel"));
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+        QCOMPARE(sheet.DoModal(), QDialog::Rejected);
         QCOMPARE(page.m_strName, QStringLiteral("before"));
         QCOMPARE(page.applies, 0);
     }
@@ -267,7 +267,7 @@ private slots:
         });
         CPropertySheet sheet(QStringLiteral("Cancel"));
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+        QCOMPARE(sheet.DoModal(), QDialog::Rejected);
         QCOMPARE(openAfter, open);
         QCOMPARE(askedAfter, asked);
         QCOMPARE(page.cancelsAsked, asked);  // the seam's own cancel of an open sheet asks nothing
@@ -277,7 +277,7 @@ private slots:
         testing::QueueSheetAnswer([&](CPropertySheet& okSheet) { QVERIFY(okSheet.PressOK()); });
         CPropertySheet okSheet(QStringLiteral("OK"));
         okSheet.AddPage(&accepted);
-        QCOMPARE(okSheet.DoModal(), ids::kIdOk);
+        QCOMPARE(okSheet.DoModal(), QDialog::Accepted);
         QCOMPARE(accepted.cancelsAsked, 0);
     }
 
@@ -286,7 +286,7 @@ private slots:
         page.m_strName = "kept";
         CPropertySheet sheet(QStringLiteral("Nobody"));
         sheet.AddPage(&page);
-        QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+        QCOMPARE(sheet.DoModal(), QDialog::Rejected);
         QCOMPARE(page.m_strName, QStringLiteral("kept"));
     }
 
@@ -324,7 +324,7 @@ private slots:
         CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&name);
         sheet.AddPage(&password);
-        QCOMPARE(sheet.DoModal(), ids::kIdOk);
+        QCOMPARE(sheet.DoModal(), QDialog::Accepted);
         QCOMPARE(name.m_strName, QStringLiteral("Home"));
         QCOMPARE(password.applies, 0);
         QVERIFY(password.m_strNew.isEmpty());
@@ -348,7 +348,7 @@ private slots:
         CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&name);
         sheet.AddPage(&password);
-        QCOMPARE(sheet.DoModal(), ids::kIdOk);
+        QCOMPARE(sheet.DoModal(), QDialog::Accepted);
         QCOMPARE(password.m_strNew, QStringLiteral("Secret"));
         QCOMPARE(password.applies, 2);
     }
@@ -396,7 +396,7 @@ private slots:
         CPropertySheet sheet("Create New Profile");
         sheet.AddPage(&name);
         sheet.AddPage(&password);
-        QCOMPARE(sheet.DoModal(), ids::kIdCancel);
+        QCOMPARE(sheet.DoModal(), QDialog::Rejected);
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
     }
 };

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -17,7 +18,8 @@
 
 #include "PlatformTestSupport.h"
 #include "platform/Dialogs.h"
-#include "platform/TestSeams.h"
+#include "platform/ModalHooks.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
 
@@ -29,17 +31,81 @@ private slots:
     void cleanup() { testing::EnableTestMode(false); }
 
     void messageBoxesTakeQueuedAnswersThenDefaults() {
-        testing::QueueMessageBoxAnswer(ids::kIdYes);
-        QCOMPARE(ShowMessageBox("first?", MsgIcon::Question, MsgButtons::YesNo), ids::kIdYes);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
+        QCOMPARE(ShowMessageBox("first?", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes);
         // Nothing queued: the harmless answer of each kind.
-        QCOMPARE(ShowMessageBox("second?", MsgIcon::Question, MsgButtons::YesNo), ids::kIdNo);
-        QCOMPARE(ShowMessageBox("third?", MsgIcon::Warning, MsgButtons::YesNoCancel), ids::kIdCancel);
-        QCOMPARE(ShowMessageBox("fourth", MsgIcon::Error), ids::kIdOk);
+        QCOMPARE(ShowMessageBox("second?", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No), QMessageBox::No);
+        QCOMPARE(
+            ShowMessageBox("third?", QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+            QMessageBox::Cancel);
+        QCOMPARE(ShowMessageBox("fourth", QMessageBox::Critical), QMessageBox::Ok);
         const auto shown = testing::TakeShownMessages();
         QCOMPARE(shown.size(), size_t(4));
         QCOMPARE(shown[3].text, QStringLiteral("fourth"));
-        QCOMPARE(shown[3].icon, MsgIcon::Error);
+        QCOMPARE(shown[3].icon, QMessageBox::Critical);
         QVERIFY(testing::TakeShownMessages().empty());
+    }
+
+    // What Enter and Escape press, read from the box the program builds:
+    // Enter the first of Ok and Yes unless another is asked for (a question
+    // whose Yes gives something up defaults to No), Escape the harmless one.
+    void enterAndEscapePressWhatTheyShould_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<int>("enter");
+        QTest::addColumn<int>("escape");
+        const auto row = [](const char* name, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton wanted,
+                            QMessageBox::StandardButton enter, QMessageBox::StandardButton escape) {
+            QTest::newRow(name) << int(buttons) << int(wanted) << int(enter) << int(escape);
+        };
+        row("Ok", QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Ok, QMessageBox::Ok);
+        row("Ok Cancel", QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton, QMessageBox::Ok,
+            QMessageBox::Cancel);
+        row("Yes No", QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, QMessageBox::Yes, QMessageBox::No);
+        row("Yes No, No default", QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::No,
+            QMessageBox::No);
+        row("Yes No Cancel", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton,
+            QMessageBox::Yes, QMessageBox::Cancel);
+    }
+    void enterAndEscapePressWhatTheyShould() {
+        QFETCH(int, buttons);
+        QFETCH(int, wanted);
+        QFETCH(int, enter);
+        QFETCH(int, escape);
+        const auto ask = [&] {
+            return ShowMessageBox("?", QMessageBox::Question, QMessageBox::StandardButtons::fromInt(buttons),
+                                  static_cast<QMessageBox::StandardButton>(wanted));
+        };
+        hooks::Hooks().messageBox = [](const QMessageBox& box, const QList<QAbstractButton*>&) {
+            return static_cast<QAbstractButton*>(box.defaultButton());
+        };
+        QCOMPARE(int(ask()), enter);
+        hooks::Hooks().messageBox = [](const QMessageBox& box, const QList<QAbstractButton*>&) {
+            return box.escapeButton();
+        };
+        QCOMPARE(int(ask()), escape);
+        // Closed without a button, as the window's close button does.
+        hooks::Hooks().messageBox = [](const QMessageBox&, const QList<QAbstractButton*>&) { return nullptr; };
+        QCOMPARE(int(ask()), escape);
+    }
+
+    // Named choices: each button gives its index, Enter the default one.
+    void choicesAnswerWithTheirIndex() {
+        const QStringList choices{"&Merge", "&Overwrite"};
+        for (int defaultChoice : {0, 1, kChoiceCancel}) {
+            hooks::Hooks().messageBox = [](const QMessageBox& box, const QList<QAbstractButton*>&) {
+                return static_cast<QAbstractButton*>(box.defaultButton());
+            };
+            QCOMPARE(AskWithChoices("?", QMessageBox::Warning, choices, defaultChoice), defaultChoice);
+            hooks::Hooks().messageBox = [](const QMessageBox& box, const QList<QAbstractButton*>&) {
+                return box.escapeButton();
+            };
+            QCOMPARE(AskWithChoices("?", QMessageBox::Warning, choices, defaultChoice), kChoiceCancel);
+        }
+        hooks::Hooks().messageBox = [](const QMessageBox&, const QList<QAbstractButton*>& named) {
+            return named.value(1);
+        };
+        QCOMPARE(AskWithChoices("?", QMessageBox::Warning, choices, 0), 1);
     }
 
     // Messages carry names from outside; the box shows them as written.
@@ -52,8 +118,8 @@ private slots:
             texts << box.text();
             for (QAbstractButton* button : box.buttons()) buttons << button->text();
         });
-        ShowMessageBox(text, MsgIcon::Question, MsgButtons::YesNoCancel);
-        AskWithButtons(text, MsgIcon::Warning, "&Overwrite", "Save &As...");
+        ShowMessageBox(text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        AskWithChoices(text, QMessageBox::Warning, {"&Overwrite", "Save &As..."}, kChoiceCancel);
         testing::SetMessageBoxInspector({});
         QCOMPARE(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
         QCOMPARE(texts, QStringList({text, text}));
@@ -172,11 +238,11 @@ private slots:
             shown.accept();
         });
         testing::QueueDialogAnswer([](QDialog&) {});  // left open
-        QCOMPARE(RunModalDialog(dialog), int(QDialog::Accepted));
+        QCOMPARE(RunModalDialog(dialog), QDialog::Accepted);
         QVERIFY(shownWhenAnswered);
-        QCOMPARE(RunModalDialog(dialog), int(QDialog::Rejected));
+        QCOMPARE(RunModalDialog(dialog), QDialog::Rejected);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(RunModalDialog(dialog), int(QDialog::Rejected));  // nothing queued
+        QCOMPARE(RunModalDialog(dialog), QDialog::Rejected);  // nothing queued
         QCOMPARE(testing::TakeShownDialogCaptions(), QStringList({"Report", "Report", "Report"}));
     }
 

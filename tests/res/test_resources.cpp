@@ -28,9 +28,9 @@
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
 #include "platform/CommandActions.h"
-#include "platform/TestSeams.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "support/TestSeams.h"
 
 using namespace kestrelle;
 using namespace kestrelle::res;

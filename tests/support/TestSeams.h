@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers for the modal interactions of Dialogs.h and PropertySheet.h, given
-// ahead by tests, and a record of what was shown. With test mode on, nothing
-// modal ever appears: message boxes take the next queued answer (or their
-// default: Ok, Cancel for Yes/No/Cancel, No for Yes/No), file dialogs the
-// next queued path (or cancel), property sheets are handed to the callback.
+// ahead by tests, and a record of what was shown, behind the program's hooks
+// (platform/ModalHooks.h). With test mode on, nothing modal ever appears:
+// message boxes take the next queued answer (or what Escape answers: Ok,
+// Cancel when there is one, else No), file dialogs the next queued path (or
+// cancel), property sheets are handed to the callback.
 #include <QDateTime>
 #include <QFont>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,20 +25,22 @@ class CPropertySheet;
 
 namespace kestrelle::platform::testing {
 
-// Turns the seams on (and clears every queue and record) or off.
+// Sets the hooks (and clears every queue and record) or empties them.
 void EnableTestMode(bool on = true);
 bool InTestMode();
 
 // ---- message boxes ----
 struct ShownMessage {
     QString text;
-    MsgIcon icon;
-    MsgButtons buttons;
-    QStringList buttonTexts;            // the named buttons of AskWithButtons and AskWithChoices, else empty
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;                               // AskWithChoices: Cancel
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;  // the one Enter presses, if standard
+    QStringList buttonTexts;            // the named buttons of AskWithChoices, else empty
     int defaultChoice = kChoiceCancel;  // AskWithChoices' default button
 };
-// A question of AskWithChoices takes the next queued answer as the index of
-// its choice (out of range: Cancel); without one it is cancelled.
+// A message box takes the next queued answer as the standard button pressed
+// (one it lacks: closed); a question of AskWithChoices as the index of its
+// choice (out of range: Cancel). Without one each is closed as by Escape.
 void QueueMessageBoxAnswer(int answer);
 std::vector<ShownMessage> TakeShownMessages();
 // Hands every message box, built as the user would see it (text, format,
