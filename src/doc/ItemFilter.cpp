@@ -13,8 +13,6 @@
 namespace kestrelle {
 
 namespace {
-const FindOptions kAllFields{};  // the four searchable fields, without case sensitivity
-
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -55,6 +53,12 @@ void AppendFolded(std::string& out, std::string_view stored) {
 }
 
 std::string_view Field(const CItemText& text) { return std::string_view(text.c_str(), text.size()); }
+
+// The fields the search field looks in; never the password.
+std::array<std::string_view, 4> SearchedFields(const CPasswordItem& item) {
+    return {Field(item.m_szDescription), Field(item.m_szUserName), Field(item.m_szPathOrUrl),
+            Field(item.m_szAdditionalInfo)};
+}
 }  // namespace
 
 std::string FoldText(std::string_view stored) {
@@ -67,22 +71,15 @@ ItemFilter::ItemFilter(const QString& text) : m_text(text) {
     // Any Unicode white space parts words (no-break and ideographic spaces
     // too): simplified() turns each run of it into one plain space.
     for (const QString& word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        m_words.push_back(word.toStdString());
-        m_folded.push_back(FoldText(m_words.back()));
-        m_finders.push_back(std::make_unique<TextFinder>(m_words.back(), false));
+        std::string utf8 = word.toStdString();  // as stored texts are
+        m_folded.push_back(FoldText(utf8));
+        SecureClear(utf8);
     }
 }
 
 ItemFilter::~ItemFilter() {
     // What was typed may be part of a secret (a user name, a note).
-    for (std::string& word : m_words) SecureClear(word);
     for (std::string& word : m_folded) SecureClear(word);
-}
-
-bool ItemFilter::Matches(const CPasswordItem& item) const {
-    return std::all_of(m_finders.begin(), m_finders.end(), [&item](const std::unique_ptr<TextFinder>& finder) {
-        return ItemMatches(item, *finder, kAllFields);
-    });
 }
 
 bool ItemFilter::MatchesFolded(std::string_view folded) const {
@@ -102,21 +99,17 @@ bool ItemFilter::Narrows(const ItemFilter& wider) const {
 }
 
 ItemSearchIndex::ItemSearchIndex(std::vector<CPasswordItem*> items) : m_items(std::move(items)) {
-    const auto fieldsOf = [](const CPasswordItem& item) {
-        return std::array<std::string_view, 4>{Field(item.m_szDescription), Field(item.m_szUserName),
-                                               Field(item.m_szPathOrUrl), Field(item.m_szAdditionalInfo)};
-    };
     // Sized once (exactly, for ASCII), so that no grown copy of the texts is left behind.
     std::size_t size = 0;
     for (const CPasswordItem* item : m_items)
         if (item)
-            for (std::string_view field : fieldsOf(*item)) size += field.size() + 1;
+            for (std::string_view field : SearchedFields(*item)) size += field.size() + 1;
     m_text.reserve(size + size / 8);
     m_start.reserve(m_items.size() + 1);
     for (const CPasswordItem* item : m_items) {
         m_start.push_back(m_text.size());
         if (!item) continue;
-        for (std::string_view field : fieldsOf(*item)) {
+        for (std::string_view field : SearchedFields(*item)) {
             AppendFolded(m_text, field);
             m_text.push_back('\0');
         }

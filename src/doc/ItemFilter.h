@@ -10,10 +10,11 @@
 // never searched. A text without words lets every item through.
 //
 // ItemSearchIndex: the same four fields of a whole profile made ready for
-// many searches in a row (one per key typed).
+// many searches in a row (one per key typed, and each refill). Its Matches
+// is the one place the rule is applied: every path that decides which items
+// are rows goes through it.
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,6 @@
 class CPasswordItem;
 
 namespace kestrelle {
-
-class TextFinder;
 
 class ItemFilter {
 public:
@@ -33,8 +32,7 @@ public:
 
     const QString& Text() const { return m_text; }
     // No words: every item passes.
-    bool IsEmpty() const { return m_words.empty(); }
-    bool Matches(const CPasswordItem& item) const;
+    bool IsEmpty() const { return m_folded.empty(); }
     // Whether every word occurs in folded, a text in FoldText's form.
     bool MatchesFolded(std::string_view folded) const;
     // True when every item this filter passes also passes wider: each word of
@@ -45,10 +43,7 @@ public:
 
 private:
     QString m_text;
-    std::vector<std::string> m_words;   // as stored texts are: UTF-8
-    std::vector<std::string> m_folded;  // the same in FoldText's form
-    // One prepared finder per word, in m_words' order.
-    std::vector<std::unique_ptr<TextFinder>> m_finders;
+    std::vector<std::string> m_folded;  // the words in FoldText's form
 };
 
 // A stored text as the filter compares it: decoded as the list shows it,
