@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "store/FindMatch.h"
 #include "store/PasswordItem.h"
@@ -34,14 +36,34 @@ void AppendUtf8(std::string& out, char32_t c) {
 // Appends FoldText(stored) to out without a copy in between.
 void AppendFolded(std::string& out, std::string_view stored) {
     // Plain ASCII, nearly every text: copied whole, then a-z put in upper
-    // case in place (a loop the compiler turns into vector instructions).
+    // case in place, eight bytes at a time (the compiler does not turn the
+    // byte loop into vector instructions at this optimisation level).
     const std::size_t at = out.size();
     out.append(stored);
-    unsigned char seen = 0;
-    for (std::size_t i = at; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
+    auto* const text = reinterpret_cast<unsigned char*>(out.data() + at);
+    const std::size_t n = stored.size();
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::uint64_t seenWide = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text + i, 8);
+        seenWide |= x;
+        // Per byte, without carries between them: the high bit says
+        // whether the low seven bits are at least 'a', or beyond 'z'.
+        const std::uint64_t low = x & ~kHigh;
+        const std::uint64_t atLeastA = low + (0x80 - 'a') * kOnes;
+        const std::uint64_t beyondZ = low + (0x80 - 'z' - 1) * kOnes;
+        const std::uint64_t lower = atLeastA & ~beyondZ & ~x & kHigh;
+        x ^= lower >> 2;  // 0x20 off each lower-case letter
+        std::memcpy(text + i, &x, 8);
+    }
+    unsigned char seen = (seenWide & kHigh) ? 0x80 : 0;
+    for (; i < n; ++i) {
+        const unsigned char c = text[i];
         seen = static_cast<unsigned char>(seen | c);
-        out[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
+        text[i] = static_cast<unsigned char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
     }
     if (seen < 0x80) return;
     // Else decoded as the list shows it, each code point in upper case.
@@ -67,6 +89,13 @@ std::string FoldText(std::string_view stored) {
     return folded;
 }
 
+void AppendSearchedText(std::string& out, const CPasswordItem& item) {
+    for (std::string_view field : SearchedFields(item)) {
+        AppendFolded(out, field);
+        out.push_back('\0');
+    }
+}
+
 ItemFilter::ItemFilter(const QString& text) : m_text(text) {
     // Any Unicode white space parts words (no-break and ideographic spaces
     // too): simplified() turns each run of it into one plain space.
@@ -89,6 +118,12 @@ bool ItemFilter::MatchesFolded(std::string_view folded) const {
     });
 }
 
+bool ItemFilter::Matches(const CPasswordItem& item, std::string& scratch) const {
+    scratch.clear();
+    AppendSearchedText(scratch, item);
+    return MatchesFolded(scratch);
+}
+
 bool ItemFilter::Narrows(const ItemFilter& wider) const {
     // Upper case is taken code point by code point, so a word found inside
     // another (case aside) is found wherever that other one is.
@@ -108,11 +143,7 @@ ItemSearchIndex::ItemSearchIndex(std::vector<CPasswordItem*> items) : m_items(st
     m_start.reserve(m_items.size() + 1);
     for (const CPasswordItem* item : m_items) {
         m_start.push_back(m_text.size());
-        if (!item) continue;
-        for (std::string_view field : SearchedFields(*item)) {
-            AppendFolded(m_text, field);
-            m_text.push_back('\0');
-        }
+        if (item) AppendSearchedText(m_text, *item);
     }
     m_start.push_back(m_text.size());
 }

@@ -10,9 +10,12 @@
 // never searched. A text without words lets every item through.
 //
 // ItemSearchIndex: the same four fields of a whole profile made ready for
-// many searches in a row (one per key typed, and each refill). Its Matches
-// is the one place the rule is applied: every path that decides which items
-// are rows goes through it.
+// many searches in a row (one per key typed).
+//
+// One rule for every path: an item's searched fields are folded by one
+// function (AppendSearchedText), and that text is matched by one function
+// (MatchesFolded), whether it sits in the index or is folded for a single
+// look (Matches, a refill's way, which builds no index of every text).
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -33,8 +36,12 @@ public:
     const QString& Text() const { return m_text; }
     // No words: every item passes.
     bool IsEmpty() const { return m_folded.empty(); }
-    // Whether every word occurs in folded, a text in FoldText's form.
+    // Whether every word occurs in folded, the text AppendSearchedText
+    // makes of an item (or one text in FoldText's form).
     bool MatchesFolded(std::string_view folded) const;
+    // The same for one item, its text folded into scratch (which is left
+    // holding it: the caller wipes it with SecureClear when done).
+    bool Matches(const CPasswordItem& item, std::string& scratch) const;
     // True when every item this filter passes also passes wider: each word of
     // wider lies inside one of this filter's words ("ab" after "a", "ab c"
     // after "b"). The rows wider let through then hold all of this filter's,
@@ -50,6 +57,11 @@ private:
 // each code point in upper case, written as UTF-8. One text occurs in
 // another, case aside, exactly when its folded form occurs in the other's.
 std::string FoldText(std::string_view stored);
+
+// Appends the fields the search looks in (description, user name, program
+// path or URL, additional information; never the password) to out, each
+// folded and followed by a NUL (no word holds one, so none spans two).
+void AppendSearchedText(std::string& out, const CPasswordItem& item);
 
 // The searchable fields of items, folded once and laid side by side in one
 // block, so that a key typed searches that block instead of decoding and

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <unordered_map>
 
 #include "doc/ItemCompare.h"
 #include "doc/ItemFilter.h"
+#include "store/SecureMemory.h"
 
 namespace kestrelle {
 
@@ -35,13 +37,18 @@ void CItemRows::Refill(std::vector<CPasswordItem*> profileItems) {
         // Row i is item i: the positions are made when needed.
         SetItems(m_profileItems);
     } else {
-        const ItemSearchIndex& index = SearchIndex();
+        // Each item folded once for this look, as the index would hold it;
+        // the index itself (a block of every text) waits for the next key.
+        std::string scratch;
+        scratch.reserve(4096);
         std::vector<CPasswordItem*> rows;
-        for (std::size_t position = 0; position < index.Size(); ++position) {
-            if (!index.Matches(position, *m_filter)) continue;
-            rows.push_back(m_profileItems[position]);
+        for (std::size_t position = 0; position < m_profileItems.size(); ++position) {
+            CPasswordItem* item = m_profileItems[position];
+            if (!item || !m_filter->Matches(*item, scratch)) continue;
+            rows.push_back(item);
             m_rowPositions.push_back(static_cast<std::uint32_t>(position));
         }
+        SecureClear(scratch);
         m_rowPositionsKnown = true;
         SetItems(std::move(rows));
     }

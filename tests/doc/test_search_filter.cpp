@@ -179,6 +179,25 @@ private slots:
         }
     }
 
+    // The folding puts a-z alone in upper case, wherever in a text a byte
+    // stands (the first eight bytes are done together, the rest one by
+    // one): every ASCII byte at every place of a text longer than eight.
+    void foldingChangesOnlyLowerCaseLetters() {
+        for (int byte = 1; byte < 0x80; ++byte) {
+            const char c = static_cast<char>(byte);
+            const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            for (std::size_t at = 0; at < 19; ++at) {
+                std::string text(19, '.'), expected(19, '.');
+                text[at] = c;
+                expected[at] = upper;
+                QVERIFY2(kestrelle::FoldText(text) == expected, qPrintable(QString("byte %1 at %2").arg(byte).arg(at)));
+            }
+        }
+        // Beyond ASCII, decoded as the list shows it: a long text with a
+        // letter of another script at its end.
+        QCOMPARE(QString::fromStdString(kestrelle::FoldText("abcdefghijklmnop\xc3\xa4")), QString("ABCDEFGHIJKLMNOPÄ"));
+    }
+
     void narrowingNeedsEveryOldWordInANewOne_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
