@@ -11,8 +11,9 @@
 // Rows are the items that pass the filter, in the profile's order or the
 // sort's. A refill takes the items anew and keeps the filter and the order;
 // a new filter text keeps the rows' order. Every path decides which items
-// pass with ItemSearchIndex::Matches, so a refill and a key typed can never
-// disagree.
+// pass by one rule (ItemFilter::MatchesFolded over the text
+// AppendSearchedText makes of an item), so a refill and a key typed can
+// never disagree.
 //
 // The folded texts hold what the items say: they are built when first
 // needed and wiped when the items change (Refill) or go (Drop).
