@@ -33,39 +33,52 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Puts the lower-case ASCII letters of eight bytes in upper case; returns
+// the bytes as they were, for the caller to see whether any is not ASCII.
+std::uint64_t UpperCaseAsciiBlock(unsigned char* bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    std::uint64_t x;
+    std::memcpy(&x, bytes, 8);
+    const std::uint64_t was = x;
+    // Per byte, without carries between them: the high bit says whether
+    // the low seven bits are at least 'a', or beyond 'z'.
+    const std::uint64_t low = x & ~kHighBits;
+    const std::uint64_t atLeastA = low + (0x80 - 'a') * kOnes;
+    const std::uint64_t beyondZ = low + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = atLeastA & ~beyondZ & ~x & kHighBits;
+    x ^= lower >> 2;  // 0x20 off each lower-case letter
+    std::memcpy(bytes, &x, 8);
+    return was;
+}
+
 // Appends FoldText(stored) to out without a copy in between.
 void AppendFolded(std::string& out, std::string_view stored) {
     // Plain ASCII, nearly every text: copied whole, then a-z put in upper
-    // case in place, eight bytes at a time (the compiler does not turn the
+    // case in place, eight bytes at a time (the compiler does not turn a
     // byte loop into vector instructions at this optimisation level).
     const std::size_t at = out.size();
     out.append(stored);
     auto* const text = reinterpret_cast<unsigned char*>(out.data() + at);
     const std::size_t n = stored.size();
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    std::uint64_t seenWide = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, text + i, 8);
-        seenWide |= x;
-        // Per byte, without carries between them: the high bit says
-        // whether the low seven bits are at least 'a', or beyond 'z'.
-        const std::uint64_t low = x & ~kHigh;
-        const std::uint64_t atLeastA = low + (0x80 - 'a') * kOnes;
-        const std::uint64_t beyondZ = low + (0x80 - 'z' - 1) * kOnes;
-        const std::uint64_t lower = atLeastA & ~beyondZ & ~x & kHigh;
-        x ^= lower >> 2;  // 0x20 off each lower-case letter
-        std::memcpy(text + i, &x, 8);
+    std::uint64_t seen = 0;
+    if (n >= 8) {
+        // The last eight bytes are taken as a block too, overlapping the
+        // one before: upper case of upper case changes nothing.
+        for (std::size_t i = 0;; i += 8) {
+            const std::size_t block = std::min(i, n - 8);
+            seen |= UpperCaseAsciiBlock(text + block);
+            if (block == n - 8) break;
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = text[i];
+            seen |= c;
+            text[i] = static_cast<unsigned char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
+        }
     }
-    unsigned char seen = (seenWide & kHigh) ? 0x80 : 0;
-    for (; i < n; ++i) {
-        const unsigned char c = text[i];
-        seen = static_cast<unsigned char>(seen | c);
-        text[i] = static_cast<unsigned char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
-    }
-    if (seen < 0x80) return;
+    if ((seen & kHighBits) == 0) return;
     // Else decoded as the list shows it, each code point in upper case.
     SecureZero(out.data() + at, out.size() - at);
     out.resize(at);
@@ -102,6 +115,7 @@ ItemFilter::ItemFilter(const QString& text) : m_text(text) {
     for (const QString& word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         std::string utf8 = word.toStdString();  // as stored texts are
         m_folded.push_back(FoldText(utf8));
+        m_wordHoldsNul = m_wordHoldsNul || m_folded.back().find('\0') != std::string::npos;
         SecureClear(utf8);
     }
 }
@@ -112,10 +126,10 @@ ItemFilter::~ItemFilter() {
 }
 
 bool ItemFilter::MatchesFolded(std::string_view folded) const {
-    return std::all_of(m_folded.begin(), m_folded.end(), [folded](const std::string& word) {
-        // A NUL parts the fields; a word holding one is in no field.
-        return word.find('\0') == std::string::npos && folded.find(word) != std::string_view::npos;
-    });
+    // A NUL parts the fields; a word holding one is in no field.
+    if (m_wordHoldsNul) return false;
+    return std::all_of(m_folded.begin(), m_folded.end(),
+                       [folded](const std::string& word) { return folded.find(word) != std::string_view::npos; });
 }
 
 bool ItemFilter::Matches(const CPasswordItem& item, std::string& scratch) const {

@@ -51,6 +51,7 @@ public:
 private:
     QString m_text;
     std::vector<std::string> m_folded;  // the words in FoldText's form
+    bool m_wordHoldsNul = false;
 };
 
 // A stored text as the filter compares it: decoded as the list shows it,
