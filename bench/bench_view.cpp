@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The profile window on the offscreen platform: the view's refill, an A-Z
+// The profile window on the offscreen platform: the view's refill (also with
+// the search field in use), an A-Z
 // sort (also with every row selected), Find Next with no match, a key typed
 // in the search field (each compared with the refill) and opening a saved
 // profile, from OK on the password to the filled list, over 10,000 and
@@ -44,6 +45,20 @@ void Refill(benchmark::State& state, int items) {
     if (!window.view) return state.SkipWithError("no profile window");
     for (auto _ : state) window.view->OnUpdate();
     if (window.view->List()->RowCount() != items) state.SkipWithError("rows missing");
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A refill (after an edit, say) while the search field holds "ab": every
+// item is looked at again.
+void RefillSearching(benchmark::State& state, int items) {
+    Window window(items);
+    if (!window.view) return state.SkipWithError("no profile window");
+    window.view->SetFilterText(QStringLiteral("ab"));
+    const int shown = window.view->List()->RowCount();
+    for (auto _ : state) window.view->OnUpdate();
+    if (window.view->List()->RowCount() != shown || shown == 0) state.SkipWithError("rows changed");
+    state.counters["shown"] = shown;
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -140,6 +155,8 @@ void RegisterAll() {
     for (const int items : kRowCounts) {
         const std::string n = std::to_string(items);
         benchmark::RegisterBenchmark(("view/refill/" + n).c_str(), Refill, items)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("view/refill-searching/" + n).c_str(), RefillSearching, items)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("view/sort-az/" + n).c_str(), SortAz, items, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("view/sort-az-all-selected/" + n).c_str(), SortAz, items, true)

@@ -11,9 +11,13 @@
 //
 // ItemSearchIndex: the same four fields of a whole profile made ready for
 // many searches in a row (one per key typed).
+//
+// One rule for every path: an item's searched fields are folded by one
+// function (AppendSearchedText), and that text is matched by one function
+// (MatchesFolded), whether it sits in the index or is folded for a single
+// look (Matches, a refill's way, which builds no index of every text).
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +25,6 @@
 class CPasswordItem;
 
 namespace kestrelle {
-
-class TextFinder;
 
 class ItemFilter {
 public:
@@ -33,10 +35,13 @@ public:
 
     const QString& Text() const { return m_text; }
     // No words: every item passes.
-    bool IsEmpty() const { return m_words.empty(); }
-    bool Matches(const CPasswordItem& item) const;
-    // Whether every word occurs in folded, a text in FoldText's form.
+    bool IsEmpty() const { return m_folded.empty(); }
+    // Whether every word occurs in folded, the text AppendSearchedText
+    // makes of an item (or one text in FoldText's form).
     bool MatchesFolded(std::string_view folded) const;
+    // The same for one item, its text folded into scratch (which is left
+    // holding it: the caller wipes it with SecureClear when done).
+    bool Matches(const CPasswordItem& item, std::string& scratch) const;
     // True when every item this filter passes also passes wider: each word of
     // wider lies inside one of this filter's words ("ab" after "a", "ab c"
     // after "b"). The rows wider let through then hold all of this filter's,
@@ -45,16 +50,19 @@ public:
 
 private:
     QString m_text;
-    std::vector<std::string> m_words;   // as stored texts are: UTF-8
-    std::vector<std::string> m_folded;  // the same in FoldText's form
-    // One prepared finder per word, in m_words' order.
-    std::vector<std::unique_ptr<TextFinder>> m_finders;
+    std::vector<std::string> m_folded;  // the words in FoldText's form
+    bool m_wordHoldsNul = false;
 };
 
 // A stored text as the filter compares it: decoded as the list shows it,
 // each code point in upper case, written as UTF-8. One text occurs in
 // another, case aside, exactly when its folded form occurs in the other's.
 std::string FoldText(std::string_view stored);
+
+// Appends the fields the search looks in (description, user name, program
+// path or URL, additional information; never the password) to out, each
+// folded and followed by a NUL (no word holds one, so none spans two).
+void AppendSearchedText(std::string& out, const CPasswordItem& item);
 
 // The searchable fields of items, folded once and laid side by side in one
 // block, so that a key typed searches that block instead of decoding and

@@ -33,7 +33,10 @@ protected:
 };
 }  // namespace
 
-CItemList::CItemList(QWidget* parent) : QTableView(parent), m_model(new ItemRowModel(this)) {
+CItemList::CItemList(QWidget* parent, ItemRowModel* rows)
+    : QTableView(parent), m_model(rows ? rows : new ItemRowModel(this)) {
+    // The model outlives the view's own parts, as Qt's item views expect.
+    m_model->setParent(this);
     setModel(m_model);
     setShowGrid(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -29,7 +29,11 @@ class CItemList : public QTableView {
 public:
     using CompareFn = int (*)(const CPasswordItem* a, const CPasswordItem* b, int param);
 
-    explicit CItemList(QWidget* parent = nullptr);
+    // rows: the model to show (the list takes it as its child); without
+    // one the list has its own, filled by the row functions below. A list
+    // over a CItemRows takes its rows from that model only: its row
+    // functions (SetRows, AppendRow, SortRows) are for lists of their own.
+    explicit CItemList(QWidget* parent = nullptr, ItemRowModel* rows = nullptr);
 
     // The header texts of the two columns.
     void SetColumnHeaders(const QStringList& texts);

@@ -18,9 +18,8 @@
 #include "doc/FindHistory.h"
 #include "doc/ImportCommand.h"
 #include "doc/ItemClipboard.h"
-#include "doc/ItemCompare.h"
-#include "doc/ItemFilter.h"
 #include "doc/ItemList.h"
+#include "doc/ItemRows.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/ListCommands.h"
 #include "doc/Locking.h"
@@ -34,7 +33,6 @@
 #include "store/SettingsRecord.h"
 
 using kestrelle::CItemList;
-using kestrelle::CompareItemsForSort;
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -69,10 +67,7 @@ void kestrelle::CViewSettings::SetShowPasswordsByDefault(bool shown) {
 }
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)
-    : QWidget(parent),
-      m_list(new CItemList(this)),
-      m_settings(settings),
-      m_filter(std::make_unique<kestrelle::ItemFilter>()) {
+    : QWidget(parent), m_rows(new kestrelle::CItemRows), m_list(new CItemList(this, m_rows)), m_settings(settings) {
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +105,7 @@ void CKestrelleView::SetDocument(CKestrelleDoc* document) {
     if (!leaving) return;
     // The rows point at items about to go; the list is emptied and drawn
     // empty now, so no later paint or layout comes back to their texts.
-    m_list->SetRows({});
+    m_rows->Drop();
     m_list->ForgetTexts();
     if (m_list->isVisible()) m_list->viewport()->repaint();
 }
@@ -125,8 +120,8 @@ void CKestrelleView::OnLockChanged(bool locked) {
         if (m_lockPanel) return;
         // The rows point at the items about to be freed: they go first, and
         // so do the texts the list measured.
-        m_lockedRows = std::make_unique<kestrelle::RowLayout>(kestrelle::RowLayout::Of(*m_list, document->m_profile));
-        m_list->SetRows({});
+        m_lockedRows = std::make_unique<kestrelle::RowLayout>(kestrelle::RowLayout::Of(*m_list));
+        m_rows->Drop();
         m_list->ForgetTexts();
         m_list->hide();
         m_lockPanel = new kestrelle::CLockPanel(document->ProfileNameText(), this);
@@ -152,7 +147,7 @@ void CKestrelleView::OnLockChanged(bool locked) {
         setFocusProxy(m_list);
         m_list->show();
         OnUpdate();
-        if (m_lockedRows) m_lockedRows->RestoreTo(*m_list, document->m_profile);
+        if (m_lockedRows) m_lockedRows->RestoreTo(*m_list);
         m_lockedRows.reset();
         SetItemCountPane();
         if (hadFocus) m_list->setFocus(Qt::OtherFocusReason);
@@ -292,13 +287,13 @@ const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
          onProfile(&kestrelle::doc::PrintPreview)},
         {{ID_VIEW_SORT_NONE, QT_TRANSLATE_NOOP("Commands", "&None")},
          [](CKestrelleView& v) { v.SetSortOrder(0); },
-         [](CKestrelleView& v) { return Checked(v.m_nSortOrder == 0); }},
+         [](CKestrelleView& v) { return Checked(v.SortOrder() == 0); }},
         {{ID_VIEW_SORT_AZ, QT_TRANSLATE_NOOP("Commands", "&A-Z Sort Order")},
          [](CKestrelleView& v) { v.SetSortOrder(1); },
-         [](CKestrelleView& v) { return Checked(v.m_nSortOrder == 1); }},
+         [](CKestrelleView& v) { return Checked(v.SortOrder() == 1); }},
         {{ID_VIEW_SORT_ZA, QT_TRANSLATE_NOOP("Commands", "&Z-A Sort Order")},
          [](CKestrelleView& v) { v.SetSortOrder(-1); },
-         [](CKestrelleView& v) { return Checked(v.m_nSortOrder == -1); }},
+         [](CKestrelleView& v) { return Checked(v.SortOrder() == -1); }},
         {{ID_VIEW_FONT, QT_TRANSLATE_NOOP("Commands", "&Font..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Change font"), QT_TRANSLATE_NOOP("Commands", "Font")},
          [](CKestrelleView& v) { v.OnViewFont(); }},
@@ -377,41 +372,21 @@ void CKestrelleView::OnUpdate() {
     const int selected = m_list->FirstSelected();
     // Sorted rows follow their item, which may move in the order (an edit of
     // its description); only compared, never followed: it may be gone.
-    const CPasswordItem* selectedItem = m_nSortOrder != 0 ? m_list->ItemOfRow(selected) : nullptr;
-
-    // The items may have changed: what the search field made of them goes.
-    m_searchIndex.reset();
-    m_rowPositions.clear();
-    m_sortedPositions.clear();
-    m_sortedItems.clear();
-    m_profileItems.clear();
+    const CPasswordItem* selectedItem = SortOrder() != 0 ? m_list->ItemOfRow(selected) : nullptr;
+    std::vector<CPasswordItem*> items;
     if (CKestrelleDoc* document = GetDocument()) {
-        m_profileItems.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
-        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext)
-            m_profileItems.push_back(item);
+        items.reserve(static_cast<std::size_t>(std::max(document->m_profile.GetItemCount(), 0)));
+        for (CPasswordItem* item = document->m_profile.m_pFirstItem; item; item = item->m_pNext) items.push_back(item);
     }
-    std::vector<CPasswordItem*> rows;
-    if (m_filter->IsEmpty()) {
-        // Row i is item i: the positions are made when needed.
-        rows = m_profileItems;
-    } else {
-        for (std::size_t i = 0; i < m_profileItems.size(); ++i) {
-            if (!m_filter->Matches(*m_profileItems[i])) continue;
-            rows.push_back(m_profileItems[i]);
-            m_rowPositions.push_back(static_cast<std::uint32_t>(i));
-        }
-    }
-    m_itemCount = static_cast<int>(m_profileItems.size());
-    m_rowsSorted = false;
-    m_list->SetRows(std::move(rows));
-    // The order chosen in View > Sort holds until another is chosen.
-    if (m_nSortOrder != 0) SortRowsNow();
+    m_rows->Refill(std::move(items));
+    AfterRefill(selected, selectedItem);
+}
 
-    int keep = selected;
+void CKestrelleView::AfterRefill(int selectedRow, const CPasswordItem* selectedItem) {
+    int keep = selectedRow;
     if (selectedItem) {
-        const std::vector<CPasswordItem*>& shown = m_list->RowItems();
-        const auto found = std::find(shown.begin(), shown.end(), selectedItem);
-        if (found != shown.end()) keep = static_cast<int>(found - shown.begin());
+        const int row = m_rows->RowOf(selectedItem);
+        if (row >= 0) keep = row;
     }
     if (keep >= 0) m_list->SetRowSelected(keep, true);  // nothing when beyond the last row
     m_list->EnsureRowVisible(m_list->FirstSelected());
@@ -464,7 +439,7 @@ QString CKestrelleView::ItemCountText(int shown, int total) {
 
 void CKestrelleView::SetItemCountPane() {
     // A locked profile has no items to count until it is unlocked.
-    emit itemCountChanged(m_lockPanel ? QString() : ItemCountText(m_list->RowCount(), m_itemCount));
+    emit itemCountChanged(m_lockPanel ? QString() : ItemCountText(m_list->RowCount(), ProfileItemCount()));
 }
 
 void CKestrelleView::OnActivateView(bool activate, CKestrelleView* activatedView, CKestrelleView* deactivatedView) {
@@ -474,37 +449,33 @@ void CKestrelleView::OnActivateView(bool activate, CKestrelleView* activatedView
         emit itemCountChanged(QStringLiteral(" "));
 }
 
-void CKestrelleView::SetSortOrder(int order) {
-    m_nSortOrder = order;
-    if (m_nSortOrder != 0)
-        SortRowsNow();
-    else
-        OnUpdate();  // back to the profile's order
-    ShowSortIndicator();
-}
+int CKestrelleView::SortOrder() const { return m_rows->SortOrder(); }
 
-void CKestrelleView::SortRowsNow() {
-    m_rowsSorted = true;
-    m_sortedPositions.clear();
-    m_sortedItems.clear();
-    m_list->SortRows(&CompareItemsForSort, m_nSortOrder);
-    m_rowPositions.clear();  // the rows moved
-    // Unfiltered, the rows are the whole profile in the sort's order: the
-    // search field brings rows back in it without sorting again.
-    if (m_filter->IsEmpty()) m_sortedItems = m_list->RowItems();
+int CKestrelleView::ProfileItemCount() const { return m_rows->ProfileItemCount(); }
+
+void CKestrelleView::SetSortOrder(int order) {
+    if (order != 0) {
+        m_rows->SetSortOrder(order);  // the selection moves with the rows
+    } else {
+        // Back to the profile's order: made anew, as a refill does.
+        const int selected = m_list->FirstSelected();
+        m_rows->SetSortOrder(0);
+        AfterRefill(selected, nullptr);
+    }
+    ShowSortIndicator();
 }
 
 void CKestrelleView::ShowSortIndicator() {
     QHeaderView* header = m_list->horizontalHeader();
-    if (m_nSortOrder == 0)
+    if (SortOrder() == 0)
         header->setSortIndicator(-1, Qt::AscendingOrder);  // no arrow
     else
-        header->setSortIndicator(0, m_nSortOrder == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        header->setSortIndicator(0, SortOrder() == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void CKestrelleView::OnColumnClick(int column) {
     // The header flips its own arrow on any click; the order decides it.
-    if (column == 0) SetSortOrder(m_nSortOrder == 1 ? -1 : 1);
+    if (column == 0) SetSortOrder(SortOrder() == 1 ? -1 : 1);
     ShowSortIndicator();
 }
 

@@ -13,7 +13,8 @@
 // column 1 filling the rest.
 //
 // Other code reaches rows through List() (row numbers, selection, the item of
-// a row); see CItemList.
+// a row); see CItemList. Which items are rows, in which order, is decided by
+// the list's model, a CItemRows (ItemRows.h); the view keeps none of it.
 //
 // The search field's filter: each view keeps its own text, and only the
 // items that pass it (ItemFilter) are rows at all, so every command that
@@ -39,8 +40,7 @@ class CFindHistory;
 
 namespace kestrelle {
 class CItemList;
-class ItemFilter;
-class ItemSearchIndex;
+class CItemRows;
 class CLockPanel;
 struct FindResult;
 struct RowLayout;
@@ -111,7 +111,7 @@ public:
     void OnActivateView(bool activate, CKestrelleView* activatedView, CKestrelleView* deactivatedView);
 
     // 0 none, 1 A-Z, -1 Z-A; kept across refills, never stored.
-    int m_nSortOrder = 0;
+    int SortOrder() const;
     void SetSortOrder(int order);
     // The header's arrow: up on "Items" for A-Z, down for Z-A, none unsorted.
     void ShowSortIndicator();
@@ -132,7 +132,7 @@ public:
     // than the profile's items.
     bool IsSearchActive() const;
     // The number of items in the profile, whatever the search shows.
-    int ProfileItemCount() const { return m_itemCount; }
+    int ProfileItemCount() const;
     // Every item of the profile in the order the rows would take with an
     // empty search field (the sort's, else the profile's); none while locked.
     std::vector<CPasswordItem*> ItemsInViewOrder();
@@ -198,8 +198,10 @@ private slots:
     void NameList();
 
 private:
-    // Sorts the rows by m_nSortOrder (not 0), the selection moving with them.
-    void SortRowsNow();
+    // After the rows were made anew: the row that was selected first
+    // (selectedRow, or, in a sorted view, the row selectedItem is now in)
+    // selected again, shown, counted and the columns sized.
+    void AfterRefill(int selectedRow, const CPasswordItem* selectedItem);
     void SetItemCountPane();
     CPasswordItem* FirstSelectedItem() const;
     // Runs the Add / Edit Item sheet with the password shown as last chosen;
@@ -218,29 +220,12 @@ private:
 
     kestrelle::SettingsRecord* Options() const;
 
+    // The list's model: the rows and all they are made from.
+    kestrelle::CItemRows* m_rows;
     kestrelle::CItemList* m_list;
     QPointer<kestrelle::CViewSettings> m_settings;
     bool m_shownOnce = false;
     QPointer<CKestrelleDoc> m_document;
-    std::unique_ptr<kestrelle::ItemFilter> m_filter;
-    int m_itemCount = 0;
-    // Sorted since the last refill (a refill puts rows in profile order).
-    bool m_rowsSorted = false;
-    // Every item of the profile at the last refill, in its order.
-    std::vector<CPasswordItem*> m_profileItems;
-    // For the keys typed in the search field, built at the first one after
-    // a refill and dropped (wiped) at the next refill or with the view: the
-    // items' searchable texts, in the same order,
-    std::unique_ptr<kestrelle::ItemSearchIndex> m_searchIndex;
-    // the position in it of each row's item (empty: not known, after a sort),
-    std::vector<std::uint32_t> m_rowPositions;
-    // and, while sorted, every position in the sort's order (empty until
-    // needed; until then, the rows of a sort of the whole profile).
-    std::vector<std::uint32_t> m_sortedPositions;
-    std::vector<CPasswordItem*> m_sortedItems;
-    kestrelle::ItemSearchIndex& SearchIndex();
-    std::vector<std::uint32_t> RowPositions();
-    std::vector<std::uint32_t> SortedPositions();
     QPointer<kestrelle::CLockPanel> m_lockPanel;
     std::unique_ptr<kestrelle::RowLayout> m_lockedRows;
     struct ResumableEditor {

@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <unordered_map>
 
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
@@ -26,13 +24,6 @@ using namespace kestrelle::res;
 namespace kestrelle {
 
 namespace {
-std::vector<CPasswordItem*> ChainOf(const CPasswordProfile& profile) {
-    std::vector<CPasswordItem*> chain;
-    chain.reserve(static_cast<std::size_t>(std::max(profile.GetItemCount(), 0)));
-    for (CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) chain.push_back(item);
-    return chain;
-}
-
 // The password field keeps nothing once its text is taken or dropped: the
 // text is its own after setText, and the heap wiping clears what Qt frees.
 void EmptyField(QLineEdit* edit) {
@@ -46,15 +37,8 @@ void EmptyField(QLineEdit* edit) {
 
 // ---------------------------------------------------------------- rows
 
-RowLayout RowLayout::Of(const CItemList& list, const CPasswordProfile& profile) {
+RowLayout RowLayout::Of(const CItemList& list) {
     RowLayout layout;
-    std::unordered_map<const CPasswordItem*, int> position;
-    int index = 0;
-    for (const CPasswordItem* item = profile.m_pFirstItem; item; item = item->m_pNext) position[item] = index++;
-    for (const CPasswordItem* item : list.RowItems()) {
-        const auto found = position.find(item);
-        layout.chainIndexOfRow.push_back(found == position.end() ? -1 : found->second);
-    }
     for (int row = list.FirstSelected(); row >= 0; row = list.NextSelected(row)) layout.selectedRows.push_back(row);
     layout.currentRow = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
     layout.verticalScroll = list.verticalScrollBar()->value();
@@ -62,17 +46,8 @@ RowLayout RowLayout::Of(const CItemList& list, const CPasswordProfile& profile) 
     return layout;
 }
 
-void RowLayout::RestoreTo(CItemList& list, const CPasswordProfile& profile) const {
-    std::vector<CPasswordItem*> chain = ChainOf(profile);
-    std::vector<CPasswordItem*> rows;
-    if (chainIndexOfRow.size() == chain.size()) {
-        for (int index : chainIndexOfRow) {
-            if (index < 0 || index >= static_cast<int>(chain.size())) break;
-            rows.push_back(chain[static_cast<std::size_t>(index)]);
-        }
-    }
-    if (rows.size() != chain.size()) rows = chain;
-    list.SetRows(std::move(rows));
+void RowLayout::RestoreTo(CItemList& list) const {
+    list.clearSelection();
     for (int row : selectedRows) list.SetRowSelected(row, true);
     if (currentRow >= 0 && currentRow < list.RowCount())
         list.selectionModel()->setCurrentIndex(list.model()->index(currentRow, 0), QItemSelectionModel::NoUpdate);

@@ -3,10 +3,10 @@
 // The profile window's side of a locked profile (CKestrelleDoc::Lock).
 //
 // RowLayout keeps what a view showed across the lock without a word of any
-// item: each row as the position of its item in the profile's chain, the
-// selected and current rows and the scroll position, so that an unlock
-// brings the list back exactly as it was (rows in the order they stood,
-// sorted or not).
+// item: the selected and current rows and the scroll position. The rows
+// themselves come back with the refill after the unlock, made as before from
+// the same items, filter and sort order (CItemRows), so that the list is
+// exactly as it was.
 //
 // CLockPanel is what a locked profile's window shows instead of its list:
 // the profile name, a master password field and "Unlock"; a wrong password is
@@ -25,7 +25,6 @@
 #include "store/SecretText.h"
 
 class CKestrelleDoc;
-class CPasswordProfile;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,17 +34,15 @@ namespace kestrelle {
 class CItemList;
 
 struct RowLayout {
-    std::vector<int> chainIndexOfRow;
     std::vector<int> selectedRows;
     int currentRow = -1;
     int verticalScroll = 0;
     int horizontalScroll = 0;
 
-    // Taken while the rows still point at the profile's items.
-    static RowLayout Of(const CItemList& list, const CPasswordProfile& profile);
-    // Puts the rows back over the profile read again. A chain that no longer
-    // matches (it never should) leaves the rows in chain order.
-    void RestoreTo(CItemList& list, const CPasswordProfile& profile) const;
+    // Taken before the lock empties the list.
+    static RowLayout Of(const CItemList& list);
+    // Puts selection and scroll back on the rows refilled after the unlock.
+    void RestoreTo(CItemList& list) const;
 };
 
 class CLockPanel : public QWidget {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "store/FindMatch.h"
 #include "store/SecureMemory.h"
 
 namespace memory_scan {
@@ -107,6 +108,14 @@ inline std::vector<Needle> NeedlesOfAll(const std::vector<Marker>& markers) {
     for (const Marker& m : markers)
         for (Needle& n : NeedlesOf(m)) needles.push_back(std::move(n));
     return needles;
+}
+
+// The marker as the search field's index keeps it: in upper case.
+inline Marker UpperCaseOf(const Marker& marker) {
+    Marker upper{marker.name + " in upper case", {}};
+    for (char32_t masked : marker.maskedPoints)
+        upper.maskedPoints.push_back(kestrelle::ToUpperCase(masked ^ kMask) ^ kMask);
+    return upper;
 }
 
 // One marker for each text of an item, then one for the master password.

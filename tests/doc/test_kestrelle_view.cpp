@@ -305,16 +305,16 @@ private slots:
         for (const char* text : {"_x", "Ax", "b"}) AddItem(m_document, text);
         m_view->OnColumnClick(1);  // the second column sorts nothing
         QCOMPARE(Rows(m_view), QStringList({"_x", "Ax", "b"}));
-        QCOMPARE(m_view->m_nSortOrder, 0);
+        QCOMPARE(m_view->SortOrder(), 0);
 
         emit m_view->List()->horizontalHeader()->sectionClicked(0);
-        QCOMPARE(m_view->m_nSortOrder, 1);
+        QCOMPARE(m_view->SortOrder(), 1);
         QCOMPARE(Rows(m_view), QStringList({"_x", "Ax", "b"}));  // '_' is below 'a'
         emit m_view->List()->horizontalHeader()->sectionClicked(0);
-        QCOMPARE(m_view->m_nSortOrder, -1);
+        QCOMPARE(m_view->SortOrder(), -1);
         QCOMPARE(Rows(m_view), QStringList({"b", "Ax", "_x"}));
         emit m_view->List()->horizontalHeader()->sectionClicked(0);
-        QCOMPARE(m_view->m_nSortOrder, 1);
+        QCOMPARE(m_view->SortOrder(), 1);
     }
 
     void selectionKeptByRowNumber() {

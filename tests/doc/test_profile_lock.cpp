@@ -118,7 +118,7 @@ private slots:
         QVERIFY(view);
         QVERIFY(world.Run(document, ID_VIEW_SORT_AZ));
         AddItem(document, "aaa added after the sort");
-        QCOMPARE(view->m_nSortOrder, 1);
+        QCOMPARE(view->SortOrder(), 1);
         QCOMPARE(view->List()->RowText(0, 0), QStringLiteral("aaa added after the sort"));  // the sort holds
         view->List()->SetRowSelected(3, true);
         view->List()->SetRowSelected(70, true);
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(view->List()->isVisible());
         QCOMPARE(RowTexts(view), rowsBefore);
         QCOMPARE(SelectedRows(view), selectedBefore);
-        QCOMPARE(view->m_nSortOrder, 1);
+        QCOMPARE(view->SortOrder(), 1);
         QCOMPARE(view->List()->verticalScrollBar()->value(), scrollBefore);
         QVERIFY(document->IsModified());
         QCOMPARE(document->GetTitle(), titleBefore);

@@ -2,14 +2,17 @@
 // The search field of the toolbar and the filter it sets on the active
 // profile window: which items pass (words, fields, Unicode case), the keys
 // of the field (Escape, Down, Enter, Ctrl+E), the item-count pane, item
-// commands on the visible rows only, refills, sorting and the selection
-// under a filter, and each profile window keeping its own filter.
+// commands on the visible rows only, refills (after an add, an edit, a
+// delete, an unlock), sorting and the selection under a filter, and each
+// profile window keeping its own filter.
 #include <QtTest>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <memory>
 
@@ -19,8 +22,11 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "pages/KestrelleAddP.h"
+#include "platform/PropertySheet.h"
 #include "res/Resource.h"
 #include "store/PasswordItem.h"
+#include "store/SecretText.h"
 #include "support/TestSeams.h"
 
 using kestrelle::CItemSearchField;
@@ -173,6 +179,25 @@ private slots:
         }
     }
 
+    // The folding puts a-z alone in upper case, wherever in a text a byte
+    // stands (the first eight bytes are done together, the rest one by
+    // one): every ASCII byte at every place of a text longer than eight.
+    void foldingChangesOnlyLowerCaseLetters() {
+        for (int byte = 1; byte < 0x80; ++byte) {
+            const char c = static_cast<char>(byte);
+            const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            for (std::size_t at = 0; at < 19; ++at) {
+                std::string text(19, '.'), expected(19, '.');
+                text[at] = c;
+                expected[at] = upper;
+                QVERIFY2(kestrelle::FoldText(text) == expected, qPrintable(QString("byte %1 at %2").arg(byte).arg(at)));
+            }
+        }
+        // Beyond ASCII, decoded as the list shows it: a long text with a
+        // letter of another script at its end.
+        QCOMPARE(QString::fromStdString(kestrelle::FoldText("abcdefghijklmnop\xc3\xa4")), QString("ABCDEFGHIJKLMNOPÄ"));
+    }
+
     void narrowingNeedsEveryOldWordInANewOne_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
@@ -318,6 +343,86 @@ private slots:
         AddItem(m_document, "Shop");
         QCOMPARE(Rows(m_view), QStringList({"Bank Alpha", "Home router", "Second bank"}));
         QCOMPARE(Pane(), QString("3 of 6 Items"));
+        QCOMPARE(m_view->FilterText(), QString("bank"));
+    }
+
+    // A word of each searched field in the search field: the item holding
+    // it is a row from the key typed on, through an add, an edit and a delete
+    // (each a refill), and an added item holding the word in the same field
+    // joins it. A field left out of the rule, when typing or when refilling,
+    // makes rows vanish here.
+    void rowsOfAWordOutliveChanges_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("field");  // of the editor, where the added item holds the word
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("description") << "Alpha" << 0 << "Bank Alpha";
+        QTest::newRow("user name") << "carol" << 1 << "Ärzte Portal";
+        QTest::newRow("program path or URL") << "192.168" << 2 << "Home router";
+        QTest::newRow("additional information") << "Praxis" << 3 << "Ärzte Portal";
+    }
+    void rowsOfAWordOutliveChanges() {
+        QFETCH(QString, word);
+        QFETCH(int, field);
+        QFETCH(QString, holder);
+        CMainFrame* frame = m_world->Frame();
+        const auto selectOnly = [this](int row) {
+            m_view->List()->SetAllSelected(false);
+            m_view->List()->SetRowSelected(row, true);
+        };
+        Type(word);
+        QCOMPARE(Rows(m_view), QStringList({holder}));
+
+        // Added with the word in the same field (a description of its own
+        // besides, so that the row can be told apart).
+        m_view->List()->SetAllSelected(false);
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            auto* page = static_cast<CKestrelleAddP*>(sheet.Page(0));
+            page->m_editDescription->setText(field == 0 ? "Added " + word : QString("Added"));
+            if (field == 1) page->m_editUserName->setText("x" + word + "x");
+            if (field == 2) page->m_editPathOrUrl->setText("http://" + word + ".9/");
+            if (field == 3) page->m_editAdditionalInfo->setPlainText("line\n" + word);
+            page->m_editPassword->setText("pw");
+            QVERIFY(sheet.PressOK());
+        });
+        QVERIFY(frame->OnCommand(ID_ITEM_ADD));
+        const QString added = field == 0 ? "Added " + word : QString("Added");
+        QCOMPARE(Rows(m_view), QStringList({holder, added}));
+        QCOMPARE(Pane(), QString("2 of 5 Items"));
+
+        // The holder edited in a field that is not searched: still a row.
+        selectOnly(0);
+        testing::QueueSheetAnswer([](CPropertySheet& sheet) {
+            static_cast<CKestrelleAddP*>(sheet.Page(0))->m_editPassword->setText("another");
+            QVERIFY(sheet.PressOK());
+        });
+        QVERIFY(frame->OnCommand(ID_ITEM_MODIFY));
+        QCOMPARE(Rows(m_view), QStringList({holder, added}));
+
+        // The added item deleted: the holder stays.
+        selectOnly(1);
+        testing::QueueMessageBoxAnswer(QMessageBox::Yes);
+        QVERIFY(frame->OnCommand(ID_ITEM_DELETE));
+        QCOMPARE(Rows(m_view), QStringList({holder}));
+        QCOMPARE(Pane(), QString("1 of 4 Items"));
+
+        // Keys typed after the refills still find it.
+        QTest::keyClick(m_field, Qt::Key_Backspace);
+        QTest::keyClicks(m_field, word.right(1));
+        QCOMPARE(m_view->FilterText(), word);
+        QCOMPARE(Rows(m_view), QStringList({holder}));
+    }
+
+    // A lock empties the list; the unlock brings back the rows the search
+    // shows, not every item.
+    void anUnlockKeepsTheFilter() {
+        Type("bank");
+        m_view->List()->SetRowSelected(1, true);  // Home router
+        QVERIFY(m_document->Lock());
+        QCOMPARE(m_view->List()->RowCount(), 0);
+        QVERIFY(m_document->Unlock(kestrelle::SecretText("pw")));
+        QCOMPARE(Rows(m_view), QStringList({"Bank Alpha", "Home router"}));
+        QCOMPARE(SelectedRows(m_view), QList<int>({1}));
+        QCOMPARE(Pane(), QString("2 of 4 Items"));
         QCOMPARE(m_view->FilterText(), QString("bank"));
     }
 

@@ -51,14 +51,6 @@ bool WriteFile(const QString& path, std::string& bytes) {
     kestrelle::SecureClear(bytes);
     return written;
 }
-
-// The marker as the search field's index keeps it: in upper case.
-Marker UpperCaseOf(const Marker& marker) {
-    Marker upper{marker.name + " in upper case", {}};
-    for (char32_t masked : marker.maskedPoints)
-        upper.maskedPoints.push_back(kestrelle::ToUpperCase(masked ^ kMask) ^ kMask);
-    return upper;
-}
 }  // namespace
 
 class TestSecretsAfterClose : public QObject {

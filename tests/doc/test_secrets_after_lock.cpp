@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing readable while locked: a profile is made, saved, closed and
-// opened again, its password and its items are copied to the clipboard, the
-// item editor is open on the first item -- and then every profile is
-// locked. The editor is cancelled, the clipboard emptied, the profile stays
+// opened again, searched, its password and its items are copied to the
+// clipboard, the item editor is open on the first item -- and then every
+// profile is locked. The editor is cancelled, the clipboard emptied, the profile stays
 // open in its window, and the process's whole memory holds no marker text of
 // it (item texts, master password) in any encoding (MemoryScan.h). The
 // master password then unlocks everything.
@@ -46,6 +46,9 @@ private slots:
     void nothingOfALockedProfileStaysInMemory() {
         const std::vector<Marker> markers = ItemFieldMarkers();
         std::vector<Needle> needles = NeedlesOfAll(markers);
+        // The four texts the search field searches, as its index holds them.
+        for (std::size_t searched : {0, 1, 3, 4})
+            for (Needle& n : NeedlesOf(UpperCaseOf(markers[searched]))) needles.push_back(std::move(n));
 
         DocFixture world;
         CUserSettings().setValue("Settings/ClipboardSeconds", 0);
@@ -71,6 +74,11 @@ private slots:
         QVERIFY(document);
         CKestrelleView* view = world.ActiveView();
         QVERIFY(view);
+        // The search field's index of the texts made and kept: a word typed
+        // and taken away again, with no change of the items after it.
+        view->SetFilterText(QStringLiteral("plain"));
+        QCOMPARE(view->List()->RowCount(), 1);
+        view->SetFilterText(QString());
         view->List()->SetRowSelected(1, true);
         // Drawn as the user sees it (the style keeps what it drew last).
         view->grab();
