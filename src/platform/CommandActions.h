@@ -56,6 +56,10 @@ struct CommandState {
 inline CommandState Enabled(bool on) { return {on}; }
 inline CommandState Checked(bool on) { return {true, on}; }
 
+// The last field of a row whose command works on the profile's items, its
+// key or its file: greyed (and never run) while that profile is locked.
+inline constexpr bool kNeedsUnlocked = true;
+
 // One command of an owner: spec, handler and rule (none: always enabled).
 // Without a handler the command is greyed.
 template <class Owner>
@@ -63,6 +67,7 @@ struct Command {
     CommandSpec spec;
     std::function<void(Owner&)> run{};
     std::function<CommandState(Owner&)> rule{};
+    bool needsUnlocked = false;
 };
 
 // The owners a command can go to at one moment (nullptr: none at hand).
@@ -71,6 +76,8 @@ struct CommandOwners {
     QObject* document = nullptr;
     QObject* frame = nullptr;
     QObject* app = nullptr;
+    // The profile document is locked.
+    bool locked = false;
 };
 
 // A command with its owner's type erased: state() is empty when no owner is at hand.
@@ -78,6 +85,7 @@ struct CommandBinding {
     CommandSpec spec;
     std::function<void(const CommandOwners&)> run;
     std::function<std::optional<CommandState>(const CommandOwners&)> state;
+    bool needsUnlocked = false;
 };
 
 // The owner of kind Owner among owners; the kind follows from the class.
@@ -102,7 +110,8 @@ std::vector<CommandBinding> Bind(const std::vector<Command<Owner>>& commands) {
                                 // A command without a handler (a key bound to do nothing) stays greyed.
                                 if (!owner || !handled) return std::nullopt;
                                 return rule ? rule(*owner) : CommandState{};
-                            }});
+                            },
+                            command.needsUnlocked});
     }
     return bindings;
 }
@@ -141,8 +150,11 @@ public:
     // second popup inside it. nullptr when it does not exist.
     QMenu* BuildPopupMenu(int menuId, const std::vector<int>& path, QWidget* parent);
 
-    // The state of a command for owners: greyed when it has no owner there.
+    // The state of a command for owners: greyed when it has no owner there,
+    // or when it needs an unlocked profile and theirs is locked.
     CommandState State(int id, const CommandOwners& owners) const;
+    // The command needs an unlocked profile and the one of owners is locked.
+    bool WaitsForUnlock(int id, const CommandOwners& owners) const;
     // Runs a command on its owner when its rule allows. True when it ran.
     bool Run(int id, const CommandOwners& owners);
     // Sets every action's state from the rules of its owner in owners.
