@@ -41,8 +41,7 @@ void LoadForReading(const std::string& path, const SecretText& password, CPasswo
 // Appends a copy of item (texts and generator settings) to profile.
 void AppendCopy(const CPasswordItem& item, CPasswordProfile& profile, const std::string& path) {
     std::unique_ptr<CPasswordItem> copy = CopyItem(item);
-    if (!profile.InsertItem(copy.get(), nullptr)) throw IoError(path + ": an item could not be added");
-    copy.release();  // the profile frees its items
+    if (!profile.InsertItem(std::move(copy), nullptr)) throw IoError(path + ": an item could not be added");
 }
 
 std::string Items(int n) { return std::to_string(n) + (n == 1 ? " item" : " items"); }
