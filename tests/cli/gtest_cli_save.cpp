@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "FailingStream.h"
 #include "cli/CliError.h"
 #include "cli/ProfileFile.h"
 #include "store/AtomicFile.h"

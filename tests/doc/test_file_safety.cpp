@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "DocFixture.h"
+#include "FailingStream.h"
 #include "ProfileTestSupport.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "FailingStream.h"
 #include "ProfileBuilder.h"
 #include "store/AtomicFile.h"
 #include "store/FileSafety.h"
