@@ -5,12 +5,13 @@
 #include "pages/PasswordMeter.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameworkIds.h"
+#include "store/PasswordItem.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
 namespace {
-constexpr int kMaxPassword = 400;
+constexpr int kMaxPassword = static_cast<int>(kMaxMasterPasswordLength);
 }  // namespace
 
 CKestrelleSetPWDP::CKestrelleSetPWDP()
