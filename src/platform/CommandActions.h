@@ -4,16 +4,19 @@
 //
 // Each owner (the view, the document, the main frame, the application)
 // declares its commands in one table next to its handlers, a row each: what
-// the user sees (CommandSpec), the handler, and the rule for its state:
+// the user sees (CommandSpec), the handler, the rule for its state and
+// whether it needs an unlocked profile:
 //
 //     {{ID_ITEM_DELETE, QT_TRANSLATE_NOOP("Commands", "&Delete\tDel"), "Del"},
-//      [](CKestrelleView& v) { v.OnDelete(); }, [](CKestrelleView& v) { return Enabled(v.HasSelection()); }}
+//      [](CKestrelleView& v) { v.OnDelete(); }, [](CKestrelleView& v) { return Enabled(v.HasSelection()); },
+//      kNeedsUnlocked}
 //
 // The frame makes one QAction per command (menu bar, toolbar, drop-downs and
 // context menus share it). A triggered action goes to its owner of the active
 // profile window (or of the view a context menu was opened on), the frame or
 // the application; Refresh() sets every action's state from its owner's rule,
-// and a command without an owner at hand is greyed.
+// and a command without an owner at hand, or one that needs an unlocked
+// profile while the owners' profile is locked, is greyed.
 //
 // Texts are marked with QT_TRANSLATE_NOOP in the "Commands" context and
 // translated when the action or menu is made, so an installed translator
