@@ -193,8 +193,8 @@ CPasswordProfile::~CPasswordProfile() {
 CPasswordItem* CPasswordProfile::InsertItem(std::unique_ptr<CPasswordItem> owned, CPasswordItem* before) {
     CPasswordItem* item = owned.get();
     if (item == nullptr) return nullptr;
-    // One of ours handed in again: destroying it would leave the chain
-    // dangling, so it stays where it is.
+    // An item a chain holds, handed in again: destroying it would leave that
+    // chain dangling, so it stays where it is.
     if (item == m_pFirstItem || (item->m_pPrev != nullptr && item->m_pPrev->m_pNext == item)) {
         owned.release();
         return nullptr;

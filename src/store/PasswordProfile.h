@@ -80,8 +80,8 @@ public:
     // returns it, now the chain's. It returns nullptr when it refuses: an
     // empty item; an item in front of itself or a chain that lost its end,
     // which are destroyed (their texts wiped) rather than left to a caller
-    // that gave them up; and an item this chain already holds, which stays
-    // where it is (still the chain's, not destroyed).
+    // that gave them up; and an item a chain already holds, which stays
+    // where it is (still that chain's, not destroyed).
     CPasswordItem* InsertItem(std::unique_ptr<CPasswordItem> item, CPasswordItem* before);
     bool DeleteItem(CPasswordItem* item);
     int GetItemCount() const;
