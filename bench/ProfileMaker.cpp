@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProfileMaker.h"
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -33,7 +34,7 @@ void FillProfile(CPasswordProfile& profile, int items) {
     // Built back to front by inserting before the first item, which costs the
     // same with any chain implementation.
     for (int i = items - 1; i >= 0; --i) {
-        auto* item = new CPasswordItem(nullptr);
+        auto item = std::make_unique<CPasswordItem>(nullptr);
         const std::string texts[CPasswordItem::kTextCount] = {
             Word(rng, 4, 20) + " " + std::to_string(i),
             Word(rng, 5, 12) + "@" + Word(rng, 4, 10) + ".example",
@@ -43,7 +44,7 @@ void FillProfile(CPasswordProfile& profile, int items) {
         };
         for (int t = 0; t < CPasswordItem::kTextCount; ++t) item->SetText(t, texts[t].data(), texts[t].size());
         item->m_genSettings = {1, 1, 0, 0, 12, 24};
-        profile.InsertItem(item, profile.m_pFirstItem);
+        profile.InsertItem(std::move(item), profile.m_pFirstItem);
     }
 }
 

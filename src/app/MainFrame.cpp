@@ -346,9 +346,8 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Create() {
     m_programTitle = windowTitle();
-    // What needs a profile's items is greyed while it is locked.
-    for (auto owner : {Bind(CKestrelleApp::Commands()), kestrelle::GreyedWhileLocked(Bind(CKestrelleDoc::Commands())),
-                       kestrelle::GreyedWhileLocked(Bind(CKestrelleView::Commands())), Bind(Commands())})
+    for (auto owner : {Bind(CKestrelleApp::Commands()), Bind(CKestrelleDoc::Commands()),
+                       Bind(CKestrelleView::Commands()), Bind(Commands())})
         m_actions->Declare(owner);
     m_actions->SetMenus(Menus());
     const bool complete = m_actions->Menu(IDR_MAINFRAME) != nullptr;
@@ -515,7 +514,8 @@ void CMainFrame::SetMessageText(const QString& text) {
 
 CommandOwners CMainFrame::Owners(CKestrelleView* view) const {
     if (!view) view = ActiveView();
-    return {view, view ? view->GetDocument() : nullptr, const_cast<CMainFrame*>(this), m_app};
+    CKestrelleDoc* document = view ? view->GetDocument() : nullptr;
+    return {view, document, const_cast<CMainFrame*>(this), m_app, document && document->IsLocked()};
 }
 
 CommandState CMainFrame::QueryCommand(int id) const { return m_actions->State(id, Owners()); }
@@ -953,19 +953,21 @@ void CMainFrame::OnHotKey(int id) {
     // The commands are queued, so they run after the key's own event.
     switch (id) {
     case HOTKEY_COPY_PASSWORD:
-    case HOTKEY_COPY_USER_NAME:
+    case HOTKEY_COPY_USER_NAME: {
+        const int command = id == HOTKEY_COPY_PASSWORD ? ID_ITEM_PASSWORD_TO_CLIPBOARD : ID_ITEM_USERNAME_TO_CLIPBOARD;
+        CKestrelleView* view = ActiveView();
+        if (!view) break;
         // A locked profile copies nothing: its window comes forward to be unlocked.
-        if (CKestrelleView* locked = ActiveView();
-            locked && locked->GetDocument() && locked->GetDocument()->IsLocked()) {
-            QTimer::singleShot(0, this, [this, view = QPointer<CKestrelleView>(locked)] {
+        if (m_actions->WaitsForUnlock(command, Owners(view))) {
+            QTimer::singleShot(0, this, [this, locked = QPointer<CKestrelleView>(view)] {
                 if (isHidden() || isMinimized()) OnRestoreMainWindow();
-                if (view && isVisible()) view->ShowUnlockField();
+                if (locked && isVisible()) locked->ShowUnlockField();
             });
-        } else if (CKestrelleView* view = ActiveView()) {
-            PostCommand(id == HOTKEY_COPY_PASSWORD ? ID_ITEM_PASSWORD_TO_CLIPBOARD : ID_ITEM_USERNAME_TO_CLIPBOARD,
-                        view);
+        } else {
+            PostCommand(command, view);
         }
         break;
+    }
     case HOTKEY_SHOW_HIDE:
         if (isVisible() && !isMinimized())
             QTimer::singleShot(0, this, [this] { MinimizeToTray(); });

@@ -191,9 +191,7 @@ int IndexOfDescription(const CPasswordProfile& profile, const std::string& text,
 }
 
 void AppendCopy(const CPasswordItem& item, CPasswordProfile& profile, const std::string& path) {
-    std::unique_ptr<CPasswordItem> copy = CopyItem(item);
-    if (!profile.InsertItem(copy.get(), nullptr)) throw IoError(path + ": an item could not be added");
-    copy.release();  // the profile frees its items
+    if (!profile.InsertItem(CopyItem(item), nullptr)) throw IoError(path + ": an item could not be added");
 }
 
 void SetText(char (&area)[kTextAreaSize], std::string_view text, std::size_t limit, const std::string& what) {

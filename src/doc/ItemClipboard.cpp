@@ -96,11 +96,11 @@ bool CItemClipboard::PasteItems(CPasswordProfile* profile, CPasswordItem* before
     for (auto image = m_images.rbegin(); image != m_images.rend(); ++image) {
         auto item = std::make_unique<CPasswordItem>(profile);
         kestrelle::CopyImageToItem(*image, *item);
-        if (!profile->InsertItem(item.get(), next)) {
+        next = profile->InsertItem(std::move(item), next);
+        if (!next) {
             m_reason = QCoreApplication::translate("Paste", "The items on the clipboard could not all be pasted.");
             return false;
         }
-        next = item.release();
         ++m_pasted;
     }
     return true;

@@ -83,10 +83,7 @@ void CChainChange::PutIn() {
             cursor = cursor->m_pNext;
             ++at;
         }
-        CPasswordItem* item = m_held[i].get();
-        if (!item || !m_profile.InsertItem(item, cursor)) continue;
-        m_held[i].release();  // the profile's now
-        ++at;
+        if (m_held[i] && m_profile.InsertItem(std::move(m_held[i]), cursor)) ++at;
     }
     m_held.clear();
 }

@@ -112,17 +112,25 @@ const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
          }},
         {{ID_FILE_SAVE, QT_TRANSLATE_NOOP("Commands", "&Save\tCtrl+S"), "Ctrl+S",
           QT_TRANSLATE_NOOP("Commands", "Save the active profile"), QT_TRANSLATE_NOOP("Commands", "Save"), "save"},
-         [](CKestrelleDoc& d) { d.DoFileSave(); }},
+         [](CKestrelleDoc& d) { d.DoFileSave(); },
+         {},
+         kNeedsUnlocked},
         {{ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("Commands", "Save &As..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Save the active profile with a new name"),
           QT_TRANSLATE_NOOP("Commands", "Save As")},
-         [](CKestrelleDoc& d) { d.DoSave(QString()); }},
+         [](CKestrelleDoc& d) { d.DoSave(QString()); },
+         {},
+         kNeedsUnlocked},
         {{ID_FILE_SET_MASTER_PASSWORD, QT_TRANSLATE_NOOP("Commands", "Pass&word..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Set Master Password"), QT_TRANSLATE_NOOP("Commands", "Password")},
-         [](CKestrelleDoc& d) { d.OnSetMasterPassword(); }},
+         [](CKestrelleDoc& d) { d.OnSetMasterPassword(); },
+         {},
+         kNeedsUnlocked},
         {{ID_FILE_SET_PROFILE_NAME, QT_TRANSLATE_NOOP("Commands", "Prof&ile Name..."), nullptr,
           QT_TRANSLATE_NOOP("Commands", "Set profile name"), QT_TRANSLATE_NOOP("Commands", "Profile Name")},
-         [](CKestrelleDoc& d) { d.OnSetProfileName(); }},
+         [](CKestrelleDoc& d) { d.OnSetProfileName(); },
+         {},
+         kNeedsUnlocked},
         // The menu names the step: "Undo Delete 3 Items".
         {{ID_EDIT_UNDO, QT_TRANSLATE_NOOP("Commands", "&Undo\tCtrl+Z"), "Ctrl+Z;Alt+Backspace",
           QT_TRANSLATE_NOOP("Commands", "Undo the last action"), QT_TRANSLATE_NOOP("Commands", "Undo")},
@@ -131,7 +139,8 @@ const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
              CommandState state{d.CanUndo()};
              if (state.enabled) state.text = tr("&Undo %1\tCtrl+Z").arg(d.History().undoText());
              return state;
-         }},
+         },
+         kNeedsUnlocked},
         {{ID_EDIT_REDO, QT_TRANSLATE_NOOP("Commands", "&Redo\tCtrl+Y"), "Ctrl+Y;Ctrl+Shift+Z",
           QT_TRANSLATE_NOOP("Commands", "Redo the previously undone action"), QT_TRANSLATE_NOOP("Commands", "Redo")},
          [](CKestrelleDoc& d) { d.Redo(); },
@@ -139,7 +148,8 @@ const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
              CommandState state{d.CanRedo()};
              if (state.enabled) state.text = tr("&Redo %1\tCtrl+Y").arg(d.History().redoText());
              return state;
-         }},
+         },
+         kNeedsUnlocked},
     };
     return commands;
 }

@@ -94,8 +94,7 @@ bool CSealedTexts::Seal(const CPasswordProfile& keyOf, const Texts& texts) {
             const std::size_t length = std::min(kMaxTextLength, bytes.size() - at);
             piece->SetText(0, bytes.data() + at, length);
             piece->m_genSettings.nMinLength = number;
-            if (!carrier.InsertItem(piece.get(), nullptr)) return false;
-            piece.release();
+            if (!carrier.InsertItem(std::move(piece), nullptr)) return false;
             at += length;
         } while (at < bytes.size());
     }

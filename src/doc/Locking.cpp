@@ -133,51 +133,6 @@ void CLockPanel::ShowWrongPassword() {
 
 // ---------------------------------------------------------------- commands
 
-bool NeedsUnlockedProfile(int commandId) {
-    switch (commandId) {
-    case ID_EDIT_UNDO:
-    case ID_EDIT_REDO:
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-    case ID_EDIT_SELECT_ALL:
-    case ID_ITEM_PASSWORD_TO_CLIPBOARD:
-    case ID_ITEM_USERNAME_TO_CLIPBOARD:
-    case ID_ITEM_ADD:
-    case ID_ITEM_DELETE:
-    case ID_ITEM_MODIFY:
-    case ID_ITEM_GOTO:
-    case ID_EDIT_FIND:
-    case ID_EDIT_FIND_NEXT:
-    case ID_FILE_IMPORT:
-    case ID_FILE_EXPORT:
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case ID_FILE_PRINT_PREVIEW:
-    case ID_VIEW_SORT_NONE:
-    case ID_VIEW_SORT_AZ:
-    case ID_VIEW_SORT_ZA:
-    case ID_FILE_SET_MASTER_PASSWORD:
-    case ID_FILE_SET_PROFILE_NAME:
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS: return true;
-    default: return false;
-    }
-}
-
-std::vector<CommandBinding> GreyedWhileLocked(std::vector<CommandBinding> bindings) {
-    for (CommandBinding& binding : bindings) {
-        if (!NeedsUnlockedProfile(binding.spec.id)) continue;
-        binding.state = [state = std::move(binding.state)](const CommandOwners& owners) -> std::optional<CommandState> {
-            std::optional<CommandState> result = state(owners);
-            const auto* document = qobject_cast<const CKestrelleDoc*>(owners.document);
-            if (result && document && document->IsLocked()) return CommandState{false};
-            return result;
-        };
-    }
-    return bindings;
-}
-
 bool AskUnlockToSave(CKestrelleDoc& document) {
     CKestrellePWDP page;
     page.m_strProfileName = document.m_profile.m_szName;

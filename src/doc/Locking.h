@@ -12,9 +12,8 @@
 // the profile name, a master password field and "Unlock"; a wrong password is
 // said in the panel.
 //
-// GreyedWhileLocked wraps command bindings so that the commands on the
-// profile's items, its key or its file are greyed (and never run) for a
-// locked profile. AskUnlockToSave asks the master password in a sheet, for a
+// The commands that need the profile unlocked say so in their rows
+// (platform::kNeedsUnlocked). AskUnlockToSave asks the master password in a sheet, for a
 // save that a locked profile cannot do without its items.
 #include <QString>
 #include <QWidget>
@@ -72,13 +71,6 @@ private:
     QLabel* m_labelMessage;
     CColorLabel m_messageTone{"", 0, 400, false, pages::TextTone::Warning};
 };
-
-// The bindings, with the commands that need an unlocked profile greyed while
-// the profile their owners act on is locked.
-std::vector<platform::CommandBinding> GreyedWhileLocked(std::vector<platform::CommandBinding> bindings);
-// Whether a command needs the profile unlocked (the item, find, export,
-// print, sort, save and profile commands; Close and the font do not).
-bool NeedsUnlockedProfile(int commandId);
 
 // The master password of a locked profile in the Open Profile page, asked
 // again after a wrong one; true once the profile is unlocked, false when the

@@ -43,9 +43,9 @@ void CKestrelleGenPassP::CreateControls() {
     m_editMinLength = NewLineEdit();
     m_editMaxLength = NewLineEdit();
     for (QLineEdit* edit : {m_editMinLength, m_editMaxLength}) edit->setProperty("kestrelleDigitsOnly", true);
-    lengths->addWidget(TextLabel(tr("Minimum length(<598):"), m_editMinLength), 0, 0);
+    lengths->addWidget(TextLabel(tr("Minimum length(<%1):").arg(kMaxTextLength), m_editMinLength), 0, 0);
     lengths->addWidget(m_editMinLength, 1, 0);
-    lengths->addWidget(TextLabel(tr("Maximum Length(<598):"), m_editMaxLength), 0, 1);
+    lengths->addWidget(TextLabel(tr("Maximum Length(<%1):").arg(kMaxTextLength), m_editMaxLength), 0, 1);
     lengths->addWidget(m_editMaxLength, 1, 1);
     column->addLayout(lengths);
     m_checkNumerals = new QCheckBox(tr("Include n&umerals."));

@@ -4,13 +4,14 @@
 #include <QGroupBox>
 
 #include "pages/PageForm.h"
+#include "store/PasswordItem.h"
 #include "store/TextCodec.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
 namespace {
-constexpr int kMaxPassword = 400;
+constexpr int kMaxPassword = static_cast<int>(kMaxMasterPasswordLength);
 }  // namespace
 
 CKestrellePWDP::CKestrellePWDP() : m_profileNameLabel("", 80, 700, false, kestrelle::pages::TextTone::Accent) {}

@@ -2,12 +2,13 @@
 #include "pages/KestrelleSetNameP.h"
 
 #include "pages/PageForm.h"
+#include "store/PasswordItem.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
 namespace {
-constexpr int kMaxName = 200;
+constexpr int kMaxName = static_cast<int>(kMaxProfileNameLength);
 }  // namespace
 
 void CKestrelleSetNameP::CreateControls() {

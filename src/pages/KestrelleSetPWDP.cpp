@@ -4,12 +4,13 @@
 #include "pages/PageForm.h"
 #include "pages/PasswordMeter.h"
 #include "platform/Dialogs.h"
+#include "store/PasswordItem.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::pages;
 
 namespace {
-constexpr int kMaxPassword = 400;
+constexpr int kMaxPassword = static_cast<int>(kMaxMasterPasswordLength);
 }  // namespace
 
 CKestrelleSetPWDP::CKestrelleSetPWDP()

@@ -122,7 +122,13 @@ QMenu* CCommandActions::BuildPopupMenu(int menuId, const std::vector<int>& path,
 CommandState CCommandActions::State(int id, const CommandOwners& owners) const {
     auto it = m_commands.find(id);
     const std::optional<CommandState> state = it == m_commands.end() ? std::nullopt : it->second.state(owners);
+    if (state && WaitsForUnlock(id, owners)) return CommandState{false};
     return state.value_or(CommandState{false});
+}
+
+bool CCommandActions::WaitsForUnlock(int id, const CommandOwners& owners) const {
+    auto it = m_commands.find(id);
+    return owners.locked && it != m_commands.end() && it->second.needsUnlocked;
 }
 
 bool CCommandActions::Run(int id, const CommandOwners& owners) {

@@ -4,16 +4,19 @@
 //
 // Each owner (the view, the document, the main frame, the application)
 // declares its commands in one table next to its handlers, a row each: what
-// the user sees (CommandSpec), the handler, and the rule for its state:
+// the user sees (CommandSpec), the handler, the rule for its state and
+// whether it needs an unlocked profile:
 //
 //     {{ID_ITEM_DELETE, QT_TRANSLATE_NOOP("Commands", "&Delete\tDel"), "Del"},
-//      [](CKestrelleView& v) { v.OnDelete(); }, [](CKestrelleView& v) { return Enabled(v.HasSelection()); }}
+//      [](CKestrelleView& v) { v.OnDelete(); }, [](CKestrelleView& v) { return Enabled(v.HasSelection()); },
+//      kNeedsUnlocked}
 //
 // The frame makes one QAction per command (menu bar, toolbar, drop-downs and
 // context menus share it). A triggered action goes to its owner of the active
 // profile window (or of the view a context menu was opened on), the frame or
 // the application; Refresh() sets every action's state from its owner's rule,
-// and a command without an owner at hand is greyed.
+// and a command without an owner at hand, or one that needs an unlocked
+// profile while the owners' profile is locked, is greyed.
 //
 // Texts are marked with QT_TRANSLATE_NOOP in the "Commands" context and
 // translated when the action or menu is made, so an installed translator
@@ -56,6 +59,10 @@ struct CommandState {
 inline CommandState Enabled(bool on) { return {on}; }
 inline CommandState Checked(bool on) { return {true, on}; }
 
+// The last field of a row whose command works on the profile's items, its
+// key or its file: greyed (and never run) while that profile is locked.
+inline constexpr bool kNeedsUnlocked = true;
+
 // One command of an owner: spec, handler and rule (none: always enabled).
 // Without a handler the command is greyed.
 template <class Owner>
@@ -63,6 +70,7 @@ struct Command {
     CommandSpec spec;
     std::function<void(Owner&)> run{};
     std::function<CommandState(Owner&)> rule{};
+    bool needsUnlocked = false;
 };
 
 // The owners a command can go to at one moment (nullptr: none at hand).
@@ -71,6 +79,8 @@ struct CommandOwners {
     QObject* document = nullptr;
     QObject* frame = nullptr;
     QObject* app = nullptr;
+    // The profile document is locked.
+    bool locked = false;
 };
 
 // A command with its owner's type erased: state() is empty when no owner is at hand.
@@ -78,6 +88,7 @@ struct CommandBinding {
     CommandSpec spec;
     std::function<void(const CommandOwners&)> run;
     std::function<std::optional<CommandState>(const CommandOwners&)> state;
+    bool needsUnlocked = false;
 };
 
 // The owner of kind Owner among owners; the kind follows from the class.
@@ -102,7 +113,8 @@ std::vector<CommandBinding> Bind(const std::vector<Command<Owner>>& commands) {
                                 // A command without a handler (a key bound to do nothing) stays greyed.
                                 if (!owner || !handled) return std::nullopt;
                                 return rule ? rule(*owner) : CommandState{};
-                            }});
+                            },
+                            command.needsUnlocked});
     }
     return bindings;
 }
@@ -141,8 +153,11 @@ public:
     // second popup inside it. nullptr when it does not exist.
     QMenu* BuildPopupMenu(int menuId, const std::vector<int>& path, QWidget* parent);
 
-    // The state of a command for owners: greyed when it has no owner there.
+    // The state of a command for owners: greyed when it has no owner there,
+    // or when it needs an unlocked profile and theirs is locked.
     CommandState State(int id, const CommandOwners& owners) const;
+    // The command needs an unlocked profile and the one of owners is locked.
+    bool WaitsForUnlock(int id, const CommandOwners& owners) const;
     // Runs a command on its owner when its rule allows. True when it ran.
     bool Run(int id, const CommandOwners& owners);
     // Sets every action's state from the rules of its owner in owners.

@@ -78,7 +78,7 @@ const StoreText kTexts[] = {
         "StoreMessages",
         "The items on the clipboard cannot be pasted: the data says it holds %1 items but has room for %2.")},
     {QT_TRANSLATE_NOOP("StoreMessages",
-                       "The items on the clipboard cannot be pasted: the %1 of item %2 runs past its 599 bytes."),
+                       "The items on the clipboard cannot be pasted: the %1 of item %2 runs past its %3 bytes."),
      1u},
     {QT_TRANSLATE_NOOP("StoreMessages", "description")},
     {QT_TRANSLATE_NOOP("StoreMessages", "user name")},

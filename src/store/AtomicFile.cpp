@@ -24,7 +24,7 @@
 namespace kestrelle {
 namespace {
 
-std::atomic<std::int64_t> g_failWritesAfter{-1};
+testing::WriteWrapper g_wrapWrites;
 std::atomic<bool> g_namedTemporaries{false};
 std::function<void()> g_beforeRename;
 
@@ -319,9 +319,7 @@ std::string ReplaceRefusal(const std::string& path) {
 }
 
 namespace testing {
-void FailAtomicWritesAfter(std::optional<std::uint64_t> bytes) {
-    g_failWritesAfter = bytes ? static_cast<std::int64_t>(*bytes) : -1;
-}
+void WrapAtomicWrites(WriteWrapper wrap) { g_wrapWrites = std::move(wrap); }
 void UseNamedTemporaries(bool named) { g_namedTemporaries = named; }
 void BeforeRename(std::function<void()> hook) { g_beforeRename = std::move(hook); }
 }  // namespace testing
@@ -404,11 +402,10 @@ bool AtomicWriteFile(const std::string& path, const std::function<bool(CByteStre
     try {
         CFileStream file(temp.Fd(), false);
         std::string writerError;
-        const std::int64_t failAfter = g_failWritesAfter;
         bool written = false;
-        if (failAfter >= 0) {
-            CFailingStream failing(file, static_cast<std::uint64_t>(failAfter));
-            written = writer(failing, writerError);
+        if (g_wrapWrites) {
+            const std::unique_ptr<CByteStream> wrapped = g_wrapWrites(file);
+            written = writer(*wrapped, writerError);
         } else {
             written = writer(file, writerError);
         }

@@ -3,6 +3,7 @@
 // Replacing a file so that a failure never leaves it half written.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -74,9 +75,10 @@ bool IsTemporaryName(const std::string& name);
 
 namespace testing {
 // Makes every later atomic write in this process (both programs' saves and
-// exports) fail once the given number of bytes went to the temporary file,
-// as a disk that fills up there; std::nullopt ends it.
-void FailAtomicWritesAfter(std::optional<std::uint64_t> bytes);
+// exports) write through the stream wrap makes of its temporary file, which
+// may fail as a full disk would; an empty function ends it.
+using WriteWrapper = std::function<std::unique_ptr<CByteStream>(CByteStream& file)>;
+void WrapAtomicWrites(WriteWrapper wrap);
 // Makes later writes use named temporary files, as on a file system
 // without anonymous ones.
 void UseNamedTemporaries(bool named);

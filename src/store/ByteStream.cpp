@@ -34,19 +34,6 @@ const char* FileKindName(unsigned mode) {
     }
 }
 
-void CFailingStream::Write(const void* buffer, std::size_t n) {
-    const std::uint64_t room = m_limit > m_written ? m_limit - m_written : 0;
-    if (n <= room) {
-        m_stream.Write(buffer, n);
-        m_written += n;
-        return;
-    }
-    if (room > 0) m_stream.Write(buffer, static_cast<std::size_t>(room));
-    m_written += room;
-    // Worded as a full disk is, so that a test sees what the user would.
-    throw StreamError("No space left on device (injected after " + std::to_string(m_limit) + " bytes)");
-}
-
 std::unique_ptr<CFileStream> CFileStream::OpenForReading(const std::string& path, std::string& error) {
     // A quick look first so that a device is never opened at all; the check
     // on the descriptor below is the one that counts.

@@ -33,23 +33,6 @@ public:
 // do: "a folder", "a named pipe", "a character device"...
 const char* FileKindName(unsigned mode);
 
-// Passes everything on to another stream until limit bytes have been
-// written, then fails every write with a StreamError (after passing on the
-// part that still fits): a disk that fills up at a chosen byte.
-class CFailingStream : public CByteStream {
-public:
-    CFailingStream(CByteStream& stream, std::uint64_t limit) : m_stream(stream), m_limit(limit) {}
-    std::uint64_t GetLength() override { return m_stream.GetLength(); }
-    void SeekToBegin() override { m_stream.SeekToBegin(); }
-    std::size_t Read(void* buffer, std::size_t n) override { return m_stream.Read(buffer, n); }
-    void Write(const void* buffer, std::size_t n) override;
-
-private:
-    CByteStream& m_stream;
-    std::uint64_t m_limit;
-    std::uint64_t m_written = 0;
-};
-
 // A stream over an open file descriptor (not owned unless told so).
 class CFileStream : public CByteStream {
 public:

@@ -79,7 +79,8 @@ bool ParseItemBlock(const std::uint8_t* data, std::size_t size, std::vector<Item
             const std::uint8_t* area = image + static_cast<std::size_t>(t) * kTextAreaSize;
             if (!std::memchr(area, 0, kTextAreaSize)) {
                 reason = "The items on the clipboard cannot be pasted: the " + std::string(kTextNames[t]) +
-                         " of item " + std::to_string(i + 1) + " runs past its 599 bytes.";
+                         " of item " + std::to_string(i + 1) + " runs past its " + std::to_string(kTextAreaSize) +
+                         " bytes.";
                 return false;
             }
         }

@@ -26,11 +26,16 @@ namespace kestrelle {
 
 namespace {
 
-// No text holds more than 598 bytes; a cell or value is kept up to this many
+// No text holds more than kMaxTextLength bytes; a cell or value is kept up to this many
 // and only counted beyond, so one huge cell cannot fill the memory.
 constexpr std::size_t kCellCap = 4096;
 constexpr std::size_t kMaxColumns = 1000;
 constexpr std::size_t kChunk = 64 * 1024;
+// What the refusal of a text too long for an item says after the text's
+// name: " is longer than 598 bytes (700"; the caller closes the bracket.
+std::string LongerThanATextHolds(std::size_t length) {
+    return " is longer than " + std::to_string(kMaxTextLength) + " bytes (" + std::to_string(length);
+}
 
 const char* const kTextNames[CPasswordItem::kTextCount] = {"the description", "the user name", "the password",
                                                            "the program path or URL", "the additional information"};
@@ -195,7 +200,7 @@ void StoreItem(ImportedItem& item, const std::string& name, bool extraLines) {
         const std::string head = name + ": " + item.where + ": " + kTextNames[t];
         if (text.find('\0') != std::string::npos) throw ImportError(head + " holds a NUL byte; nothing was imported");
         if (text.size() > kMaxTextLength) {
-            std::string why = head + " is longer than 598 bytes (" + std::to_string(text.size());
+            std::string why = head + LongerThanATextHolds(text.size());
             if (t == kNotes && extraLines) why += ", with the other columns kept in it as lines";
             throw ImportError(why + "); nothing was imported");
         }
@@ -206,8 +211,7 @@ void StoreItem(ImportedItem& item, const std::string& name, bool extraLines) {
 // item text whatever happens to it: refused as such.
 [[noreturn]] void RefuseLongCell(const std::string& name, const std::string& where, const std::string& what,
                                  std::size_t length) {
-    throw ImportError(name + ": " + where + ": " + what + " is longer than 598 bytes (" + std::to_string(length) +
-                      "); nothing was imported");
+    throw ImportError(name + ": " + where + ": " + what + LongerThanATextHolds(length) + "); nothing was imported");
 }
 
 // ---- CSV (RFC 4180) ----------------------------------------------------------
@@ -848,8 +852,8 @@ private:
 
     void CheckCut(const std::string& key) {
         if (m_valueCut > 0) {
-            m_error = m_name + ": " + Where() + ": the \"" + key + "\" field is longer than 598 bytes (" +
-                      std::to_string(m_valueCut) + "); nothing was imported";
+            m_error = m_name + ": " + Where() + ": the \"" + key + "\" field" + LongerThanATextHolds(m_valueCut) +
+                      "); nothing was imported";
             XML_StopParser(m_parser, XML_FALSE);
         }
     }

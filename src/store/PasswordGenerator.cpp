@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/PasswordGenerator.h"
 
-#include <stdexcept>
-
 #include "store/PasswordItem.h"
 #include "store/SecureMemory.h"
 
@@ -19,16 +17,6 @@ std::uint16_t SecureRandomSource::Draw() {
         if (!SecureRandomBytes(&raw, sizeof raw)) throw RandomSourceError();
         if (raw < kLimit) return static_cast<std::uint16_t>(raw % kRange);
     }
-}
-
-std::uint16_t LinearCongruentialSource::Draw() {
-    m_state = m_state * 214013u + 2531011u;
-    return static_cast<std::uint16_t>((m_state >> 16) & 0x7FFF);
-}
-
-std::uint16_t FixedSequenceSource::Draw() {
-    if (m_next >= m_numbers.size()) throw std::out_of_range("FixedSequenceSource: no numbers left");
-    return m_numbers[m_next++];
 }
 
 }  // namespace kestrelle

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <vector>
 
 namespace kestrelle {
 
@@ -29,31 +28,6 @@ public:
 class RandomSourceError : public std::exception {
 public:
     const char* what() const noexcept override { return "the secure random source failed"; }
-};
-
-// The 32-bit linear congruential generator the generator was first built
-// on: state = state * 214013 + 2531011, draw = (state >> 16) & 0x7FFF.
-// Kept as a known sequence for tests, never as a source of passwords.
-class LinearCongruentialSource : public IRandomSource {
-public:
-    explicit LinearCongruentialSource(std::uint32_t seed) : m_state(seed) {}
-    std::uint16_t Draw() override;
-
-private:
-    std::uint32_t m_state;
-};
-
-// Hands out a fixed list of numbers in order (for tests); throws
-// std::out_of_range when more draws are asked than it holds.
-class FixedSequenceSource : public IRandomSource {
-public:
-    explicit FixedSequenceSource(std::vector<std::uint16_t> numbers) : m_numbers(std::move(numbers)) {}
-    std::uint16_t Draw() override;
-    std::size_t DrawsTaken() const { return m_next; }
-
-private:
-    std::vector<std::uint16_t> m_numbers;
-    std::size_t m_next = 0;
 };
 
 }  // namespace kestrelle

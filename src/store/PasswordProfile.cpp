@@ -190,10 +190,19 @@ CPasswordProfile::~CPasswordProfile() {
 
 // ---- the item chain ----
 
-bool CPasswordProfile::InsertItem(CPasswordItem* item, CPasswordItem* before) {
-    if (item == nullptr || item == before) return false;
-    if (before != nullptr && before->m_pPrev == item) return false;
+CPasswordItem* CPasswordProfile::InsertItem(std::unique_ptr<CPasswordItem> owned, CPasswordItem* before) {
+    CPasswordItem* item = owned.get();
+    if (item == nullptr) return nullptr;
+    // An item a chain holds, handed in again: destroying it would leave that
+    // chain dangling, so it stays where it is.
+    if (item == m_pFirstItem || (item->m_pPrev != nullptr && item->m_pPrev->m_pNext == item)) {
+        owned.release();
+        return nullptr;
+    }
+    if (item == before) return nullptr;
+    if (m_pFirstItem != nullptr && before == nullptr && m_pLastItem == nullptr) return nullptr;
 
+    owned.release();  // the chain's from here on
     item->m_pProfile = this;
     item->m_pNext = nullptr;
     item->m_pPrev = nullptr;
@@ -202,7 +211,7 @@ bool CPasswordProfile::InsertItem(CPasswordItem* item, CPasswordItem* before) {
         m_pFirstItem = item;
         m_pLastItem = item;
         m_nLinkedCount = 1;
-        return true;
+        return item;
     }
     if (before != nullptr) {
         CPasswordItem* previous = before->m_pPrev;
@@ -215,15 +224,14 @@ bool CPasswordProfile::InsertItem(CPasswordItem* item, CPasswordItem* before) {
         item->m_pPrev = previous;
         before->m_pPrev = item;
         ++m_nLinkedCount;
-        return true;
+        return item;
     }
     CPasswordItem* last = GetLastItem();
-    if (last == nullptr) return false;
     item->m_pPrev = last;
     last->m_pNext = item;
     m_pLastItem = item;
     ++m_nLinkedCount;
-    return true;
+    return item;
 }
 
 bool CPasswordProfile::DeleteItem(CPasswordItem* item) {
@@ -456,11 +464,7 @@ bool CPasswordProfile::Load(CByteStream& stream, const char* password) {
             return true;
         }
         ++m_loadReport.recordsRead;
-        if (read && InsertItem(item.get(), nullptr)) {
-            item.release();
-        } else {
-            ++m_loadReport.recordsSkipped;
-        }
+        if (!read || !InsertItem(std::move(item), nullptr)) ++m_loadReport.recordsSkipped;
     }
 
     // Whatever follows the declared records is read to the end in the same
@@ -472,12 +476,12 @@ bool CPasswordProfile::Load(CByteStream& stream, const char* password) {
         const std::uint64_t start = records.Consumed();
         const bool read = item->ReadItem(records, endOfStream);
         if (endOfStream) break;
-        if (read && InsertItem(item.get(), nullptr)) {
-            item.release();
-            item = std::make_unique<CPasswordItem>(this);
+        if (!read) continue;  // the next record is read into the same item
+        if (InsertItem(std::move(item), nullptr)) {
             ++m_loadReport.trailingRecords;
             m_loadReport.trailingRecordBytes += records.Consumed() - start;
         }
+        item = std::make_unique<CPasswordItem>(this);
     }
     m_loadReport.trailingBytes = records.Consumed() - tailStart;
     return true;

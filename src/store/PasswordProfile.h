@@ -75,7 +75,14 @@ public:
 
     // Chain operations. Each costs the same on a chain of any length: the
     // profile keeps the last item and the count in step with the links.
-    bool InsertItem(CPasswordItem* item, CPasswordItem* before);
+    //
+    // InsertItem puts item in front of before (nullptr: at the end) and
+    // returns it, now the chain's. It returns nullptr when it refuses: an
+    // empty item; an item in front of itself or a chain that lost its end,
+    // which are destroyed (their texts wiped) rather than left to a caller
+    // that gave them up; and an item a chain already holds, which stays
+    // where it is (still that chain's, not destroyed).
+    CPasswordItem* InsertItem(std::unique_ptr<CPasswordItem> item, CPasswordItem* before);
     bool DeleteItem(CPasswordItem* item);
     int GetItemCount() const;
     CPasswordItem* GetLastItem() const;

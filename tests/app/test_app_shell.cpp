@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,6 +22,7 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
+#include "doc/Locking.h"
 #include "doc/PrintCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/DataFiles.h"
@@ -329,6 +331,24 @@ private slots:
 
         frame->OnHotKey(HOTKEY_SHOW_HIDE);
         QTRY_VERIFY(frame->isVisible());
+
+        // A locked profile copies nothing: from the tray, its window comes
+        // back with the master password field to unlock it.
+        QVERIFY(view->GetDocument()->Lock());
+        QVERIFY(view->LockPanel());
+        frame->OnHotKey(HOTKEY_SHOW_HIDE);
+        QTRY_VERIFY(frame->IsInTray());
+        for (int hotKey : {HOTKEY_COPY_PASSWORD, HOTKEY_COPY_USER_NAME}) {
+            view->LockPanel()->UnlockButton()->setFocus();
+            QVERIFY(frame->focusWidget() != view->LockPanel()->PasswordEdit());
+            frame->OnHotKey(hotKey);
+            // The field the window gives its focus to (the offscreen
+            // platform may leave the window itself inactive).
+            QTRY_VERIFY(frame->isVisible() && frame->focusWidget() == view->LockPanel()->PasswordEdit());
+            QCOMPARE(ClipboardText(), QString("alice"));
+            frame->OnHotKey(HOTKEY_SHOW_HIDE);
+            QTRY_VERIFY(frame->IsInTray());
+        }
         app.CloseAllDocuments();
     }
 

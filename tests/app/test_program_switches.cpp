@@ -161,7 +161,7 @@ private slots:
     void helpManPagesAndVersionsAgree() {
         const Outcome help = RunProgram({"--help"});
         QCOMPARE(help.status, 0);
-        const QString page = ReadText(QStringLiteral(KESTRELLE_PACKAGING_DIR "/kestrelle.1"));
+        const QString page = ReadText(QStringLiteral(KESTRELLE_MAN_DIR "/kestrelle.1"));
         QVERIFY(!page.isEmpty());
         // Hyphens are written \- in roff.
         QString plainPage = page;
@@ -182,7 +182,7 @@ private slots:
                      .hasMatch());
 
         QCOMPARE(ManPageVersion(page), QStringLiteral(KESTRELLE_EXPECTED_VERSION));
-        const QString cliPage = ReadText(QStringLiteral(KESTRELLE_PACKAGING_DIR "/kestrelle-cli.1"));
+        const QString cliPage = ReadText(QStringLiteral(KESTRELLE_MAN_DIR "/kestrelle-cli.1"));
         QCOMPARE(ManPageVersion(cliPage), QStringLiteral(KESTRELLE_EXPECTED_VERSION));
         QVERIFY(cliPage.contains(QStringLiteral(".B \\-\\-version")));
         const Outcome cli = Run(QStringLiteral(KESTRELLE_CLI_PROGRAM), {"--version"});

@@ -195,10 +195,10 @@ void SaveWithStore(const fs::path& path, const std::string& password, const std:
     std::memcpy(profile.m_szName, name.data(), name.size());
     profile.SetMasterPassword(password.c_str());
     for (const auto& texts : items) {
-        auto* item = new CPasswordItem(&profile);
+        auto item = std::make_unique<CPasswordItem>(&profile);
         for (int i = 0; i < 5; ++i)
             item->SetText(i, texts[static_cast<std::size_t>(i)].data(), texts[static_cast<std::size_t>(i)].size());
-        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+        ASSERT_TRUE(profile.InsertItem(std::move(item), nullptr));
     }
     kestrelle::CMemoryStream memory;
     ASSERT_TRUE(profile.Save(memory));

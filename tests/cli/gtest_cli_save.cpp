@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "FailingStream.h"
 #include "cli/CliError.h"
 #include "cli/ProfileFile.h"
 #include "store/AtomicFile.h"
@@ -50,10 +51,10 @@ protected:
 };
 
 void AddItem(CPasswordProfile& profile, const char* description) {
-    auto* item = new CPasswordItem(&profile);
+    auto item = std::make_unique<CPasswordItem>(&profile);
     item->SetText(0, description, std::strlen(description));
     item->SetText(2, "secret", 6);
-    ASSERT_TRUE(profile.InsertItem(item, nullptr));
+    ASSERT_TRUE(profile.InsertItem(std::move(item), nullptr));
 }
 
 TEST_F(CliSaveTest, EveryFailedByteKeepsTheOldProfile) {

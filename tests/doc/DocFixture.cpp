@@ -2,6 +2,7 @@
 #include "DocFixture.h"
 
 #include <cstring>
+#include <memory>
 
 #include "ProfileTestSupport.h"
 
@@ -89,11 +90,11 @@ bool DocFixture::SaveAs(CKestrelleDoc* document, const QString& path) {
 QString DocFixture::ItemsPaneText() const { return Frame()->PaneText(Frame()->PaneIndexOf(ID_INDICATOR_ITEMS)); }
 
 void AddItem(CKestrelleDoc* document, const char* description, const char* path) {
-    auto* item = new CPasswordItem(&document->m_profile);
+    auto item = std::make_unique<CPasswordItem>(&document->m_profile);
     SetItemText(item->m_szDescription, description, std::strlen(description));
     SetItemText(item->m_szPathOrUrl, path, std::strlen(path));
     SetItemText(item->m_szPassword, "secret", 6);
-    document->m_profile.InsertItem(item, nullptr);
+    document->m_profile.InsertItem(std::move(item), nullptr);
     document->SetModifiedFlag(true);
     document->SetTitle(document->ProfileNameText());
     emit document->itemsChanged();
@@ -101,11 +102,11 @@ void AddItem(CKestrelleDoc* document, const char* description, const char* path)
 
 void AddItems(CKestrelleDoc* document, const std::vector<ItemTexts>& items) {
     for (const ItemTexts& t : items) {
-        auto* item = new CPasswordItem(&document->m_profile);
+        auto item = std::make_unique<CPasswordItem>(&document->m_profile);
         const char* texts[CPasswordItem::kTextCount] = {t.description, t.userName, t.password, t.pathOrUrl,
                                                         t.additionalInfo};
         for (int i = 0; i < CPasswordItem::kTextCount; ++i) item->SetText(i, texts[i], std::strlen(texts[i]));
-        document->m_profile.InsertItem(item, nullptr);  // at the end
+        document->m_profile.InsertItem(std::move(item), nullptr);  // at the end
     }
     emit document->itemsChanged();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "DocFixture.h"
+#include "FailingStream.h"
 #include "ProfileTestSupport.h"
 #include "app/KestrelleApp.h"
 #include "app/MainFrame.h"

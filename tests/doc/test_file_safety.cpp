@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "DocFixture.h"
+#include "FailingStream.h"
 #include "ProfileTestSupport.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
@@ -73,9 +74,9 @@ bool ToolAdd(const QString& path, const std::string& description) {
         CPasswordProfile profile;
         if (!profile.Load(*stream, "pw")) return false;
         stream.reset();
-        auto* item = new CPasswordItem(&profile);
+        auto item = std::make_unique<CPasswordItem>(&profile);
         item->SetText(0, description.data(), description.size());
-        if (!profile.InsertItem(item, nullptr)) return false;
+        if (!profile.InsertItem(std::move(item), nullptr)) return false;
         return kestrelle::AtomicReplaceFile(
             native, [&profile](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error);
     } catch (const kestrelle::ProfileLockError&) {

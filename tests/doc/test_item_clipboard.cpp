@@ -19,11 +19,10 @@ using kestrelle::CItemList;
 namespace {
 
 CPasswordItem* Add(CPasswordProfile& profile, const char* description, const char* password = "pw") {
-    auto* item = new CPasswordItem(&profile);
+    auto item = std::make_unique<CPasswordItem>(&profile);
     item->SetText(0, description, std::strlen(description));
     item->SetText(2, password, std::strlen(password));
-    profile.InsertItem(item, nullptr);
-    return item;
+    return profile.InsertItem(std::move(item), nullptr);
 }
 
 QStringList Chain(const CPasswordProfile& profile) {

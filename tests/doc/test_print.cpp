@@ -38,13 +38,13 @@ void SetText(kestrelle::CItemText& area, const QByteArray& text) {
 
 void AddCard(CKestrelleDoc* document, const QByteArray& description, const QByteArray& user = "user",
              const QByteArray& password = "pass", const QByteArray& path = "", const QByteArray& info = "") {
-    auto* item = new CPasswordItem(&document->m_profile);
+    auto item = std::make_unique<CPasswordItem>(&document->m_profile);
     SetText(item->m_szDescription, description);
     SetText(item->m_szUserName, user);
     SetText(item->m_szPassword, password);
     SetText(item->m_szPathOrUrl, path);
     SetText(item->m_szAdditionalInfo, info);
-    document->m_profile.InsertItem(item, nullptr);
+    document->m_profile.InsertItem(std::move(item), nullptr);
 }
 
 // The text of a PDF, page by page (pdftotext separates pages by form feeds).

@@ -52,10 +52,10 @@ bool ToolChange(const QString& path, const char* password, const std::function<v
 }
 
 void Append(CPasswordProfile& profile, const ItemTexts& texts, bool first = false) {
-    auto* item = new CPasswordItem(&profile);
+    auto item = std::make_unique<CPasswordItem>(&profile);
     const char* all[] = {texts.description, texts.userName, texts.password, texts.pathOrUrl, texts.additionalInfo};
     for (int t = 0; t < CPasswordItem::kTextCount; ++t) item->SetText(t, all[t], std::strlen(all[t]));
-    profile.InsertItem(item, first ? profile.m_pFirstItem : nullptr);
+    profile.InsertItem(std::move(item), first ? profile.m_pFirstItem : nullptr);
 }
 
 bool ToolAdd(const QString& path, const char* description, const char* password = "pw", bool first = false) {

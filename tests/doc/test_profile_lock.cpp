@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DocFixture.h"
 #include "ProfileTestSupport.h"
@@ -66,10 +68,10 @@ private slots:
         profile.SetName("Vault");
         profile.SetMasterPassword("open sesame");
         for (const char* description : {"first entry", "second entry"}) {
-            auto* item = new CPasswordItem(&profile);
+            auto item = std::make_unique<CPasswordItem>(&profile);
             item->SetText(0, description, std::strlen(description));
             item->SetText(2, "hunter2-password", 16);
-            profile.InsertItem(item, nullptr);
+            profile.InsertItem(std::move(item), nullptr);
         }
         kestrelle::CLockedImage image;
         bool letGoWithItems = false;
@@ -195,36 +197,60 @@ private slots:
     }
 
     // What needs the items, the key or the file is greyed while locked (and
-    // does not run); Close and the font stay.
+    // does not run); Close and the font stay. Each command is
+    // first seen enabled, so a greyed one means the lock greyed it.
     void commandsOnTheItemsAreGreyedWhileLocked() {
         DocFixture world;
         CKestrelleDoc* document = world.NewProfile(QStringLiteral("Grey"), QStringLiteral("pw"));
         QVERIFY(document);
-        AddItems(document, {{"one", "me", "secret"}});
+        // Two undoable steps, one of them undone: Undo and Redo both at hand.
+        for (const char* description : {"one", "two"}) {
+            std::vector<std::unique_ptr<CPasswordItem>> items;
+            items.push_back(std::make_unique<CPasswordItem>());
+            items.back()->SetText(0, description, std::strlen(description));
+            items.back()->SetText(2, "secret", 6);
+            document->AddItems(std::move(items), QStringLiteral("Add"));
+        }
+        document->Undo();
         world.ActiveView()->List()->SetRowSelected(0, true);
-        const int greyed[] = {ID_EDIT_CUT,
-                              ID_EDIT_COPY,
-                              ID_EDIT_SELECT_ALL,
-                              ID_ITEM_PASSWORD_TO_CLIPBOARD,
-                              ID_ITEM_USERNAME_TO_CLIPBOARD,
-                              ID_ITEM_ADD,
-                              ID_ITEM_DELETE,
-                              ID_ITEM_MODIFY,
-                              ID_ITEM_GOTO,
-                              ID_EDIT_FIND,
-                              ID_EDIT_FIND_NEXT,
-                              ID_FILE_EXPORT,
-                              ID_FILE_PRINT,
-                              ID_FILE_PRINT_PREVIEW,
-                              ID_VIEW_SORT_AZ,
-                              ID_FILE_SET_MASTER_PASSWORD,
-                              ID_FILE_SET_PROFILE_NAME,
-                              ID_FILE_SAVE,
-                              ID_FILE_SAVE_AS};
-        for (int id : greyed) QVERIFY2(world.Frame()->QueryCommand(id).enabled, qPrintable(QString::number(id)));
+        QVERIFY(world.Run(document, ID_EDIT_COPY));  // Paste has items to take
+        const struct {
+            int id;
+            const char* name;
+        } needsUnlocked[] = {
+            {ID_EDIT_UNDO, "Undo"},
+            {ID_EDIT_REDO, "Redo"},
+            {ID_EDIT_CUT, "Cut"},
+            {ID_EDIT_COPY, "Copy"},
+            {ID_EDIT_PASTE, "Paste"},
+            {ID_EDIT_SELECT_ALL, "Select All"},
+            {ID_ITEM_PASSWORD_TO_CLIPBOARD, "Password to Clipboard"},
+            {ID_ITEM_USERNAME_TO_CLIPBOARD, "User name to Clipboard"},
+            {ID_ITEM_ADD, "Add"},
+            {ID_ITEM_DELETE, "Delete"},
+            {ID_ITEM_MODIFY, "Modify"},
+            {ID_ITEM_GOTO, "Go To"},
+            {ID_EDIT_FIND, "Find"},
+            {ID_EDIT_FIND_NEXT, "Find Next"},
+            {ID_FILE_IMPORT, "Import"},
+            {ID_FILE_EXPORT, "Export"},
+            {ID_FILE_PRINT, "Print"},
+            {ID_FILE_PRINT_DIRECT, "Quick Print"},
+            {ID_FILE_PRINT_PREVIEW, "Print Preview"},
+            {ID_VIEW_SORT_NONE, "No Sort Order"},
+            {ID_VIEW_SORT_AZ, "A-Z Sort Order"},
+            {ID_VIEW_SORT_ZA, "Z-A Sort Order"},
+            {ID_FILE_SET_MASTER_PASSWORD, "Password"},
+            {ID_FILE_SET_PROFILE_NAME, "Profile Name"},
+            {ID_FILE_SAVE, "Save"},
+            {ID_FILE_SAVE_AS, "Save As"},
+        };
+        const int stayEnabled[] = {ID_FILE_CLOSE, ID_VIEW_FONT};
+        const auto enabled = [&world](int id) { return world.Frame()->QueryCommand(id).enabled; };
+        for (const auto& command : needsUnlocked) QVERIFY2(enabled(command.id), command.name);
         QVERIFY(document->Lock());
-        for (int id : greyed) QVERIFY2(!world.Frame()->QueryCommand(id).enabled, qPrintable(QString::number(id)));
-        for (int id : {ID_FILE_CLOSE, ID_VIEW_FONT}) QVERIFY(world.Frame()->QueryCommand(id).enabled);
+        for (const auto& command : needsUnlocked) QVERIFY2(!enabled(command.id), command.name);
+        for (int id : stayEnabled) QVERIFY2(enabled(id), qPrintable(QString::number(id)));
         // Not run either: Add shows no sheet.
         testing::TakeShownSheetCaptions();
         QVERIFY(!world.Run(document, ID_ITEM_ADD));
@@ -233,7 +259,11 @@ private slots:
         SecretText password("pw");
         QVERIFY(document->Unlock(password));
         world.ActiveView()->List()->SetRowSelected(0, true);
-        for (int id : greyed) QVERIFY2(world.Frame()->QueryCommand(id).enabled, qPrintable(QString::number(id)));
+        for (const auto& command : needsUnlocked) {
+            // The lock wiped the undo steps with what they held.
+            if (command.id == ID_EDIT_UNDO || command.id == ID_EDIT_REDO) continue;
+            QVERIFY2(enabled(command.id), command.name);
+        }
     }
 
     // Saving a locked profile (closing it with Yes) asks its master password

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "FailingStream.h"
 #include "ProfileBuilder.h"
 #include "store/AtomicFile.h"
 #include "store/FileSafety.h"
@@ -305,9 +306,9 @@ TEST_F(AtomicFileTest, EveryFailedByteOfAProfileSaveKeepsTheOldFile) {
     std::string error;
     ASSERT_TRUE(AtomicReplaceFile(path, save, error)) << error;
     for (const char* d : {"Bank", "Mail"}) {
-        auto* item = new CPasswordItem(&profile);
+        auto item = std::make_unique<CPasswordItem>(&profile);
         item->SetText(0, d, std::strlen(d));
-        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+        ASSERT_TRUE(profile.InsertItem(std::move(item), nullptr));
     }
     const std::string old = Read(path);
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "RandomSources.h"
 #include "store/PasswordGenerator.h"
 
-using kestrelle::FixedSequenceSource;
-using kestrelle::LinearCongruentialSource;
 using kestrelle::SecureRandomSource;
+using kestrelle::testing::FixedSequenceSource;
+using kestrelle::testing::LinearCongruentialSource;
 
 namespace {
 

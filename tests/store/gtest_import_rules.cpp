@@ -70,8 +70,7 @@ TEST(ImportRules, DuplicatesAreTheSameDescriptionUserAndUrl) {
     for (const std::vector<std::string>& texts : {std::vector<std::string>{"Bank", "alice", "pw", "https://bank", "n"},
                                                   std::vector<std::string>{"Mail", "", "", "", ""}}) {
         auto item = Item(texts, &profile);
-        ASSERT_TRUE(profile.InsertItem(item.get(), nullptr));
-        item.release();  // the profile frees its items
+        ASSERT_TRUE(profile.InsertItem(std::move(item), nullptr));
     }
     ImportDuplicates duplicates(profile);
     struct Case {

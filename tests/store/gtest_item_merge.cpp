@@ -21,8 +21,7 @@ using Texts = std::array<std::string, 5>;
 void Fill(CPasswordProfile& profile, const std::vector<Texts>& items) {
     for (const Texts& t : items) {
         auto item = testing_support::Item(t[0], t[1], t[2], t[3], t[4]);
-        ASSERT_TRUE(profile.InsertItem(item.get(), nullptr));
-        item.release();
+        ASSERT_TRUE(profile.InsertItem(std::move(item), nullptr));
     }
 }
 
@@ -161,8 +160,8 @@ TEST(ItemMerge, CopyTakesEveryTextAndTheGeneratorSettings) {
     auto item = testing_support::Item("Bank", full, "s3cret", "https://bank.example", "line 1\r\nline 2");
     item->m_genSettings = {1, 0, 1, 2, 8, 16};
     CPasswordProfile owner;
-    ASSERT_TRUE(owner.InsertItem(item.get(), nullptr));
-    const CPasswordItem* original = item.release();
+    const CPasswordItem* original = owner.InsertItem(std::move(item), nullptr);
+    ASSERT_NE(original, nullptr);
 
     const std::unique_ptr<CPasswordItem> copy = kestrelle::CopyItem(*original);
     EXPECT_EQ(TextsOf(*copy), TextsOf(*original));

@@ -92,12 +92,12 @@ TEST(ProfileFile, ItemRecordLayoutIsExact) {
     CPasswordProfile profile;
     profile.SetName("Work");
     profile.SetMasterPassword("pw");
-    auto* item = new CPasswordItem(nullptr);
+    auto item = std::make_unique<CPasswordItem>(nullptr);
     SetItemText(item->m_szDescription, "Mail", 4);
     SetItemText(item->m_szUserName, "ann", 3);
     SetItemText(item->m_szPassword, "s3cret", 5);  // cut to 5 on purpose: 12 bytes in all
     item->m_genSettings = {1, 1, 0, 2, 8, 16};
-    ASSERT_TRUE(profile.InsertItem(item, nullptr));
+    ASSERT_TRUE(profile.InsertItem(std::move(item), nullptr));
 
     const Bytes file = SaveToBytes(profile);
     ASSERT_EQ(file.size(), 50u + 68u);
@@ -122,10 +122,10 @@ TEST(ProfileFile, RoundTripKeepsEveryField) {
                                   "https://example.org/", "multi\r\nline"};
     const GeneratorSettings settings[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 1, 1, 4, 598}, {-1, 7, 0, 2, -5, 2147483647}};
     for (const auto& s : settings) {
-        auto* item = new CPasswordItem(nullptr);
+        auto item = std::make_unique<CPasswordItem>(nullptr);
         for (int i = 0; i < 5; ++i) item->SetText(i, texts[i].data(), texts[i].size());
         item->m_genSettings = s;
-        profile.InsertItem(item, nullptr);
+        profile.InsertItem(std::move(item), nullptr);
     }
     const Bytes file = SaveToBytes(profile);
     EXPECT_EQ(profile.m_nItemCount, 3);
@@ -170,7 +170,7 @@ TEST(ProfileFile, LargeProfileLoadsItemForItem) {
     };
     std::vector<Saved> saved(kItems);
     for (Saved& s : saved) {
-        auto* item = new CPasswordItem(nullptr);
+        auto item = std::make_unique<CPasswordItem>(nullptr);
         for (int i = 0; i < 5; ++i) {
             // Now and then a full-length text, mostly short ones.
             s.texts[i] = text(rng() % 50 == 0 ? kMaxTextLength : 40);
@@ -179,7 +179,7 @@ TEST(ProfileFile, LargeProfileLoadsItemForItem) {
         s.settings = {static_cast<std::int32_t>(rng() % 2), 1, 0,
                       static_cast<std::int32_t>(rng() % 3), 4, static_cast<std::int32_t>(rng())};
         item->m_genSettings = s.settings;
-        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+        ASSERT_TRUE(profile.InsertItem(std::move(item), nullptr));
     }
 
     char path[] = "/tmp/kestrelle-large-XXXXXX";
@@ -216,9 +216,9 @@ TEST(ProfileFile, PadBytesAreFreshForEverySave) {
     // Two saves in the same instant must not repeat their pad bytes.
     CPasswordProfile profile;
     profile.SetMasterPassword("pw");
-    auto* item = new CPasswordItem(nullptr);
+    auto item = std::make_unique<CPasswordItem>(nullptr);
     SetItemText(item->m_szDescription, "x", 1);  // 53-byte block: 11 pad bytes
-    profile.InsertItem(item, nullptr);
+    profile.InsertItem(std::move(item), nullptr);
     const Bytes first = SaveToBytes(profile);
     const Bytes second = SaveToBytes(profile);
     ASSERT_EQ(first.size(), second.size());

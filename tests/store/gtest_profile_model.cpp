@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 
 namespace {
 
-CPasswordItem* NewItem(const char* description) {
-    auto* item = new CPasswordItem(nullptr);
+std::unique_ptr<CPasswordItem> NewItem(const char* description) {
+    auto item = std::make_unique<CPasswordItem>(nullptr);
     SetItemText(item->m_szDescription, description, std::strlen(description));
     return item;
 }
@@ -66,16 +67,23 @@ TEST(ProfileModel, InsertPlacesItems) {
 TEST(ProfileModel, InsertRefusals) {
     CPasswordProfile profile;
     profile.InsertItem(NewItem("a"), nullptr);
-    CPasswordItem* b = NewItem("b");
-    profile.InsertItem(b, nullptr);
+    CPasswordItem* b = profile.InsertItem(NewItem("b"), nullptr);
+    ASSERT_NE(b, nullptr);
 
-    // An item before itself, or before its own successor, changes nothing.
-    CPasswordItem* loose = NewItem("x");
-    EXPECT_FALSE(profile.InsertItem(loose, loose));
+    // Nothing, or an item in front of itself, changes nothing.
+    EXPECT_EQ(profile.InsertItem(nullptr, b), nullptr);
+    std::unique_ptr<CPasswordItem> loose = NewItem("x");
+    CPasswordItem* const looseAddress = loose.get();
+    EXPECT_EQ(profile.InsertItem(std::move(loose), looseAddress), nullptr);
     EXPECT_EQ(Chain(profile), "ab");
-    delete loose;
-    EXPECT_FALSE(profile.InsertItem(profile.m_pFirstItem, b));
-    EXPECT_EQ(Chain(profile), "ab");
+    // An item the chain holds, handed in again (first, middle or last),
+    // stays where it is and is still the chain's: Chain() reads it.
+    for (CPasswordItem* chained : {profile.m_pFirstItem, b}) {
+        for (CPasswordItem* before : {profile.m_pFirstItem, b, static_cast<CPasswordItem*>(nullptr)}) {
+            EXPECT_EQ(profile.InsertItem(std::unique_ptr<CPasswordItem>(chained), before), nullptr);
+            EXPECT_EQ(Chain(profile), "ab");
+        }
+    }
 }
 
 TEST(ProfileModel, DeleteKeepsTheChainLinked) {
@@ -228,31 +236,31 @@ TEST(ProfileModel, LongChainKeepsLinksLastItemAndCount) {
     const auto nth = [&expected](std::size_t n) { return *std::next(expected.begin(), static_cast<long>(n)); };
 
     for (int i = 0; i < 3000; ++i) {
-        CPasswordItem* item = fresh();
-        ASSERT_TRUE(profile.InsertItem(item, nullptr));
+        CPasswordItem* item = profile.InsertItem(fresh(), nullptr);
+        ASSERT_NE(item, nullptr);
         expected.push_back(item);
     }
     for (int step = 0; step < 3000; ++step) {
         const std::size_t size = expected.size();
         switch (rng() % 7) {
         case 0: {  // before the first
-            CPasswordItem* item = fresh();
-            ASSERT_TRUE(profile.InsertItem(item, profile.m_pFirstItem));
+            CPasswordItem* item = profile.InsertItem(fresh(), profile.m_pFirstItem);
+            ASSERT_NE(item, nullptr);
             expected.push_front(item);
             break;
         }
         case 1: {  // before the last
             if (size == 0) break;
-            CPasswordItem* item = fresh();
-            ASSERT_TRUE(profile.InsertItem(item, profile.GetLastItem()));
+            CPasswordItem* item = profile.InsertItem(fresh(), profile.GetLastItem());
+            ASSERT_NE(item, nullptr);
             expected.insert(std::prev(expected.end()), item);
             break;
         }
         case 2: {  // before a middle item
             if (size == 0) break;
             const std::size_t at = rng() % size;
-            CPasswordItem* item = fresh();
-            ASSERT_TRUE(profile.InsertItem(item, nth(at)));
+            CPasswordItem* item = profile.InsertItem(fresh(), nth(at));
+            ASSERT_NE(item, nullptr);
             expected.insert(std::next(expected.begin(), static_cast<long>(at)), item);
             break;
         }
@@ -274,8 +282,8 @@ TEST(ProfileModel, LongChainKeepsLinksLastItemAndCount) {
             break;
         }
         default: {  // append, often right after a delete
-            CPasswordItem* item = fresh();
-            ASSERT_TRUE(profile.InsertItem(item, nullptr));
+            CPasswordItem* item = profile.InsertItem(fresh(), nullptr);
+            ASSERT_NE(item, nullptr);
             expected.push_back(item);
             break;
         }
@@ -301,8 +309,8 @@ TEST(ProfileModel, LongChainKeepsLinksLastItemAndCount) {
     while (profile.GetLastItem() != nullptr) profile.DeleteItem(profile.GetLastItem());
     EXPECT_EQ(profile.m_pFirstItem, nullptr);
     EXPECT_EQ(profile.GetItemCount(), 0);
-    CPasswordItem* again = fresh();
-    ASSERT_TRUE(profile.InsertItem(again, nullptr));
+    CPasswordItem* again = profile.InsertItem(fresh(), nullptr);
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(profile.GetLastItem(), again);
     EXPECT_EQ(profile.GetItemCount(), 1);
     profile.RemoveAllItems();

@@ -59,11 +59,10 @@ bool OfferWithXclip(const QByteArray& block) {
 }
 
 CPasswordItem* Add(CPasswordProfile& profile, const char* description, const char* password) {
-    auto* item = new CPasswordItem(&profile);
+    auto item = std::make_unique<CPasswordItem>(&profile);
     item->SetText(0, description, std::strlen(description));
     item->SetText(2, password, std::strlen(password));
-    profile.InsertItem(item, nullptr);
-    return item;
+    return profile.InsertItem(std::move(item), nullptr);
 }
 
 }  // namespace
@@ -149,13 +148,13 @@ private slots:
             kestrelle::SecureZero(read.data(), static_cast<size_t>(read.size()));
 
             auto profile = std::make_unique<CPasswordProfile>();
-            auto* item = new CPasswordItem(profile.get());
+            auto made = std::make_unique<CPasswordItem>(profile.get());
             for (int i = 0; i < 4; ++i) {
                 std::string text = Utf8Of(markers[static_cast<size_t>(i + 1)]);
-                item->SetText(i == 3 ? 4 : i, text.data(), text.size());
+                made->SetText(i == 3 ? 4 : i, text.data(), text.size());
                 kestrelle::SecureClear(text);
             }
-            profile->InsertItem(item, nullptr);
+            CPasswordItem* item = profile->InsertItem(std::move(made), nullptr);
             auto list = std::make_unique<CItemList>();
             list->AppendRow(item);
             list->SetAllSelected(true);

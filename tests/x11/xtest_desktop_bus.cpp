@@ -52,11 +52,11 @@ bool WriteProfile(const QString& path) {
     CPasswordProfile profile;
     profile.SetName("Travel");
     profile.SetMasterPassword("trip");
-    auto* item = new CPasswordItem(&profile);
+    auto item = std::make_unique<CPasswordItem>(&profile);
     SetItemText(item->m_szDescription, "Airline", 7);
     SetItemText(item->m_szUserName, "miles.flyer", 11);
     SetItemText(item->m_szPassword, "Window-Seat-42", 14);
-    profile.InsertItem(item, nullptr);
+    profile.InsertItem(std::move(item), nullptr);
     std::string error;
     return kestrelle::AtomicReplaceFile(
         QFile::encodeName(path).toStdString(),

@@ -33,11 +33,11 @@ bool WriteProfile(const QString& path) {
     CPasswordProfile profile;
     profile.SetName("Locker");
     profile.SetMasterPassword(kMasterPassword);
-    auto* item = new CPasswordItem(&profile);
+    auto item = std::make_unique<CPasswordItem>(&profile);
     item->SetText(0, kItemTexts[0], std::strlen(kItemTexts[0]));
     item->SetText(1, kItemTexts[1], std::strlen(kItemTexts[1]));
     item->SetText(2, kItemTexts[2], std::strlen(kItemTexts[2]));
-    profile.InsertItem(item, nullptr);
+    profile.InsertItem(std::move(item), nullptr);
     std::string error;
     return kestrelle::AtomicReplaceFile(
         QFile::encodeName(path).toStdString(),

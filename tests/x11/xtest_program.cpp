@@ -37,10 +37,10 @@ bool WriteDemoProfile(const QString& path, const char* password) {
                              {"Bank", "https://bank.example.com/login"},
                              {"Router", "http://192.168.1.1/"}};
     for (const auto& row : rows) {
-        auto* item = new CPasswordItem(&profile);
+        auto item = std::make_unique<CPasswordItem>(&profile);
         SetItemText(item->m_szDescription, row[0], std::strlen(row[0]));
         SetItemText(item->m_szPathOrUrl, row[1], std::strlen(row[1]));
-        profile.InsertItem(item, nullptr);
+        profile.InsertItem(std::move(item), nullptr);
     }
     std::string error;
     return kestrelle::AtomicReplaceFile(
@@ -239,10 +239,10 @@ private slots:
             const QByteArray rows[][2] = {{"Script", QFile::encodeName(script)},
                                           {"Web", "https://no-handler.example/"}};
             for (const auto& row : rows) {
-                auto* item = new CPasswordItem(&profile);
+                auto item = std::make_unique<CPasswordItem>(&profile);
                 SetItemText(item->m_szDescription, row[0].constData(), std::size_t(row[0].size()));
                 SetItemText(item->m_szPathOrUrl, row[1].constData(), std::size_t(row[1].size()));
-                profile.InsertItem(item, nullptr);
+                profile.InsertItem(std::move(item), nullptr);
             }
             std::string error;
             QVERIFY(kestrelle::AtomicReplaceFile(

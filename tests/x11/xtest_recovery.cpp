@@ -34,9 +34,9 @@ bool WriteDemoProfile(const QString& path) {
     profile.SetName("Demo");
     profile.SetMasterPassword(kMaster);
     for (const char* description : {"Mail", "Bank"}) {
-        auto* item = new CPasswordItem(&profile);
+        auto item = std::make_unique<CPasswordItem>(&profile);
         SetItemText(item->m_szDescription, description, std::strlen(description));
-        profile.InsertItem(item, nullptr);
+        profile.InsertItem(std::move(item), nullptr);
     }
     std::string error;
     return kestrelle::AtomicReplaceFile(

@@ -40,8 +40,7 @@ int Run(const ParsedArgs& args) {
 
     const ProfileLock lock(path, LockMode::Exclusive);
     LoadAndReport(path, password, profile, true, args.Has("--force"));
-    if (!profile.InsertItem(item.get(), nullptr)) throw IoError(path + ": the item could not be added");
-    item.release();  // the profile frees its items
+    if (!profile.InsertItem(std::move(item), nullptr)) throw IoError(path + ": the item could not be added");
     SaveProfile(path, profile);
     return kExitOk;
 }

@@ -70,9 +70,8 @@ int Run(const ParsedArgs& args) {
             ++skipped;
             continue;
         }
-        if (!profile.InsertItem(item.get(), nullptr))
+        if (!profile.InsertItem(std::move(item), nullptr))
             throw IoError(path + ": " + imported.where + " could not be added; nothing was imported");
-        item.release();  // the profile frees its items
         ++added;
     }
     if (added > 0) SaveProfile(path, profile);

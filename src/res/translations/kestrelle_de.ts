@@ -720,14 +720,6 @@ Trotzdem speichern?</numerusform>
 <context>
     <name>CKestrelleGenPassP</name>
     <message>
-        <source>Minimum length(&lt;598):</source>
-        <translation>Mindestlänge (&lt;598):</translation>
-    </message>
-    <message>
-        <source>Maximum Length(&lt;598):</source>
-        <translation>Höchstlänge (&lt;598):</translation>
-    </message>
-    <message>
         <source>Include n&amp;umerals.</source>
         <translation>Zi&amp;ffern verwenden.</translation>
     </message>
@@ -798,6 +790,14 @@ Trotzdem speichern?</numerusform>
     <message>
         <source>These options give no password.</source>
         <translation>Mit diesen Optionen entsteht kein Passwort.</translation>
+    </message>
+    <message>
+        <source>Minimum length(&lt;%1):</source>
+        <translation>Mindestlänge (&lt;%1):</translation>
+    </message>
+    <message>
+        <source>Maximum Length(&lt;%1):</source>
+        <translation>Höchstlänge (&lt;%1):</translation>
     </message>
 </context>
 <context>
@@ -894,10 +894,6 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <message>
         <source>Password</source>
         <translation>Passwort</translation>
-    </message>
-    <message>
-        <source>Please always backup the master password in safe place, there is no chance to get the password back if you lost it.</source>
-        <translation>Bewahren Sie das Master-Passwort immer an einem sicheren Ort auf. Wenn Sie es verlieren, gibt es keine Möglichkeit, es zurückzubekommen.</translation>
     </message>
 </context>
 <context>
@@ -2128,10 +2124,6 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
         <translation>Die Einträge in der Zwischenablage können nicht eingefügt werden: Laut den Daten enthalten sie %1 Einträge, haben aber nur Platz für %2.</translation>
     </message>
     <message>
-        <source>The items on the clipboard cannot be pasted: the %1 of item %2 runs past its 599 bytes.</source>
-        <translation>Die Einträge in der Zwischenablage können nicht eingefügt werden: Das Feld „%1“ von Eintrag %2 reicht über seine 599 Bytes hinaus.</translation>
-    </message>
-    <message>
         <source>description</source>
         <translation>Beschreibung</translation>
     </message>
@@ -2190,6 +2182,10 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     <message>
         <source>%1: gives more bytes than its size; it is not a regular file on disk, or it grew while it was read</source>
         <translation>%1: Liefert mehr Bytes, als ihre Größe angibt; sie ist keine gewöhnliche Datei auf dem Datenträger, oder sie ist beim Lesen gewachsen</translation>
+    </message>
+    <message>
+        <source>The items on the clipboard cannot be pasted: the %1 of item %2 runs past its %3 bytes.</source>
+        <translation>Die Einträge in der Zwischenablage können nicht eingefügt werden: Das Feld „%1“ von Eintrag %2 reicht über seine %3 Bytes hinaus.</translation>
     </message>
 </context>
 <context>
