@@ -30,6 +30,7 @@
 #include "store/PasswordProfile.h"
 #include "store/SecretText.h"
 #include "store/TextCodec.h"
+#include "store/WaitSeconds.h"
 
 namespace kestrelle::cli {
 
@@ -658,7 +659,7 @@ int CmdClip(const ParsedArgs& args) {
     sigprocmask(SIG_BLOCK, &stops, nullptr);
     std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard for %d s\n", what.c_str(), seconds);
     std::fflush(stderr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + WaitSeconds(seconds);
     int stoppedBy = 0;
     for (;;) {
         const auto left = deadline - std::chrono::steady_clock::now();

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 
+#include "../TestTools.h"
 #include "../doc/DocFixture.h"
 #include "app/AppSettings.h"
 #include "app/DesktopEntry.h"
@@ -372,7 +373,11 @@ private slots:
 
     // A store file the user made read-only is left alone, and the caller is told.
     void readOnlyFileIsNotReplaced() {
-        if (::geteuid() == 0) QSKIP("root may write any file");
+        if (::geteuid() == 0) {
+            QString output;
+            QVERIFY2(kestrelle::test_tools::PassesAsNobody(output), qPrintable(output));
+            return;
+        }
         DocFixture world;
         CFindHistory history;
         QVERIFY(history.SaveLastText("kept"));

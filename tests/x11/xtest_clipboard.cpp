@@ -49,13 +49,15 @@ bool OfferWithXclip(const QByteArray& block) {
     file.flush();
     QProcess::execute(QStringLiteral("xclip"),
                       {"-selection", "clipboard", "-t", "KestrelleData", "-i", file.fileName()});
-    // xclip serves from the background; wait until the clipboard is its.
-    for (int i = 0; i < 50; ++i) {
-        QTest::qWait(100);
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (!QApplication::clipboard()->ownsClipboard() && data && data->hasFormat("KestrelleData")) return true;
-    }
-    return false;
+    // xclip serves from the background; wait until the clipboard is its and
+    // holds this block (an earlier xclip may still be serving another).
+    return QTest::qWaitFor(
+        [&block] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return !QApplication::clipboard()->ownsClipboard() && data && data->hasFormat("KestrelleData") &&
+                   data->data("KestrelleData") == block;
+        },
+        5000);
 }
 
 CPasswordItem* Add(CPasswordProfile& profile, const char* description, const char* password) {
