@@ -47,15 +47,20 @@ bool OfferWithXclip(const QByteArray& block) {
     if (!file.open()) return false;
     file.write(block);
     file.flush();
+    // The server tells this program of the new owner, with the time of the
+    // change (QClipboard::dataChanged follows). Only once that is in may
+    // this program take the clipboard back: the server ignores a claim
+    // dated before the last change.
+    QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
     QProcess::execute(QStringLiteral("xclip"),
                       {"-selection", "clipboard", "-t", "KestrelleData", "-i", file.fileName()});
     // xclip serves from the background; wait until the clipboard is its and
     // holds this block (an earlier xclip may still be serving another).
     return QTest::qWaitFor(
-        [&block] {
+        [&block, &changed] {
             const QMimeData* data = QApplication::clipboard()->mimeData();
-            return !QApplication::clipboard()->ownsClipboard() && data && data->hasFormat("KestrelleData") &&
-                   data->data("KestrelleData") == block;
+            return !changed.isEmpty() && !QApplication::clipboard()->ownsClipboard() && data &&
+                   data->hasFormat("KestrelleData") && data->data("KestrelleData") == block;
         },
         5000);
 }
