@@ -5,9 +5,10 @@
 // to the program in the order they were sent, so a key needs no pause before
 // the next one, and what a key should cause (a window appearing or closing,
 // a title, a file) is waited for as a condition, up to a bound, by the caller.
-#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QtTest>

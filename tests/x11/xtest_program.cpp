@@ -60,12 +60,12 @@ class XTestProgram : public QObject {
 
 private:
     QTemporaryDir m_home;
+    QProcess m_program;
 
     // The main window's name while the profile of that file is the active one.
     static QString ProfileTitle(const QString& path) {
         return QStringLiteral("^Kestrelle - .*") + QRegularExpression::escape(QFileInfo(path).completeBaseName());
     }
-    QProcess m_program;
 
     QString Screenshot(const QString& name, const QImage& image) {
         QDir().mkpath(ArtifactsDir());
