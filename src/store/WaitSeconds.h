@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The waits both programs count in whole seconds: a copied password's time on
-// the clipboard, the tool's wait for a profile another program holds. The
-// environment value KESTRELLE_TEST_SECOND_MS (1 to 1000) makes such a second
-// last that many milliseconds, so that tests of these waits need not sit
-// through them; it can only shorten them, and users' settings keep their
-// meaning. Nothing else reads it.
+// the clipboard, the wait for the lock of a profile another program holds
+// (the tool's, and the window's when it saves). The environment value
+// KESTRELLE_TEST_SECOND_MS (1 to 1000) makes such a second last that many
+// milliseconds, so that tests of these waits need not sit through them; it
+// can only shorten them, and users' settings keep their meaning. Nothing
+// else reads it.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
