@@ -15,4 +15,10 @@ if ! command -v clang-format >/dev/null 2>&1; then
   echo "check-format.sh: clang-format is not installed (scripts/install-deps.sh installs it)" >&2
   exit 2
 fi
-git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run -Werror
+# The tracked files; outside a git checkout (an unpacked source archive),
+# every C++ file of the project's own folders.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z '*.cpp' '*.h'
+else
+  find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 -r clang-format --dry-run -Werror
