@@ -26,6 +26,7 @@ run: build
 	./scripts/run.sh $(BUILD)
 
 test: build build-asan fuzz-build
+	./scripts/check-format.sh
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	./scripts/check-package.sh $(BUILD)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)

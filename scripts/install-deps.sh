@@ -27,6 +27,8 @@ packages=(
   # tests and test-only oracles
   libgtest-dev libgmock-dev libcrypto++-dev libssl-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
+  # the layout check of `make test` (scripts/check-format.sh)
+  clang-format
   # a private session bus and a screen-lock signal on it for the lock tests
   dbus-daemon dbus-bin
   # the shells whose completion of kestrelle-cli is run in the tests

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "ShortWaitSeconds.h"
+
 namespace kestrelle::test_tools {
 
 inline bool RunningInCiNoQt() {

@@ -4,11 +4,18 @@
 // host) are part of what it tests. On a developer machine a missing one skips
 // the test, and ctest reports it as skipped; in CI (CI=true) it fails, so a
 // build can never pass having tested nothing of the desktop.
+#include <grp.h>
+#include <unistd.h>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
 #include <QtGlobal>
+
+#include "ShortWaitSeconds.h"
 
 namespace kestrelle::test_tools {
 
@@ -18,6 +25,29 @@ inline bool RunningInCi() {
 }
 
 inline bool HasTool(const char* tool) { return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(); }
+
+// Permissions do not bind root, which CI runs as. A test of what a permission
+// refuses runs the current test function again in a child of this program as
+// the unprivileged user "nobody" (no groups); true when it passed there.
+// What the child printed is in output either way.
+inline bool PassesAsNobody(QString& output) {
+    constexpr gid_t kNobody = 65534;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);
+    });
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    const bool ended = child.waitForFinished(60000);
+    output = QString::fromLocal8Bit(child.readAll());
+    if (!ended) child.kill();
+    // Passed, not skipped: the child's own line for the function says so.
+    const QRegularExpression passed(QStringLiteral("^PASS   : \\S+::%1\\(").arg(function),
+                                    QRegularExpression::MultilineOption);
+    return ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+           passed.match(output).hasMatch() && !output.contains(QStringLiteral("SKIP   : "));
+}
 
 }  // namespace kestrelle::test_tools
 

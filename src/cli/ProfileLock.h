@@ -6,19 +6,20 @@
 #include <string>
 
 #include "store/ProfileLock.h"
+#include "store/WaitSeconds.h"
 
 namespace kestrelle::cli {
 
 using kestrelle::LockMode;
 
 // How long a command waits for the lock before it gives up.
-constexpr std::chrono::milliseconds kLockWait{5000};
+inline std::chrono::milliseconds LockWait() { return WaitSeconds(5); }
 
 class ProfileLock {
 public:
     // Takes the lock, waiting up to wait; throws an input/output error that
     // starts with the path and names the holder when it can be found.
-    ProfileLock(const std::string& path, LockMode mode, std::chrono::milliseconds wait = kLockWait);
+    ProfileLock(const std::string& path, LockMode mode, std::chrono::milliseconds wait = LockWait());
 
 private:
     std::optional<kestrelle::ProfileLock> m_lock;

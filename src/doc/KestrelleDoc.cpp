@@ -35,6 +35,7 @@
 #include "store/ByteStream.h"
 #include "store/ProfileLock.h"
 #include "store/TextCodec.h"
+#include "store/WaitSeconds.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
@@ -49,7 +50,7 @@ using kestrelle::ReplaceBlock;
 namespace {
 // Long enough for a tool's save that is just ending; the window then says
 // who holds the lock rather than freezing.
-constexpr std::chrono::milliseconds kSaveLockWait{1000};
+std::chrono::milliseconds SaveLockWait() { return kestrelle::WaitSeconds(1); }
 
 // The folder a first save proposes: where the user last saved or opened, else
 // the documents folder.
@@ -579,7 +580,7 @@ bool CKestrelleDoc::CheckReplaceableOrReport(const QString& path) {
 bool CKestrelleDoc::LockForSave(const QString& path) {
     try {
         m_saveLock = std::make_unique<kestrelle::ProfileLock>(QFile::encodeName(path).toStdString(),
-                                                              kestrelle::LockMode::Exclusive, kSaveLockWait);
+                                                              kestrelle::LockMode::Exclusive, SaveLockWait());
         m_lockedPath = path;
         return true;
     } catch (const kestrelle::ProfileLockError& e) {

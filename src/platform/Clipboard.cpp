@@ -17,6 +17,7 @@
 #include "platform/UserStore.h"
 #include "store/SecureMemory.h"
 #include "store/TextCodec.h"
+#include "store/WaitSeconds.h"
 
 namespace kestrelle::platform {
 
@@ -128,7 +129,8 @@ int ClipboardClearSecondsLeft() {
     const PendingClear& pending = Pending();
     if (!StillOurs(pending.data)) return 0;
     const qint64 left = pending.due.remainingTime();
-    return left <= 0 ? 1 : std::max(1, static_cast<int>((left + 500) / 1000));
+    const qint64 second = kestrelle::WaitSecond().count();
+    return left <= 0 ? 1 : std::max(1, static_cast<int>((left + second / 2) / second));
 }
 
 int ClipboardClearSeconds() {
@@ -142,10 +144,11 @@ void PutSecretOnClipboard(std::unique_ptr<CSecretMimeData> data, bool clearLater
     QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
     LastPut() = mine;
     const int seconds = clearLater ? ClipboardClearSeconds() : 0;
-    Pending() = seconds > 0 ? PendingClear{mine, QDeadlineTimer(std::chrono::seconds(seconds))} : PendingClear{};
+    const std::chrono::milliseconds delay = kestrelle::WaitSeconds(seconds);
+    Pending() = seconds > 0 ? PendingClear{mine, QDeadlineTimer(delay)} : PendingClear{};
     emit ClipboardClearNotifier().changed();
     if (seconds <= 0) return;
-    QTimer::singleShot(std::chrono::seconds(seconds), QCoreApplication::instance(), [mine] {
+    QTimer::singleShot(delay, QCoreApplication::instance(), [mine] {
         // Only what this copy put there, and only while it is still there:
         // a later copy or another program's content stays.
         if (StillOurs(mine)) QGuiApplication::clipboard()->clear(QClipboard::Clipboard);

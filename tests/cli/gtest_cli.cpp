@@ -38,6 +38,7 @@
 #include "cli/Help.h"
 
 using kestrelle::test_tools::CommandOutput;
+using kestrelle::test_tools::ShortWaitSeconds;
 #include "store/AtomicFile.h"
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
@@ -1436,6 +1437,7 @@ TEST_F(CliTest, ANameMadeFirstInTmpChangesNothing) {
 // program takes): the tool waits a bounded time, then names the holder and
 // leaves the file as it was.
 TEST_F(CliTest, BusyProfileNamesTheHolder) {
+    const ShortWaitSeconds quick(100);  // the 5 s wait in half a second
     MakeProfile(kThreeItems);
     const std::string before = ReadFile(profile);
     ASSERT_EQ(setenv("XDG_RUNTIME_DIR", RuntimeOf(dir).c_str(), 1), 0);
@@ -2333,15 +2335,16 @@ protected:
 // The chosen text comes back from the clipboard and is gone after the
 // timeout; a default timeout from the per-user store is used and said.
 TEST_F(ClipTest, PutsTheTextAndClearsItAfterTheTimeout) {
+    const ShortWaitSeconds quick(100);  // 10 s in one
     fs::create_directories(dir / "config" / "Velmora");
-    WriteFile(dir / "config" / "Velmora" / "Kestrelle.conf", "[Settings]\nClipboardSeconds=2\n");
+    WriteFile(dir / "config" / "Velmora" / "Kestrelle.conf", "[Settings]\nClipboardSeconds=10\n");
     CliRun run;
     std::thread clip = Clip({"2"}, run);
     EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "hunter2"; }));
     clip.join();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("the password of item 2 is on the clipboard for 2 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the password of item 2 is on the clipboard for 10 s"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("the clipboard was cleared"), std::string::npos) << run.err;
     EXPECT_EQ(ClipboardText(), "");
 
@@ -2436,6 +2439,7 @@ TEST_F(ClipTest, WaylandUsesWlCopyAndSaysTheTextIsNotMarked) {
     const std::string path = std::getenv("PATH");
     setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
     setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+    const ShortWaitSeconds quick(100);
     CliRun run = Cli({"clip", profile, "2", "--timeout", "1", "--password-stdin"}, "pw\n");
     unsetenv("WAYLAND_DISPLAY");
     setenv("PATH", path.c_str(), 1);
@@ -2449,8 +2453,9 @@ TEST_F(ClipTest, WaylandUsesWlCopyAndSaysTheTextIsNotMarked) {
 
 // A text the user copied meanwhile is left alone.
 TEST_F(ClipTest, LeavesTextTheUserCopiedMeanwhile) {
+    const ShortWaitSeconds quick(100);  // 20 s in two, time enough to copy
     CliRun run;
-    std::thread clip = Clip({"1", "--timeout", "3", "--field", "info"}, run);
+    std::thread clip = Clip({"1", "--timeout", "20", "--field", "info"}, run);
     EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "PIN 1234"; }));
     CopyAsUser("mine");
     EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "mine"; }));

@@ -17,6 +17,7 @@
 #include <random>
 #include <thread>
 
+#include "../ShortWaitSeconds.h"
 #include "DocFixture.h"
 #include "FailingStream.h"
 #include "ProfileTestSupport.h"
@@ -221,6 +222,7 @@ private slots:
     // The tool holds the profile's lock: Save says who holds it and saves
     // nothing; once it is free, Save works.
     void aSaveWhileTheToolWritesSavesNothing() {
+        const kestrelle::test_tools::ShortWaitSeconds quick(100);  // the save's wait for the lock
         DocFixture world;
         const QString path = world.PathOf("busy.KSF");
         CKestrelleDoc* document = world.NewProfile("Busy", "pw");

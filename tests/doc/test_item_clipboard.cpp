@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <cstring>
 
+#include "../ShortWaitSeconds.h"
 #include "doc/ItemClipboard.h"
 #include "doc/ItemList.h"
 #include "platform/UserStore.h"
@@ -206,6 +207,8 @@ private slots:
     // Item images on the clipboard are secrets: they leave after the delay
     // of a copied password, but only while the clipboard still holds them.
     void copiedItemsLeaveAfterTheDelay() {
+        constexpr int kSecondMs = 250;
+        const kestrelle::test_tools::ShortWaitSeconds quick(kSecondMs);
         kestrelle::platform::CUserSettings().setValue("Settings/ClipboardSeconds", 1);
         CPasswordProfile profile;
         CItemList list;
@@ -220,7 +223,7 @@ private slots:
         QVERIFY(CItemClipboard(&list).CopySelectedItems());
         QApplication::clipboard()->setText("copied by the user since");
         bool due = false;
-        QTimer::singleShot(1200, [&due] { due = true; });  // after the block's clear
+        QTimer::singleShot(kSecondMs * 6 / 5, [&due] { due = true; });  // after the block's clear
         QTRY_VERIFY_WITH_TIMEOUT(due, 5000);
         QCOMPARE(QApplication::clipboard()->text(), QString("copied by the user since"));
         kestrelle::platform::CUserSettings().remove("Settings/ClipboardSeconds");

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "../ShortWaitSeconds.h"
 #include "DocFixture.h"
 #include "ProfileTestSupport.h"
 #include "doc/ItemList.h"
@@ -342,6 +343,7 @@ private slots:
     }
 
     void aCopiedPasswordIsClearedAfterTheDelay() {
+        const kestrelle::test_tools::ShortWaitSeconds quick(100);
         CUserSettings().setValue("Settings/ClipboardSeconds", 1);
         SetItem(m_document, 0, "bob", "gone soon", "");
         profile_tests::Select(m_view, {0});

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "../ShortWaitSeconds.h"
 #include "DocFixture.h"
 #include "ProfileTestSupport.h"
 #include "doc/ItemClipboard.h"
@@ -265,12 +266,14 @@ private slots:
     }
 
     void cutStaysOnTheClipboardPastTheDelay() {
+        constexpr int kSecondMs = 250;
+        const kestrelle::test_tools::ShortWaitSeconds quick(kSecondMs);
         CUserSettings().setValue("Settings/ClipboardSeconds", 1);
         profile_tests::Select(m_view, {0, 1});
         QVERIFY(Run(ID_EDIT_CUT));
         QCOMPARE(ClipboardClearSecondsLeft(), 0);  // no clear pending
         bool due = false;
-        QTimer::singleShot(1500, [&due] { due = true; });  // well past the delay
+        QTimer::singleShot(kSecondMs * 3 / 2, [&due] { due = true; });  // well past the delay
         QTRY_VERIFY_WITH_TIMEOUT(due, 5000);
         QVERIFY(CItemClipboard::ClipboardHasItems());
         profile_tests::Select(m_view, {});

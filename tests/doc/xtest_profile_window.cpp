@@ -373,11 +373,11 @@ private slots:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(!(mainWindow = windowNamed("^Kestrelle - Target")).isEmpty(), qPrintable(names()),
                                   15000);
-        QProcess::execute("xdotool", {"windowfocus", "--sync", mainWindow});
-        QTest::qWait(300);
-        // Paste asks this program for the items: the loop must keep running.
+        QCOMPARE(QProcess::execute("xdotool", {"windowfocus", "--sync", mainWindow}), 0);
+        // Paste asks this program for the items: the loop must keep running
+        // until the pasted items mark the profile modified.
         QVERIFY(Press("ctrl+v"));
-        QTest::qWait(1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!windowNamed("^Kestrelle - \\[?Target \\*").isEmpty(), qPrintable(names()), 15000);
         QVERIFY(Press("ctrl+s"));
         QTRY_COMPARE_WITH_TIMEOUT(Descriptions(target, "tp"), QStringList({"Mail", "Router"}), 15000);
         other.terminate();

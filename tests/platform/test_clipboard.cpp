@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QSettings>
 
+#include "../ShortWaitSeconds.h"
 #include "PlatformTestSupport.h"
 #include "platform/Clipboard.h"
 #include "platform/UserStore.h"
@@ -16,6 +17,10 @@ using namespace kestrelle::platform;
 using kestrelle::SecretText;
 
 namespace {
+// The delays below count in seconds this long (ShortWaitSeconds), with
+// room enough around each due time for a loaded machine.
+constexpr int kSecondMs = 250;
+
 void SetDelay(const QVariant& seconds) {
     CUserSettings store;
     if (seconds.isValid())
@@ -67,6 +72,7 @@ private slots:
     }
 
     void passwordIsClearedAfterTheDelay() {
+        const kestrelle::test_tools::ShortWaitSeconds quick(kSecondMs);
         SetDelay(1);
         CopyPasswordToClipboard(SecretText("s3cret"));
         QCOMPARE(ClipboardText(), QString("s3cret"));
@@ -76,25 +82,27 @@ private slots:
     }
 
     void userNameStays() {
+        const kestrelle::test_tools::ShortWaitSeconds quick(kSecondMs);
         SetDelay(1);
         CopyUserNameToClipboard(SecretText("alice"));
-        QTest::qWait(1500);
+        QTest::qWait(kSecondMs * 3 / 2);
         QCOMPARE(ClipboardText(), QString("alice"));
     }
 
     void laterContentIsNotCleared() {
+        const kestrelle::test_tools::ShortWaitSeconds quick(kSecondMs);
         SetDelay(1);
         CopyPasswordToClipboard(SecretText("first"));
         QApplication::clipboard()->setText("copied by the user since");
-        QTest::qWait(1500);
+        QTest::qWait(kSecondMs * 3 / 2);
         QCOMPARE(ClipboardText(), QString("copied by the user since"));
 
         // A second password restarts the clock: the first one's clear does not take it.
         SetDelay(2);
         CopyPasswordToClipboard(SecretText("one"));
-        QTest::qWait(1000);
+        QTest::qWait(kSecondMs);
         CopyPasswordToClipboard(SecretText("two"));
-        QTest::qWait(1300);  // the first clear is due now
+        QTest::qWait(kSecondMs * 13 / 10);  // the first clear is due now
         QCOMPARE(ClipboardText(), QString("two"));
         QTRY_COMPARE_WITH_TIMEOUT(ClipboardText(), QString(), 5000);
     }

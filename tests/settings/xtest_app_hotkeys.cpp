@@ -13,13 +13,26 @@
 
 namespace {
 
+bool Press(const QString& keys) {
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+// The ids reported for the keys. Shift+Ctrl+Alt+F12, pressed after them
+// under an id of its own, closes the list: the server delivers key events
+// in order, so once it is in, so is anything the keys caused.
 QList<int> IdsAfterPressing(kestrelle::platform::CHotKeyService& hotKeys, const QString& keys) {
+    constexpr int kMarkerId = 9;
+    constexpr std::uint8_t kShiftCtrlAlt = 0x07, kF12 = 0x7B;
+    if (!hotKeys.Register(kMarkerId, kShiftCtrlAlt, kF12)) return {-2};
     QSignalSpy spy(&hotKeys, &kestrelle::platform::CHotKeyService::hotKeyPressed);
-    if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) != 0) return {-1};
-    if (spy.isEmpty()) spy.wait(500);
-    QTest::qWait(50);
+    const bool pressed = Press(keys) && Press(QStringLiteral("shift+ctrl+alt+F12"));
+    const bool marked =
+        pressed && QTest::qWaitFor([&] { return !spy.isEmpty() && spy.last().at(0).toInt() == kMarkerId; });
+    hotKeys.Unregister(kMarkerId);
+    if (!marked) return {-1};
     QList<int> ids;
     for (const QList<QVariant>& args : spy) ids << args.at(0).toInt();
+    ids.removeLast();
     return ids;
 }
 

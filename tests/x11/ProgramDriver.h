@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving the real program under X from a test: xdotool for windows, keys
-// and typing, polling for windows that come and go.
-#include <QElapsedTimer>
+// and typing. Nothing here sleeps a fixed time: the X server hands the keys
+// to the program in the order they were sent, so a key needs no pause before
+// the next one, and what a key should cause (a window appearing or closing,
+// a title, a file) is waited for as a condition, up to a bound, by the caller.
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
@@ -15,23 +20,27 @@ inline constexpr int kWindowTimeoutMs = 15000;
 
 inline QString ProgramPath() { return QStringLiteral(KESTRELLE_BIN_DIR) + QStringLiteral("/kestrelle"); }
 
-// Runs xdotool; returns its standard output (trimmed), or a null string when it failed.
-inline QString Xdo(const QStringList& arguments) {
+// Runs xdotool; true when it did what it was asked, its standard output
+// (trimmed) in output.
+inline bool RunXdo(const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    const bool done =
+        process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (output) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return done;
 }
 
-// Polls until the condition holds; false when it did not within the timeout.
-inline bool WaitUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kWindowTimeoutMs) {
-        if (condition()) return true;
-        QTest::qWait(100);
-    }
-    return false;
+// Runs xdotool; returns its standard output (trimmed), empty when it failed.
+inline QString Xdo(const QStringList& arguments) {
+    QString output;
+    return RunXdo(arguments, &output) ? output : QString();
+}
+
+// Polls until the condition holds, this program's events going on meanwhile;
+// false when it did not within the timeout.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kWindowTimeoutMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 inline QString VisibleWindows(const QString& namePattern) {
@@ -49,19 +58,36 @@ inline bool WaitForWindowGone(const QString& namePattern) {
     return WaitUntil([&] { return VisibleWindows(namePattern).isEmpty(); });
 }
 
-inline void Focus(const QString& windowId) {
-    Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
-    QTest::qWait(300);
+// Gives the window the input focus; true once the server reports it there
+// (a window that is still being mapped refuses it, so it is asked again).
+inline bool Focus(const QString& windowId) {
+    const bool focused = WaitUntil([&] {
+        return RunXdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    });
+    if (!focused) qWarning("xdriver: window %s did not take the focus", qPrintable(windowId));
+    return focused;
 }
 
-inline void Keys(const QString& keys) {
-    Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), keys});
-    QTest::qWait(300);
+inline void Keys(const QString& keys) { RunXdo({QStringLiteral("key"), keys}); }
+
+inline void Type(const QString& text) { RunXdo({QStringLiteral("type"), text}); }
+
+// The whole screen as it is now.
+inline QImage ScreenImage() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
 }
 
-inline void Type(const QString& text) {
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    QTest::qWait(200);
+// Waits until the screen differs from before and then holds still between
+// two looks: the program has painted what a key changed.
+inline bool WaitForScreenChange(const QImage& before) {
+    QImage last;
+    return WaitUntil([&] {
+        const QImage now = ScreenImage();
+        const bool settled = now != before && now == last;
+        last = now;
+        return settled;
+    });
 }
 
 }  // namespace xdriver

@@ -47,15 +47,22 @@ bool OfferWithXclip(const QByteArray& block) {
     if (!file.open()) return false;
     file.write(block);
     file.flush();
+    // The server tells this program of the new owner, with the time of the
+    // change (QClipboard::dataChanged follows). Only once that is in may
+    // this program take the clipboard back: the server ignores a claim
+    // dated before the last change.
+    QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
     QProcess::execute(QStringLiteral("xclip"),
                       {"-selection", "clipboard", "-t", "KestrelleData", "-i", file.fileName()});
-    // xclip serves from the background; wait until the clipboard is its.
-    for (int i = 0; i < 50; ++i) {
-        QTest::qWait(100);
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (!QApplication::clipboard()->ownsClipboard() && data && data->hasFormat("KestrelleData")) return true;
-    }
-    return false;
+    // xclip serves from the background; wait until the clipboard is its and
+    // holds this block (an earlier xclip may still be serving another).
+    return QTest::qWaitFor(
+        [&block, &changed] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return !changed.isEmpty() && !QApplication::clipboard()->ownsClipboard() && data &&
+                   data->hasFormat("KestrelleData") && data->data("KestrelleData") == block;
+        },
+        5000);
 }
 
 CPasswordItem* Add(CPasswordProfile& profile, const char* description, const char* password) {

@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::uint8_t kAlt = 0x01, kCtrl = 0x02, kShift = 0x04;
 constexpr std::uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+// Shift+Ctrl+Alt+F12, which no case uses, ends each list of reported ids.
+constexpr int kMarkerId = 9;
+constexpr std::uint8_t kMarkerKey = 0x7B;
 
 using OtherClient = x11_tests::OtherXClient;
 
@@ -36,15 +39,21 @@ class HotKeysTest : public QObject {
     std::unique_ptr<kestrelle::platform::CHotKeyService> service;
     std::unique_ptr<OtherClient> other;
 
-    // Presses keys and returns the ids the service reported.
+    // Presses keys and returns the ids the service reported for them. A
+    // marker combination pressed after them closes the list: the server
+    // delivers key events in order, so once the marker's id is in, so is
+    // anything the keys caused, and an empty list needs no waiting it out.
     QList<int> IdsAfterPressing(const QString& keys) {
+        if (!service->Register(kMarkerId, kShift | kCtrl | kAlt, kMarkerKey)) return {-2};
         QSignalSpy spy(service.get(), &kestrelle::platform::CHotKeyService::hotKeyPressed);
-        if (!Press(keys)) return {-1};
-        // Long enough for a late event to arrive, then a moment for a second one.
-        if (spy.isEmpty()) spy.wait(500);
-        QTest::qWait(50);
+        const bool pressed = Press(keys) && Press(QStringLiteral("shift+ctrl+alt+F12"));
+        const bool marked =
+            pressed && QTest::qWaitFor([&] { return !spy.isEmpty() && spy.last().at(0).toInt() == kMarkerId; });
+        service->Unregister(kMarkerId);
+        if (!marked) return {-1};
         QList<int> ids;
         for (const QList<QVariant>& args : spy) ids << args.at(0).toInt();
+        ids.removeLast();
         return ids;
     }
 

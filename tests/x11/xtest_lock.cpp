@@ -115,13 +115,13 @@ private slots:
         // The profile given on the command line asks its master password.
         const QString sheet = WaitForWindow(QStringLiteral("^Open Profile$"));
         QVERIFY2(!sheet.isEmpty(), "the program did not ask for the master password");
-        Focus(sheet);
+        QVERIFY(Focus(sheet));
         Type(QString::fromLatin1(kMasterPassword));
         Keys(QStringLiteral("Return"));
         QVERIFY2(WaitForWindowGone(QStringLiteral("^Open Profile$")), "the password sheet did not close");
         const QString tip = WaitForWindow(QStringLiteral("^Tip of the Day$"));
         if (!tip.isEmpty()) {
-            Focus(tip);
+            QVERIFY(Focus(tip));
             Keys(QStringLiteral("Escape"));
             QVERIFY(WaitForWindowGone(QStringLiteral("^Tip of the Day$")));
         }
@@ -132,7 +132,7 @@ private slots:
         if (!open) QSKIP("the program's memory cannot be read by this user (it forbids debuggers)");
         QVERIFY2(open->contains(ItemTexts().first()), "the open profile's items are not in memory at all");
 
-        Focus(mainWindow);
+        QVERIFY(Focus(mainWindow));
         Keys(QStringLiteral("ctrl+l"));
         QStringList left;
         QVERIFY2(WaitUntil([&] {
@@ -140,13 +140,18 @@ private slots:
                      return left.isEmpty();
                  }),
                  qPrintable(QStringLiteral("still in memory after Ctrl+L: ") + left.join(QStringLiteral(", "))));
+        const QImage beforeTyping = ScreenImage();
         const QString master = QString::fromLatin1(kMasterPassword);
         QVERIFY(TextsInMemoryOf(m_program.processId(), {master}).value_or(QStringList{master}).isEmpty());
 
-        // A wrong password leaves it locked; the right one brings it back.
-        Focus(mainWindow);
+        // A wrong password leaves it locked (the panel says so once it was
+        // tried); the right one brings it back.
+        QVERIFY(Focus(mainWindow));
         Type(QStringLiteral("not the password"));
+        QVERIFY(WaitForScreenChange(beforeTyping));
+        const QImage typed = ScreenImage();
         Keys(QStringLiteral("Return"));
+        QVERIFY2(WaitForScreenChange(typed), "a wrong master password changed nothing on the lock panel");
         QVERIFY(TextsInMemoryOf(m_program.processId(), ItemTexts()).value_or(QStringList{"?"}).isEmpty());
         Type(master);
         Keys(QStringLiteral("Return"));
@@ -159,7 +164,7 @@ private slots:
 
         // Unlocked, Save works again (it is greyed while locked).
         const ino_t before = InodeOf(m_profilePath);
-        Focus(mainWindow);
+        QVERIFY(Focus(mainWindow));
         Keys(QStringLiteral("ctrl+s"));
         QVERIFY2(WaitUntil([&] { return InodeOf(m_profilePath) != before; }), "Ctrl+S did not save after the unlock");
     }

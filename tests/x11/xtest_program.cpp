@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <csignal>
@@ -61,11 +62,15 @@ private:
     QTemporaryDir m_home;
     QProcess m_program;
 
-    QString Screenshot(const QString& name) {
+    // The main window's name while the profile of that file is the active one.
+    static QString ProfileTitle(const QString& path) {
+        return QStringLiteral("^Kestrelle - .*") + QRegularExpression::escape(QFileInfo(path).completeBaseName());
+    }
+
+    QString Screenshot(const QString& name, const QImage& image) {
         QDir().mkpath(ArtifactsDir());
         const QString path = ArtifactsDir() + QLatin1Char('/') + name;
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || !screen->grabWindow(0).save(path)) return QString();
+        if (image.isNull() || !image.save(path)) return QString();
         return path;
     }
 
@@ -73,8 +78,7 @@ private:
     // name; false when the dialog did not appear.
     bool EnterFileName(const QString& dialogPattern, const QString& path) {
         const QString dialog = WaitForWindow(dialogPattern);
-        if (dialog.isEmpty()) return false;
-        Focus(dialog);
+        if (dialog.isEmpty() || !Focus(dialog)) return false;
         Keys(QStringLiteral("ctrl+a"));
         Type(path);
         Keys(QStringLiteral("Return"));
@@ -83,20 +87,21 @@ private:
 
     // File > Open from the main window, the file name typed into the dialog,
     // then the master password; an empty string when the profile window
-    // came up, else what went wrong.
+    // came up (the main window titled with its name), else what went wrong.
     QString OpenProfile(const QString& mainWindow, const QString& path, const QString& password) {
-        Focus(mainWindow);
+        if (!Focus(mainWindow)) return QStringLiteral("the main window did not take the focus");
         Keys(QStringLiteral("ctrl+o"));
         if (!EnterFileName(QStringLiteral("^Open$"), path))
             return QStringLiteral("Ctrl+O did not show the file dialog");
         const QString passwordSheet = WaitForWindow(QStringLiteral("^Open Profile$"));
         if (passwordSheet.isEmpty()) return QStringLiteral("opening did not ask for the master password");
-        Focus(passwordSheet);
+        if (!Focus(passwordSheet)) return QStringLiteral("the password sheet did not take the focus");
         Type(password);
         Keys(QStringLiteral("Return"));
         if (!WaitForWindowGone(QStringLiteral("^Open Profile$")))
             return QStringLiteral("the password sheet did not close");
-        QTest::qWait(500);
+        if (WaitForWindow(ProfileTitle(path)).isEmpty())
+            return QStringLiteral("the main window is not titled with the opened profile");
         return QString();
     }
 
@@ -143,17 +148,17 @@ private slots:
         // takes the focus whenever it maps; Escape closes it as "&Close" does.
         const QString tip = WaitForWindow(QStringLiteral("^Tip of the Day$"));
         QVERIFY2(!tip.isEmpty(), "a first start did not show the tip of the day");
-        Focus(tip);
+        QVERIFY(Focus(tip));
         Keys(QStringLiteral("Escape"));
         QVERIFY2(WaitForWindowGone(QStringLiteral("^Tip of the Day$")), "Escape did not close the tip of the day");
-        Focus(mainWindow);
+        QVERIFY(Focus(mainWindow));
 
         // New: the two-page sheet, name first, then the password page (a
         // password strong enough not to be asked about).
         Keys(QStringLiteral("ctrl+n"));
         const QString newSheet = WaitForWindow(QStringLiteral("^Create New Profile$"));
         QVERIFY2(!newSheet.isEmpty(), "Ctrl+N did not show the Create New Profile sheet");
-        Focus(newSheet);
+        QVERIFY(Focus(newSheet));
         Keys(QStringLiteral("ctrl+a"));
         Type(QStringLiteral("Travel"));
         Keys(QStringLiteral("ctrl+Tab"));
@@ -164,7 +169,7 @@ private slots:
         QVERIFY2(WaitForWindowGone(QStringLiteral("^Create New Profile$")), "the sheet did not close on Enter");
 
         // Save: the first save asks for a file name.
-        Focus(mainWindow);
+        QVERIFY(Focus(mainWindow));
         Keys(QStringLiteral("ctrl+s"));
         QVERIFY2(EnterFileName(QStringLiteral("^Save As$"), profilePath), "Ctrl+S did not ask for a file name");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(profilePath), kWindowTimeoutMs);
@@ -180,10 +185,11 @@ private slots:
         file.close();
 
         // Close the profile window (File > Close): saved, so nothing is asked.
-        Focus(mainWindow);
+        QVERIFY(!VisibleWindows(ProfileTitle(profilePath)).isEmpty());
+        QVERIFY(Focus(mainWindow));
         Keys(QStringLiteral("alt+f"));
         Keys(QStringLiteral("c"));
-        QTest::qWait(500);
+        QVERIFY2(WaitForWindowGone(ProfileTitle(profilePath)), "File > Close did not close the profile window");
 
         // Open it again with its master password.
         const QString opened = OpenProfile(mainWindow, profilePath, QStringLiteral("Tarn-Quill-Obelisk-93"));
@@ -193,7 +199,7 @@ private slots:
         // anew (a new file replaces the old one, so its inode changes).
         const ino_t before = InodeOf(profilePath);
         QVERIFY(before != 0);
-        Focus(mainWindow);
+        QVERIFY(Focus(mainWindow));
         Keys(QStringLiteral("ctrl+s"));
         QTRY_VERIFY_WITH_TIMEOUT(InodeOf(profilePath) != before, kWindowTimeoutMs);
         QVERIFY(QFileInfo(profilePath).size() > 0);
@@ -207,12 +213,13 @@ private slots:
         QVERIFY(!mainWindow.isEmpty());
         const QString opened = OpenProfile(mainWindow, demoPath, QStringLiteral("demo"));
         QVERIFY2(opened.isEmpty(), qPrintable(opened));
-        Focus(mainWindow);
+        QVERIFY(Focus(mainWindow));
+        const QImage before = ScreenImage();
         Keys(QStringLiteral("alt+w"));
         Keys(QStringLiteral("t"));
-        QTest::qWait(700);
+        QVERIFY2(WaitForScreenChange(before), "Window > Tile changed nothing on the screen");
 
-        const QString shot = Screenshot(QStringLiteral("xtest_program.png"));
+        const QString shot = Screenshot(QStringLiteral("xtest_program.png"), ScreenImage());
         QVERIFY2(!shot.isEmpty(), "no screenshot could be taken");
         qInfo("screenshot: %s", qPrintable(shot));
     }
@@ -256,17 +263,17 @@ private slots:
         const QString toolsWindow = WaitForWindow(QStringLiteral("^Kestrelle - .*Tools"));
         QVERIFY2(!toolsWindow.isEmpty(), "the Tools profile is not the active window");
 
-        Focus(toolsWindow);
+        QVERIFY(Focus(toolsWindow));
         Keys(QStringLiteral("Home"));
         Keys(QStringLiteral("ctrl+g"));
         QVERIFY2(WaitUntil([&] { return QFileInfo::exists(marker); }), "Ctrl+G did not run the script");
 
-        Focus(toolsWindow);
+        QVERIFY(Focus(toolsWindow));
         Keys(QStringLiteral("End"));
         Keys(QStringLiteral("ctrl+g"));
         const QString message = WaitForWindow(QStringLiteral("^Kestrelle$"));
         QVERIFY2(!message.isEmpty() && message != toolsWindow, "a failing opener showed no message");
-        Focus(message);
+        QVERIFY(Focus(message));
         Keys(QStringLiteral("Return"));
         QVERIFY(WaitForWindowGone(QStringLiteral("^Kestrelle$")));
     }

@@ -102,7 +102,7 @@ class XTestRecovery : public QObject {
         const QString sheet = WaitForWindow(QStringLiteral("^Open Profile$"));
         if (sheet.isEmpty()) return QString();
         const QString mainWindow = WaitForWindow(QStringLiteral("^Kestrelle$"));
-        Focus(sheet);
+        if (!Focus(sheet)) return QString();
         Type(QString::fromLatin1(kMaster));
         Keys(QStringLiteral("Return"));
         if (!WaitForWindowGone(QStringLiteral("^Open Profile$"))) return QString();
@@ -166,17 +166,17 @@ private slots:
         QString mainWindow = StartAndOpen();
         QVERIFY2(!mainWindow.isEmpty(), "the program did not open the profile");
         QVERIFY(!WaitForWindow(QStringLiteral("^Kestrelle - \\[?Demo\\]?$")).isEmpty());
-        Focus(mainWindow);
+        QVERIFY(Focus(mainWindow));
         Keys(QStringLiteral("Insert"));
         const QString editor = WaitForWindow(QStringLiteral("^Add Item$"));
         QVERIFY2(!editor.isEmpty(), "Insert did not show the item editor");
-        Focus(editor);
+        QVERIFY(Focus(editor));
         Type(marker);
         Keys(QStringLiteral("Return"));
         // No password given: Yes (the default) keeps the item without one.
         const QString noPassword = WaitForMessageBox(mainWindow);
         QVERIFY2(!noPassword.isEmpty(), "an item without a password was not asked about");
-        Focus(noPassword);
+        QVERIFY(Focus(noPassword));
         Keys(QStringLiteral("Return"));
         QVERIFY(WaitForWindowGone(QStringLiteral("^Add Item$")));
         QVERIFY2(!WaitForWindow(QStringLiteral("^Kestrelle - \\[?Demo \\*")).isEmpty(), "the profile is not modified");
@@ -200,13 +200,13 @@ private slots:
         QVERIFY2(!mainWindow.isEmpty(), "the program did not open the profile again");
         const QString offer = WaitForMessageBox(mainWindow);
         QVERIFY2(!offer.isEmpty(), "the next open did not offer the unsaved change");
-        Focus(offer);
+        QVERIFY(Focus(offer));
         Keys(restore ? QStringLiteral("Return") : QStringLiteral("Escape"));  // Yes is the default
         if (restore) {
             QVERIFY2(!WaitForWindow(QStringLiteral("^Kestrelle - \\[?Demo \\*")).isEmpty(),
                      "the restored profile is not shown modified");
             QVERIFY(QFileInfo::exists(copy));
-            Focus(mainWindow);
+            QVERIFY(Focus(mainWindow));
             Keys(QStringLiteral("ctrl+s"));
             QVERIFY2(WaitUntil([&] { return DescriptionsIn(m_profilePath).contains(marker); }),
                      "saving did not write the restored change");

@@ -9,7 +9,6 @@
 #include <QtTest>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -41,15 +40,7 @@ QString Clipboard() {
                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kTimeoutMs) {
-        if (condition()) return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
+bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kTimeoutMs); }
 
 QString VisibleWindow(const QString& namePattern) {
     return Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
@@ -84,10 +75,9 @@ private:
     QProcess m_tray;
     QProcess m_program;
 
-    void Keys(const QString& keys) {
-        Xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-        QTest::qWait(300);
-    }
+    // The server hands keys over in the order they were sent: what a key
+    // causes is waited for by the caller, never a pause after each key.
+    void Keys(const QString& keys) { Xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
 
     // The middle of the tray host's window, where the only icon sits.
     QPoint TrayIconCentre() {
@@ -105,22 +95,30 @@ private:
 
     void DoubleClickTray() {
         const QPoint at = TrayIconCentre();
-        Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        QTest::qWait(200);
+        // --sync: the pointer is over the icon before the clicks are sent.
+        Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+        // Two clicks closer together than a double-click's interval.
         Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
-        QTest::qWait(300);
     }
 
 private slots:
     void initTestCase() {
         KESTRELLE_REQUIRE(QFileInfo(ProgramPath()).isExecutable(), "the kestrelle program is not built");
-        for (const char* tool : {"xdotool", "xclip", "openbox", "trayer"}) KESTRELLE_REQUIRE_TOOL(tool);
+        for (const char* tool : {"xdotool", "xclip", "xprop", "openbox", "trayer"}) KESTRELLE_REQUIRE_TOOL(tool);
         QVERIFY(m_home.isValid());
 
         // A window manager (minimising needs one) and a tray host.
         m_windowManager.start(QStringLiteral("openbox"), {});
         QVERIFY(m_windowManager.waitForStarted());
+        // Only once it manages windows: a window mapped while it is still
+        // starting can stay unmapped.
+        QVERIFY2(WaitUntil([] {
+                     return Run(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                         .contains(QLatin1String("window id"));
+                 }),
+                 "the window manager did not come up");
         m_tray.start(QStringLiteral("trayer"),
                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                       QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
@@ -222,7 +220,6 @@ private slots:
         QVERIFY(!mainWindow.isEmpty());
         Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), mainWindow});
         QVERIFY2(WaitUntil([] { return VisibleWindow("^Kestrelle").isEmpty(); }), "minimising did not hide the window");
-        QTest::qWait(500);
 
         QDir().mkpath(ArtifactsDir());
         const QString shot = ArtifactsDir() + "/xtest_resident_tray.png";

@@ -11,6 +11,7 @@
 #include "cli/ShellClipboard.h"
 #include "cli/commands/CommandRows.h"
 #include "store/SettingsKeys.h"
+#include "store/WaitSeconds.h"
 
 namespace kestrelle::cli {
 
@@ -58,7 +59,7 @@ int Run(const ParsedArgs& args) {
     sigprocmask(SIG_BLOCK, &stops, nullptr);
     std::fprintf(stderr, "kestrelle-cli: %s is on the clipboard for %d s\n", what.c_str(), seconds);
     std::fflush(stderr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + WaitSeconds(seconds);
     int stoppedBy = 0;
     for (;;) {
         const auto left = deadline - std::chrono::steady_clock::now();
