@@ -22,6 +22,7 @@
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
+#include "session/ProfileSession.h"
 #include "store/ByteStream.h"
 #include "store/ItemMerge.h"
 #include "store/ProfileLock.h"
@@ -126,7 +127,8 @@ void CKestrelleDoc::WatchFile() {
 }
 
 void CKestrelleDoc::OnFileMayHaveChanged() {
-    if (m_closing || m_pathName.isEmpty() || !m_diskIdentity) return;
+    const std::optional<FileIdentity>& known = m_session->DiskIdentity();
+    if (m_closing || m_pathName.isEmpty() || !known) return;
     if (m_fileBusy > 0 || IsLocked()) return;  // looked at again when that ends
     if (QApplication::activeModalWidget()) {
         // A dialog may be showing one of the items a reload would replace.
@@ -136,7 +138,7 @@ void CKestrelleDoc::OnFileMayHaveChanged() {
     const std::optional<FileIdentity> now = kestrelle::IdentityOf(NativePath(m_pathName));
     // Gone (perhaps only for a moment): Save asks. The same: nothing changed,
     // or the change was our own save.
-    if (!now || *now == *m_diskIdentity) return;
+    if (!now || *now == *known) return;
     if (!IsModified()) {
         ReloadFromFile();
         return;
@@ -224,9 +226,7 @@ void CKestrelleDoc::ReloadFromFile() {
     m_profile.TakeItemsFrom(fresh);
     m_profile.SetName(fresh.GetName());
     m_profile.m_nItemCount = fresh.m_nItemCount;
-    m_loadReport = fresh.GetLoadReport();
-    m_leaveOutAgreed = false;
-    m_diskIdentity = version.identity;
+    m_session->TookNewVersion(fresh.GetLoadReport(), version.identity);
     m_toldIdentity.reset();
     m_toldPasswordRefused = false;
     emit itemsChanged();
@@ -302,7 +302,7 @@ bool CKestrelleDoc::MergeAndSave() {
         if (added > 0) AddItems(std::move(copies), added == 1 ? tr("Merge 1 Item") : tr("Merge %1 Items").arg(added));
         const bool saved = OnSaveDocument(m_pathName);
         if (saved) {
-            m_diskIdentity = m_savedIdentity;
+            m_session->SetDiskIdentity(m_savedIdentity);
             m_toldIdentity.reset();
             m_toldPasswordRefused = false;
         }

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "doc/KestrelleDoc.h"
-#include "doc/LockedImage.h"
 #include "doc/ProfileList.h"
 #include "pages/KestrellePWDP.h"
 #include "platform/Dialogs.h"
@@ -22,6 +21,7 @@
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
+#include "session/LockedImage.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"

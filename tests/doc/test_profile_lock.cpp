@@ -18,12 +18,12 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "doc/LockedImage.h"
 #include "doc/Locking.h"
 #include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestSeams.h"
 #include "res/Resource.h"
+#include "session/LockedImage.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
 
