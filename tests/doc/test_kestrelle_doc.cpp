@@ -226,6 +226,35 @@ private slots:
         QVERIFY(world.OpenProfile(path, password));
     }
 
+    // What the password proved is what opens: a file another program
+    // replaces while the password page is up does not slip in after it.
+    void openLoadsTheVersionThePasswordProved() {
+        DocFixture world;
+        const QString path = world.PathOf("shared.KSF");
+        const QString later = world.PathOf("later.KSF");
+        CKestrelleDoc* first = world.NewProfile("Shared", "pw");
+        AddItem(first, "first version");
+        QVERIFY(world.SaveAs(first, path));
+        CKestrelleDoc* second = world.NewProfile("Shared", "pw");
+        AddItem(second, "second version");
+        AddItem(second, "more");
+        QVERIFY(world.SaveAs(second, later));
+        world.CloseAll();
+        testing::TakeShownMessages();
+
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(later, path));
+            static_cast<CKestrellePWDP*>(sheet.Page(0))->m_editPassword->setText("pw");
+            sheet.PressOK();
+        });
+        CKestrelleDoc* opened = world.App()->OpenDocumentFile(path);
+        QVERIFY(opened);
+        QCOMPARE(profile_tests::Chain(opened), QStringList{"first version"});
+        // The next look at the file sees the other version as a change.
+        QVERIFY(opened->DiskIdentity() != kestrelle::IdentityOf(QFile::encodeName(path).toStdString()));
+    }
+
     // After a wrong password the same page comes back with the text
     // selected, and the right one then opens the profile.
     void wrongPasswordShowsThePageAgain() {
