@@ -82,7 +82,8 @@ public:
     // Asks a name and a master password; false when the user gave up.
     bool OnNewDocument();
     // Opens path once its master password proved right; false (the user was
-    // told why) when it did not open.
+    // told why) when it did not open. The file is read once: the password
+    // is proved against those bytes and the items come from them.
     bool OnOpenDocument(const QString& path);
     // Writes through an atomic replace; on failure shows the reason with the
     // file name and returns false, leaving the modified flag set. Asks first
