@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QUndoStack>
+#include <cstring>
 #include <utility>
 
 #include "session/LockedImage.h"
@@ -135,6 +136,39 @@ bool CProfileSession::LoadFrom(CByteStream& stream) {
     if (!m_profile.Load(stream, nullptr)) return false;
     m_loadReport = m_profile.GetLoadReport();
     return true;
+}
+
+DiskVersionResult CProfileSession::ReadDiskVersion(CPasswordProfile& into, const char* password) const {
+    DiskVersionResult version;
+    const std::string native = Native(m_path);
+    auto stream = CFileStream::OpenForReading(native, version.error);
+    if (!stream) {
+        version.status = KindOf(native) == FileKind::Missing ? DiskVersionResult::Status::Missing
+                                                             : DiskVersionResult::Status::Failed;
+        return version;
+    }
+    version.identity = IdentityOfDescriptor(stream->Fd());
+    if (!password) std::memcpy(into.m_digest, m_profile.m_digest, sizeof into.m_digest);
+    try {
+        const ShapeReport shape = CPasswordProfile::ExamineFile(*stream);
+        if (shape.shape != FileShape::Profile) {
+            version.status = DiskVersionResult::Status::NotAProfile;
+            version.error = NotAProfileText(m_path.toStdString(), shape);
+            return version;
+        }
+        version.storedName = CPasswordProfile::ReadProfileName(*stream);
+        if (!into.Load(*stream, password)) {
+            version.status = DiskVersionResult::Status::Refused;
+            return version;
+        }
+    } catch (const StreamError& e) {
+        version.status = DiskVersionResult::Status::Failed;
+        version.error = e.what();
+        return version;
+    }
+    version.status = DiskVersionResult::Status::Read;
+    version.error.clear();
+    return version;
 }
 
 void CProfileSession::TookNewVersion(const LoadReport& report, const std::optional<FileIdentity>& identity) {

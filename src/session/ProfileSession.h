@@ -62,6 +62,16 @@ struct OpenResult {
     bool Ok() const { return status == Status::Opened; }
 };
 
+// What reading the version of the file on disk now (another program's) found.
+struct DiskVersionResult {
+    enum class Status { Read, Missing, NotAProfile, Refused, Failed };
+    Status status = Status::Failed;
+    std::optional<FileIdentity> identity;  // of the file that was read
+    std::string storedName;                // its profile name, also when refused
+    // NotAProfile, Missing and Failed: why, in the store's words.
+    std::string error;
+};
+
 // How a save treats what it finds.
 struct SavePolicy {
     // Compare the file on disk with the version last read or written here
@@ -127,6 +137,11 @@ public:
     // Loads the profile from stream with the digest it already holds
     // (a copy made elsewhere); false when its header does not open.
     bool LoadFrom(CByteStream& stream);
+
+    // Reads the file at the session's path as it is now into into (a
+    // profile of the caller's), with password or (null) with the digest
+    // of this session's profile.
+    DiskVersionResult ReadDiskVersion(CPasswordProfile& into, const char* password) const;
 
     // What the last open or reload found among the item records.
     const LoadReport& GetLoadReport() const { return m_loadReport; }

@@ -188,6 +188,37 @@ TEST_F(ProfileSessionTest, SaveOverAChangedFileIsAResult) {
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// Another program's version of the file, read beside the open profile: with
+// the session's own key, or with the password that version was saved under.
+TEST_F(ProfileSessionTest, ReadsTheVersionOnDisk) {
+    const QString path = PathOf("home.KSF");
+    WriteProfile(path, "Home", "secret", {"mail"});
+    CProfileSession session;
+    ASSERT_TRUE(session.Open(path, "secret").Ok());
+
+    WriteProfile(path, "Home", "secret", {"mail", "theirs"});
+    CPasswordProfile same;
+    kestrelle::DiskVersionResult version = session.ReadDiskVersion(same, nullptr);
+    EXPECT_EQ(version.status, kestrelle::DiskVersionResult::Status::Read);
+    EXPECT_EQ(version.identity, kestrelle::IdentityOf(QFile::encodeName(path).toStdString()));
+    EXPECT_EQ(Descriptions(same), (std::vector<std::string>{"mail", "theirs"}));
+
+    WriteProfile(path, "Elsewhere", "other", {"moved on"});
+    CPasswordProfile refused;
+    version = session.ReadDiskVersion(refused, nullptr);
+    EXPECT_EQ(version.status, kestrelle::DiskVersionResult::Status::Refused);
+    EXPECT_EQ(version.storedName, "Elsewhere");
+    CPasswordProfile opened;
+    EXPECT_EQ(session.ReadDiskVersion(opened, "other").status, kestrelle::DiskVersionResult::Status::Read);
+    EXPECT_EQ(Descriptions(opened), std::vector<std::string>{"moved on"});
+    // The session's own profile is untouched by any of it.
+    EXPECT_EQ(Descriptions(session.Profile()), std::vector<std::string>{"mail"});
+
+    ASSERT_TRUE(QFile::remove(path));
+    CPasswordProfile gone;
+    EXPECT_EQ(session.ReadDiskVersion(gone, nullptr).status, kestrelle::DiskVersionResult::Status::Missing);
+}
+
 TEST_F(ProfileSessionTest, SaveSaysWhatStoppedIt) {
     const QString path = PathOf("home.KSF");
     WriteProfile(path, "Home", "secret", {"mail"});
