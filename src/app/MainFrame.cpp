@@ -551,13 +551,20 @@ void CMainFrame::UpdateMenuBar() {
 void CMainFrame::UpdateFrameTitle() {
     if (m_programTitle.isEmpty()) return;
     QString title = m_programTitle;
+    bool modified = false;
     if (QMdiSubWindow* child = ActiveChild()) {
-        if (child->isMaximized())
+        if (child->isMaximized()) {
+            // The form Qt's maximised window writes itself, with its "[*]"
+            // mark shown from this window's modified state; any other text
+            // it would append to again.
             title += QStringLiteral(" - [%1]").arg(child->windowTitle());
-        else if (CKestrelleDoc* document = ActiveDocument())
+            modified = child->isWindowModified();
+        } else if (CKestrelleDoc* document = ActiveDocument()) {
             title += QStringLiteral(" - %1").arg(document->ShownTitle());
+        }
     }
     if (windowTitle() != title) setWindowTitle(title);
+    if (isWindowModified() != modified) setWindowModified(modified);
 }
 
 QList<QMenu*> CMainFrame::MenuBarPopups() const {
@@ -757,7 +764,7 @@ void CMainFrame::FillWindowList(QMenu* menu) {
     QMdiSubWindow* current = m_mdiArea->currentSubWindow();
     for (int i = 0; i < shown.size() && i < 9; ++i) {
         QMdiSubWindow* window = shown[i];
-        QString title = window->windowTitle();
+        QString title = CKestrelleDoc::ShownWindowTitle(*window);
         title.replace(QLatin1Char('&'), QLatin1String("&&"));
         auto* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
         action->setProperty(kWindowEntry, true);

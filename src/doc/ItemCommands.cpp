@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "doc/ItemClipboard.h"
-#include "doc/ItemHistory.h"
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
@@ -26,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
+#include "session/ItemHistory.h"
 #include "store/SecureMemory.h"
 #include "store/SettingsRecord.h"
 #include "store/TextCodec.h"

@@ -15,9 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "doc/ItemHistory.h"
 #include "doc/KestrelleView.h"
-#include "doc/LockedImage.h"
 #include "doc/Locking.h"
 #include "doc/ProfileFileWatch.h"
 #include "doc/ProfileList.h"
@@ -31,27 +29,22 @@
 #include "platform/StoreMessages.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
-#include "store/AtomicFile.h"
-#include "store/ByteStream.h"
-#include "store/ProfileLock.h"
+#include "session/ItemHistory.h"
+#include "session/LockedImage.h"
+#include "session/ProfileSession.h"
 #include "store/TextCodec.h"
-#include "store/WaitSeconds.h"
 
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
-using kestrelle::CheckReplaceable;
 using kestrelle::FileIdentity;
-using kestrelle::FileKind;
-using kestrelle::IdentityOf;
-using kestrelle::IdentityOfDescriptor;
+using kestrelle::FileReadResult;
 using kestrelle::KindOf;
+using kestrelle::OpenResult;
 using kestrelle::ReplaceBlock;
+using kestrelle::SavePolicy;
+using kestrelle::SaveResult;
 
 namespace {
-// Long enough for a tool's save that is just ending; the window then says
-// who holds the lock rather than freezing.
-std::chrono::milliseconds SaveLockWait() { return kestrelle::WaitSeconds(1); }
-
 // The folder a first save proposes: where the user last saved or opened, else
 // the documents folder.
 QString ProposedFolder(const CProfileList* list) {
@@ -77,14 +70,16 @@ QString SaveFailedText(const QString& shownPath, const QString& reason) {
                "profile still holds your unsaved changes.")
         .arg(shownPath, reason);
 }
-
-QString WithoutModifiedMark(QString title) {
-    if (title.endsWith(QLatin1String(" *"))) title.chop(2);
-    return title;
-}
 }  // namespace
 
-CKestrelleDoc::CKestrelleDoc() : m_history(std::make_unique<QUndoStack>()) {}
+CKestrelleDoc::CKestrelleDoc()
+    : m_session(std::make_unique<kestrelle::CProfileSession>()), m_profile(m_session->Profile()) {
+    connect(m_session.get(), &kestrelle::CProfileSession::modifiedChanged, this, [this](bool modified) {
+        for (QMdiSubWindow* frame : Frames()) frame->setWindowModified(modified);
+        emit modifiedChanged(modified);
+    });
+    connect(m_session.get(), &kestrelle::CProfileSession::lockChanged, this, &CKestrelleDoc::lockChanged);
+}
 
 CKestrelleDoc::~CKestrelleDoc() {
     if (m_list) m_list->Remove(this);
@@ -155,29 +150,28 @@ const std::vector<Command<CKestrelleDoc>>& CKestrelleDoc::Commands() {
     return commands;
 }
 
-QString CKestrelleDoc::ProfileNameText() const {
-    return QString::fromStdString(kestrelle::StoredTextToUtf8(m_profile.m_szName));
-}
+QString CKestrelleDoc::ProfileNameText() const { return m_session->ProfileName(); }
+
+bool CKestrelleDoc::IsModified() const { return m_session->IsModified(); }
+
+const std::optional<FileIdentity>& CKestrelleDoc::DiskIdentity() const { return m_session->DiskIdentity(); }
+
+const kestrelle::CLockedImage* CKestrelleDoc::SealedImage() const { return m_session->SealedImage(); }
+
+const QUndoStack& CKestrelleDoc::History() const { return m_session->History(); }
+
+bool CKestrelleDoc::TakeHistoryDroppedByLock() { return m_session->TakeHistoryDroppedByLock(); }
 
 void CKestrelleDoc::SetTitle(const QString& title) {
-    QString shown = m_profile.m_szName[0] != '\0' ? ProfileNameText() : title;
-    if (IsModified()) shown += QStringLiteral(" *");
-    m_title = shown;
+    m_title = m_profile.m_szName[0] != '\0' ? ProfileNameText() : title;
     // With a list, the list retitles every window (one profile's title can
     // change another's).
     if (!m_list) UpdateFrameTitles();
     emit titleChanged(m_title);
 }
 
-void CKestrelleDoc::SetModifiedFlag(bool modified) {
-    // Set from outside the history, a change that no undo takes back; cleared
-    // (saved, opened), the state the history comes back to unmodified.
-    m_changedOutsideHistory = modified;
-    if (!modified) m_history->setClean();
-    if (m_modified == modified) return;
-    m_modified = modified;
-    emit modifiedChanged(modified);
-}
+void CKestrelleDoc::SetModifiedFlag(bool modified) { m_session->SetModified(modified); }
+
 bool CKestrelleDoc::AcceptEmptyPassword(const kestrelle::SecretText& password) {
     if (!password.Empty()) return true;
     return ShowMessageBox(tr("No master password: anyone who gets this file can read it.\n\nKeep the profile without a "
@@ -188,7 +182,7 @@ bool CKestrelleDoc::AcceptEmptyPassword(const kestrelle::SecretText& password) {
 
 bool CKestrelleDoc::OnNewDocument() {
     m_pathName.clear();
-    m_diskIdentity.reset();
+    m_session->ForgetFile();
     SetModifiedFlag(false);
 
     const QString defaultTitle = GetTitle();
@@ -219,95 +213,62 @@ bool CKestrelleDoc::OnNewDocument() {
 }
 
 bool CKestrelleDoc::OnOpenDocument(const QString& path) {
-    std::string error;
-    {
-        // Only a regular file can be a profile; a folder, a pipe or a device
-        // is refused at once, with a word, and a pipe never blocks the window.
-        auto file = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
-        if (!file) {
-            const FileKind kind = kestrelle::KindOf(NativePath(path));
-            if (kind != FileKind::Missing && kind != FileKind::Unknown && kind != FileKind::Regular) {
-                QString text = tr("\"%1\" cannot be opened: it is %2, not a profile file.");
-                text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
-                text.replace(QStringLiteral("%2"), KindText(kind));
-                ShowMessageBox(text, QMessageBox::Critical);
-            } else {
-                // A missing or unreadable file is said too, never a silent no.
-                ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), QMessageBox::Critical);
-            }
-            return false;
-        }
-
-        CKestrellePWDP passwordPage;
-        passwordPage.m_strPrompt = tr("Please enter the correct master password to open the profile.");
-        try {
-            // A file that cannot be a profile is refused before any password
-            // is asked, in the words the tool uses.
-            const kestrelle::ShapeReport shape = CPasswordProfile::ExamineFile(*file);
-            if (shape.shape != kestrelle::FileShape::Profile) {
-                const std::string shown = QDir::toNativeSeparators(path).toStdString();
-                ShowMessageBox(kestrelle::StoreMessage(kestrelle::NotAProfileText(shown, shape)),
-                               QMessageBox::Critical);
-                return false;
-            }
-            passwordPage.m_strProfileName = CPasswordProfile::ReadProfileName(*file);
-        } catch (const kestrelle::StreamError&) {
-            return false;
-        }
-
-        // A wrong password is said, and the page comes back with the text
-        // selected until the password proves the header or the user cancels.
-        CPropertySheet sheet(tr("Open Profile"), Window());
-        sheet.AddPage(&passwordPage);
-        for (;;) {
-            if (sheet.DoModal() != QDialog::Accepted) return false;
-            try {
-                if (m_profile.ReadHeader(*file, passwordPage.m_strPassword.CStr())) break;
-            } catch (const kestrelle::StreamError&) {
-                return false;
-            }
-            ShowMessageBox(tr("The master password is wrong."), QMessageBox::Critical);
-            passwordPage.m_editPassword->setFocus(Qt::OtherFocusReason);
-            passwordPage.m_editPassword->selectAll();
-        }
+    // The file is read once: the password is proved against those bytes
+    // and the items come from them, whatever happens to the file meanwhile.
+    const FileReadResult read = m_session->ReadFile(path);
+    switch (read.status) {
+    case FileReadResult::Status::Read: break;
+    case FileReadResult::Status::NotAFile: {
+        // A folder, a pipe or a device is refused at once, with a word.
+        QString text = tr("\"%1\" cannot be opened: it is %2, not a profile file.");
+        text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
+        text.replace(QStringLiteral("%2"), KindText(read.kind));
+        ShowMessageBox(text, QMessageBox::Critical);
+        return false;
     }
-    // The whole file is read again through ReadFrom, under the digest the
-    // header just proved.
-    if (!ReadFile(path)) return false;
+    case FileReadResult::Status::NotAProfile:
+        // Refused before any password is asked, in the words the tool uses.
+        ShowMessageBox(kestrelle::StoreMessage(read.error), QMessageBox::Critical);
+        return false;
+    case FileReadResult::Status::Failed:
+        // A missing or unreadable file is said too, never a silent no.
+        ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(read.error)), QMessageBox::Critical);
+        return false;
+    }
+
+    CKestrellePWDP passwordPage;
+    passwordPage.m_strPrompt = tr("Please enter the correct master password to open the profile.");
+    passwordPage.m_strProfileName = read.storedName;
+    // A wrong password is said, and the page comes back with the text
+    // selected until the password proves the header or the user cancels.
+    CPropertySheet sheet(tr("Open Profile"), Window());
+    sheet.AddPage(&passwordPage);
+    for (;;) {
+        if (sheet.DoModal() != QDialog::Accepted) {
+            m_session->DropRead();
+            return false;
+        }
+        const OpenResult opened = m_session->Prove(passwordPage.m_strPassword.CStr());
+        if (opened.Ok()) break;
+        if (opened.status == OpenResult::Status::Failed) {
+            const QString reason = opened.error.empty()
+                                       ? QObject::tr("The file is not a profile, or it was changed while being opened.")
+                                       : QString::fromStdString(opened.error);
+            ShowMessageBox(OpenFailedText(path, reason), QMessageBox::Critical);
+            return false;
+        }
+        ShowMessageBox(tr("The master password is wrong."), QMessageBox::Critical);
+        passwordPage.m_editPassword->setFocus(Qt::OtherFocusReason);
+        passwordPage.m_editPassword->selectAll();
+    }
     // Said once the profile is open; the file stays as it is until a save.
     ReportLoad();
     kestrelle::recovery::OfferCopy(*this, path);
     return true;
 }
 
-bool CKestrelleDoc::ReadFile(const QString& path) {
-    std::string error;
-    auto stream = kestrelle::CFileStream::OpenForReading(NativePath(path), error);
-    if (!stream) {
-        // What it is was checked when the open began: it went or changed since.
-        ShowMessageBox(OpenFailedText(path, kestrelle::StoreMessage(error)), QMessageBox::Critical);
-        return false;
-    }
-    SetModifiedFlag(true);
-    bool ok = true;
-    QString reason;
-    try {
-        if (stream->GetLength() > 0) ok = ReadFrom(*stream, reason);
-    } catch (const kestrelle::StreamError& e) {
-        ok = false;
-        reason = QString::fromUtf8(e.what());
-    }
-    if (!ok) {
-        ShowMessageBox(OpenFailedText(path, reason), QMessageBox::Critical);
-        return false;
-    }
-    m_diskIdentity = IdentityOfDescriptor(stream->Fd());
-    SetModifiedFlag(false);
-    return true;
-}
-
 void CKestrelleDoc::ReportLoad() const {
-    const kestrelle::LoadReport& report = m_loadReport;
+    const kestrelle::LoadReport& report = m_session->GetLoadReport();
     QStringList found;
     if (report.recordsSkipped > 0)
         found << tr("%n item record(s) of this profile are damaged and could not be read, so they are not shown.",
@@ -331,108 +292,45 @@ void CKestrelleDoc::ReportLoad() const {
     ShowMessageBox(found.join(QStringLiteral("\n\n")), QMessageBox::Warning);
 }
 
-bool CKestrelleDoc::ReadFrom(kestrelle::CByteStream& in, QString& error) {
-    // Damaged item records are skipped by Load; only a header that no longer
-    // opens fails, so a half-read profile is never shown as whole.
-    m_loadReport = {};
-    m_leaveOutAgreed = false;
-    if (!m_profile.Load(in, nullptr)) {
-        error = QObject::tr("The file is not a profile, or it was changed while being opened.");
-        return false;
-    }
-    m_loadReport = m_profile.GetLoadReport();
-    return true;
-}
-
-bool CKestrelleDoc::WriteTo(kestrelle::CByteStream& out, QString& error) {
-    if (m_profile.Save(out)) return true;
-    error = QObject::tr("An item of the profile could not be encrypted.");
-    return false;
-}
-
 bool CKestrelleDoc::OnSaveDocument(const QString& path) {
-    if (IsLocked() && !kestrelle::AskUnlockToSave(*this)) return false;
-    if (m_loadReport.SaveLeavesOut() && !m_leaveOutAgreed) {
-        const QString question =
-            tr("Saving this profile leaves out what could not be read when it was opened: %n damaged item record(s) "
-               "and %1 unreadable bytes. They will be gone from the file for good.\n\nSave anyway?",
-               nullptr, m_loadReport.recordsSkipped)
-                .arg(static_cast<qulonglong>(m_loadReport.cutShortBytes + m_loadReport.TrailingBytesLeftOut()));
-        if (ShowMessageBox(question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
-            QMessageBox::Yes)
-            return false;
-        m_leaveOutAgreed = true;
-    }
-    if (!CheckReplaceableOrReport(path)) return false;
-    // A save that did not come through DoFileSave's identity check (Save As,
-    // a first save) locks for the write alone.
-    const bool ownLock = !m_saveLock || m_lockedPath != path;
-    if (ownLock && (m_saveLock || !LockForSave(path))) return false;
-    struct Unlock {
-        CKestrelleDoc* document;
-        bool own;
-        ~Unlock() {
-            if (own) document->UnlockAfterSave();
+    SavePolicy policy;
+    for (;;) {
+        const SaveResult result = m_session->Save(path, policy);
+        if (result.Ok()) {
+            m_savedIdentity = result.written;
+            return true;
         }
-    } const unlock{this, ownLock};
-    QString reason;
-    std::string error;
-    std::optional<FileIdentity> identity;
-    // The whole document goes to a temporary file that replaces the old one
-    // only once it is complete, so a failure leaves the file on disk as it was.
-    const bool ok = kestrelle::AtomicWriteFile(
-        NativePath(path),
-        [this, &reason](kestrelle::CByteStream& out, std::string& writerError) {
-            if (WriteTo(out, reason)) return true;
-            writerError = reason.isEmpty() ? std::string("The profile could not be written.") : reason.toStdString();
-            return false;
-        },
-        error, {.identity = &identity});
-    if (!ok) {
-        if (reason.isEmpty()) reason = kestrelle::StoreMessage(error);
-        ShowMessageBox(SaveFailedText(QDir::toNativeSeparators(path), reason), QMessageBox::Critical);
-        return false;
+        if (result.status == SaveResult::Status::Locked) {
+            if (!kestrelle::AskUnlockToSave(*this)) return false;
+            continue;
+        }
+        if (result.status == SaveResult::Status::LeavesOut) {
+            if (!AgreeToLeaveOut()) return false;
+            policy.leaveOut = true;
+            continue;
+        }
+        return ReportSaveResult(result, path);
     }
-    m_savedIdentity = identity;
-    SetModifiedFlag(false);
-    return true;
 }
 
-bool CKestrelleDoc::IsLocked() const { return m_lockedImage && m_lockedImage->IsSealed(); }
+bool CKestrelleDoc::IsLocked() const { return m_session->IsLocked(); }
 
 bool CKestrelleDoc::Lock() {
     if (IsLocked()) return true;
     if (IsClosing()) return false;
-    m_lockedImage = std::make_unique<kestrelle::CLockedImage>();
-    const auto letGo = [this] {
-        // The steps hold item texts in the clear: they go with the items.
-        if (m_history->count() > 0) {
-            ClearHistory();
-            m_historyDroppedByLock = true;
-        }
-        emit lockChanged(true);
-    };
-    if (!m_lockedImage->Seal(m_profile, letGo)) {
-        m_lockedImage.reset();
-        return false;
-    }
+    if (!m_session->Lock()) return false;
     // The commands' states follow the lock.
     if (m_list) m_list->NotifyStateChanged();
     return true;
 }
 
 void CKestrelleDoc::PushItemChange(QUndoCommand* change) {
-    m_history->push(change);  // runs its redo
+    m_session->Push(change);
     AfterHistoryStep();
 }
 
 void CKestrelleDoc::AfterHistoryStep() {
-    const bool modified = m_changedOutsideHistory || !m_history->isClean();
-    if (m_modified != modified) {
-        m_modified = modified;
-        emit modifiedChanged(modified);
-    }
-    SetTitle(WithoutModifiedMark(m_title));
+    SetTitle(m_title);
     emit itemsChanged();
     if (m_list) m_list->NotifyStateChanged();
 }
@@ -476,35 +374,25 @@ bool CKestrelleDoc::ChangeItem(const CPasswordItem* item, kestrelle::ItemContent
     return true;
 }
 
-bool CKestrelleDoc::CanUndo() const { return !IsLocked() && m_history->canUndo(); }
+bool CKestrelleDoc::CanUndo() const { return m_session->CanUndo(); }
 
-bool CKestrelleDoc::CanRedo() const { return !IsLocked() && m_history->canRedo(); }
+bool CKestrelleDoc::CanRedo() const { return m_session->CanRedo(); }
 
 void CKestrelleDoc::Undo() {
-    if (!CanUndo()) return;
-    m_history->undo();
-    AfterHistoryStep();
+    if (m_session->Undo()) AfterHistoryStep();
 }
 
 void CKestrelleDoc::Redo() {
-    if (!CanRedo()) return;
-    m_history->redo();
-    AfterHistoryStep();
+    if (m_session->Redo()) AfterHistoryStep();
 }
 
 void CKestrelleDoc::ClearHistory() {
-    if (m_history->count() == 0) return;
-    // Whatever is not saved stays a change once no step can take it back.
-    m_changedOutsideHistory = m_modified;
-    m_history->clear();
-    if (m_list) m_list->NotifyStateChanged();
+    if (m_session->ClearHistory() && m_list) m_list->NotifyStateChanged();
 }
 
 bool CKestrelleDoc::Unlock(const kestrelle::SecretText& password) {
     if (!IsLocked()) return true;
-    if (!m_lockedImage->Open(m_profile, password.CStr())) return false;
-    m_lockedImage.reset();
-    emit lockChanged(false);
+    if (!m_session->Unlock(password.CStr())) return false;
     if (m_list) m_list->NotifyStateChanged();
     return true;
 }
@@ -549,9 +437,9 @@ void CKestrelleDoc::OnSetProfileName() {
     SetTitle(m_list ? m_list->NextDefaultTitle() : QString());
 }
 
-bool CKestrelleDoc::CheckReplaceableOrReport(const QString& path) {
+bool CKestrelleDoc::ReportReplaceBlock(ReplaceBlock block, const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
-    switch (CheckReplaceable(NativePath(path))) {
+    switch (block) {
     case ReplaceBlock::None: return true;
     case ReplaceBlock::NotAFile:
         ShowMessageBox(tr("Nothing was saved to \"%1\": it is %2, not a file.\n\nThe profile still holds your unsaved "
@@ -577,31 +465,40 @@ bool CKestrelleDoc::CheckReplaceableOrReport(const QString& path) {
     return false;
 }
 
-bool CKestrelleDoc::LockForSave(const QString& path) {
-    try {
-        m_saveLock = std::make_unique<kestrelle::ProfileLock>(QFile::encodeName(path).toStdString(),
-                                                              kestrelle::LockMode::Exclusive, SaveLockWait());
-        m_lockedPath = path;
-        return true;
-    } catch (const kestrelle::ProfileLockError& e) {
-        const QString shown = QDir::toNativeSeparators(path);
-        if (e.Busy()) {
-            const QString holder =
-                e.Holder().empty() ? QObject::tr("another program") : QString::fromLocal8Bit(e.Holder().c_str());
-            ShowMessageBox(tr("\"%1\" was not saved: it is being changed by another program (%2). Try again when it "
-                              "is done.")
-                               .arg(shown, holder),
-                           QMessageBox::Critical);
-        } else {
-            ShowMessageBox(SaveFailedText(shown, QString::fromLocal8Bit(e.what())), QMessageBox::Critical);
-        }
+bool CKestrelleDoc::LockForSave(const QString& path) { return ReportSaveResult(m_session->HoldSaveLock(path), path); }
+
+void CKestrelleDoc::UnlockAfterSave() { m_session->ReleaseSaveLock(); }
+
+bool CKestrelleDoc::ReportSaveResult(const SaveResult& result, const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (result.status) {
+    case SaveResult::Status::Saved: return true;
+    case SaveResult::Status::NotReplaceable: return ReportReplaceBlock(result.block, path);
+    case SaveResult::Status::LockBusy: {
+        const QString holder =
+            result.holder.empty() ? QObject::tr("another program") : QString::fromLocal8Bit(result.holder.c_str());
+        ShowMessageBox(tr("\"%1\" was not saved: it is being changed by another program (%2). Try again when it "
+                          "is done.")
+                           .arg(shown, holder),
+                       QMessageBox::Critical);
         return false;
     }
-}
-
-void CKestrelleDoc::UnlockAfterSave() {
-    m_saveLock.reset();
-    m_lockedPath.clear();
+    case SaveResult::Status::LockFailed:
+        ShowMessageBox(SaveFailedText(shown, QString::fromLocal8Bit(result.error.c_str())), QMessageBox::Critical);
+        return false;
+    case SaveResult::Status::WriteFailed:
+        ShowMessageBox(
+            SaveFailedText(shown, result.notEncrypted ? QObject::tr("An item of the profile could not be encrypted.")
+                                                      : kestrelle::StoreMessage(result.error)),
+            QMessageBox::Critical);
+        return false;
+    // Asked about by the callers before they come here.
+    case SaveResult::Status::Locked:
+    case SaveResult::Status::LeavesOut:
+    case SaveResult::Status::ChangedOnDisk:
+    case SaveResult::Status::GoneFromDisk: return false;
+    }
+    return false;
 }
 
 void CKestrelleDoc::OnCloseDocument() {
@@ -638,6 +535,7 @@ bool CKestrelleDoc::SaveModified() {
 
 void CKestrelleDoc::SetPathName(const QString& path, bool addToRecent) {
     m_pathName = CleanAbsolute(path);
+    m_session->SetPath(m_pathName);
     SetTitle(QFileInfo(m_pathName).fileName());
     if (addToRecent && m_list) m_list->AddToRecentFileList(m_pathName);
     WatchFile();
@@ -670,14 +568,14 @@ std::vector<QMdiSubWindow*> CKestrelleDoc::Frames() const {
 }
 
 QString CKestrelleDoc::DistinctName() const {
-    const QString name = WithoutModifiedMark(m_title);
+    const QString& name = m_title;
     if (m_pathName.isEmpty()) return name;
     const QString file = QFileInfo(m_pathName).fileName();
     if (name.isEmpty()) return file;
     if (name == file) return name;
     if (m_list) {
         for (const CKestrelleDoc* other : m_list->Documents()) {
-            if (other != this && !other->IsClosing() && WithoutModifiedMark(other->GetTitle()) == name)
+            if (other != this && !other->IsClosing() && other->GetTitle() == name)
                 return QStringLiteral("%1 (%2)").arg(name, file);
         }
     }
@@ -685,37 +583,55 @@ QString CKestrelleDoc::DistinctName() const {
 }
 
 QString CKestrelleDoc::ShownTitle() const {
-    return m_title.endsWith(QLatin1String(" *")) ? DistinctName() + QStringLiteral(" *") : DistinctName();
+    return IsModified() ? DistinctName() + QStringLiteral(" *") : DistinctName();
+}
+
+QString CKestrelleDoc::ShownWindowTitle(const QMdiSubWindow& window) {
+    const auto* view = qobject_cast<const CKestrelleView*>(window.widget());
+    if (const CKestrelleDoc* document = view ? view->GetDocument() : nullptr) {
+        const std::vector<QMdiSubWindow*> frames = document->Frames();
+        const auto at = std::find(frames.begin(), frames.end(), &window);
+        if (at != frames.end()) {
+            // The mark stays beside the name; the number ends the title.
+            if (frames.size() == 1) return document->ShownTitle();
+            return document->ShownTitle() + QStringLiteral(":%1").arg(at - frames.begin() + 1);
+        }
+    }
+    QString title = window.windowTitle();
+    title.replace(QLatin1String(" [*]"), window.isWindowModified() ? QStringLiteral(" *") : QString());
+    return title;
 }
 
 void CKestrelleDoc::UpdateFrameTitles() {
+    // The mark is Qt's: "[*]" shows as "*" while the window is modified.
     const std::vector<QMdiSubWindow*> frames = Frames();
-    for (size_t i = 0; i < frames.size(); ++i)
-        frames[i]->setWindowTitle(frames.size() > 1 ? ShownTitle() + QStringLiteral(":%1").arg(i + 1) : ShownTitle());
+    const QString name = DistinctName();
+    const bool modified = IsModified();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const QString numbered = frames.size() > 1 ? name + QStringLiteral(":%1").arg(i + 1) : name;
+        frames[i]->setWindowTitle(numbered + QStringLiteral(" [*]"));
+        frames[i]->setWindowModified(modified);
+    }
 }
 
 bool CKestrelleDoc::DoFileSave() {
     const FileBusy busy(*this);
     if (m_pathName.isEmpty()) return DoSave(QString());
-    if (!CheckReplaceableOrReport(m_pathName)) return false;
     // Another program (or the user in a file manager) may have written,
-    // replaced or removed the file since we last read or wrote it: ask
-    // before its version is lost. The lock is held from this check to the
-    // rename, so nothing lands unseen in between; it is let go while the
-    // user is asked, and what was asked about is checked again after.
-    if (!LockForSave(m_pathName)) return false;
-    struct Unlock {
-        CKestrelleDoc* document;
-        ~Unlock() { document->UnlockAfterSave(); }
-    } const unlock{this};
-    std::optional<FileIdentity> accepted = m_diskIdentity;
-    while (m_diskIdentity) {
-        const std::optional<FileIdentity> now = IdentityOf(NativePath(m_pathName));
-        if (now == accepted) break;
-        UnlockAfterSave();
+    // replaced or removed the file since we last read or wrote it: the
+    // session finds that under the save lock, which it holds from that
+    // check to the rename, and the user is asked before that version is
+    // lost. The lock is let go while the user is asked, and what was asked
+    // about is checked again after.
+    SavePolicy policy;
+    policy.checkDisk = true;
+    for (;;) {
+        const SaveResult result = m_session->Save(m_pathName, policy);
         const QString shown = QDir::toNativeSeparators(m_pathName);
-        m_toldIdentity = now;
-        if (now) {
+        switch (result.status) {
+        case SaveResult::Status::Saved: m_savedIdentity = result.written; return AfterSave(m_pathName, true);
+        case SaveResult::Status::ChangedOnDisk: {
+            m_toldIdentity = result.onDisk;
             const QString question =
                 tr("The profile \"%1\" was changed by another program since it was opened or last saved here.\n\n"
                    "Merge adds that file's items that this window lacks (both versions of an item changed on both "
@@ -730,24 +646,55 @@ bool CKestrelleDoc::DoFileSave() {
             case 2: return DoSave(QString());
             default: return false;
             }
-            if (!LockForSave(m_pathName)) return false;
-            accepted = now;
+            policy.replacing = result.onDisk;
             continue;
         }
-        const QString question =
-            tr("The profile \"%1\" was moved or deleted by another program since it was opened or last saved "
-               "here.\n\nSave writes this window's profile there again.\nSave As saves it under another "
-               "name.\nCancel saves nothing.")
-                .arg(shown);
-        switch (AskWithChoices(question, QMessageBox::Warning, {tr("&Save"), tr("Save &As...")}, kChoiceCancel)) {
-        case 0: break;
-        case 1: return DoSave(QString());
-        default: return false;
+        case SaveResult::Status::GoneFromDisk: {
+            m_toldIdentity = result.onDisk;
+            const QString question =
+                tr("The profile \"%1\" was moved or deleted by another program since it was opened or last saved "
+                   "here.\n\nSave writes this window's profile there again.\nSave As saves it under another "
+                   "name.\nCancel saves nothing.")
+                    .arg(shown);
+            switch (AskWithChoices(question, QMessageBox::Warning, {tr("&Save"), tr("Save &As...")}, kChoiceCancel)) {
+            case 0: break;
+            case 1: return DoSave(QString());
+            default: return false;
+            }
+            policy.replacing = result.onDisk;
+            continue;
         }
-        if (!LockForSave(m_pathName)) return false;
-        accepted = now;
+        case SaveResult::Status::Locked:
+            if (!kestrelle::AskUnlockToSave(*this)) return false;
+            continue;
+        case SaveResult::Status::LeavesOut:
+            if (!AgreeToLeaveOut()) return false;
+            policy.leaveOut = true;
+            continue;
+        default: return ReportSaveResult(result, m_pathName);
+        }
     }
-    return DoSave(m_pathName);
+}
+
+bool CKestrelleDoc::AgreeToLeaveOut() const {
+    const kestrelle::LoadReport& report = m_session->GetLoadReport();
+    const QString question =
+        tr("Saving this profile leaves out what could not be read when it was opened: %n damaged item record(s) "
+           "and %1 unreadable bytes. They will be gone from the file for good.\n\nSave anyway?",
+           nullptr, report.recordsSkipped)
+            .arg(static_cast<qulonglong>(report.cutShortBytes + report.TrailingBytesLeftOut()));
+    return ShowMessageBox(question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool CKestrelleDoc::AfterSave(const QString& target, bool replace) {
+    // Saved as this profile's file: what an ended run kept of it is out of date.
+    if (replace || CleanAbsolute(target) == m_pathName) {
+        kestrelle::recovery::DropCopy(*this, target);
+        m_session->SetDiskIdentity(m_savedIdentity);
+    }
+    if (replace) SetPathName(target);
+    return true;
 }
 
 bool CKestrelleDoc::DoSave(const QString& path, bool replace) {
@@ -760,11 +707,7 @@ bool CKestrelleDoc::DoSave(const QString& path, bool replace) {
         if (target.isEmpty()) return false;
     }
     if (!OnSaveDocument(target)) return false;
-    // Saved as this profile's file: what an ended run kept of it is out of date.
-    if (replace || CleanAbsolute(target) == m_pathName) kestrelle::recovery::DropCopy(*this, target);
-    if (replace || CleanAbsolute(target) == m_pathName) m_diskIdentity = m_savedIdentity;
-    if (replace) SetPathName(target);
-    return true;
+    return AfterSave(target, replace);
 }
 
 QString CKestrelleDoc::ProposedFileName() const {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// CKestrelleDoc: one open profile. It owns the CPasswordProfile, creates a new
-// one by asking a name and a master password, opens a file only after its
-// master password proved right, saves the whole profile anew, keeps the
-// window title equal to the profile name (plus " *" while modified) and
-// carries the commands Close, Save, Save As, Password and Profile Name.
+// CKestrelleDoc: one open profile as the windows see it. The file, the
+// profile, the lock, the modified flag and the undo history live in its
+// CProfileSession (session/ProfileSession.h), which never asks anyone; the
+// document asks the user (sheets, questions), says what happened, forwards
+// to the session, titles its windows after the profile name (with Qt's
+// "[*]" mark, set from the modified flag) and carries the commands Close,
+// Save, Save As, Password and Profile Name.
 //
 // Saving goes through an atomic replace, so a failed save never damages the
 // file on disk (the user is told, the profile stays modified). The file's
@@ -54,12 +56,16 @@ class CProfileList;
 namespace kestrelle {
 class CLockedImage;
 class CProfileFileWatch;
-class ProfileLock;
+class CProfileSession;
 struct ItemContent;
+struct SaveResult;
 }  // namespace kestrelle
 
 class CKestrelleDoc : public QObject {
     Q_OBJECT
+    // First, so that m_profile can refer into it.
+    std::unique_ptr<kestrelle::CProfileSession> m_session;
+
 public:
     CKestrelleDoc();
     ~CKestrelleDoc() override;
@@ -76,7 +82,8 @@ public:
     // Asks a name and a master password; false when the user gave up.
     bool OnNewDocument();
     // Opens path once its master password proved right; false (the user was
-    // told why) when it did not open.
+    // told why) when it did not open. The file is read once: the password
+    // is proved against those bytes and the items come from them.
     bool OnOpenDocument(const QString& path);
     // Writes through an atomic replace; on failure shows the reason with the
     // file name and returns false, leaving the modified flag set. Asks first
@@ -86,11 +93,9 @@ public:
     bool OnSaveDocument(const QString& path);
     // Closes every window of the profile and schedules its deletion.
     void OnCloseDocument();
-    bool ReadFrom(kestrelle::CByteStream& in, QString& error);
-    bool WriteTo(kestrelle::CByteStream& out, QString& error);
-    // The profile name when it has one, else title; " *" while modified.
+    // The profile name when it has one, else title; the windows follow.
     void SetTitle(const QString& title);
-    bool IsModified() const { return m_modified; }
+    bool IsModified() const;
     void SetModifiedFlag(bool modified = true);
     // Asks "Save changes to <DistinctName>?" when modified: Yes saves (false when the
     // save fails or is cancelled), No drops the changes, Cancel returns false.
@@ -115,11 +120,15 @@ public:
     void RemoveView(CKestrelleView* view);
     // Retitles every window (with ":n" when the profile has several).
     void UpdateFrameTitles();
-    // The title without the modified mark and, when another open profile
-    // goes by the same title, the file's name in brackets after it.
+    // The title and, when another open profile goes by the same title, the
+    // file's name in brackets after it.
     QString DistinctName() const;
-    // DistinctName with the modified mark the title carries, for the titles.
+    // DistinctName with " *" while modified, as the windows show it.
     QString ShownTitle() const;
+    // A profile window's title as the main window and the Window menu show
+    // it: the shown title, then ":n" when the profile has several windows.
+    // (The window's own title carries Qt's "[*]" mark.)
+    static QString ShownWindowTitle(const QMdiSubWindow& window);
 
     // Save: Save As when the profile has no path yet. When the file on disk
     // is no longer the one last opened or saved here (changed, replaced or
@@ -135,7 +144,7 @@ public:
     bool IsClosing() const { return m_closing; }
     // The identity of the file as this profile last read or wrote it
     // (nullopt: no file yet).
-    const std::optional<kestrelle::FileIdentity>& DiskIdentity() const { return m_diskIdentity; }
+    const std::optional<kestrelle::FileIdentity>& DiskIdentity() const;
 
     // What watches the file for changes by other programs (nullptr before
     // the profile has a file).
@@ -150,7 +159,7 @@ public:
     // written (it stays open); Unlock is false for a wrong password.
     bool IsLocked() const;
     // The sealed image while locked (nullptr otherwise).
-    const kestrelle::CLockedImage* SealedImage() const { return m_lockedImage.get(); }
+    const kestrelle::CLockedImage* SealedImage() const;
     bool Lock();
     bool Unlock(const kestrelle::SecretText& password);
 
@@ -171,20 +180,22 @@ public:
     void Redo();
     bool CanUndo() const;
     bool CanRedo() const;
-    const QUndoStack& History() const { return *m_history; }
+    const QUndoStack& History() const;
     // Drops every step (what they hold is wiped). The modified flag stays.
     void ClearHistory();
     // The last lock dropped steps (said once in the status bar, then false).
-    bool TakeHistoryDroppedByLock() { return std::exchange(m_historyDroppedByLock, false); }
+    bool TakeHistoryDroppedByLock();
 
     void OnSetMasterPassword();
     void OnSetProfileName();
     static const std::vector<kestrelle::platform::Command<CKestrelleDoc>>& Commands();
 
-    CPasswordProfile m_profile;
-    // What the open found among the item records (damaged ones, a cut file,
-    // anything after the declared records).
-    kestrelle::LoadReport m_loadReport;
+    // The file's life without windows: open, save, lock, modified, history.
+    kestrelle::CProfileSession& Session() { return *m_session; }
+    const kestrelle::CProfileSession& Session() const { return *m_session; }
+
+    // The session's profile.
+    CPasswordProfile& m_profile;
     // The recovery copy of a profile that has no file yet (RecoveryCopies.h):
     // made at its first keeping, or the copy it was restored from.
     QString m_recoveryCopyPath;
@@ -201,21 +212,26 @@ signals:
     void lockChanged(bool locked);
 
 private:
-    // Reads the file through ReadFrom, after the master password proved right.
-    bool ReadFile(const QString& path);
+    // Tells the user why a save did not happen (false), or nothing (true).
+    bool ReportSaveResult(const kestrelle::SaveResult& result, const QString& path);
     // Says what the open found, when there was anything to say.
     void ReportLoad() const;
     // True when the user wants the empty new password (asked first).
     static bool AcceptEmptyPassword(const kestrelle::SecretText& password);
     // Tells the user why path may not be replaced; false then.
-    bool CheckReplaceableOrReport(const QString& path);
+    bool ReportReplaceBlock(kestrelle::ReplaceBlock block, const QString& path);
+    // Asks whether a save may leave out what the open could not read.
+    bool AgreeToLeaveOut() const;
+    // After a save to target: the file's identity and recovery copy, and
+    // (replace) the new path.
+    bool AfterSave(const QString& target, bool replace);
     // Takes the exclusive lock of path for a save, or tells the user who
     // holds it and returns false.
     bool LockForSave(const QString& path);
     void UnlockAfterSave();
     // Pushes a step (its redo makes the change) and follows it.
     void PushItemChange(QUndoCommand* change);
-    // After a step: the modified flag from the history, the title, the views.
+    // After a step: the title, the views.
     void AfterHistoryStep();
 
     // Changes of the file by other programs (ProfileFileChanges.cpp).
@@ -245,21 +261,10 @@ private:
 
     QString m_title;
     QString m_pathName;
-    std::optional<kestrelle::FileIdentity> m_diskIdentity;
     std::optional<kestrelle::FileIdentity> m_savedIdentity;  // of the last OnSaveDocument
-    std::unique_ptr<kestrelle::ProfileLock> m_saveLock;
-    QString m_lockedPath;  // the path m_saveLock is held for
-    bool m_modified = false;
     bool m_closing = false;
-    // The user agreed to a save that leaves unreadable parts out.
-    bool m_leaveOutAgreed = false;
     CProfileList* m_list = nullptr;  // the list outlives its profiles
     std::vector<QPointer<CKestrelleView>> m_views;
-    std::unique_ptr<kestrelle::CLockedImage> m_lockedImage;
-    std::unique_ptr<QUndoStack> m_history;
-    // Changed in a way the history cannot take back since the last save or open.
-    bool m_changedOutsideHistory = false;
-    bool m_historyDroppedByLock = false;
     std::unique_ptr<kestrelle::CProfileFileWatch> m_fileWatch;
     int m_fileBusy = 0;
     // The version of the file the user was last told about (or asked about).

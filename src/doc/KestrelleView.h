@@ -34,7 +34,7 @@
 #include "platform/CommandActions.h"
 
 #include "doc/KestrelleDoc.h"
-#include "doc/LockedImage.h"
+#include "session/LockedImage.h"
 
 class CFindHistory;
 

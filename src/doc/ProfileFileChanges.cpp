@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QStringList>
 #include <chrono>
-#include <cstring>
 #include <unordered_set>
 
 #include "doc/ItemList.h"
@@ -21,7 +20,7 @@
 #include "platform/FilePaths.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
-#include "store/ByteStream.h"
+#include "session/ProfileSession.h"
 #include "store/ItemMerge.h"
 #include "store/ProfileLock.h"
 #include "store/TextCodec.h"
@@ -35,55 +34,7 @@ namespace {
 // comes again soon rather than keeping the window waiting.
 constexpr int kLockBusyRetryMs = 200;
 
-enum class DiskRead { Read, Missing, NotAProfile, Refused, Failed };
-
-struct DiskVersion {
-    DiskRead result = DiskRead::Failed;
-    std::optional<FileIdentity> identity;  // of the file that was read
-    std::string storedName;                // its profile name, also when refused
-    QString reason;                        // for NotAProfile and Failed
-};
-
-// Reads the file at native into profile, with password or (null) with the
-// digest profile already holds.
-DiskVersion ReadVersion(const std::string& native, const QString& shown, const char* password,
-                        CPasswordProfile& profile) {
-    DiskVersion version;
-    std::string error;
-    auto stream = kestrelle::CFileStream::OpenForReading(native, error);
-    if (!stream) {
-        version.result =
-            kestrelle::KindOf(native) == kestrelle::FileKind::Missing ? DiskRead::Missing : DiskRead::Failed;
-        version.reason = kestrelle::StoreMessage(error);
-        return version;
-    }
-    version.identity = kestrelle::IdentityOfDescriptor(stream->Fd());
-    try {
-        const kestrelle::ShapeReport shape = CPasswordProfile::ExamineFile(*stream);
-        if (shape.shape != kestrelle::FileShape::Profile) {
-            version.result = DiskRead::NotAProfile;
-            version.reason = kestrelle::StoreMessage(kestrelle::NotAProfileText(shown.toStdString(), shape));
-            return version;
-        }
-        version.storedName = CPasswordProfile::ReadProfileName(*stream);
-        if (!profile.Load(*stream, password)) {
-            version.result = DiskRead::Refused;
-            return version;
-        }
-    } catch (const kestrelle::StreamError& e) {
-        version.result = DiskRead::Failed;
-        version.reason = QString::fromUtf8(e.what());
-        return version;
-    }
-    version.result = DiskRead::Read;
-    return version;
-}
-
-// A profile that opens with the digest of another: where the other's
-// version of the file is read.
-void TakeDigest(CPasswordProfile& into, const CPasswordProfile& from) {
-    std::memcpy(into.m_digest, from.m_digest, sizeof into.m_digest);
-}
+using DiskRead = kestrelle::DiskVersionResult::Status;
 
 QString ItemsText(int n) { return n == 1 ? CKestrelleDoc::tr("1 item") : CKestrelleDoc::tr("%1 items").arg(n); }
 
@@ -125,7 +76,8 @@ void CKestrelleDoc::WatchFile() {
 }
 
 void CKestrelleDoc::OnFileMayHaveChanged() {
-    if (m_closing || m_pathName.isEmpty() || !m_diskIdentity) return;
+    const std::optional<FileIdentity>& known = m_session->DiskIdentity();
+    if (m_closing || m_pathName.isEmpty() || !known) return;
     if (m_fileBusy > 0 || IsLocked()) return;  // looked at again when that ends
     if (QApplication::activeModalWidget()) {
         // A dialog may be showing one of the items a reload would replace.
@@ -135,7 +87,7 @@ void CKestrelleDoc::OnFileMayHaveChanged() {
     const std::optional<FileIdentity> now = kestrelle::IdentityOf(NativePath(m_pathName));
     // Gone (perhaps only for a moment): Save asks. The same: nothing changed,
     // or the change was our own save.
-    if (!now || *now == *m_diskIdentity) return;
+    if (!now || *now == *known) return;
     if (!IsModified()) {
         ReloadFromFile();
         return;
@@ -151,7 +103,6 @@ void CKestrelleDoc::OnFileMayHaveChanged() {
 
 void CKestrelleDoc::ReloadFromFile() {
     const FileBusy busy(*this);
-    const std::string native = NativePath(m_pathName);
     // Our tool writes under the profile's lock: never read its write half done.
     std::unique_ptr<kestrelle::ProfileLock> lock;
     try {
@@ -165,12 +116,10 @@ void CKestrelleDoc::ReloadFromFile() {
         // No lock to be had: the file is read all the same, as the tool does.
     }
     CPasswordProfile fresh;
-    TakeDigest(fresh, m_profile);
-    const QString shown = QDir::toNativeSeparators(m_pathName);
-    const DiskVersion version = ReadVersion(native, shown, nullptr, fresh);
+    const kestrelle::DiskVersionResult version = m_session->ReadDiskVersion(fresh, nullptr);
     lock.reset();
-    if (version.result == DiskRead::Missing) return;  // Save will ask
-    if (version.result == DiskRead::Refused) {
+    if (version.status == DiskRead::Missing) return;  // Save will ask
+    if (version.status == DiskRead::Refused) {
         if (m_toldPasswordRefused) return;
         m_toldPasswordRefused = true;
         QString text =
@@ -183,7 +132,7 @@ void CKestrelleDoc::ReloadFromFile() {
     }
     // A file cut short may still be being written by a program that does
     // not replace files whole: what it held so far is no reason to drop items.
-    if (version.result == DiskRead::Read && fresh.GetLoadReport().endedEarly) {
+    if (version.status == DiskRead::Read && fresh.GetLoadReport().endedEarly) {
         if (m_toldIdentity == version.identity) return;
         m_toldIdentity = version.identity;
         QString text =
@@ -193,14 +142,14 @@ void CKestrelleDoc::ReloadFromFile() {
         ShowMessageBox(text, QMessageBox::Warning);
         return;
     }
-    if (version.result != DiskRead::Read) {
+    if (version.status != DiskRead::Read) {
         if (m_toldIdentity == version.identity) return;
         m_toldIdentity = version.identity;
         QString text =
             tr("The file of \"%1\" was changed by another program and cannot be read now.\n\n%2\n\nThis "
                "window keeps the profile as it was.");
         text.replace(QStringLiteral("%1"), DistinctName());
-        text.replace(QStringLiteral("%2"), version.reason);
+        text.replace(QStringLiteral("%2"), kestrelle::StoreMessage(version.error));
         ShowMessageBox(text, QMessageBox::Warning);
         return;
     }
@@ -223,9 +172,7 @@ void CKestrelleDoc::ReloadFromFile() {
     m_profile.TakeItemsFrom(fresh);
     m_profile.SetName(fresh.GetName());
     m_profile.m_nItemCount = fresh.m_nItemCount;
-    m_loadReport = fresh.GetLoadReport();
-    m_leaveOutAgreed = false;
-    m_diskIdentity = version.identity;
+    m_session->TookNewVersion(fresh.GetLoadReport(), version.identity);
     m_toldIdentity.reset();
     m_toldPasswordRefused = false;
     emit itemsChanged();
@@ -249,7 +196,6 @@ bool CKestrelleDoc::MergeAndSave() {
     const FileBusy busy(*this);
     // The merge needs this profile's items.
     if (IsLocked() && !kestrelle::AskUnlockToSave(*this)) return false;
-    const std::string native = NativePath(m_pathName);
     const QString shown = QDir::toNativeSeparators(m_pathName);
     kestrelle::SecretText password;
     bool otherPassword = false;
@@ -257,9 +203,9 @@ bool CKestrelleDoc::MergeAndSave() {
         // Held from the read of the other version to the rename of ours.
         if (!LockForSave(m_pathName)) return false;
         CPasswordProfile theirs;
-        TakeDigest(theirs, m_profile);
-        const DiskVersion version = ReadVersion(native, shown, otherPassword ? password.CStr() : nullptr, theirs);
-        if (version.result == DiskRead::Refused) {
+        const kestrelle::DiskVersionResult version =
+            m_session->ReadDiskVersion(theirs, otherPassword ? password.CStr() : nullptr);
+        if (version.status == DiskRead::Refused) {
             // Not while the user is asked: the other program may go on.
             UnlockAfterSave();
             if (otherPassword)
@@ -277,13 +223,13 @@ bool CKestrelleDoc::MergeAndSave() {
             otherPassword = true;
             continue;
         }
-        if (version.result == DiskRead::NotAProfile || version.result == DiskRead::Failed) {
+        if (version.status == DiskRead::NotAProfile || version.status == DiskRead::Failed) {
             UnlockAfterSave();
             QString text =
                 tr("\"%1\" was not saved: its file, changed by another program, could not be read to merge "
                    "it.\n\n%2\n\nThe profile still holds your unsaved changes.");
             text.replace(QStringLiteral("%1"), shown);
-            text.replace(QStringLiteral("%2"), version.reason);
+            text.replace(QStringLiteral("%2"), kestrelle::StoreMessage(version.error));
             ShowMessageBox(text, QMessageBox::Critical);
             return false;
         }
@@ -292,7 +238,7 @@ bool CKestrelleDoc::MergeAndSave() {
         // save writes this profile there again.
         std::vector<std::unique_ptr<CPasswordItem>> copies;
         QStringList conflicts;
-        if (version.result == DiskRead::Read) {
+        if (version.status == DiskRead::Read) {
             for (const kestrelle::MergeAddition& addition : kestrelle::PlanMerge(m_profile, theirs)) {
                 if (addition.conflict) conflicts << ConflictName(*addition.item);
                 copies.push_back(kestrelle::CopyItem(*addition.item));
@@ -302,7 +248,7 @@ bool CKestrelleDoc::MergeAndSave() {
         if (added > 0) AddItems(std::move(copies), added == 1 ? tr("Merge 1 Item") : tr("Merge %1 Items").arg(added));
         const bool saved = OnSaveDocument(m_pathName);
         if (saved) {
-            m_diskIdentity = m_savedIdentity;
+            m_session->SetDiskIdentity(m_savedIdentity);
             m_toldIdentity.reset();
             m_toldPasswordRefused = false;
         }

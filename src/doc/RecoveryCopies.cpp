@@ -14,13 +14,13 @@
 #include <utility>
 
 #include "doc/KestrelleDoc.h"
-#include "doc/LockedImage.h"
 #include "doc/ProfileList.h"
 #include "pages/KestrellePWDP.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
 #include "platform/PropertySheet.h"
 #include "platform/StoreMessages.h"
+#include "session/LockedImage.h"
 #include "store/AtomicFile.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"

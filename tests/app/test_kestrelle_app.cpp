@@ -139,7 +139,7 @@ private slots:
         Settle();
         QCOMPARE(frame->CurrentMenuId(), IDR_KESTRELLE_TYPE);
         QCOMPARE(PopupTitles(frame->MenuBarPopups()), QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
-        QCOMPARE(frame->ActiveChild()->windowTitle(), QString("Home Network *"));
+        QCOMPARE(CKestrelleDoc::ShownWindowTitle(*frame->ActiveChild()), QString("Home Network *"));
         QCOMPARE(frame->PaneText(1), QString("0 Items"));
         QVERIFY(frame->QueryCommand(ID_FILE_SAVE).IsEnabled());
         QVERIFY(frame->QueryCommand(ID_FILE_SET_PROFILE_NAME).IsEnabled());
@@ -198,7 +198,7 @@ private slots:
             CKestrelleApp app;
             QVERIFY(app.InitInstance({path}));
             QCOMPARE(app.Documents().size(), size_t(1));
-            QCOMPARE(app.MainFrameWindow()->ActiveChild()->windowTitle(), QString("Saved"));
+            QCOMPARE(CKestrelleDoc::ShownWindowTitle(*app.MainFrameWindow()->ActiveChild()), QString("Saved"));
         }
         Settle();
         {

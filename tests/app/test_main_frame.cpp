@@ -353,9 +353,11 @@ private slots:
         QVERIFY(NewDocument());
         QCOMPARE(Main()->windowTitle(), program + " - Profile2 *");
         Main()->ActiveChild()->showMaximized();
-        QTRY_COMPARE(Main()->windowTitle(), program + " - [Profile2 *]");
+        QTRY_COMPARE(Main()->windowTitle(), program + " - [Profile2 [*]]");
+        QVERIFY(Main()->isWindowModified());
         Main()->ActiveChild()->showNormal();
         QTRY_COMPARE(Main()->windowTitle(), program + " - Profile2 *");
+        QVERIFY(!Main()->isWindowModified());
         Main()->MdiArea()->setActiveSubWindow(first->Frames().front());
         QTRY_COMPARE(Main()->windowTitle(), program + " - Bank stuff *");
         App()->CloseAllDocuments();

@@ -81,7 +81,7 @@ private slots:
     void defaultTitlesCountSuccessfulNewDocumentsOnly() {
         CKestrelleDoc* first = m_world->NewProfile(QString(), kPassword);
         QVERIFY(first);
-        QCOMPARE(first->GetTitle(), QStringLiteral("Profile1 *"));
+        QCOMPARE(first->ShownTitle(), QStringLiteral("Profile1 *"));
 
         // A cancelled New leaves no window and does not use up a number.
         testing::QueueSheetAnswer([](CPropertySheet& sheet) { sheet.PressCancel(); });
@@ -92,9 +92,9 @@ private slots:
         QCOMPARE(OpenWindows(), 1);
 
         CKestrelleDoc* second = m_world->NewProfile(QString(), kPassword);
-        QCOMPARE(second->GetTitle(), QStringLiteral("Profile2 *"));
+        QCOMPARE(second->ShownTitle(), QStringLiteral("Profile2 *"));
         QCOMPARE(Main()->ActiveDocument(), second);
-        QCOMPARE(Main()->MdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("Profile2 *"));
+        QCOMPARE(CKestrelleDoc::ShownWindowTitle(*Main()->MdiArea()->currentSubWindow()), QStringLiteral("Profile2 *"));
     }
 
     // Create New Profile and Set Master Password give the backup advice in
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(testing::TakeProposedSaveNames().size(), 1);
         QVERIFY(!doc->IsModified());
         QCOMPARE(doc->GetPathName(), QFileInfo(path).canonicalFilePath());
-        QCOMPARE(doc->GetTitle(), QStringLiteral("Round"));
+        QCOMPARE(doc->ShownTitle(), QStringLiteral("Round"));
         QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
         // Save again goes to the same file without asking.
@@ -280,14 +280,15 @@ private slots:
         QCOMPARE(OpenWindows(), 2);
         QCOMPARE(doc->Views().size(), size_t(2));
         QStringList titles;
-        for (QMdiSubWindow* w : Main()->MdiArea()->subWindowList(QMdiArea::CreationOrder)) titles << w->windowTitle();
+        for (QMdiSubWindow* w : Main()->MdiArea()->subWindowList(QMdiArea::CreationOrder))
+            titles << CKestrelleDoc::ShownWindowTitle(*w);
         QCOMPARE(titles, QStringList({"Two *:1", "Two *:2"}));
 
         QVERIFY(Main()->MdiArea()->subWindowList(QMdiArea::CreationOrder).last()->close());
         Settle();
         QVERIFY(testing::TakeShownMessages().empty());
         QCOMPARE(doc->Views().size(), size_t(1));
-        QCOMPARE(Main()->MdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("Two *"));
+        QCOMPARE(CKestrelleDoc::ShownWindowTitle(*Main()->MdiArea()->subWindowList().first()), QStringLiteral("Two *"));
     }
 
     void exitAsksForEveryModifiedDocument() {

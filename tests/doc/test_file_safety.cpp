@@ -212,7 +212,7 @@ private slots:
             QVERIFY(!saved);
             QCOMPARE(ReadAll(path), onDisk);
             QVERIFY(document->IsModified());
-            QCOMPARE(document->GetTitle(), QString("Mine *"));
+            QCOMPARE(document->ShownTitle(), QString("Mine *"));
             testing::QueueMessageBoxAnswer(kChoiceCancel);
             QVERIFY(!document->DoFileSave());
             QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
@@ -462,8 +462,7 @@ private slots:
         AddItem(document, "two");
 
         kestrelle::CMemoryStream whole;
-        QString error;
-        QVERIFY(document->WriteTo(whole, error));
+        QVERIFY(document->m_profile.Save(whole));
         const long long size = static_cast<long long>(whole.Data().size());
         QVERIFY(size > static_cast<long long>(before.size()));
 

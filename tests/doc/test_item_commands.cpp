@@ -136,7 +136,7 @@ private slots:
         AnswerEditor({});
         QVERIFY(Run(ID_ITEM_MODIFY));
         QVERIFY(m_document->IsModified());
-        QVERIFY(m_document->GetTitle().endsWith(" *"));
+        QVERIFY(m_document->ShownTitle().endsWith(" *"));
     }
 
     // The eye button shows or hides the password of its own editor only: the

@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
         QVERIFY(first->m_profile.CheckMasterPassword(""));
         QVERIFY(first->IsModified());
-        QCOMPARE(first->GetTitle(), QString("Profile1 *"));
+        QCOMPARE(first->ShownTitle(), QString("Profile1 *"));
         QCOMPARE(first->m_profile.GetItemCount(), 0);
 
         // A cleared name box still names the profile after its window.
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(document);
         AddItem(document, "Mail", "https://mail.example");
         AddItem(document, "Shell", "/bin/sh");
-        QCOMPARE(document->GetTitle(), QString("Bank Accounts *"));
+        QCOMPARE(document->ShownTitle(), QString("Bank Accounts *"));
 
         // The first save proposes the title's first word.
         const QString path = world.PathOf("bank.KSF");
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(proposed.size(), 1);
         QCOMPARE(QFileInfo(proposed[0]).fileName(), QString("Bank.KSF"));
         QVERIFY(!document->IsModified());
-        QCOMPARE(document->GetTitle(), QString("Bank Accounts"));  // the name, not the file's
+        QCOMPARE(document->ShownTitle(), QString("Bank Accounts"));  // the name, not the file's
         QVERIFY(QFile::exists(path));
         QVERIFY(testing::TakeShownMessages().empty());
 
@@ -177,7 +177,7 @@ private slots:
             QVERIFY(reopened);
             QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Open Profile"});
             QCOMPARE(shownName, QString("Bank Accounts"));
-            QCOMPARE(reopened->GetTitle(), QString("Bank Accounts"));
+            QCOMPARE(reopened->ShownTitle(), QString("Bank Accounts"));
             QVERIFY(!reopened->IsModified());
             QCOMPARE(reopened->m_profile.GetItemCount(), 2);
             QCOMPARE(QByteArray(reopened->m_profile.m_pFirstItem->m_szDescription), QByteArray("Mail"));
@@ -223,6 +223,35 @@ private slots:
         QCOMPARE(world.App()->OpenDocumentFile(path), nullptr);
         QVERIFY(testing::TakeShownMessages().empty());
         QVERIFY(world.OpenProfile(path, password));
+    }
+
+    // What the password proved is what opens: a file another program
+    // replaces while the password page is up does not slip in after it.
+    void openLoadsTheVersionThePasswordProved() {
+        DocFixture world;
+        const QString path = world.PathOf("shared.KSF");
+        const QString later = world.PathOf("later.KSF");
+        CKestrelleDoc* first = world.NewProfile("Shared", "pw");
+        AddItem(first, "first version");
+        QVERIFY(world.SaveAs(first, path));
+        CKestrelleDoc* second = world.NewProfile("Shared", "pw");
+        AddItem(second, "second version");
+        AddItem(second, "more");
+        QVERIFY(world.SaveAs(second, later));
+        world.CloseAll();
+        testing::TakeShownMessages();
+
+        testing::QueueSheetAnswer([&](CPropertySheet& sheet) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(later, path));
+            static_cast<CKestrellePWDP*>(sheet.Page(0))->m_editPassword->setText("pw");
+            sheet.PressOK();
+        });
+        CKestrelleDoc* opened = world.App()->OpenDocumentFile(path);
+        QVERIFY(opened);
+        QCOMPARE(profile_tests::Chain(opened), QStringList{"first version"});
+        // The next look at the file sees the other version as a change.
+        QVERIFY(opened->DiskIdentity() != kestrelle::IdentityOf(QFile::encodeName(path).toStdString()));
     }
 
     // After a wrong password the same page comes back with the text
@@ -404,7 +433,7 @@ private slots:
         AnswerSetPassword("old", "new");
         world.Run(document, ID_FILE_SET_MASTER_PASSWORD);
         QVERIFY(document->IsModified());
-        QCOMPARE(document->GetTitle(), QString("Keys *"));
+        QCOMPARE(document->ShownTitle(), QString("Keys *"));
         QVERIFY(document->m_profile.CheckMasterPassword("new"));
 
         // The file takes the new password at the next save.
@@ -424,20 +453,20 @@ private slots:
         QVERIFY(world.Run(document, ID_FILE_SET_PROFILE_NAME));
         QCOMPARE(testing::TakeShownSheetCaptions(), QStringList{"Set Profile Name"});
         QVERIFY(!document->IsModified());
-        QCOMPARE(document->GetTitle(), QString("Family"));
+        QCOMPARE(document->ShownTitle(), QString("Family"));
 
         AnswerProfileName("family");  // case alone is a change
         world.Run(document, ID_FILE_SET_PROFILE_NAME);
         QVERIFY(document->IsModified());
-        QCOMPARE(document->GetTitle(), QString("family *"));
+        QCOMPARE(document->ShownTitle(), QString("family *"));
         QCOMPARE(QByteArray(document->m_profile.m_szName), QByteArray("family"));
 
         // Empty: accepted; the window shows a default title instead.
         AnswerProfileName(QString());
         world.Run(document, ID_FILE_SET_PROFILE_NAME);
         QCOMPARE(QByteArray(document->m_profile.m_szName), QByteArray());
-        QVERIFY(document->GetTitle().startsWith("Profile"));
-        QVERIFY(document->GetTitle().endsWith(" *"));
+        QVERIFY(document->ShownTitle().startsWith("Profile"));
+        QVERIFY(document->ShownTitle().endsWith(" *"));
     }
 
     void failedSaveIntoFolderThatIsAFile() {
@@ -455,7 +484,7 @@ private slots:
         QVERIFY2(shown[0].text.contains(target), qPrintable(shown[0].text));
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QVERIFY(document->IsModified());
-        QCOMPARE(document->GetTitle(), QString("Trip *"));
+        QCOMPARE(document->ShownTitle(), QString("Trip *"));
         QVERIFY(document->GetPathName().isEmpty());
     }
 
@@ -486,7 +515,7 @@ private slots:
         QVERIFY2(shown[0].text.contains("big.KSF"), qPrintable(shown[0].text));
         QCOMPARE(ReadAll(path), before);
         QVERIFY(document->IsModified());
-        QCOMPARE(document->GetTitle(), QString("Big *"));
+        QCOMPARE(document->ShownTitle(), QString("Big *"));
         QCOMPARE(QDir(world.PathOf("")).entryList(QDir::Files | QDir::Hidden).filter("big"), QStringList{"big.KSF"});
 
         // With room again the same document saves and reopens whole.
@@ -497,19 +526,45 @@ private slots:
         QCOMPARE(reopened->m_profile.GetItemCount(), 20);
     }
 
+    // The modified mark is the window's own state, never read back from a
+    // title: a saved profile whose name ends in " *" shows no mark, and its
+    // namesake without the star is not taken for its twin.
+    void aNameEndingInAStarIsNoModifiedMark() {
+        DocFixture world;
+        CKestrelleDoc* plain = world.NewProfile("Bank", "pw");
+        CKestrelleDoc* starred = world.NewProfile("Bank *", "pw");
+        QVERIFY(plain && starred);
+        QVERIFY(world.SaveAs(plain, world.PathOf("plain.KSF")));
+        QVERIFY(world.SaveAs(starred, world.PathOf("starred.KSF")));
+        for (CKestrelleDoc* document : {plain, starred}) {
+            QVERIFY(!document->IsModified());
+            QCOMPARE(document->Frames().size(), size_t(1));
+            QVERIFY(!document->Frames().front()->isWindowModified());
+        }
+        QCOMPARE(CKestrelleDoc::ShownWindowTitle(*plain->Frames().front()), QString("Bank"));
+        QCOMPARE(CKestrelleDoc::ShownWindowTitle(*starred->Frames().front()), QString("Bank *"));
+        QCOMPARE(starred->ShownTitle(), QString("Bank *"));
+
+        // Changed, the starred one carries the mark after its name.
+        AddItem(starred, "changed");
+        QVERIFY(starred->Frames().front()->isWindowModified());
+        QVERIFY(!plain->Frames().front()->isWindowModified());
+        QCOMPARE(CKestrelleDoc::ShownWindowTitle(*starred->Frames().front()), QString("Bank * *"));
+        QCOMPARE(CKestrelleDoc::ShownWindowTitle(*plain->Frames().front()), QString("Bank"));
+    }
+
     void serializeReportsAStreamThatFails() {
         DocFixture world;
         CKestrelleDoc* document = world.NewProfile("Stream", "pw");
         AddItem(document, "one");
         AddItem(document, "two");
         kestrelle::CMemoryStream whole;
-        QString error;
-        QVERIFY(document->WriteTo(whole, error));
+        QVERIFY(document->m_profile.Save(whole));
         const std::size_t size = whole.Data().size();
         // Whatever byte the stream stops at, the failure reaches the caller.
         for (std::size_t limit : {std::size_t(0), std::size_t(10), size / 2, size - 1}) {
             FailingStream failing(limit);
-            QVERIFY_THROWS_EXCEPTION(kestrelle::StreamError, document->WriteTo(failing, error));
+            QVERIFY_THROWS_EXCEPTION(kestrelle::StreamError, document->m_profile.Save(failing));
         }
     }
 };

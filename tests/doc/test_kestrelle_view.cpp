@@ -115,7 +115,9 @@ private slots:
         CKestrelleDoc* twin = m_world->NewProfile("Items", "pw");
         QVERIFY(twin);
         QVERIFY(m_world->SaveAs(twin, m_world->PathOf("second.KSF")));
-        const auto titleOf = [](CKestrelleDoc* document) { return document->Frames().front()->windowTitle(); };
+        const auto titleOf = [](CKestrelleDoc* document) {
+            return CKestrelleDoc::ShownWindowTitle(*document->Frames().front());
+        };
         QCOMPARE(titleOf(m_document), QString("Items (first.KSF)"));
         QCOMPARE(titleOf(twin), QString("Items (second.KSF)"));
 

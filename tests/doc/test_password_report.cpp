@@ -175,7 +175,7 @@ private slots:
             QCOMPARE(report.Table()->currentIndex().row(), printer);
         });
         QVERIFY(m_document->IsModified());
-        QVERIFY(m_document->GetTitle().endsWith(QStringLiteral(" *")));
+        QVERIFY(m_document->ShownTitle().endsWith(QStringLiteral(" *")));
         const CPasswordItem* printer = m_document->m_profile.GetLastItem();
         QCOMPARE(QString::fromUtf8(printer->m_szPassword.c_str()), QStringLiteral("Jq8&vN3#pZ6!wT1@sX"));
     }

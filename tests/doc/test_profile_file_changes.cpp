@@ -152,7 +152,7 @@ private slots:
             p.DeleteItem(p.m_pFirstItem->m_pNext);  // "Bank"
         }));
         QTRY_COMPARE(RowTexts(view), QStringList({"From the tool", "Mail", "Shop"}));
-        QCOMPARE(document->GetTitle(), QString("Renamed"));
+        QCOMPARE(document->ShownTitle(), QString("Renamed"));
         QVERIFY(view->List()->IsRowSelected(2));
         QCOMPARE(testing::TakeShownMessages().size(), size_t(0));
 
@@ -214,7 +214,7 @@ private slots:
                  QStringList({"Bank", "Mail", "Shop", "Window item", "Bank", "Tool item", "Tool item 2"}));
         QCOMPARE(RowTexts(world.ActiveView()), Descriptions(document->m_profile));
         QVERIFY(!document->IsModified());
-        QCOMPARE(document->GetTitle(), QString("Shared"));
+        QCOMPARE(document->ShownTitle(), QString("Shared"));
         QCOMPARE(StatusText(world),
                  QString("Shared was merged with the version another program saved: 3 items added."));
 

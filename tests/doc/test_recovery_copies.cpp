@@ -20,9 +20,9 @@
 #include "doc/ItemList.h"
 #include "doc/KestrelleDoc.h"
 #include "doc/KestrelleView.h"
-#include "doc/LockedImage.h"
 #include "doc/RecoveryCopies.h"
 #include "res/Resource.h"
+#include "session/LockedImage.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
 #include "store/SecureMemory.h"
@@ -266,7 +266,7 @@ private slots:
             QCOMPARE(Descriptions(reopened->m_profile),
                      QStringList({QStringLiteral("kept"), QStringLiteral("unsaved change")}));
             QVERIFY(reopened->IsModified());
-            QCOMPARE(reopened->GetTitle(), QStringLiteral("Notes *"));
+            QCOMPARE(reopened->ShownTitle(), QStringLiteral("Notes *"));
             QCOMPARE(m_world->ActiveView()->List()->RowCount(), 2);
             QVERIFY(QFileInfo::exists(copy));
             // Saved: the file holds the changes and the copy is gone.
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(Descriptions(restored->m_profile), QStringList{QStringLiteral("unsaved")});
         QVERIFY(restored->IsModified());
         QVERIFY(restored->GetPathName().isEmpty());
-        QCOMPARE(restored->GetTitle(), QStringLiteral("Fresh *"));
+        QCOMPARE(restored->ShownTitle(), QStringLiteral("Fresh *"));
         QVERIFY(!m_world->App()->RecentFileList()->Paths().contains(copy));
         QVERIFY(QFileInfo::exists(copy));
         // Given up at "Save changes?": the copy goes with it.

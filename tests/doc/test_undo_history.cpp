@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(Snapshot(m_document), before);
         QCOMPARE(m_view->List()->RowCount(), before.size());  // the views followed
         QVERIFY(!m_document->IsModified());                   // back to what was saved
-        QVERIFY(!m_document->GetTitle().endsWith(" *"));
+        QVERIFY(!m_document->ShownTitle().endsWith(" *"));
         QVERIFY(!State(ID_EDIT_UNDO).IsEnabled());
         QCOMPARE(MenuText(ActionText(ID_EDIT_UNDO)), QString("Undo"));
         QCOMPARE(MenuText(ActionText(ID_EDIT_REDO)), "Redo " + name);
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(Run(ID_EDIT_REDO));
         QCOMPARE(Snapshot(m_document), after);
         QVERIFY(m_document->IsModified());
-        QVERIFY(m_document->GetTitle().endsWith(" *"));
+        QVERIFY(m_document->ShownTitle().endsWith(" *"));
         // And again, through the same step.
         QVERIFY(Run(ID_EDIT_UNDO));
         QCOMPARE(Snapshot(m_document), before);
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(profile_tests::Chain(m_document).size(), 4);
         // The name is still the unsaved one.
         QVERIFY(m_document->IsModified());
-        QVERIFY(m_document->GetTitle().endsWith(" *"));
+        QVERIFY(m_document->ShownTitle().endsWith(" *"));
     }
 
     void undoIsGreyedAndDroppedByALock() {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "session/SecretBytesStream.h"
 #include "store/SecretText.h"
 
 class CPasswordProfile;
@@ -21,7 +22,7 @@ namespace kestrelle {
 
 class CLockedImage {
 public:
-    using Bytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
+    using Bytes = SecretBytes;
 
     // False when the profile could not be written: then nothing changed.
     // letGo runs once the image is complete and before the items are

@@ -1,48 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "doc/LockedImage.h"
+#include "session/LockedImage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "session/SecretBytesStream.h"
 #include "store/ByteStream.h"
 #include "store/PasswordProfile.h"
 #include "store/SecureMemory.h"
 
 namespace kestrelle {
 
-namespace {
-// A stream over a wiped byte vector: what a save writes lands there, and a
-// load reads it back from the start.
-class CImageStream : public CByteStream {
-public:
-    explicit CImageStream(CLockedImage::Bytes& bytes) : m_bytes(bytes) {}
-    std::uint64_t GetLength() override { return m_bytes.size(); }
-    void SeekToBegin() override { m_pos = 0; }
-    std::size_t Read(void* buffer, std::size_t n) override {
-        const std::size_t take = std::min(n, m_bytes.size() - std::min(m_pos, m_bytes.size()));
-        if (take > 0) std::memcpy(buffer, m_bytes.data() + m_pos, take);
-        m_pos += take;
-        return take;
-    }
-    void Write(const void* buffer, std::size_t n) override {
-        // The writer seeks back only to begin a new image.
-        if (m_pos < m_bytes.size()) m_bytes.resize(m_pos);
-        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + n);
-        m_pos += n;
-    }
-
-private:
-    CLockedImage::Bytes& m_bytes;
-    std::size_t m_pos = 0;
-};
-}  // namespace
-
 bool CLockedImage::Seal(CPasswordProfile& profile, const std::function<void()>& letGo) {
     Bytes image;
-    CImageStream stream(image);
+    CSecretBytesStream stream(image);
     bool written = false;
     try {
         written = profile.Save(stream);
@@ -60,7 +33,7 @@ bool CLockedImage::Seal(CPasswordProfile& profile, const std::function<void()>& 
 
 bool CLockedImage::Open(CPasswordProfile& profile, const char* password) {
     if (m_bytes.empty()) return false;
-    CImageStream stream(m_bytes);
+    CSecretBytesStream stream(m_bytes);
     try {
         // Proved on a profile of its own first: a failed proof clears the
         // header fields of the profile it runs on, and the name must stay.
@@ -99,7 +72,7 @@ bool CSealedTexts::Seal(const CPasswordProfile& keyOf, const Texts& texts) {
         } while (at < bytes.size());
     }
     CLockedImage::Bytes sealed;
-    CImageStream stream(sealed);
+    CSecretBytesStream stream(sealed);
     try {
         if (!carrier.Save(stream)) return false;
     } catch (const StreamError&) {
@@ -116,7 +89,7 @@ bool CSealedTexts::Open(const CPasswordProfile& keyOf, Texts& texts) {
     sealed.swap(m_bytes);
     CPasswordProfile carrier;
     std::memcpy(carrier.m_digest, keyOf.m_digest, sizeof carrier.m_digest);
-    CImageStream stream(sealed);
+    CSecretBytesStream stream(sealed);
     try {
         if (!carrier.Load(stream, nullptr)) return false;
     } catch (const StreamError&) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The changes of a profile's items as steps of its undo history (one
-// QUndoStack per CKestrelleDoc).
+// QUndoStack per CProfileSession).
 //
 // A step names items by their place in the chain, never by pointer: undoing
 // and redoing in order brings the chain back to exactly the state each step

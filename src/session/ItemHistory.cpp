@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "doc/ItemHistory.h"
+#include "session/ItemHistory.h"
 
 #include <cstring>
 #include <unordered_map>
