@@ -31,9 +31,7 @@ std::unique_ptr<CPasswordItem> Item(const std::string& description) {
 }
 
 void Append(CPasswordProfile& profile, const std::string& description) {
-    auto item = Item(description);
-    ASSERT_TRUE(profile.InsertItem(item.get(), nullptr));
-    item.release();
+    ASSERT_TRUE(profile.InsertItem(Item(description), nullptr));
 }
 
 std::vector<std::string> Descriptions(const CPasswordProfile& profile) {
