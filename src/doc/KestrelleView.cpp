@@ -333,7 +333,9 @@ const std::vector<Command<CKestrelleView>>& CKestrelleView::Commands() {
          [](CKestrelleView& v) {
              kestrelle::ShowPasswordReport(
                  v.GetDocument(), [&v](CPasswordItem* item) { v.EditItem(item); }, v.window());
-         }},
+         },
+         {},
+         kNeedsUnlocked},
     };
     return commands;
 }

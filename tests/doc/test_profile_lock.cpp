@@ -240,6 +240,7 @@ private slots:
             {ID_VIEW_SORT_NONE, "No Sort Order"},
             {ID_VIEW_SORT_AZ, "A-Z Sort Order"},
             {ID_VIEW_SORT_ZA, "Z-A Sort Order"},
+            {ID_VIEW_REPORT, "Password Report"},
             {ID_FILE_SET_MASTER_PASSWORD, "Password"},
             {ID_FILE_SET_PROFILE_NAME, "Profile Name"},
             {ID_FILE_SAVE, "Save"},
