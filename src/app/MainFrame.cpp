@@ -120,7 +120,7 @@ MenuEntry FilePopup(std::vector<MenuEntry> profileEntries) {
     entries.insert(entries.end(), profileEntries.begin(), profileEntries.end());
     entries.insert(entries.end(), {{ID_FILE_PRINT_SETUP},
                                    kMenuSeparator,
-                                   {ID_FILE_MRU_FILE1},
+                                   {RecentFileCommand(0), nullptr, {}, kRecentFileCount},
                                    kMenuSeparator,
                                    {ID_FILE_LOCK},
                                    {ID_APP_PREFERENCES},
@@ -714,10 +714,10 @@ void CMainFrame::PrepareMenu(QMenu* menu) {
 void CMainFrame::FillRecentFiles() {
     CRecentFileList* recent = m_app ? m_app->RecentFileList() : nullptr;
     const int count = recent ? static_cast<int>(recent->Paths().size()) : 0;
-    QAction* first = m_actions->Find(ID_FILE_MRU_FILE1);
+    QAction* first = m_actions->Find(RecentFileCommand(0));
     const QString prompt = first ? first->statusTip() : QString();
     for (int i = 0; i < kRecentFileCount; ++i) {
-        QAction* action = m_actions->Find(ID_FILE_MRU_FILE1 + i);
+        QAction* action = m_actions->Find(RecentFileCommand(i));
         if (!action) continue;
         if (i == 0 && !action->property(kPlaceholderText).isValid())
             action->setProperty(kPlaceholderText, action->text());

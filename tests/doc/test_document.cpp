@@ -392,13 +392,13 @@ private slots:
         QVERIFY(QFile::remove(gone));
 
         // File1 is gone.KSF: a message, and it leaves the list.
-        QVERIFY(!Main()->QueryCommand(ID_FILE_MRU_FILE1 + 2).IsEnabled());
-        QVERIFY(Main()->QueryCommand(ID_FILE_MRU_FILE1 + 1).IsEnabled());
-        QVERIFY(Main()->OnCommand(ID_FILE_MRU_FILE1));
+        QVERIFY(!Main()->QueryCommand(RecentFileCommand(2)).IsEnabled());
+        QVERIFY(Main()->QueryCommand(RecentFileCommand(1)).IsEnabled());
+        QVERIFY(Main()->OnCommand(RecentFileCommand(0)));
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
         QCOMPARE(App()->RecentFileList()->Paths(), QStringList({QFileInfo(kept).canonicalFilePath()}));
         AnswerOpenPassword(kPassword);
-        QVERIFY(Main()->OnCommand(ID_FILE_MRU_FILE1));
+        QVERIFY(Main()->OnCommand(RecentFileCommand(0)));
         QCOMPARE(App()->Documents().size(), size_t(1));
     }
 
