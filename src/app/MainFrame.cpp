@@ -106,11 +106,6 @@ QString WidestItemCountText(const QFontMetrics& metrics) {
     return widest;
 }
 
-// Where the main window's size and place are kept between runs (beside the
-// settings record, which has no room for them), as text: the store refuses
-// Qt's binary values.
-const QString kGeometryKey = QStringLiteral("Settings/MainWindowGeometry");
-
 MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) { return {0, text, std::move(entries)}; }
 
 // "&File" of both menus: New and Open first, Print Setup to Exit last, the
@@ -596,11 +591,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::SaveWindowPlacement() {
-    CUserSettings().setValue(kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    CUserSettings().SetText(kestrelle::kMainWindowGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 bool CMainFrame::RestoreWindowPlacement() {
-    const QString kept = CUserSettings().value(kGeometryKey).toString();
+    const QString kept = CUserSettings().Text(kestrelle::kMainWindowGeometryKey);
     if (kept.isEmpty()) return false;
     const auto decoded = QByteArray::fromBase64Encoding(
         kept.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);

@@ -207,7 +207,7 @@ private slots:
     // Item images on the clipboard are secrets: they leave after the delay
     // of a copied password, but only while the clipboard still holds them.
     void copiedItemsLeaveAfterTheDelay() {
-        kestrelle::platform::CUserSettings().setValue("Settings/ClipboardSeconds", 1);
+        kestrelle::platform::CUserSettings().Store().setValue("Settings/ClipboardSeconds", 1);
         CPasswordProfile profile;
         CItemList list;
         Fill(list, {Add(profile, "a", "secret a")});
@@ -224,7 +224,7 @@ private slots:
         QTimer::singleShot(1200, [&due] { due = true; });  // after the block's clear
         QTRY_VERIFY_WITH_TIMEOUT(due, 5000);
         QCOMPARE(QApplication::clipboard()->text(), QString("copied by the user since"));
-        kestrelle::platform::CUserSettings().remove("Settings/ClipboardSeconds");
+        kestrelle::platform::CUserSettings().Store().remove("Settings/ClipboardSeconds");
     }
 
     void nothingToPaste() {

@@ -19,9 +19,9 @@ namespace {
 void SetDelay(const QVariant& seconds) {
     CUserSettings store;
     if (seconds.isValid())
-        store.setValue("Settings/ClipboardSeconds", seconds);
+        store.Store().setValue("Settings/ClipboardSeconds", seconds);
     else
-        store.remove("Settings/ClipboardSeconds");
+        store.Store().remove("Settings/ClipboardSeconds");
 }
 
 QString ClipboardText() { return QApplication::clipboard()->text(); }
