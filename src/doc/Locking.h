@@ -20,7 +20,6 @@
 #include <QWidget>
 #include <vector>
 
-#include "pages/ColorLabel.h"
 #include "platform/CommandActions.h"
 #include "store/SecretText.h"
 
@@ -73,7 +72,6 @@ private:
     QLineEdit* m_editPassword;
     QPushButton* m_btnUnlock;
     QLabel* m_labelMessage;
-    CColorLabel m_messageTone{"", 0, 400, false, pages::TextTone::Warning};
 };
 
 // The bindings, with the commands that need an unlocked profile greyed while
