@@ -17,8 +17,8 @@ using kestrelle::SettingsRecord;
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
-const QString kValueName = QStringLiteral("Settings");
+const QString kSection = QString::fromLatin1(kestrelle::kSettingsSection);
+const QString kValueName = QString::fromLatin1(kestrelle::kSettingsRecordName);
 
 }  // namespace
 

@@ -31,6 +31,7 @@ struct SettingKey {
 };
 
 inline constexpr char kSettingsSection[] = "Settings";
+inline constexpr char kSettingsRecordName[] = "Settings";  // the record, a byte value
 inline constexpr char kTipSection[] = "Tip";
 inline constexpr char kFindSection[] = "Find";
 inline constexpr char kRecentFileSection[] = "Recent File List";

@@ -230,10 +230,10 @@ private slots:
         const QString freedesktopInterface = QStringLiteral("org.freedesktop.ScreenSaver");
         QVERIFY(SendScreenSaverSignal(freedesktop, freedesktopInterface, false));
         QVERIFY(NoneLocked(app));
-        CUserSettings().Store().setValue("Settings/LockOnScreenLock", false);
+        CUserSettings().SetBool(kestrelle::kLockOnScreenLockKey, false);
         QVERIFY(SendScreenSaverSignal(freedesktop, freedesktopInterface, true));
         QVERIFY(NoneLocked(app));
-        CUserSettings().Store().setValue("Settings/LockOnScreenLock", true);
+        CUserSettings().SetBool(kestrelle::kLockOnScreenLockKey, true);
         QVERIFY(SendScreenSaverSignal(freedesktop, freedesktopInterface, true));
         QVERIFY(AllLocked(app));
 
@@ -263,7 +263,7 @@ private slots:
     // (After the bus tests: the tray icon makes this process's session bus.)
     void hidingToTheTrayLocksWhenAsked() {
         CTrayIcon::OverrideTrayAvailable(true);
-        CUserSettings().Store().setValue("Settings/LockOnHide", true);
+        CUserSettings().SetBool(kestrelle::kLockOnHideKey, true);
         CKestrelleApp app;
         OpenTwo(app);
         app.MainFrameWindow()->MinimizeToTray();

@@ -511,9 +511,7 @@ private slots:
             const QRegularExpressionMatch match = count.match(Main()->PaneText(0));
             return match.hasMatch() ? match.captured(1).toInt() : -1;
         };
-        const auto setDelay = [](int seconds) {
-            CUserSettings().Store().setValue("Settings/ClipboardSeconds", seconds);
-        };
+        const auto setDelay = [](int seconds) { CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, seconds); };
         const struct Restore {
             ~Restore() { CUserSettings().Store().remove("Settings/ClipboardSeconds"); }
         } restore;

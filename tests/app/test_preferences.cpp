@@ -364,7 +364,7 @@ private slots:
     // Cancel after changing everything, a new admin password and a new font
     // included: the settings, the store and the font stay as they were.
     void cancelChangesNothing() {
-        CUserSettings().Store().setValue("Settings/ClipboardSeconds", 12);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 12);
         CAppSettings settings;
         const QByteArray before = Bytes(settings);
         QFont serif(QStringLiteral("DejaVu Serif"));

@@ -207,7 +207,7 @@ private slots:
     // Item images on the clipboard are secrets: they leave after the delay
     // of a copied password, but only while the clipboard still holds them.
     void copiedItemsLeaveAfterTheDelay() {
-        kestrelle::platform::CUserSettings().Store().setValue("Settings/ClipboardSeconds", 1);
+        kestrelle::platform::CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 1);
         CPasswordProfile profile;
         CItemList list;
         Fill(list, {Add(profile, "a", "secret a")});

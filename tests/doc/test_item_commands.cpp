@@ -89,7 +89,7 @@ private slots:
         for (const char* text : {"one", "two", "three", "four"}) AddItem(m_document, text);
         m_document->SetModifiedFlag(false);
         m_view = m_world->ActiveView();
-        CUserSettings().Store().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         QApplication::clipboard()->clear();
         testing::TakeShownMessages();
         testing::TakeShownSheetCaptions();
@@ -149,7 +149,7 @@ private slots:
     }
     void eyeButtonIsForItsOwnEditor() {
         QFETCH(bool, shownByDefault);
-        CUserSettings().Store().setValue("Settings/ShowPasswords", shownByDefault);
+        CUserSettings().SetBool(kestrelle::kShowPasswordsKey, shownByDefault);
         const QLineEdit::EchoMode opening = shownByDefault ? QLineEdit::Normal : QLineEdit::Password;
         const QLineEdit::EchoMode pressed = shownByDefault ? QLineEdit::Password : QLineEdit::Normal;
         QList<QLineEdit::EchoMode> modes;
@@ -342,7 +342,7 @@ private slots:
     }
 
     void aCopiedPasswordIsClearedAfterTheDelay() {
-        CUserSettings().Store().setValue("Settings/ClipboardSeconds", 1);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 1);
         SetItem(m_document, 0, "bob", "gone soon", "");
         profile_tests::Select(m_view, {0});
         QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));

@@ -98,7 +98,7 @@ private slots:
             for (Needle& n : NeedlesOf(UpperCaseOf(markers[searched]))) needles.push_back(std::move(n));
         {
             DocFixture world;
-            CUserSettings().Store().setValue("Settings/ClipboardSeconds", 0);
+            CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
             const QString path = world.PathOf(QStringLiteral("Secrets.KSF"));
 
             // Made, filled and saved, then closed.

@@ -49,7 +49,7 @@ private slots:
         std::vector<Needle> needles = NeedlesOfAll(markers);
 
         DocFixture world;
-        CUserSettings().Store().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         const QString path = world.PathOf(QStringLiteral("Locked.KSF"));
         {
             QString master = QStringOf(markers[5]);
@@ -158,7 +158,7 @@ private slots:
         std::vector<Needle> needles = NeedlesOfAll(markers);
 
         DocFixture world;
-        CUserSettings().Store().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         CKestrelleDoc* document = world.NewProfile(QStringLiteral("History"), QStringLiteral("pw"));
         QVERIFY(document);
         {

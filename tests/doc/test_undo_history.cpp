@@ -87,7 +87,7 @@ private slots:
         QVERIFY(m_world->SaveAs(m_document, m_world->PathOf("Items.KSF")));
         QVERIFY(!m_document->IsModified());
         m_view = m_world->ActiveView();
-        CUserSettings().Store().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         QApplication::clipboard()->clear();
         testing::TakeShownMessages();
     }
@@ -266,7 +266,7 @@ private slots:
     }
 
     void cutStaysOnTheClipboardPastTheDelay() {
-        CUserSettings().Store().setValue("Settings/ClipboardSeconds", 1);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 1);
         profile_tests::Select(m_view, {0, 1});
         QVERIFY(Run(ID_EDIT_CUT));
         QCOMPARE(ClipboardClearSecondsLeft(), 0);  // no clear pending
