@@ -94,7 +94,8 @@ void ReadFindHistoryBytes(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> history;
     std::string last;
     {
-        platform::CUserSettings store(path);
+        platform::CUserSettings settings(path);
+        QSettings& store = settings.Store();
         // Nothing of a refused file is read.
         if (platform::HoldsSerializedValue(Bytes(data, size))) Check(store.allKeys().isEmpty());
         // Without Qt's deserializer only texts, byte arrays, the geometry

@@ -17,8 +17,8 @@ using kestrelle::SettingsRecord;
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
-const QString kValueName = QStringLiteral("Settings");
+const QString kSection = QString::fromLatin1(kestrelle::kSettingsSection);
+const QString kValueName = QString::fromLatin1(kestrelle::kSettingsRecordName);
 
 }  // namespace
 
@@ -37,8 +37,8 @@ CAppSettings& CAppSettings::operator=(const SettingsRecord& record) {
 bool CAppSettings::LoadFromRegistry() {
     if (QCoreApplication::instance() == nullptr) return false;
     kestrelle::platform::CUserSettings store;
-    if (store.status() == QSettings::AccessError) return false;
-    const QVariant value = store.value(kSection + u'/' + kValueName);
+    if (store.Status() == QSettings::AccessError) return false;
+    const QVariant value = store.Store().value(kSection + u'/' + kValueName);
     // Only a byte value of exactly the record's size is taken; anything else
     // (missing, a text, another size) leaves the record as it is.
     if (value.typeId() == QMetaType::QByteArray) {
@@ -54,11 +54,11 @@ bool CAppSettings::SaveToRegistry() {
     {
         const auto record = Serialize();
         kestrelle::platform::CUserSettings store;
-        store.setValue(kSection + u'/' + kValueName,
-                       QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size())));
+        store.Store().setValue(kSection + u'/' + kValueName, QByteArray(reinterpret_cast<const char*>(record.data()),
+                                                                        static_cast<qsizetype>(record.size())));
         // On failure the file keeps the record it had; the one in memory is
         // unchanged and the next save tries again.
-        saved = store.sync();
+        saved = store.Sync();
     }
     UpdateBootEntry();
     return saved;

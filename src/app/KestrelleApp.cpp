@@ -22,7 +22,6 @@
 #include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/FilePaths.h"
-#include "platform/FrameworkIds.h"
 #include "platform/PropertySheet.h"
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
@@ -74,10 +73,9 @@ const std::vector<Command<CKestrelleApp>>& CKestrelleApp::Commands() {
         };
         // The first recent file's text shows while the list is empty.
         for (int i = 0; i < kRecentFileCount; ++i) {
-            const int id = ID_FILE_MRU_FILE1 + i;
-            list.push_back({{id, i == 0 ? QT_TRANSLATE_NOOP("Commands", "Recent File") : nullptr, nullptr,
-                             QT_TRANSLATE_NOOP("Commands", "Open this profile")},
-                            [id](CKestrelleApp& a) { a.OnOpenRecentFile(id); },
+            list.push_back({{RecentFileCommand(i), i == 0 ? QT_TRANSLATE_NOOP("Commands", "Recent File") : nullptr,
+                             nullptr, QT_TRANSLATE_NOOP("Commands", "Open this profile")},
+                            [i](CKestrelleApp& a) { a.OnOpenRecentFile(i); },
                             [i](CKestrelleApp& a) { return Enabled(i < a.RecentFileList()->Paths().size()); }});
         }
         list.insert(list.end(),
@@ -213,9 +211,8 @@ CKestrelleDoc* CKestrelleApp::OpenUnsavedCopy(const QString& copy) {
     return document;
 }
 
-void CKestrelleApp::OnOpenRecentFile(int id) {
+void CKestrelleApp::OnOpenRecentFile(int index) {
     CRecentFileList& recent = m_profiles.RecentFiles();
-    const int index = id - ID_FILE_MRU_FILE1;
     if (index < 0 || index >= recent.Paths().size()) return;
     const QString path = recent.Paths().at(index);
     if (!QFileInfo(path).isFile()) {

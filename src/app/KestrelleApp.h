@@ -102,7 +102,8 @@ public:
     void OnAppAbout();
 
 private:
-    void OnOpenRecentFile(int id);
+    // The recent file at index (0: the latest) of the list.
+    void OnOpenRecentFile(int index);
     // Empty path: a new profile; otherwise that file. Does not look for an
     // already-open profile.
     CKestrelleDoc* MakeDocument(const QString& path);

@@ -20,11 +20,6 @@
 namespace kestrelle::app {
 
 namespace {
-const QString kIdleMinutesKey = QStringLiteral("Settings/LockIdleMinutes");
-const QString kOnScreenLockKey = QStringLiteral("Settings/LockOnScreenLock");
-const QString kOnSleepKey = QStringLiteral("Settings/LockOnSleep");
-const QString kOnHideKey = QStringLiteral("Settings/LockOnHide");
-
 constexpr qint64 kMinute = 60 * 1000;
 // Input elsewhere in the session is not seen as it happens: the session's
 // idle time is looked at again at least this often.
@@ -52,21 +47,19 @@ bool IsInput(QEvent::Type type) {
 LockOptions LockOptions::Read() {
     platform::CUserSettings store;
     LockOptions options;
-    bool ok = false;
-    const int minutes = store.value(kIdleMinutesKey, 0).toInt(&ok);
-    options.idleMinutes = ok ? std::clamp(minutes, 0, kMaxIdleMinutes) : 0;
-    options.onScreenLock = store.value(kOnScreenLockKey, true).toBool();
-    options.onSleep = store.value(kOnSleepKey, true).toBool();
-    options.onHide = store.value(kOnHideKey, false).toBool();
+    options.idleMinutes = store.Int(kLockIdleMinutesKey);
+    options.onScreenLock = store.Bool(kLockOnScreenLockKey);
+    options.onSleep = store.Bool(kLockOnSleepKey);
+    options.onHide = store.Bool(kLockOnHideKey);
     return options;
 }
 
 void LockOptions::Write() const {
     platform::CUserSettings store;
-    store.setValue(kIdleMinutesKey, std::clamp(idleMinutes, 0, kMaxIdleMinutes));
-    store.setValue(kOnScreenLockKey, onScreenLock);
-    store.setValue(kOnSleepKey, onSleep);
-    store.setValue(kOnHideKey, onHide);
+    store.SetInt(kLockIdleMinutesKey, std::clamp(idleMinutes, 0, kMaxIdleMinutes));
+    store.SetBool(kLockOnScreenLockKey, onScreenLock);
+    store.SetBool(kLockOnSleepKey, onSleep);
+    store.SetBool(kLockOnHideKey, onHide);
 }
 
 CLockTriggers::CLockTriggers(QObject* parent)

@@ -21,18 +21,20 @@
 #include <QTimer>
 #include <functional>
 
+#include "store/SettingsKeys.h"
+
 class QDBusMessage;
 
 namespace kestrelle::app {
 
 struct LockOptions {
-    int idleMinutes = 0;
-    bool onScreenLock = true;
-    bool onSleep = true;
-    bool onHide = false;
+    int idleMinutes = kLockIdleMinutesKey.defaultValue;
+    bool onScreenLock = kLockOnScreenLockKey.defaultValue != 0;
+    bool onSleep = kLockOnSleepKey.defaultValue != 0;
+    bool onHide = kLockOnHideKey.defaultValue != 0;
 
     // The longest idle time the Settings page offers: one day.
-    static constexpr int kMaxIdleMinutes = 24 * 60;
+    static constexpr int kMaxIdleMinutes = kLockIdleMinutesKey.maxValue;
 
     static LockOptions Read();
     void Write() const;

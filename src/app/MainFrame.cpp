@@ -40,7 +40,6 @@
 #include "doc/Locking.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameworkIds.h"
 #include "platform/UserStore.h"
 #include "res/Resource.h"
 
@@ -106,11 +105,6 @@ QString WidestItemCountText(const QFontMetrics& metrics) {
     return widest;
 }
 
-// Where the main window's size and place are kept between runs (beside the
-// settings record, which has no room for them), as text: the store refuses
-// Qt's binary values.
-const QString kGeometryKey = QStringLiteral("Settings/MainWindowGeometry");
-
 MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) { return {0, text, std::move(entries)}; }
 
 // "&File" of both menus: New and Open first, Print Setup to Exit last, the
@@ -120,7 +114,7 @@ MenuEntry FilePopup(std::vector<MenuEntry> profileEntries) {
     entries.insert(entries.end(), profileEntries.begin(), profileEntries.end());
     entries.insert(entries.end(), {{ID_FILE_PRINT_SETUP},
                                    kMenuSeparator,
-                                   {ID_FILE_MRU_FILE1},
+                                   {RecentFileCommand(0), nullptr, {}, kRecentFileCount},
                                    kMenuSeparator,
                                    {ID_FILE_LOCK},
                                    {ID_APP_PREFERENCES},
@@ -603,11 +597,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::SaveWindowPlacement() {
-    CUserSettings().setValue(kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    CUserSettings().SetText(kestrelle::kMainWindowGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 bool CMainFrame::RestoreWindowPlacement() {
-    const QString kept = CUserSettings().value(kGeometryKey).toString();
+    const QString kept = CUserSettings().Text(kestrelle::kMainWindowGeometryKey);
     if (kept.isEmpty()) return false;
     const auto decoded = QByteArray::fromBase64Encoding(
         kept.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
@@ -721,10 +715,10 @@ void CMainFrame::PrepareMenu(QMenu* menu) {
 void CMainFrame::FillRecentFiles() {
     CRecentFileList* recent = m_app ? m_app->RecentFileList() : nullptr;
     const int count = recent ? static_cast<int>(recent->Paths().size()) : 0;
-    QAction* first = m_actions->Find(ID_FILE_MRU_FILE1);
+    QAction* first = m_actions->Find(RecentFileCommand(0));
     const QString prompt = first ? first->statusTip() : QString();
     for (int i = 0; i < kRecentFileCount; ++i) {
-        QAction* action = m_actions->Find(ID_FILE_MRU_FILE1 + i);
+        QAction* action = m_actions->Find(RecentFileCommand(i));
         if (!action) continue;
         if (i == 0 && !action->property(kPlaceholderText).isValid())
             action->setProperty(kPlaceholderText, action->text());

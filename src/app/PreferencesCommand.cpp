@@ -94,9 +94,7 @@ void CopyOut(const CKestrelleConfigP& page, CAppSettings& settings) {
     settings.m_lfDisplay = page.m_lfDisplay;
 }
 
-void StoreClipboardSeconds(int seconds) {
-    platform::CUserSettings().setValue(platform::StoreKey(kClipboardSecondsKey), seconds);
-}
+void StoreClipboardSeconds(int seconds) { platform::CUserSettings().SetInt(kClipboardSecondsKey, seconds); }
 
 // One warning for every hotkey that could not be grabbed.
 void ReportHeldHotKeys(const CAppSettings& settings, const std::vector<int>& failedIds) {

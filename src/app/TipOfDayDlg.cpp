@@ -25,22 +25,12 @@ using namespace kestrelle;
 
 namespace {
 
-const QString kSection = QStringLiteral("Tip");
-const QString kStartUp = QStringLiteral("StartUp");
-const QString kFilePos = QStringLiteral("FilePos");
-const QString kTimeStamp = QStringLiteral("TimeStamp");
 const QString kTipsFileName = QStringLiteral("tips.txt");
 constexpr QSize kBulbSize(40, 53);
 // How long after it is first shown the window keeps to the toolbar, and how
 // often it puts itself back there when moved by something else.
 constexpr int kSettleMilliseconds = 1000;
 constexpr int kMaxCorrections = 3;
-
-std::unique_ptr<platform::CUserSettings> OpenTipSection() {
-    auto store = std::make_unique<platform::CUserSettings>();
-    store->beginGroup(kSection);
-    return store;
-}
 
 // A panel in the theme's base colour (white in a light theme) with a thin
 // border, the bulb at its top-left and "Did you know..." beside it, centred
@@ -120,9 +110,9 @@ QPoint BelowToolbar(QWidget* mainFrame) {
 }  // namespace
 
 CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
-    std::unique_ptr<platform::CUserSettings> store = OpenTipSection();
-    m_bShowAtStartup = store->value(kStartUp, 0).toInt() == 0;
-    qint64 position = store->value(kFilePos, 0).toLongLong();
+    auto store = std::make_unique<platform::CUserSettings>();
+    m_bShowAtStartup = store->Int(kTipStartUpKey) == 0;
+    qint64 position = store->Int(kTipFilePosKey);
     m_strTipText = tr("Tips file does not exist in the prescribed directory.");
 
     const QString path = platform::SharedDataPath(kTipsFileName);
@@ -131,9 +121,9 @@ CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
 
     // A replaced file starts over at its first tip.
     const QString stamp = TipsFileTimeStamp(path);
-    if (stamp != store->value(kTimeStamp).toString()) {
+    if (stamp != store->Text(kTipTimeStampKey)) {
         position = 0;
-        store->setValue(kTimeStamp, stamp);
+        store->SetText(kTipTimeStampKey, stamp);
     }
     store.reset();
 
@@ -145,7 +135,7 @@ CTipOfDayDlg::CTipOfDayDlg() : QDialog(nullptr) {
 }
 
 CTipOfDayDlg::~CTipOfDayDlg() {
-    if (m_pTipsFile) OpenTipSection()->setValue(kFilePos, m_pTipsFile->Position());
+    if (m_pTipsFile) platform::CUserSettings().SetInt(kTipFilePosKey, m_pTipsFile->Position());
 }
 
 bool CTipOfDayDlg::Create(QWidget* mainFrame) {
@@ -263,6 +253,6 @@ void CTipOfDayDlg::reject() { PostClose(); }
 
 void CTipOfDayDlg::closeEvent(QCloseEvent* event) {
     if (m_checkShowAtStartup) m_bShowAtStartup = m_checkShowAtStartup->isChecked();
-    OpenTipSection()->setValue(kStartUp, m_bShowAtStartup ? 0 : 1);
+    platform::CUserSettings().SetInt(kTipStartUpKey, m_bShowAtStartup ? 0 : 1);
     event->accept();
 }

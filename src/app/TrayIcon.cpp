@@ -30,20 +30,12 @@ bool StatusNotifierWatcherPresent() {
 }  // namespace
 
 namespace kestrelle::app {
-namespace {
-const QString kAlwaysShowKey = QStringLiteral("Settings/AlwaysShowTrayIcon");
-}
-
 bool ReadAlwaysShowTrayIcon() {
     if (!CTrayIcon::IsTrayAvailable()) return false;
-    platform::CUserSettings store;
-    return store.value(kAlwaysShowKey, true).toBool();
+    return platform::CUserSettings().Bool(kAlwaysShowTrayIconKey);
 }
 
-void WriteAlwaysShowTrayIcon(bool on) {
-    platform::CUserSettings store;
-    store.setValue(kAlwaysShowKey, on);
-}
+void WriteAlwaysShowTrayIcon(bool on) { platform::CUserSettings().SetBool(kAlwaysShowTrayIconKey, on); }
 }  // namespace kestrelle::app
 
 CTrayIcon::CTrayIcon(int iconId) : m_iconId(iconId) {}

@@ -13,13 +13,13 @@
 using namespace kestrelle::platform;
 
 namespace {
-const QString kSection = QStringLiteral("Find");
+const QString kSection = QString::fromLatin1(kestrelle::kFindSection);
 const QString kLast = QStringLiteral("Last");
 
 // Opens the store on the "Find" section (the store makes it when missing).
 std::unique_ptr<CUserSettings> OpenSection() {
     auto store = std::make_unique<CUserSettings>();
-    store->beginGroup(kSection);
+    store->Store().beginGroup(kSection);
     return store;
 }
 }  // namespace
@@ -34,39 +34,35 @@ kestrelle::FindOptions CFindHistory::Options() const {
     return options;
 }
 
-bool CFindHistory::Remembered() {
-    return CUserSettings()
-               .value(StoreKey(kestrelle::kRememberFindHistoryKey), kestrelle::kRememberFindHistoryKey.defaultValue)
-               .toInt() != 0;
-}
+bool CFindHistory::Remembered() { return CUserSettings().Int(kestrelle::kRememberFindHistoryKey) != 0; }
 
 bool CFindHistory::SetRemembered(bool remembered) {
     bool stored = false;
     {
         CUserSettings store;
-        store.setValue(StoreKey(kestrelle::kRememberFindHistoryKey), remembered ? 1 : 0);
-        stored = store.sync();
+        store.SetInt(kestrelle::kRememberFindHistoryKey, remembered ? 1 : 0);
+        stored = store.Sync();
     }
     return (remembered || ForgetStored()) && stored;
 }
 
 bool CFindHistory::ForgetStored() {
     CUserSettings store;
-    if (store.childGroups().contains(kSection)) store.remove(kSection);
-    return store.sync();
+    if (store.Store().childGroups().contains(kSection)) store.Store().remove(kSection);
+    return store.Sync();
 }
 
 bool CFindHistory::LoadHistory() {
     if (!Remembered()) {
         // Whatever is there was not written by this choice (an older
         // version, a copied file): it goes.
-        if (!OpenSection()->childKeys().isEmpty()) ForgetStored();
+        if (!OpenSection()->Store().childKeys().isEmpty()) ForgetStored();
         return true;
     }
     // A store that could not be read, or was refused, has no values: the
     // history starts empty.
     const std::unique_ptr<CUserSettings> store = OpenSection();
-    kestrelle::ReadHistoryValues(*store, m_history, m_strLastText);
+    kestrelle::ReadHistoryValues(store->Store(), m_history, m_strLastText);
     return true;
 }
 
@@ -90,14 +86,14 @@ bool CFindHistory::AddToHistory(const std::string& text) {
 bool CFindHistory::SaveLastText(const std::string& text) {
     if (!Remembered()) return false;
     const std::unique_ptr<CUserSettings> store = OpenSection();
-    store->setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return store->sync();
+    store->Store().setValue(kLast, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return store->Sync();
 }
 
 bool CFindHistory::SaveHistoryEntry(const std::string& text) {
     if (text.empty() || !Remembered()) return false;
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::unique_ptr<CUserSettings> store = OpenSection();
-    store->setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return store->sync();
+    store->Store().setValue(name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return store->Sync();
 }

@@ -54,16 +54,10 @@ void kestrelle::CViewSettings::ChooseDisplayFont(const QFont& font) {
     NotifyDisplayFont();
 }
 
-namespace {
-const QString kShowPasswordsKey = QStringLiteral("Settings/ShowPasswords");
-}  // namespace
-
-bool kestrelle::CViewSettings::ShowPasswordsByDefault() {
-    return CUserSettings().value(kShowPasswordsKey, false).toBool();
-}
+bool kestrelle::CViewSettings::ShowPasswordsByDefault() { return CUserSettings().Bool(kShowPasswordsKey); }
 
 void kestrelle::CViewSettings::SetShowPasswordsByDefault(bool shown) {
-    CUserSettings().setValue(kShowPasswordsKey, shown);
+    CUserSettings().SetBool(kShowPasswordsKey, shown);
 }
 
 CKestrelleView::CKestrelleView(kestrelle::CViewSettings* settings, QWidget* parent)

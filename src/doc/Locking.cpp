@@ -13,6 +13,7 @@
 #include "doc/KestrelleDoc.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/PageForm.h"
+#include "pages/ThemeColours.h"
 #include "platform/Dialogs.h"
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
@@ -85,7 +86,7 @@ CLockPanel::CLockPanel(const QString& profileName, QWidget* parent) : QWidget(pa
     m_labelMessage = new QLabel;
     m_labelMessage->setTextFormat(Qt::PlainText);
     m_labelMessage->setAlignment(Qt::AlignHCenter);
-    m_messageTone.Attach(m_labelMessage);
+    pages::ShowInTone(m_labelMessage, pages::TextTone::Warning);
 
     auto* field = new QHBoxLayout;
     field->addWidget(fieldLabel);

@@ -19,7 +19,6 @@
 #include <QWidget>
 #include <vector>
 
-#include "pages/ColorLabel.h"
 #include "platform/CommandActions.h"
 #include "store/SecretText.h"
 
@@ -69,7 +68,6 @@ private:
     QLineEdit* m_editPassword;
     QPushButton* m_btnUnlock;
     QLabel* m_labelMessage;
-    CColorLabel m_messageTone{"", 0, 400, false, pages::TextTone::Warning};
 };
 
 // The master password of a locked profile in the Open Profile page, asked

@@ -12,14 +12,15 @@
 using namespace kestrelle::platform;
 
 namespace {
-const QString kRecentSection = QStringLiteral("Recent File List");
+const QString kRecentSection = QString::fromLatin1(kestrelle::kRecentFileSection);
 }  // namespace
 
 CRecentFileList::CRecentFileList(int size) : m_size(size) {}
 
 void CRecentFileList::ReadList() {
     m_paths.clear();
-    CUserSettings store;
+    CUserSettings settings;
+    QSettings& store = settings.Store();
     store.beginGroup(kRecentSection);
     for (int i = 1; i <= m_size; ++i) {
         const QString path = store.value(QStringLiteral("File%1").arg(i)).toString();
@@ -28,7 +29,8 @@ void CRecentFileList::ReadList() {
 }
 
 void CRecentFileList::WriteList() const {
-    CUserSettings store;
+    CUserSettings settings;
+    QSettings& store = settings.Store();
     store.beginGroup(kRecentSection);
     store.remove(QString());  // entries beyond the list must not come back
     for (int i = 0; i < m_paths.size(); ++i) store.setValue(QStringLiteral("File%1").arg(i + 1), m_paths.at(i));

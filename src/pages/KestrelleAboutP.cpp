@@ -36,7 +36,7 @@ QString GetInternalVersion() {
 
 }  // namespace kestrelle
 
-CKestrelleAboutP::CKestrelleAboutP() : m_lblProductName("", 100, 700, false, kestrelle::pages::TextTone::Plain) {}
+CKestrelleAboutP::CKestrelleAboutP() = default;
 
 void CKestrelleAboutP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
@@ -47,7 +47,7 @@ void CKestrelleAboutP::CreateControls() {
     top->addWidget(icon);
     auto* names = new QVBoxLayout;
     m_labelProductName = TextLabel(tr("Kestrelle"));
-    m_lblProductName.Attach(m_labelProductName);
+    m_labelProductName->setFont(EmphasisFont(10, QFont::Bold));
     m_labelVersion = TextLabel(tr("Version 1.1"));
     names->addWidget(m_labelProductName);
     names->addWidget(m_labelVersion);
@@ -70,11 +70,8 @@ void CKestrelleAboutP::CreateControls() {
     notices->addWidget(m_labelLicence);
     notices->addWidget(m_labelWarranty);
     column->addWidget(legal);
-    m_labelWebSite = TextLabel(tr("www.velmora.example/kestrelle"));
+    m_labelWebSite = LinkLabel(tr("www.velmora.example/kestrelle"), QString::fromUtf8(kMakerWebSite));
     m_labelWebSite->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_labelWebSite->setWordWrap(false);  // one address, as wide as it is
-    m_linkWebSite.m_strTarget = QString::fromUtf8(kMakerWebSite);
-    m_linkWebSite.Attach(m_labelWebSite);
     // As wide as its text: the focused link is marked, not the whole row.
     column->addWidget(m_labelWebSite, 0, Qt::AlignRight);
 }

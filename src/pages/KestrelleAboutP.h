@@ -6,8 +6,6 @@
 // "Close" and its Cancel is disabled: there is nothing to cancel.
 #include <QString>
 
-#include "pages/ColorLabel.h"
-#include "pages/HyperLink.h"
 #include "platform/PropertySheet.h"
 
 class QLabel;
@@ -40,8 +38,4 @@ public:
 
 protected:
     void CreateControls() override;
-
-private:
-    CColorLabel m_lblProductName;
-    CHyperLink m_linkWebSite;
 };

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "pages/PageForm.h"
+#include "pages/ThemeColours.h"
 #include "store/PasswordItem.h"
 #include "store/TextCodec.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int kMaxPassword = static_cast<int>(kMaxMasterPasswordLength);
 }  // namespace
 
-CKestrellePWDP::CKestrellePWDP() : m_profileNameLabel("", 80, 700, false, kestrelle::pages::TextTone::Accent) {}
+CKestrellePWDP::CKestrellePWDP() = default;
 
 void CKestrellePWDP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
@@ -22,7 +23,8 @@ void CKestrellePWDP::CreateControls() {
     m_labelProfileName = TextLabel(QString());
     m_labelProfileName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     (new QVBoxLayout(m_groupProfileName))->addWidget(m_labelProfileName);
-    m_profileNameLabel.Attach(m_labelProfileName);
+    m_labelProfileName->setFont(EmphasisFont(8, QFont::Bold));
+    ShowInTone(m_labelProfileName, TextTone::Accent);
     column->addWidget(m_groupProfileName);
     m_labelPrompt = TextLabel(tr("Please enter the correct master password to open the profile."));
     column->addWidget(m_labelPrompt);

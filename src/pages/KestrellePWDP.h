@@ -6,7 +6,6 @@
 #include <QString>
 #include <string>
 
-#include "pages/ColorLabel.h"
 #include "platform/PropertySheet.h"
 #include "store/SecretText.h"
 
@@ -36,7 +35,4 @@ public:
 
 protected:
     void CreateControls() override;
-
-private:
-    CColorLabel m_profileNameLabel;
 };

@@ -3,6 +3,7 @@
 
 #include "pages/PageForm.h"
 #include "pages/PasswordMeter.h"
+#include "pages/ThemeColours.h"
 #include "platform/Dialogs.h"
 #include "store/PasswordItem.h"
 
@@ -15,15 +16,15 @@ constexpr int kMaxPassword = static_cast<int>(kMaxMasterPasswordLength);
 
 CKestrelleSetPWDP::CKestrelleSetPWDP()
     : m_strNote(tr("NOTE: Please always backup the master password in safe place, there is no chance to get the "
-                   "password back if you lost it.")),
-      m_noteLabel("", 80, 400, false, kestrelle::pages::TextTone::Warning) {}
+                   "password back if you lost it.")) {}
 
 void CKestrelleSetPWDP::CreateControls() {
     QVBoxLayout* column = PageColumn(this);
     m_labelDescription = TextLabel(tr("The master password is for protecting the profile itself."));
     column->addWidget(m_labelDescription);
     m_labelNote = TextLabel(m_strNote);
-    m_noteLabel.Attach(m_labelNote);
+    m_labelNote->setFont(EmphasisFont(8, QFont::Normal));
+    ShowInTone(m_labelNote, TextTone::Warning);
     column->addWidget(m_labelNote);
     column->addSpacing(column->spacing());
     m_editOld = NewLineEdit(QLineEdit::Password);

@@ -11,7 +11,6 @@
 #include <QString>
 #include <string>
 
-#include "pages/ColorLabel.h"
 #include "platform/PropertySheet.h"
 #include "store/SecretText.h"
 
@@ -55,7 +54,4 @@ public:
 
 protected:
     void CreateControls() override;
-
-private:
-    CColorLabel m_noteLabel;
 };

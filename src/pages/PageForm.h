@@ -16,6 +16,14 @@ namespace kestrelle::pages {
 
 // Plain text (a "&" marks the buddy's mnemonic), wrapped at the page's width.
 QLabel* TextLabel(const QString& text, QWidget* buddy = nullptr);
+// The text as a link to target, in the palette's link colour: a click, or
+// Enter once Tab has reached it, opens target through the platform's
+// opener (platform/Dialogs.h).
+QLabel* LinkLabel(const QString& text, const QString& target);
+// For a label's setFont(): a font that sets only the size (in points; 0
+// keeps it) and the weight, so that the face and the rest still come from
+// the dialog the label is in, and follow it.
+QFont EmphasisFont(double points, QFont::Weight weight);
 // The text with a zero-width break between the characters of every word too
 // long for a line, so that a wrapped label breaks it instead of growing past
 // the screen (a label wraps at spaces only). Shorter words stay whole.

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/ThemeColours.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrelle::pages {
 
@@ -18,6 +22,45 @@ double Luminance(const QColor& colour) {
 
 constexpr int kWarningHue = 0;  // red
 constexpr int kWarningSaturation = 220;
+
+// Calls its function whenever its widget's palette may have changed; a
+// child of the widget, it goes with it.
+class CPaletteFollower : public QObject {
+public:
+    CPaletteFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget), m_widget(widget), m_apply(std::move(apply)) {
+        widget->installEventFilter(this);
+        m_apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The type first: a widget being destroyed still sends events.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::PaletteChange || type == QEvent::ParentChange || type == QEvent::Polish) &&
+            watched == m_widget)
+            m_apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void()> m_apply;
+};
+
+const char* const kToneProperty = "kestrelleTextTone";
+
+void ApplyTone(QLabel& label) {
+    const auto tone = static_cast<TextTone>(label.property(kToneProperty).toInt());
+    // The label's own palette carries the colour put on it: the background
+    // it stands on is its parent's.
+    const QWidget* parent = label.parentWidget();
+    const QColor colour = ToneColour(parent ? parent->palette() : QApplication::palette(&label), tone);
+    QPalette palette = label.palette();
+    if (palette.color(QPalette::WindowText) == colour && palette.color(QPalette::Text) == colour) return;
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    label.setPalette(palette);
+}
 }  // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
@@ -58,6 +101,17 @@ QColor ToneColour(const QPalette& palette, TextTone tone) {
     case TextTone::Warning: return ReadableOn(background, kWarningHue, kWarningSaturation, kReadableContrast);
     }
     return palette.color(QPalette::WindowText);
+}
+
+void FollowPalette(QWidget* widget, std::function<void()> apply) { new CPaletteFollower(widget, std::move(apply)); }
+
+void ShowInTone(QLabel* label, TextTone tone) {
+    const bool followed = label->property(kToneProperty).isValid();
+    label->setProperty(kToneProperty, static_cast<int>(tone));
+    if (followed)
+        ApplyTone(*label);
+    else
+        FollowPalette(label, [label] { ApplyTone(*label); });
 }
 
 }  // namespace kestrelle::pages

@@ -7,6 +7,10 @@
 // background it stands on.
 #include <QColor>
 #include <QPalette>
+#include <functional>
+
+class QLabel;
+class QWidget;
 
 namespace kestrelle::pages {
 
@@ -25,6 +29,15 @@ QColor ReadableOn(const QColor& background, int hue, int saturation, double mini
 
 // The colour of a text of that tone on the palette's window background.
 QColor ToneColour(const QPalette& palette, TextTone tone);
+
+// Calls apply now and again whenever the widget's palette may have changed
+// (a theme switched while it is shown), for as long as the widget lives.
+void FollowPalette(QWidget* widget, std::function<void()> apply);
+
+// Shows the label's text in the tone's colour on the palette it stands on
+// (its parent's), now and whenever that palette changes; a second call
+// changes the tone.
+void ShowInTone(QLabel* label, TextTone tone);
 
 // What text contrast pages aim at (WCAG AA for normal text).
 inline constexpr double kReadableContrast = 4.5;

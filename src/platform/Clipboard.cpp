@@ -133,11 +133,7 @@ int ClipboardClearSecondsLeft() {
     return left <= 0 ? 1 : std::max(1, static_cast<int>((left + second / 2) / second));
 }
 
-int ClipboardClearSeconds() {
-    bool ok = false;
-    const int seconds = CUserSettings().value(StoreKey(kClipboardSecondsKey), kDefaultClipboardSeconds).toInt(&ok);
-    return ok && seconds >= 0 ? seconds : kDefaultClipboardSeconds;
-}
+int ClipboardClearSeconds() { return CUserSettings().Int(kClipboardSecondsKey); }
 
 void PutSecretOnClipboard(std::unique_ptr<CSecretMimeData> data, bool clearLater) {
     QPointer<QMimeData> mine = data.get();

@@ -9,8 +9,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/FrameworkIds.h"
-
 namespace kestrelle::platform {
 
 QString CommandText(const char* text) { return text ? QCoreApplication::translate(kCommandContext, text) : QString(); }
@@ -92,12 +90,8 @@ void CCommandActions::FillMenu(QMenu* menu, const std::vector<MenuEntry>& entrie
     for (const MenuEntry& entry : entries) {
         if (!entry.popup.empty()) {
             FillMenu(menu->addMenu(CommandText(entry.text)), entry.popup);
-        } else if (entry.command == ids::kFileMru1) {
-            // The recent-file entry stands for all of the recent-file
-            // commands; the frame gives them their texts.
-            for (int i = 0; i < ids::kRecentFileCount; ++i) menu->addAction(Action(ids::kFileMru1 + i));
         } else if (entry.command) {
-            menu->addAction(Action(entry.command));
+            for (int i = 0; i < entry.count; ++i) menu->addAction(Action(entry.command + i));
         } else {
             menu->addSeparator();
         }

@@ -120,10 +120,13 @@ std::vector<CommandBinding> Bind(const std::vector<Command<Owner>>& commands) {
 }
 
 // A menu entry: a command, a popup (text and entries) or a separator (neither).
+// An entry with a count stands for that many commands numbered on from its
+// command (a list the menu's owner fills in, such as the recent files).
 struct MenuEntry {
     int command = 0;
     const char* text = nullptr;
     std::vector<MenuEntry> popup{};
+    int count = 1;
 };
 inline const MenuEntry kMenuSeparator{};
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <limits>
 
 namespace kestrelle::platform {
 
@@ -321,27 +322,103 @@ CUserSettings::OldFile CUserSettings::KeepOld(const QByteArray& path) {
     return old;
 }
 
-CUserSettings::CUserSettings(const QString& path) : CUserSettings(Open(path)) {}
+CUserSettings::CUserSettings(const QString& path) : CUserSettings(Open(path)) { m_path = path; }
 
 CUserSettings::CUserSettings(const Opening& opening)
-    : QSettings(opening.path, QSettings::IniFormat), m_serialized(opening.serialized) {
+    : m_store(opening.path, QSettings::IniFormat), m_serialized(opening.serialized) {
+    m_store.installEventFilter(this);
     Checked(opening.old, true);
 }
 
 // Nothing may stay pending: QSettings' destructor would write it unchecked.
 CUserSettings::~CUserSettings() { Write(false); }
 
-QSettings::Status CUserSettings::status() const { return m_cutShort ? AccessError : QSettings::status(); }
+template <typename Action>
+auto CUserSettings::AtTop(Action action) const {
+    const QString group = m_store.group();
+    while (!m_store.group().isEmpty()) m_store.endGroup();
+    const auto result = action(m_store);
+    if (!group.isEmpty()) m_store.beginGroup(group);
+    return result;
+}
 
-bool CUserSettings::sync() { return Write(true); }
+QVariant CUserSettings::Value(const SettingKey& key) const {
+    return AtTop([&](const QSettings& store) { return store.value(StoreKey(key)); });
+}
 
-bool CUserSettings::event(QEvent* event) {
-    // Qt's own delayed write would skip the checks of Write.
-    if (event->type() == QEvent::UpdateRequest) {
+void CUserSettings::SetValue(const SettingKey& key, const QVariant& value) {
+    AtTop([&](QSettings& store) {
+        store.setValue(StoreKey(key), value);
+        return true;
+    });
+}
+
+int CUserSettings::Int(const SettingKey& key) const {
+    Q_ASSERT(key.type == SettingType::Int);
+    // Read wide: QVariant's toInt() wraps a longer number of a text around
+    // instead of failing.
+    bool ok = false;
+    const qlonglong value = Value(key).toLongLong(&ok);
+    if (!ok || value < key.minValue || value > std::numeric_limits<int>::max()) return key.defaultValue;
+    return static_cast<int>(std::min<qlonglong>(value, key.maxValue));
+}
+
+bool CUserSettings::Bool(const SettingKey& key) const {
+    Q_ASSERT(key.type == SettingType::Bool);
+    const QVariant value = Value(key);
+    return value.isValid() ? value.toBool() : key.defaultValue != 0;
+}
+
+QString CUserSettings::Text(const SettingKey& key) const {
+    Q_ASSERT(key.type == SettingType::Text);
+    const QVariant value = Value(key);
+    return value.isValid() ? value.toString() : QString::fromUtf8(key.defaultText);
+}
+
+void CUserSettings::SetInt(const SettingKey& key, qint64 value) {
+    Q_ASSERT(key.type == SettingType::Int);
+    SetValue(key, value);
+}
+
+void CUserSettings::SetBool(const SettingKey& key, bool value) {
+    Q_ASSERT(key.type == SettingType::Bool);
+    SetValue(key, value);
+}
+
+void CUserSettings::SetText(const SettingKey& key, const QString& value) {
+    Q_ASSERT(key.type == SettingType::Text);
+    SetValue(key, value);
+}
+
+QSettings::Status CUserSettings::Status() const { return m_cutShort ? QSettings::AccessError : m_store.status(); }
+
+QString CUserSettings::StatusText() const {
+    const QString path = QDir::toNativeSeparators(m_store.fileName());
+    if (m_store.fileName() == kNowhere)
+        return QCoreApplication::translate(
+                   "CUserSettings", "The settings file %1 cannot be used: nothing was read from it or written to it.")
+            .arg(QDir::toNativeSeparators(m_path));
+    switch (Status()) {
+    case QSettings::NoError: return {};
+    case QSettings::AccessError:
+        return QCoreApplication::translate("CUserSettings",
+                                           "The settings could not be written to %1: the disk may be full, or the "
+                                           "file or its folder may not be changed. The file keeps what it held before.")
+            .arg(path);
+    case QSettings::FormatError:
+        return QCoreApplication::translate("CUserSettings", "The settings file %1 could not be read.").arg(path);
+    }
+    return {};
+}
+
+bool CUserSettings::Sync() { return Write(true); }
+
+bool CUserSettings::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_store && event->type() == QEvent::UpdateRequest) {
         Write(true);
         return true;
     }
-    return QSettings::event(event);
+    return QObject::eventFilter(watched, event);
 }
 
 bool CUserSettings::Write(bool keepPending) {
@@ -350,14 +427,14 @@ bool CUserSettings::Write(bool keepPending) {
     // It is made before Qt writes (Qt would make it by the umask), and taken
     // away again when Qt had nothing to write: reading leaves nothing.
     QStringList made;
-    if (fileName() != kNowhere) {
-        const QString folder = QFileInfo(fileName()).absolutePath();
+    if (m_store.fileName() != kNowhere) {
+        const QString folder = QFileInfo(m_store.fileName()).absolutePath();
         const bool existed = QFileInfo(folder).isDir();
         MakePrivateFolder(folder, nullptr, &made);
         // The program's own folder, if an older version made it open to others.
         struct stat st {};
         const QByteArray name = QFile::encodeName(folder);
-        if (existed && fileName() == UserStorePath() && ::stat(name.constData(), &st) == 0 &&
+        if (existed && m_store.fileName() == UserStorePath() && ::stat(name.constData(), &st) == 0 &&
             st.st_uid == ::geteuid() && (st.st_mode & 0077))
             ::chmod(name.constData(), S_IRWXU);
     }
@@ -367,28 +444,28 @@ bool CUserSettings::Write(bool keepPending) {
 }
 
 bool CUserSettings::WriteChecked(bool keepPending) {
-    const OldFile old = KeepOld(QFile::encodeName(fileName()));
-    QSettings::sync();
+    const OldFile old = KeepOld(QFile::encodeName(m_store.fileName()));
+    m_store.sync();
     return Checked(old, keepPending);
 }
 
 bool CUserSettings::Checked(const OldFile& old, bool keepPending) {
-    const QByteArray path = QFile::encodeName(fileName());
+    const QByteArray path = QFile::encodeName(m_store.fileName());
     const QByteArray kept = KeptName(path);
-    bool ok = QSettings::status() == NoError;
+    bool ok = m_store.status() == QSettings::NoError;
     const ino_t written = InodeOf(path);
     // Qt replaced the file: also when it reports the failure it may have
     // renamed its cut-short text into place.
     const bool replaced = written != 0 && written != old.inode;
     if (replaced) {
-        const QString group = this->group();
-        while (!this->group().isEmpty()) endGroup();
-        const QStringList keys = allKeys();
-        ok = ok && IsWhole(ReadAll(fileName()), keys.size());
+        const QStringList keys = AtTop([](const QSettings& store) { return store.allKeys(); });
+        ok = ok && IsWhole(ReadAll(m_store.fileName()), keys.size());
         // Qt may count these values as written: make them pending again.
         if (!ok && keepPending)
-            for (const QString& key : keys) setValue(key, value(key));
-        if (!group.isEmpty()) beginGroup(group);
+            AtTop([&](QSettings& store) {
+                for (const QString& key : keys) store.setValue(key, store.value(key));
+                return true;
+            });
         // (A file that was there but got no second name cannot be put back.)
         if (!ok && old.kept) ::rename(kept.constData(), path.constData());
         if (!ok && old.inode == 0) ::unlink(path.constData());
@@ -397,7 +474,7 @@ bool CUserSettings::Checked(const OldFile& old, bool keepPending) {
     // The file holds the admin password's digest: for its owner only, also
     // when it is new or an older version left it readable by others.
     if (replaced && ok) ::chmod(path.constData(), S_IRUSR | S_IWUSR);
-    m_cutShort = fileName() == kNowhere || (QSettings::status() == NoError && !ok);
+    m_cutShort = m_store.fileName() == kNowhere || (m_store.status() == QSettings::NoError && !ok);
     return ok;
 }
 

@@ -4,16 +4,21 @@
 // (organisation "Velmora", application "Kestrelle", INI form), with sections
 // "Settings", "Find", "Tip" and "Recent File List".
 //
-// CUserSettings is QSettings with the checks that protect the user:
+// CUserSettings holds the QSettings of that file, with the checks that
+// protect the user:
 // - a file holding a value in Qt's binary form ("@Variant(...)", which the
 //   program never writes) is dropped before Qt reads it, so that Qt's
 //   deserializer never runs on what the file says: the store is empty;
 // - a pipe or folder where the file should be is neither read nor written;
-// - sync() reports a failed write, and the file is its owner's alone.
+// - Sync() reports a failed write, and the file is its owner's alone.
+// The values of the table (store/SettingsKeys.h) are read and written by
+// their rows; the lists (find history, recent files) through Store().
 #include <QByteArray>
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "store/SettingsKeys.h"
 
@@ -28,27 +33,47 @@ inline QString StoreKey(const SettingKey& key) {
     return QString::fromLatin1(key.section) + u'/' + QString::fromLatin1(key.name);
 }
 
-class CUserSettings : public QSettings {
+// (A QObject only to watch its QSettings' events; it needs no meta-object.)
+class CUserSettings : public QObject {
 public:
     explicit CUserSettings(const QString& path = UserStorePath());
-    // Writes what is pending through sync(), so that its checks apply.
+    // Writes what is pending through Sync(), so that its checks apply.
     ~CUserSettings() override;
+
+    // A value of the table, by its row's type: the stored value, or the
+    // row's default when there is none or it is not of the row's form; an
+    // Int is kept to the row's range (see SettingKey).
+    int Int(const SettingKey& key) const;
+    bool Bool(const SettingKey& key) const;
+    QString Text(const SettingKey& key) const;
+    void SetInt(const SettingKey& key, qint64 value);
+    void SetBool(const SettingKey& key, bool value);
+    void SetText(const SettingKey& key, const QString& value);
+
+    // The QSettings itself, for the sections that are lists of values.
+    // (Writing through it is checked as well: it is written by Sync().)
+    QSettings& Store() { return m_store; }
+    const QSettings& Store() const { return m_store; }
 
     // QSettings::sync(), then: true when what is pending is on disk (or
     // nothing was). Qt 6.4 renames a cut-short file over the whole one when
     // the disk fills during its last flush and reports no error: the old
     // file is then put back, the values here stay pending for the next
-    // sync, and status() is AccessError. The file is made owner-only (it
+    // sync, and Status() is AccessError. The file is made owner-only (it
     // holds the admin password's digest).
-    bool sync();
+    bool Sync();
     // QSettings::status(), or AccessError after a write found cut short.
-    Status status() const;
+    QSettings::Status Status() const;
+    // What went wrong, as a sentence naming the file; empty while Status()
+    // is NoError.
+    QString StatusText() const;
     // Whether the file held a value in Qt's binary form when this handle
     // opened it; it was removed then, so the next handle finds none.
-    bool heldSerializedValue() const { return m_serialized; }
+    bool HeldSerializedValue() const { return m_serialized; }
 
 protected:
-    bool event(QEvent* event) override;
+    // Qt's own delayed write of the QSettings would skip the checks of Write.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The file before Qt may write it: its inode (0: none) and whether it
@@ -71,6 +96,17 @@ private:
     // one is put back and, with keepPending, the values stay pending.
     bool Checked(const OldFile& old, bool keepPending);
 
+    // The value of a row, from the top of the store whatever group Store()
+    // was left in.
+    QVariant Value(const SettingKey& key) const;
+    void SetValue(const SettingKey& key, const QVariant& value);
+    // Runs action on the store at its top level, and puts the group back.
+    template <typename Action>
+    auto AtTop(Action action) const;
+
+    // Changed by const readers only to leave and re-enter a group.
+    mutable QSettings m_store;
+    QString m_path;  // the file asked for
     bool m_serialized = false;
     bool m_cutShort = false;
 };

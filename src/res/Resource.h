@@ -3,11 +3,7 @@
 // Resource numbers of Kestrelle: commands, menus and status-bar panes. The
 // commands' texts, keys and icons are declared by their owners, the menus by
 // the main frame. Numbers from 57344 up are the framework's own (file, edit,
-// window, help commands, indicators); the recent files, which the platform
-// layer acts on, are taken from its FrameworkIds.h, so the two cannot
-// disagree.
-
-#include "platform/FrameworkIds.h"
+// window, help commands, indicators).
 
 namespace kestrelle::res {
 
@@ -26,8 +22,6 @@ inline constexpr int ID_FILE_PRINT_SETUP = 57606;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-inline constexpr int ID_FILE_MRU_FILE1 = platform::ids::kFileMru1;  // recent files 1..5 are 57616..57620
-inline constexpr int kRecentFileCount = platform::ids::kRecentFileCount;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_FIND = 57636;
@@ -71,6 +65,12 @@ inline constexpr int ID_VIEW_REPORT = 32805;  // View > Password Report
 inline constexpr int ID_EDIT_SEARCH = 32806;  // Ctrl+E: the search field of the toolbar
 inline constexpr int ID_FILE_LOCK = 32799;    // File > "&Lock All Profiles\tCtrl+L"
 inline constexpr int ID_FILE_IMPORT = 32807;  // File > "I&mport..."
+
+// The recent files of the File menu: one command per place in the list, the
+// file at index i (0 the latest) behind RecentFileCommand(i).
+inline constexpr int kRecentFileCount = 5;
+inline constexpr int ID_FILE_RECENT_FIRST = 32820;  // 32820..32824
+constexpr int RecentFileCommand(int index) { return ID_FILE_RECENT_FIRST + index; }
 
 // ---- status bar panes ----
 inline constexpr int ID_SEPARATOR = 0;           // the message pane

@@ -93,7 +93,7 @@ private slots:
     }
     void init() {
         // Every test starts from empty settings.
-        CUserSettings().clear();
+        CUserSettings().Store().clear();
         testing::EnableTestMode(true);
         CTrayIcon::OverrideTrayAvailable(true);
         QGuiApplication::clipboard()->clear();
@@ -418,7 +418,7 @@ private slots:
         StoreSettings({.openLastProfile = true});
         {
             CUserSettings store;
-            store.setValue("Recent File List/File1", last);
+            store.Store().setValue("Recent File List/File1", last);
         }
         const auto openedName = [](CKestrelleApp& app) {
             return app.Documents().size() == 1 ? QFileInfo(app.Documents()[0]->GetPathName()).fileName() : QString();
@@ -443,7 +443,7 @@ private slots:
             // Also at a start by the system, into the tray.
             {
                 CUserSettings store;
-                store.setValue("Recent File List/File1", last);
+                store.Store().setValue("Recent File List/File1", last);
             }
             AnswerOpenPassword("pw");
             CKestrelleApp app;

@@ -84,7 +84,7 @@ private slots:
         QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
     }
     void init() {
-        CUserSettings().clear();
+        CUserSettings().Store().clear();
         testing::EnableTestMode(true);
         CTrayIcon::OverrideTrayAvailable(true);
         QGuiApplication::clipboard()->clear();

@@ -121,7 +121,7 @@ private slots:
         QVERIFY(app_tests::UsePrivateRuntimeFolder(m_dir.path()));
     }
     void init() {
-        CUserSettings().clear();
+        CUserSettings().Store().clear();
         testing::EnableTestMode(true);
     }
     void cleanup() { Settle(); }
@@ -132,9 +132,9 @@ private slots:
         QVERIFY(options.onScreenLock);
         QVERIFY(options.onSleep);
         QVERIFY(!options.onHide);
-        CUserSettings().setValue("Settings/LockIdleMinutes", "many");
+        CUserSettings().Store().setValue("Settings/LockIdleMinutes", "many");
         QCOMPARE(LockOptions::Read().idleMinutes, 0);
-        CUserSettings().setValue("Settings/LockIdleMinutes", -5);
+        CUserSettings().Store().setValue("Settings/LockIdleMinutes", -5);
         QCOMPARE(LockOptions::Read().idleMinutes, 0);
     }
 
@@ -200,7 +200,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, slot);
         for (bool on : {false, true}) {
-            CUserSettings().setValue(key, on);
+            CUserSettings().Store().setValue(key, on);
             CLockTriggers triggers;
             triggers.Reload();
             QSignalSpy locks(&triggers, &CLockTriggers::lockNow);
@@ -230,10 +230,10 @@ private slots:
         const QString freedesktopInterface = QStringLiteral("org.freedesktop.ScreenSaver");
         QVERIFY(SendScreenSaverSignal(freedesktop, freedesktopInterface, false));
         QVERIFY(NoneLocked(app));
-        CUserSettings().setValue("Settings/LockOnScreenLock", false);
+        CUserSettings().SetBool(kestrelle::kLockOnScreenLockKey, false);
         QVERIFY(SendScreenSaverSignal(freedesktop, freedesktopInterface, true));
         QVERIFY(NoneLocked(app));
-        CUserSettings().setValue("Settings/LockOnScreenLock", true);
+        CUserSettings().SetBool(kestrelle::kLockOnScreenLockKey, true);
         QVERIFY(SendScreenSaverSignal(freedesktop, freedesktopInterface, true));
         QVERIFY(AllLocked(app));
 
@@ -263,7 +263,7 @@ private slots:
     // (After the bus tests: the tray icon makes this process's session bus.)
     void hidingToTheTrayLocksWhenAsked() {
         CTrayIcon::OverrideTrayAvailable(true);
-        CUserSettings().setValue("Settings/LockOnHide", true);
+        CUserSettings().SetBool(kestrelle::kLockOnHideKey, true);
         CKestrelleApp app;
         OpenTwo(app);
         app.MainFrameWindow()->MinimizeToTray();

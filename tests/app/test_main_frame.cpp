@@ -122,7 +122,7 @@ private:
 private slots:
     void init() {
         m_world = std::make_unique<DocFixture>();
-        CUserSettings().remove(QStringLiteral("Recent File List"));
+        CUserSettings().Store().remove(QStringLiteral("Recent File List"));
         App()->Profiles().LoadRecentFiles(5);
         Main()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Main()));
@@ -512,9 +512,9 @@ private slots:
             const QRegularExpressionMatch match = count.match(Main()->PaneText(0));
             return match.hasMatch() ? match.captured(1).toInt() : -1;
         };
-        const auto setDelay = [](int seconds) { CUserSettings().setValue("Settings/ClipboardSeconds", seconds); };
+        const auto setDelay = [](int seconds) { CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, seconds); };
         const struct Restore {
-            ~Restore() { CUserSettings().remove("Settings/ClipboardSeconds"); }
+            ~Restore() { CUserSettings().Store().remove("Settings/ClipboardSeconds"); }
         } restore;
 
         setDelay(0);
@@ -620,7 +620,7 @@ private slots:
         Main()->setGeometry(QRect(60, 70, 720, 510));
         QTRY_COMPARE(Main()->size(), QSize(720, 510));
         QVERIFY(Main()->close());
-        const QVariant kept = CUserSettings().value(key);
+        const QVariant kept = CUserSettings().Store().value(key);
         QCOMPARE(kept.typeId(), QMetaType::QString);
         QVERIFY(!kept.toString().isEmpty());
         QVERIFY(App()->CreateMainFrame());
@@ -635,13 +635,13 @@ private slots:
         QTRY_VERIFY(Main()->isMaximized());
 
         for (const char* damaged : {"not base64 at all!", "AAAA", ""}) {
-            CUserSettings().setValue(key, QString::fromLatin1(damaged));
+            CUserSettings().Store().setValue(key, QString::fromLatin1(damaged));
             CMainFrame frame;
             const QSize before = frame.size();
             QVERIFY2(!frame.RestoreWindowPlacement(), damaged);
             QCOMPARE(frame.size(), before);
         }
-        CUserSettings().remove(key);
+        CUserSettings().Store().remove(key);
     }
 
     // Open starts in the folder of the active profile's file; with no saved

@@ -60,7 +60,7 @@ QByteArray Bytes(const SettingsRecord& record) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
-QVariant StoredValue(const QString& key) { return CUserSettings().value(key); }
+QVariant StoredValue(const QString& key) { return CUserSettings().Store().value(key); }
 
 // Types a new admin password in the sheet that "Set Password" opens.
 void AnswerAdminPassword(const QString& password, bool ok) {
@@ -127,7 +127,7 @@ private slots:
     }
     void init() {
         // Each test starts from an empty store and no autostart entry.
-        CUserSettings().clear();
+        CUserSettings().Store().clear();
         QFile::remove(CAppSettings::BootEntryPath());
         testing::EnableTestMode(true);
         m_fontApplied = 0;
@@ -275,7 +275,7 @@ private slots:
     // already kept go from the store and no later search is written; Cancel
     // keeps the choice; on again, searches are kept again.
     void rememberFindHistoryOnlyWhenAsked() {
-        const QString file = CUserSettings().fileName();
+        const QString file = CUserSettings().Store().fileName();
         const auto ReadAll = [](const QString& path) {
             QFile stored(path);
             return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
@@ -300,12 +300,12 @@ private slots:
         QVERIFY(!CFindHistory::Remembered());
         QCOMPARE(StoredValue("Settings/RememberFindHistory").toInt(), 0);
         QVERIFY(!ReadAll(file).contains("Zeta"));
-        QVERIFY(!CUserSettings().childGroups().contains("Find"));
+        QVERIFY(!CUserSettings().Store().childGroups().contains("Find"));
 
         history.AddToHistory("Omega");  // in memory, for this run only
         QCOMPARE(history.m_strLastText, std::string("Omega"));
         QVERIFY(!ReadAll(file).contains("Omega"));
-        QVERIFY(!CUserSettings().childGroups().contains("Find"));
+        QVERIFY(!CUserSettings().Store().childGroups().contains("Find"));
 
         QVERIFY(!setRemembered(true, false));  // cancelled: still off
         QVERIFY(!CFindHistory::Remembered());
@@ -364,7 +364,7 @@ private slots:
     // Cancel after changing everything, a new admin password and a new font
     // included: the settings, the store and the font stay as they were.
     void cancelChangesNothing() {
-        CUserSettings().setValue("Settings/ClipboardSeconds", 12);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 12);
         CAppSettings settings;
         const QByteArray before = Bytes(settings);
         QFont serif(QStringLiteral("DejaVu Serif"));

@@ -75,11 +75,11 @@ std::unique_ptr<CTipReader> ReaderOver(const QByteArray& content, bool sequentia
 
 QVariant TipValue(const QString& key) {
     CUserSettings store;
-    return store.value(QStringLiteral("Tip/") + key);
+    return store.Store().value(QStringLiteral("Tip/") + key);
 }
 
 void SetTipValue(const QString& key, const QVariant& value) {
-    CUserSettings().setValue(QStringLiteral("Tip/") + key, value);
+    CUserSettings().Store().setValue(QStringLiteral("Tip/") + key, value);
 }
 
 const QByteArray kFiveTips = "; Tips for the test\n;\nT1\nT2\n  indented\nT3\n\nT4\nT5\n";
@@ -116,7 +116,7 @@ private slots:
     }
     void init() {
         testing::EnableTestMode(true);
-        CUserSettings().remove(QStringLiteral("Tip"));
+        CUserSettings().Store().remove(QStringLiteral("Tip"));
         QFile::remove(TipsPath());
         QDir(TipsPath()).removeRecursively();
     }

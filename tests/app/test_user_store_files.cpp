@@ -105,11 +105,11 @@ void WriteOwnValues() {
     settings.m_wHotKeyShowHide = 0x0641;
     QVERIFY(settings.SaveToRegistry());
     CUserSettings store;
-    store.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/bank.KSF"));
-    store.setValue(QStringLiteral("Tip/StartUp"), 1);
-    store.setValue(QStringLiteral("Settings/ClipboardSeconds"), 7);
-    store.setValue(QStringLiteral("Find/Last"), QStringLiteral("mail"));
-    QVERIFY(store.sync());
+    store.Store().setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/bank.KSF"));
+    store.Store().setValue(QStringLiteral("Tip/StartUp"), 1);
+    store.Store().setValue(QStringLiteral("Settings/ClipboardSeconds"), 7);
+    store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("mail"));
+    QVERIFY(store.Sync());
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(own.clipboardSeconds, 7);
         QCOMPARE(own.lastSearch, std::string("mail"));
 
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         const QByteArray qtValue = SerializedProbeValue(QFileInfo(path).absolutePath());
         QVERIFY(qtValue.startsWith("@Variant("));
         const QByteArray value =
@@ -171,7 +171,7 @@ private slots:
 
         g_probeReads = 0;
         QCOMPARE(kestrelle::platform::HoldsSerializedValue(ReadAll(path)), refused);
-        QCOMPARE(CUserSettings().heldSerializedValue(), refused);
+        QCOMPARE(CUserSettings().HeldSerializedValue(), refused);
         const ReadBack read = ReadEveryReader();
         QCOMPARE(g_probeReads.load(), 0);
         if (refused) {
@@ -187,14 +187,14 @@ private slots:
             QCOMPARE(read.showTips, own.showTips);
             QCOMPARE(read.clipboardSeconds, own.clipboardSeconds);
             QCOMPARE(read.lastSearch, own.lastSearch);
-            QVERIFY(CUserSettings().value(QStringLiteral("Other/Probe")).toString().contains("Variant("));
+            QVERIFY(CUserSettings().Store().value(QStringLiteral("Other/Probe")).toString().contains("Variant("));
         }
     }
 
     // The next write starts from an empty store: the file is ours again.
     void writeHealsARefusedFile() {
         DocFixture world;
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         QDir().mkpath(QFileInfo(path).absolutePath());
         const QByteArray qtValue = SerializedProbeValue(QFileInfo(path).absolutePath());
         WriteAll(path, "[Recent%20File%20List]\nFile1=/p/old.KSF\n[Other]\nProbe=" + qtValue + "\n");
@@ -202,9 +202,9 @@ private slots:
         QVERIFY(history.SaveLastText("after"));
         QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(path)));
         CUserSettings store;
-        QCOMPARE(store.status(), QSettings::NoError);
-        QCOMPARE(store.allKeys(), QStringList{"Find/Last"});
-        QCOMPARE(store.value(QStringLiteral("Find/Last")).toString(), QStringLiteral("after"));
+        QCOMPARE(store.Status(), QSettings::NoError);
+        QCOMPARE(store.Store().allKeys(), QStringList{"Find/Last"});
+        QCOMPARE(store.Store().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("after"));
     }
 
     // Whatever the user searches for, the file stays readable and the text
@@ -223,15 +223,16 @@ private slots:
                                    QStringLiteral("\t@Variant(") + QChar(0) + "1)"};
         {
             CUserSettings store;
-            for (qsizetype i = 0; i < texts.size(); ++i) store.setValue(QStringLiteral("Find/t%1").arg(i), texts[i]);
-            store.setValue(QStringLiteral("Recent File List/File1"), texts.join(u','));
-            QVERIFY(store.sync());
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                store.Store().setValue(QStringLiteral("Find/t%1").arg(i), texts[i]);
+            store.Store().setValue(QStringLiteral("Recent File List/File1"), texts.join(u','));
+            QVERIFY(store.Sync());
         }
-        QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(CUserSettings().fileName())));
+        QVERIFY(!kestrelle::platform::HoldsSerializedValue(ReadAll(CUserSettings().Store().fileName())));
         CUserSettings store;
-        QCOMPARE(store.status(), QSettings::NoError);
+        QCOMPARE(store.Status(), QSettings::NoError);
         for (qsizetype i = 0; i < texts.size(); ++i)
-            QCOMPARE(store.value(QStringLiteral("Find/t%1").arg(i)).toString(), texts[i]);
+            QCOMPARE(store.Store().value(QStringLiteral("Find/t%1").arg(i)).toString(), texts[i]);
         CRecentFileList recent(1);
         recent.ReadList();
         QCOMPARE(recent.Paths(), QStringList{texts.join(u',')});
@@ -241,26 +242,27 @@ private slots:
         DocFixture world;
         CUserSettings first;
         CUserSettings second;
-        first.setValue(QStringLiteral("Find/One"), QStringLiteral("first"));
-        second.setValue(QStringLiteral("Find/Two"), QStringLiteral("second"));
-        second.remove(QStringLiteral("Find/Gone"));
-        QVERIFY(first.sync());
+        first.Store().setValue(QStringLiteral("Find/One"), QStringLiteral("first"));
+        second.Store().setValue(QStringLiteral("Find/Two"), QStringLiteral("second"));
+        second.Store().remove(QStringLiteral("Find/Gone"));
+        QVERIFY(first.Sync());
         {
             // A plain Qt writer in between is merged too.
-            QSettings plain(first.fileName(), QSettings::IniFormat);
+            QSettings plain(first.Store().fileName(), QSettings::IniFormat);
             plain.setValue(QStringLiteral("Tip/FilePos"), 12);
         }
-        QVERIFY(second.sync());
+        QVERIFY(second.Sync());
         // After its write a handle sees what the others wrote.
-        QCOMPARE(second.value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
+        QCOMPARE(second.Store().value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
         CUserSettings reader;
-        QCOMPARE(reader.value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
-        QCOMPARE(reader.value(QStringLiteral("Find/Two")).toString(), QStringLiteral("second"));
-        QCOMPARE(reader.value(QStringLiteral("Tip/FilePos")).toInt(), 12);
-        const QStringList left =
-            QFileInfo(reader.fileName()).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(reader.Store().value(QStringLiteral("Find/One")).toString(), QStringLiteral("first"));
+        QCOMPARE(reader.Store().value(QStringLiteral("Find/Two")).toString(), QStringLiteral("second"));
+        QCOMPARE(reader.Store().value(QStringLiteral("Tip/FilePos")).toInt(), 12);
+        const QStringList left = QFileInfo(reader.Store().fileName())
+                                     .dir()
+                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(left, QStringList{"Kestrelle.conf"});
-        QCOMPARE(QFileInfo(reader.fileName()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+        QCOMPARE(QFileInfo(reader.Store().fileName()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
     }
 
@@ -270,20 +272,21 @@ private slots:
         DocFixture world;
         {
             CUserSettings store;
-            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("mine"));
-            QVERIFY(store.sync());
+            store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("mine"));
+            QVERIFY(store.Sync());
         }
-        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("mine"));
+        QCOMPARE(CUserSettings().Store().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("mine"));
         const pid_t child = ::fork();
         if (child == 0) {
             CUserSettings store;
-            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("the other program's"));
-            ::_exit(store.sync() ? 0 : 1);
+            store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("the other program's"));
+            ::_exit(store.Sync() ? 0 : 1);
         }
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("the other program's"));
+        QCOMPARE(CUserSettings().Store().value(QStringLiteral("Find/Last")).toString(),
+                 QStringLiteral("the other program's"));
     }
 
     void readingCreatesNothing() {
@@ -291,14 +294,14 @@ private slots:
         QTemporaryDir config;
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         QVERIFY(path.startsWith(config.path()));
         {
             CUserSettings store;
-            store.beginGroup(QStringLiteral("Settings"));
-            QVERIFY(!store.value(QStringLiteral("Settings")).isValid());
-            QVERIFY(store.childKeys().isEmpty());
-            QVERIFY(store.sync());
+            store.Store().beginGroup(QStringLiteral("Settings"));
+            QVERIFY(!store.Store().value(QStringLiteral("Settings")).isValid());
+            QVERIFY(store.Store().childKeys().isEmpty());
+            QVERIFY(store.Sync());
         }
         {
             CAppSettings settings;
@@ -320,17 +323,17 @@ private slots:
     // alone after the next write.
     void writeMakesTheFilePrivate() {
         DocFixture world;
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         {
             CUserSettings store;
-            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("one"));
-            QVERIFY(store.sync());
+            store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("one"));
+            QVERIFY(store.Sync());
         }
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         CUserSettings store;
-        store.setValue(QStringLiteral("Find/Last"), QStringLiteral("two"));
-        QVERIFY(store.sync());
+        store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("two"));
+        QVERIFY(store.Sync());
         QCOMPARE(QFileInfo(path).permissions() &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
@@ -347,7 +350,7 @@ private slots:
     void storeThatIsNotAFile() {
         QFETCH(bool, pipe);
         DocFixture world;
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         QFile::remove(path);
         if (pipe)
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -355,10 +358,11 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         {
             CUserSettings store;
-            QCOMPARE(store.status(), QSettings::AccessError);
-            QVERIFY(store.allKeys().isEmpty());
-            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("not written"));
-            QVERIFY(!store.sync());
+            QCOMPARE(store.Status(), QSettings::AccessError);
+            QVERIFY2(store.StatusText().contains(path), qPrintable(store.StatusText()));
+            QVERIFY(store.Store().allKeys().isEmpty());
+            store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("not written"));
+            QVERIFY(!store.Sync());
         }
         CFindHistory history;
         QVERIFY(history.LoadHistory());
@@ -371,6 +375,49 @@ private slots:
             QDir(path).removeRecursively();
     }
 
+    // A row of the table reads as its default unless the file holds a value
+    // of the row's form (an Int kept to its range), is written in the form
+    // older versions wrote, and is found at the top of the file also while
+    // the store is inside a list's section.
+    void tableRowsReadAndWriteByTheirType_data() {
+        QTest::addColumn<QByteArray>("line");  // the file's [Settings] section
+        QTest::addColumn<int>("seconds");      // kClipboardSecondsKey: 30, at least 0
+        QTest::addColumn<int>("idle");         // kLockIdleMinutesKey: 0, 0..1440
+        QTest::addColumn<bool>("onSleep");     // kLockOnSleepKey: true
+        QTest::addRow("nothing stored") << QByteArray() << 30 << 0 << true;
+        QTest::addRow("stored values") << QByteArray("ClipboardSeconds=0\nLockIdleMinutes=15\nLockOnSleep=false") << 0
+                                       << 15 << false;
+        QTest::addRow("not numbers") << QByteArray("ClipboardSeconds=soon\nLockIdleMinutes=many\nLockOnSleep=0") << 30
+                                     << 0 << false;
+        QTest::addRow("below the range") << QByteArray("ClipboardSeconds=-1\nLockIdleMinutes=-5") << 30 << 0 << true;
+        QTest::addRow("above the range") << QByteArray("ClipboardSeconds=99999999999\nLockIdleMinutes=5000") << 30
+                                         << 1440 << true;
+    }
+    void tableRowsReadAndWriteByTheirType() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, seconds);
+        QFETCH(int, idle);
+        QFETCH(bool, onSleep);
+        DocFixture world;
+        const QString path = CUserSettings().Store().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        WriteAll(path, "[Settings]\n" + line + "\n");
+        CUserSettings store;
+        store.Store().beginGroup(QStringLiteral("Find"));
+        QCOMPARE(store.Int(kestrelle::kClipboardSecondsKey), seconds);
+        QCOMPARE(store.Int(kestrelle::kLockIdleMinutesKey), idle);
+        QCOMPARE(store.Bool(kestrelle::kLockOnSleepKey), onSleep);
+        QCOMPARE(store.Text(kestrelle::kMainWindowGeometryKey), QString());
+        store.SetBool(kestrelle::kShowPasswordsKey, true);
+        store.SetInt(kestrelle::kTipStartUpKey, 1);
+        store.SetText(kestrelle::kTipTimeStampKey, QStringLiteral("Mon Jan  4 05:00:00 2027"));
+        QCOMPARE(store.Store().group(), QStringLiteral("Find"));
+        QVERIFY(store.Sync());
+        const QByteArray text = ReadAll(path);
+        for (const char* written : {"\nShowPasswords=true\n", "[Tip]\nStartUp=1\nTimeStamp=Mon Jan  4 05:00:00 2027\n"})
+            QVERIFY2(text.contains(written), text.constData());
+    }
+
     // A store file the user made read-only is left alone, and the caller is told.
     void readOnlyFileIsNotReplaced() {
         if (::geteuid() == 0) {
@@ -381,23 +428,20 @@ private slots:
         DocFixture world;
         CFindHistory history;
         QVERIFY(history.SaveLastText("kept"));
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         const QByteArray before = ReadAll(path);
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         QVERIFY(!history.SaveLastText("refused"));
         QCOMPARE(ReadAll(path), before);
         CUserSettings store;
-        store.setValue(QStringLiteral("Find/Last"), QStringLiteral("refused"));
-        QVERIFY(!store.sync());
-        QCOMPARE(store.status(), QSettings::AccessError);
-        QCOMPARE(store.value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));  // kept in memory
+        store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("refused"));
+        QVERIFY(!store.Sync());
+        QCOMPARE(store.Status(), QSettings::AccessError);
+        QCOMPARE(store.Store().value(QStringLiteral("Find/Last")).toString(),
+                 QStringLiteral("refused"));  // kept in memory
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-        // The value is written once it can be (read back below), but QSettings
-        // keeps its AccessError once it had one, so sync() still reports the
-        // earlier failure.
-        QEXPECT_FAIL("", "sync() reports the AccessError QSettings keeps from an earlier write", Continue);
-        QVERIFY(store.sync());  // and written once it can be
-        QCOMPARE(CUserSettings().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));
+        QVERIFY(store.Sync());  // and written once it can be
+        QCOMPARE(CUserSettings().Store().value(QStringLiteral("Find/Last")).toString(), QStringLiteral("refused"));
     }
 
     // Under an open umask the folders the programs make for their files are
@@ -426,10 +470,10 @@ private slots:
             QVERIFY(QDir().mkdir(QFileInfo(file).absolutePath()));  // 0777 under this umask
         }
         if (written.endsWith(QStringLiteral(".conf"))) {
-            QCOMPARE(CUserSettings().fileName(), file);
+            QCOMPARE(CUserSettings().Store().fileName(), file);
             CUserSettings store;
-            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("x"));
-            QVERIFY(store.sync());
+            store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("x"));
+            QVERIFY(store.Sync());
         } else {
             QVERIFY(kestrelle::WriteFileAtomically(file, "[Desktop Entry]\n"));
         }
@@ -451,14 +495,14 @@ private slots:
     // go from the file; what is searched then is not written.
     void forgottenHistoryIsNeitherReadNorWritten() {
         DocFixture world;
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         CFindHistory earlier;
         QVERIFY(earlier.AddToHistory("Zeta"));
         QVERIFY(ReadAll(path).contains("Last=Zeta"));
         {
             CUserSettings store;
-            store.setValue(QStringLiteral("Settings/RememberFindHistory"), 0);
-            QVERIFY(store.sync());
+            store.Store().setValue(QStringLiteral("Settings/RememberFindHistory"), 0);
+            QVERIFY(store.Sync());
         }
         CFindHistory history;
         QVERIFY(history.LoadHistory());
@@ -468,7 +512,7 @@ private slots:
         QVERIFY(history.AddToHistory("Omega"));  // kept in memory only
         QVERIFY(!history.SaveHistoryEntry("Omega"));
         QVERIFY(!ReadAll(path).contains("Omega"));
-        QVERIFY(!CUserSettings().childGroups().contains(QStringLiteral("Find")));
+        QVERIFY(!CUserSettings().Store().childGroups().contains(QStringLiteral("Find")));
         QCOMPARE(history.m_history, std::vector<std::string>{"Omega"});
     }
 
@@ -477,11 +521,11 @@ private slots:
     // those of processes that are gone, and keeps those that still run.
     void secondNamesOfEndedWritersGo() {
         DocFixture world;
-        const QString path = CUserSettings().fileName();
+        const QString path = CUserSettings().Store().fileName();
         {
             CUserSettings store;
-            store.setValue(QStringLiteral("Find/Last"), QStringLiteral("whole"));
-            QVERIFY(store.sync());
+            store.Store().setValue(QStringLiteral("Find/Last"), QStringLiteral("whole"));
+            QVERIFY(store.Sync());
         }
         const QDir folder = QFileInfo(path).dir();
         const auto entries = [&folder] {
@@ -492,8 +536,9 @@ private slots:
             if (writer == 0) {
                 for (int n = 0;; ++n) {
                     CUserSettings store;
-                    store.setValue(QStringLiteral("Find/Last"), QStringLiteral("round %1 write %2").arg(round).arg(n));
-                    store.sync();
+                    store.Store().setValue(QStringLiteral("Find/Last"),
+                                           QStringLiteral("round %1 write %2").arg(round).arg(n));
+                    store.Sync();
                 }
             }
             // Killed once it is busy writing, wherever in a write it then is.
@@ -504,7 +549,7 @@ private slots:
             QCOMPARE(::waitpid(writer, &status, 0), writer);
             QVERIFY(WIFSIGNALED(status));
             CUserSettings after;
-            QVERIFY(after.value(QStringLiteral("Find/Last")).toString().startsWith(QStringLiteral("round")));
+            QVERIFY(after.Store().value(QStringLiteral("Find/Last")).toString().startsWith(QStringLiteral("round")));
             QCOMPARE(entries().join(u' '), QStringLiteral("Kestrelle.conf"));
         }
 

@@ -33,7 +33,7 @@ void WithFileSizeLimit(rlim_t limit, const std::function<void()>& write) {
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
 }
 
-QString StoreFile() { return kestrelle::platform::CUserSettings().fileName(); }
+QString StoreFile() { return kestrelle::platform::CUserSettings().Store().fileName(); }
 
 QStringList FolderEntries(const QString& file) {
     return QFileInfo(file).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -68,7 +68,7 @@ private slots:
     void init() {
         m_world = std::make_unique<DocFixture>();
         // A clean recent-file list for every test.
-        CUserSettings().remove(QStringLiteral("Recent File List"));
+        CUserSettings().Store().remove(QStringLiteral("Recent File List"));
         App()->Profiles().LoadRecentFiles(5);
     }
 
@@ -371,10 +371,10 @@ private slots:
         // The store holds File1..File5 under "Recent File List".
         {
             CUserSettings store;
-            store.beginGroup("Recent File List");
-            QCOMPARE(store.childKeys().size(), 5);
+            store.Store().beginGroup("Recent File List");
+            QCOMPARE(store.Store().childKeys().size(), 5);
             for (int i = 0; i < 5; ++i)
-                QCOMPARE(store.value(QStringLiteral("File%1").arg(i + 1)).toString(), expected[i]);
+                QCOMPARE(store.Store().value(QStringLiteral("File%1").arg(i + 1)).toString(), expected[i]);
         }
         CRecentFileList reread(5);
         reread.ReadList();
@@ -394,13 +394,13 @@ private slots:
         QVERIFY(QFile::remove(gone));
 
         // File1 is gone.KSF: a message, and it leaves the list.
-        QVERIFY(!Main()->QueryCommand(ID_FILE_MRU_FILE1 + 2).IsEnabled());
-        QVERIFY(Main()->QueryCommand(ID_FILE_MRU_FILE1 + 1).IsEnabled());
-        QVERIFY(Main()->OnCommand(ID_FILE_MRU_FILE1));
+        QVERIFY(!Main()->QueryCommand(RecentFileCommand(2)).IsEnabled());
+        QVERIFY(Main()->QueryCommand(RecentFileCommand(1)).IsEnabled());
+        QVERIFY(Main()->OnCommand(RecentFileCommand(0)));
         QCOMPARE(testing::TakeShownMessages().size(), size_t(1));
         QCOMPARE(App()->RecentFileList()->Paths(), QStringList({QFileInfo(kept).canonicalFilePath()}));
         AnswerOpenPassword(kPassword);
-        QVERIFY(Main()->OnCommand(ID_FILE_MRU_FILE1));
+        QVERIFY(Main()->OnCommand(RecentFileCommand(0)));
         QCOMPARE(App()->Documents().size(), size_t(1));
     }
 

@@ -34,15 +34,15 @@ namespace {
 
 void ClearFindSection() {
     CUserSettings store;
-    store.remove(QStringLiteral("Find"));
+    store.Store().remove(QStringLiteral("Find"));
 }
 
 // The values of the "Find" section: name -> text.
 QMap<QString, QString> FindSection() {
     CUserSettings store;
-    store.beginGroup(QStringLiteral("Find"));
+    store.Store().beginGroup(QStringLiteral("Find"));
     QMap<QString, QString> values;
-    for (const QString& key : store.childKeys()) values[key] = store.value(key).toString();
+    for (const QString& key : store.Store().childKeys()) values[key] = store.Store().value(key).toString();
     return values;
 }
 
@@ -371,12 +371,12 @@ private slots:
     void valuesThatDoNotFitAreSkipped() {
         {
             CUserSettings store;
-            store.beginGroup("Find");
-            store.setValue("LAST", "upper-case name");
-            store.setValue(QString(100, QChar('n')), "long name");
-            store.setValue("11111111-1111-1111-1111-111111111111", QString(600, QChar('t')));
-            store.setValue("22222222-2222-2222-2222-222222222222", QString(599, QChar('t')));
-            store.setValue("33333333-3333-3333-3333-333333333333", "");
+            store.Store().beginGroup("Find");
+            store.Store().setValue("LAST", "upper-case name");
+            store.Store().setValue(QString(100, QChar('n')), "long name");
+            store.Store().setValue("11111111-1111-1111-1111-111111111111", QString(600, QChar('t')));
+            store.Store().setValue("22222222-2222-2222-2222-222222222222", QString(599, QChar('t')));
+            store.Store().setValue("33333333-3333-3333-3333-333333333333", "");
         }
         CFindHistory history;
         QVERIFY(history.LoadHistory());

@@ -209,7 +209,7 @@ private slots:
     void copiedItemsLeaveAfterTheDelay() {
         constexpr int kSecondMs = 250;
         const kestrelle::test_tools::ShortWaitSeconds quick(kSecondMs);
-        kestrelle::platform::CUserSettings().setValue("Settings/ClipboardSeconds", 1);
+        kestrelle::platform::CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 1);
         CPasswordProfile profile;
         CItemList list;
         Fill(list, {Add(profile, "a", "secret a")});
@@ -226,7 +226,7 @@ private slots:
         QTimer::singleShot(kSecondMs * 6 / 5, [&due] { due = true; });  // after the block's clear
         QTRY_VERIFY_WITH_TIMEOUT(due, 5000);
         QCOMPARE(QApplication::clipboard()->text(), QString("copied by the user since"));
-        kestrelle::platform::CUserSettings().remove("Settings/ClipboardSeconds");
+        kestrelle::platform::CUserSettings().Store().remove("Settings/ClipboardSeconds");
     }
 
     void nothingToPaste() {

@@ -89,7 +89,7 @@ private slots:
         for (const char* text : {"one", "two", "three", "four"}) AddItem(m_document, text);
         m_document->SetModifiedFlag(false);
         m_view = m_world->ActiveView();
-        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         QApplication::clipboard()->clear();
         testing::TakeShownMessages();
         testing::TakeShownSheetCaptions();
@@ -149,7 +149,7 @@ private slots:
     }
     void eyeButtonIsForItsOwnEditor() {
         QFETCH(bool, shownByDefault);
-        CUserSettings().setValue("Settings/ShowPasswords", shownByDefault);
+        CUserSettings().SetBool(kestrelle::kShowPasswordsKey, shownByDefault);
         const QLineEdit::EchoMode opening = shownByDefault ? QLineEdit::Normal : QLineEdit::Password;
         const QLineEdit::EchoMode pressed = shownByDefault ? QLineEdit::Password : QLineEdit::Normal;
         QList<QLineEdit::EchoMode> modes;
@@ -173,8 +173,8 @@ private slots:
         pressEye(false);
         QVERIFY(Run(ID_ITEM_MODIFY));
         QCOMPARE(modes, QList<QLineEdit::EchoMode>({opening, pressed, opening, pressed, opening, pressed}));
-        QCOMPARE(CUserSettings().value("Settings/ShowPasswords").toBool(), shownByDefault);
-        CUserSettings().remove("Settings/ShowPasswords");
+        QCOMPARE(CUserSettings().Store().value("Settings/ShowPasswords").toBool(), shownByDefault);
+        CUserSettings().Store().remove("Settings/ShowPasswords");
     }
 
     // Edit, OK, save and open again: a text the user did not touch keeps its
@@ -344,7 +344,7 @@ private slots:
 
     void aCopiedPasswordIsClearedAfterTheDelay() {
         const kestrelle::test_tools::ShortWaitSeconds quick(100);
-        CUserSettings().setValue("Settings/ClipboardSeconds", 1);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 1);
         SetItem(m_document, 0, "bob", "gone soon", "");
         profile_tests::Select(m_view, {0});
         QVERIFY(Run(ID_ITEM_PASSWORD_TO_CLIPBOARD));

@@ -89,7 +89,7 @@ private slots:
             for (Needle& n : NeedlesOf(UpperCaseOf(markers[searched]))) needles.push_back(std::move(n));
         {
             DocFixture world;
-            CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+            CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
             const QString path = world.PathOf(QStringLiteral("Secrets.KSF"));
 
             // Made, filled and saved, then closed.

@@ -51,7 +51,7 @@ private slots:
             for (Needle& n : NeedlesOf(UpperCaseOf(markers[searched]))) needles.push_back(std::move(n));
 
         DocFixture world;
-        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         const QString path = world.PathOf(QStringLiteral("Locked.KSF"));
         {
             QString master = QStringOf(markers[5]);
@@ -153,7 +153,7 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 found:\n").arg(found.size()) + found.join('\n')));
         QVERIFY(history.m_history.empty());
         QVERIFY(history.m_strLastText.empty());
-        QVERIFY(!CUserSettings().childGroups().contains(QStringLiteral("Find")));  // nor was any written
+        QVERIFY(!CUserSettings().Store().childGroups().contains(QStringLiteral("Find")));  // nor was any written
     }
 
     // The undo history holds item texts (a deleted item, an edited item's
@@ -165,7 +165,7 @@ private slots:
         std::vector<Needle> needles = NeedlesOfAll(markers);
 
         DocFixture world;
-        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         CKestrelleDoc* document = world.NewProfile(QStringLiteral("History"), QStringLiteral("pw"));
         QVERIFY(document);
         {

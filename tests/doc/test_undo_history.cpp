@@ -87,13 +87,13 @@ private slots:
         QVERIFY(m_world->SaveAs(m_document, m_world->PathOf("Items.KSF")));
         QVERIFY(!m_document->IsModified());
         m_view = m_world->ActiveView();
-        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         QApplication::clipboard()->clear();
         testing::TakeShownMessages();
     }
 
     void cleanup() {
-        CUserSettings().remove("Settings/ClipboardSeconds");
+        CUserSettings().Store().remove("Settings/ClipboardSeconds");
         m_world.reset();
     }
 
@@ -268,7 +268,7 @@ private slots:
     void cutStaysOnTheClipboardPastTheDelay() {
         constexpr int kSecondMs = 250;
         const kestrelle::test_tools::ShortWaitSeconds quick(kSecondMs);
-        CUserSettings().setValue("Settings/ClipboardSeconds", 1);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 1);
         profile_tests::Select(m_view, {0, 1});
         QVERIFY(Run(ID_EDIT_CUT));
         QCOMPARE(ClipboardClearSecondsLeft(), 0);  // no clear pending

@@ -171,7 +171,7 @@ private slots:
         std::vector<ItemTexts> items;
         for (int i = 0; i < 60; ++i) items.push_back({names[i].c_str(), "", passwords[i].c_str()});
         AddItems(document, items);
-        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         CItemList* list = m_world->ActiveView()->List();
         list->SetRowSelected(0, true);
         list->setFocus();
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(document);
         AddItem(document, "Mail");
         document->m_profile.m_pFirstItem->SetText(2, "p\xC3\xA4ss w0rd", 10);
-        CUserSettings().setValue("Settings/ClipboardSeconds", 0);
+        CUserSettings().SetInt(kestrelle::kClipboardSecondsKey, 0);
         m_world->ActiveView()->List()->SetRowSelected(0, true);
         QVERIFY(m_world->Frame()->OnCommand(ID_ITEM_PASSWORD_TO_CLIPBOARD));
         QCOMPARE(RunServing("xclip", {"-o", "-selection", "clipboard"}), QByteArray("p\xC3\xA4ss w0rd"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The label controls and the password and profile-name pages, shown in their
+// The labels of the pages (fonts, tones, links) and the password and profile-name pages, shown in their
 // sheets through the modal seam.
 #include <QtTest>
 
@@ -8,10 +8,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
-#include "pages/ColorLabel.h"
-#include "pages/HyperLink.h"
 #include "pages/KestrellePWDP.h"
 #include "pages/KestrelleSetNameP.h"
 #include "pages/KestrelleSetPWDP.h"
@@ -27,6 +26,9 @@
 using namespace kestrelle::platform;
 using namespace kestrelle::res;
 using kestrelle::pages::ContrastRatio;
+using kestrelle::pages::EmphasisFont;
+using kestrelle::pages::LinkLabel;
+using kestrelle::pages::ShowInTone;
 using kestrelle::pages::TextTone;
 using kestrelle::pages::ToneColour;
 
@@ -88,68 +90,60 @@ private slots:
         testing::TakeOpenedTargets();
     }
 
-    void colorLabelChangesOnlyItsOwnAttributes() {
+    // The emphasis font sets its size and weight and keeps the rest of the
+    // dialog's font; a tone colours the text, and a second one replaces it.
+    void labelFontAndToneChangeOnlyTheirOwn() {
         LabelHost host;
-        CColorLabel label("", 100, 700, true, TextTone::Accent);
-        label.Attach(host.label);
-        label.m_tone = TextTone::Warning;  // changed before the first show: taken
+        host.label->setFont(EmphasisFont(10, QFont::Bold));
+        ShowInTone(host.label, TextTone::Warning);
         host.parent.show();
-        QVERIFY(label.HasFont());
         const QFont font = host.label->font();
         QCOMPARE(font.family(), QString("DejaVu Sans"));
         QCOMPARE(font.pointSizeF(), 10.0);
         QCOMPARE(font.weight(), QFont::Bold);
-        QVERIFY(font.italic());
         QVERIFY(font.strikeOut());
         QCOMPARE(host.label->palette().color(QPalette::WindowText),
                  ToneColour(host.parent.palette(), TextTone::Warning));
-
-        // A face of its own replaces the dialog's face.
-        LabelHost other;
-        CColorLabel faced("DejaVu Serif", 80, 400, false, TextTone::Plain);
-        faced.Attach(other.label);
-        other.parent.show();
-        QCOMPARE(other.label->font().family(), QString("DejaVu Serif"));
-        QCOMPARE(other.label->font().weight(), QFont::Normal);
+        ShowInTone(host.label, TextTone::Accent);
+        QCOMPARE(host.label->palette().color(QPalette::WindowText),
+                 ToneColour(host.parent.palette(), TextTone::Accent));
+        // Without a size the dialog's stays.
+        host.label->setFont(EmphasisFont(0, QFont::Normal));
+        QCOMPARE(host.label->font().pointSizeF(), 8.0);
     }
 
-    void hyperLinkOpensTargetOrText() {
-        LabelHost host;
-        host.label->setText(QStringLiteral("https://text.example/"));
-        CHyperLink link;
-        link.Attach(host.label);
-        host.parent.show();
-        QVERIFY(host.label->font().underline());
-        QCOMPARE(host.label->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(host.label->palette().color(QPalette::WindowText), host.parent.palette().color(QPalette::Link));
+    // A link opens its own target, from the mouse or, once Tab reached it,
+    // from Enter; its text is text, whatever markup characters it holds.
+    void linkOpensItsTarget() {
+        QWidget parent;
+        auto* layout = new QVBoxLayout(&parent);
+        auto* before = new QLineEdit;
+        const QString target = QStringLiteral("https://target.example/?a=1&b=2");
+        QLabel* link = LinkLabel(QStringLiteral("<b>bold</b> & co"), target);
+        layout->addWidget(before);
+        layout->addWidget(link, 0, Qt::AlignLeft);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(QTextDocumentFragment::fromHtml(link->text()).toPlainText(), QString("<b>bold</b> & co"));
 
-        QTest::mouseClick(host.label, Qt::LeftButton);
-        QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://text.example/"});
-        link.m_strTarget = QStringLiteral("https://target.example/");
-        QTest::mouseClick(host.label, Qt::LeftButton);
-        QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://target.example/"});
-        QTest::mouseClick(host.label, Qt::RightButton);
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{target});
+        QTest::mouseClick(link, Qt::RightButton, {}, link->rect().center());
         QVERIFY(testing::TakeOpenedTargets().isEmpty());
 
-        // From the keyboard: Tab reaches it, Enter and Space open it, and
-        // the focused link shows as selected.
-        QVERIFY(host.label->focusPolicy() & Qt::TabFocus);
-        host.parent.activateWindow();
-        host.label->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(host.label->hasFocus());
-        QCOMPARE(host.label->palette().color(QPalette::WindowText),
-                 host.parent.palette().color(QPalette::HighlightedText));
-        QVERIFY(host.label->autoFillBackground());
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-            QTest::keyClick(host.label, key);
-            QCOMPARE(testing::TakeOpenedTargets(), QStringList{"https://target.example/"});
-        }
-        QTest::keyClick(host.label, Qt::Key_Space, Qt::ControlModifier);
+        parent.activateWindow();
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(link->hasFocus());
         QVERIFY(testing::TakeOpenedTargets().isEmpty());
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(testing::TakeOpenedTargets(), QStringList{target});
     }
 
     // In a light and a dark theme, and when the theme changes while shown,
-    // the coloured labels and the link stay readable on their window.
+    // the coloured labels stay readable on their window and the link takes
+    // the theme's link colour.
     void colouredTextsReadInEveryTheme_data() {
         QTest::addColumn<QPalette>("palette");
         QTest::addRow("light") << LightPalette();
@@ -159,30 +153,38 @@ private slots:
         QFETCH(QPalette, palette);
         LabelHost host;
         QLabel* second = new QLabel(QStringLiteral("second"), &host.parent);
-        QLabel* third = new QLabel(QStringLiteral("third"), &host.parent);
+        QLabel* link = LinkLabel(QStringLiteral("www.link.example"), QStringLiteral("https://link.example/"));
         host.parent.layout()->addWidget(second);
-        host.parent.layout()->addWidget(third);
-        CColorLabel accent("", 80, 700, false, TextTone::Accent);
-        CColorLabel warning("", 80, 400, false, TextTone::Warning);
-        CHyperLink link;
-        accent.Attach(host.label);
-        warning.Attach(second);
-        link.Attach(third);
+        host.parent.layout()->addWidget(link);
+        ShowInTone(host.label, TextTone::Accent);
+        ShowInTone(second, TextTone::Warning);
         // Shown in the other theme first: a change of theme must reach them.
-        host.parent.setPalette(palette.color(QPalette::Window).lightness() > 128 ? DarkPalette() : LightPalette());
+        const QPalette other = palette.color(QPalette::Window).lightness() > 128 ? DarkPalette() : LightPalette();
+        host.parent.setPalette(other);
         host.parent.show();
         host.parent.setPalette(palette);
         const QColor window = palette.color(QPalette::Window);
-        for (QLabel* label : {host.label, second, third}) {
+        for (QLabel* label : {host.label, second}) {
             const QColor text = label->palette().color(QPalette::WindowText);
             QVERIFY2(ContrastRatio(text, window) >= 3.0,
                      qPrintable(QStringLiteral("%1: %2 on %3").arg(label->text(), text.name(), window.name())));
         }
-        QCOMPARE(third->palette().color(QPalette::WindowText), palette.color(QPalette::Link));
         // The warning keeps its meaning: it is red, whatever its lightness.
         const QColor red = second->palette().color(QPalette::WindowText);
         QVERIFY(red.hslHue() <= 10 || red.hslHue() >= 350);
         QVERIFY(red.hslSaturation() > 100);
+        // The link is painted in this theme's link colour (its underline is
+        // a line of it), not in the one it was first shown in.
+        const QImage painted = link->grab().toImage();
+        const auto paints = [&](const QColor& colour) {
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x)
+                    if (painted.pixelColor(x, y).rgb() == colour.rgb()) return true;
+            return false;
+        };
+        QVERIFY(paints(palette.color(QPalette::Link)));
+        QVERIFY(!paints(other.color(QPalette::Link)));
+        QVERIFY(ContrastRatio(palette.color(QPalette::Link), window) >= 3.0);
 
         // The meter's bar stands out from its groove at every rating, each
         // rating in a hue of its own.

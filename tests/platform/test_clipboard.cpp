@@ -24,9 +24,9 @@ constexpr int kSecondMs = 250;
 void SetDelay(const QVariant& seconds) {
     CUserSettings store;
     if (seconds.isValid())
-        store.setValue("Settings/ClipboardSeconds", seconds);
+        store.Store().setValue("Settings/ClipboardSeconds", seconds);
     else
-        store.remove("Settings/ClipboardSeconds");
+        store.Store().remove("Settings/ClipboardSeconds");
 }
 
 QString ClipboardText() { return QApplication::clipboard()->text(); }

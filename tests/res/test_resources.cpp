@@ -129,7 +129,7 @@ const std::vector<MenuEntry>& MenuOf(int menuId) { return CMainFrame::Menus().at
 std::set<int> CommandsOfMenu(int menuId) {
     std::set<int> commands;
     ForEachItem(MenuOf(menuId), [&](const MenuEntry& item) {
-        if (item.command) commands.insert(item.command);
+        for (int i = 0; item.command && i < item.count; ++i) commands.insert(item.command + i);
     });
     return commands;
 }
@@ -225,10 +225,10 @@ private slots:
                          qPrintable(QString("no tooltip or image for toolbar command %1").arg(command)));
         }
         // The recent-file entries are filled in at run time, each with the same prompt.
-        QVERIFY(SpecOf(ID_FILE_MRU_FILE1)->prompt);
+        QVERIFY(SpecOf(RecentFileCommand(0))->prompt);
         for (int i = 1; i < kRecentFileCount; ++i) {
-            QVERIFY(SpecOf(ID_FILE_MRU_FILE1 + i));
-            QCOMPARE(QString(SpecOf(ID_FILE_MRU_FILE1 + i)->prompt), QString(SpecOf(ID_FILE_MRU_FILE1)->prompt));
+            QVERIFY(SpecOf(RecentFileCommand(i)));
+            QCOMPARE(QString(SpecOf(RecentFileCommand(i))->prompt), QString(SpecOf(RecentFileCommand(0))->prompt));
         }
     }
 
@@ -373,7 +373,7 @@ private slots:
             };
         for (int menuId : MenuIds()) check(MenuOf(menuId), QString::number(menuId));
         for (int menuId : {IDR_MAINFRAME, IDR_KESTRELLE_TYPE})
-            QVERIFY(MenuEntries(menuId).contains(QString("&File>Recent File=%1").arg(ID_FILE_MRU_FILE1)));
+            QVERIFY(MenuEntries(menuId).contains(QString("&File>Recent File=%1").arg(RecentFileCommand(0))));
     }
 
     // Every command a menu, the toolbar or a key can give has a handler in

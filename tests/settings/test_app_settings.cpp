@@ -18,13 +18,13 @@ namespace {
 
 QByteArray StoredValue() {
     kestrelle::platform::CUserSettings store;
-    const QVariant v = store.value(QStringLiteral("Settings/Settings"));
+    const QVariant v = store.Store().value(QStringLiteral("Settings/Settings"));
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
 }
 
 void StoreValue(const QVariant& value) {
     kestrelle::platform::CUserSettings store;
-    store.setValue(QStringLiteral("Settings/Settings"), value);
+    store.Store().setValue(QStringLiteral("Settings/Settings"), value);
 }
 
 QByteArray Bytes(const SettingsRecord& r) {
@@ -111,17 +111,17 @@ private slots:
     void savingKeepsTheOtherSections() {
         {
             kestrelle::platform::CUserSettings store;
-            store.setValue(QStringLiteral("Find/SearchText"), QStringLiteral("bank"));
-            store.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/a.KSF"));
-            store.setValue(QStringLiteral("Settings/PreviewPages"), 2);
+            store.Store().setValue(QStringLiteral("Find/SearchText"), QStringLiteral("bank"));
+            store.Store().setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/p/a.KSF"));
+            store.Store().setValue(QStringLiteral("Settings/PreviewPages"), 2);
         }
         CAppSettings settings;
         settings.m_bOpenLastProfile = 1;
         QVERIFY(settings.SaveToRegistry());
         kestrelle::platform::CUserSettings store;
-        QCOMPARE(store.value(QStringLiteral("Find/SearchText")).toString(), QStringLiteral("bank"));
-        QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/p/a.KSF"));
-        QCOMPARE(store.value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
+        QCOMPARE(store.Store().value(QStringLiteral("Find/SearchText")).toString(), QStringLiteral("bank"));
+        QCOMPARE(store.Store().value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/p/a.KSF"));
+        QCOMPARE(store.Store().value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
     }
 
     void destructorSaves() {

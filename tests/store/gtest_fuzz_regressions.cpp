@@ -76,8 +76,8 @@ HistoryRead ReadStore(const QByteArray& text) {
     file.close();
     HistoryRead read;
     kestrelle::platform::CUserSettings store(path);
-    store.beginGroup(QStringLiteral("Find"));
-    kestrelle::ReadHistoryValues(store, read.history, read.last);
+    store.Store().beginGroup(QStringLiteral("Find"));
+    kestrelle::ReadHistoryValues(store.Store(), read.history, read.last);
     return read;
 }
 

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The 108-byte settings record: layout, defaults, size check, hotkey words.
+// The 108-byte settings record: layout, defaults, size check, hotkey words;
+// the rows of the settings table beside it.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "store/SettingsKeys.h"
 #include "store/SettingsRecord.h"
 
 using namespace kestrelle;  // the settings record and its constants
@@ -227,6 +231,24 @@ TEST(HotKeyWord, DecodeThenEncodeGivesTheWordBack) {
         ASSERT_TRUE(DecodeHotKey(word, key, flags));
         ASSERT_TRUE(EncodeHotKey(key, flags, back));
         EXPECT_EQ(back, word);
+    }
+}
+
+// Each row names a value of its own, none the record's, and its default is
+// one its own reading would give back.
+TEST(SettingsTable, RowsAreDistinctAndTheirDefaultsReadable) {
+    std::set<std::string> names{std::string(kSettingsSection) + '/' + kSettingsRecordName};
+    for (const SettingKey& key : kSettingKeys) {
+        const std::string name = std::string(key.section) + '/' + key.name;
+        EXPECT_TRUE(names.insert(name).second) << name << " is there twice";
+        switch (key.type) {
+        case SettingType::Int:
+            EXPECT_LE(key.minValue, key.defaultValue) << name;
+            EXPECT_LE(key.defaultValue, key.maxValue) << name;
+            break;
+        case SettingType::Bool: EXPECT_TRUE(key.defaultValue == 0 || key.defaultValue == 1) << name; break;
+        case SettingType::Text: EXPECT_NE(key.defaultText, nullptr) << name; break;
+        }
     }
 }
 

@@ -1030,6 +1030,21 @@ Sie können das Profil außerdem mit einem Master-Passwort schützen.</translati
     </message>
 </context>
 <context>
+    <name>CUserSettings</name>
+    <message>
+        <source>The settings file %1 cannot be used: nothing was read from it or written to it.</source>
+        <translation>Die Einstellungsdatei %1 ist nicht verwendbar: Aus ihr wurde nichts gelesen und in sie nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written to %1: the disk may be full, or the file or its folder may not be changed. The file keeps what it held before.</source>
+        <translation>Die Einstellungen konnten nicht in %1 geschrieben werden: Der Datenträger ist vielleicht voll, oder die Datei oder ihr Ordner darf nicht geändert werden. Die Datei behält ihren bisherigen Inhalt.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
     <name>Commands</name>
     <message>
         <source>&amp;New...	Ctrl+N</source>
