@@ -327,6 +327,7 @@ CUserSettings::CUserSettings(const QString& path) : CUserSettings(Open(path)) { 
 CUserSettings::CUserSettings(const Opening& opening)
     : m_store(opening.path, QSettings::IniFormat), m_serialized(opening.serialized) {
     m_store.installEventFilter(this);
+    m_writeStatus = m_store.status();
     Checked(opening.old, true);
 }
 
@@ -390,7 +391,7 @@ void CUserSettings::SetText(const SettingKey& key, const QString& value) {
     SetValue(key, value);
 }
 
-QSettings::Status CUserSettings::Status() const { return m_cutShort ? QSettings::AccessError : m_store.status(); }
+QSettings::Status CUserSettings::Status() const { return m_cutShort ? QSettings::AccessError : m_writeStatus; }
 
 QString CUserSettings::StatusText() const {
     const QString path = QDir::toNativeSeparators(m_store.fileName());
@@ -446,13 +447,23 @@ bool CUserSettings::Write(bool keepPending) {
 bool CUserSettings::WriteChecked(bool keepPending) {
     const OldFile old = KeepOld(QFile::encodeName(m_store.fileName()));
     m_store.sync();
+    m_writeStatus = m_store.status();
+    if (m_writeStatus != QSettings::NoError) {
+        // QSettings keeps the first error it met for good, so a write that
+        // goes through after a refused one would still read as refused. A
+        // fresh object on the same file (Qt shares the unwritten values
+        // between them) tells how the write went this time.
+        QSettings fresh(m_store.fileName(), QSettings::IniFormat);
+        fresh.sync();
+        m_writeStatus = fresh.status();
+    }
     return Checked(old, keepPending);
 }
 
 bool CUserSettings::Checked(const OldFile& old, bool keepPending) {
     const QByteArray path = QFile::encodeName(m_store.fileName());
     const QByteArray kept = KeptName(path);
-    bool ok = m_store.status() == QSettings::NoError;
+    bool ok = m_writeStatus == QSettings::NoError;
     const ino_t written = InodeOf(path);
     // Qt replaced the file: also when it reports the failure it may have
     // renamed its cut-short text into place.

@@ -109,6 +109,8 @@ private:
     QString m_path;  // the file asked for
     bool m_serialized = false;
     bool m_cutShort = false;
+    // How the last write went (the store's own status keeps its first error).
+    QSettings::Status m_writeStatus = QSettings::NoError;
 };
 
 // Makes folder and every missing folder above it, each for its owner alone
