@@ -542,6 +542,13 @@ void CMainFrame::UpdateMenuBar() {
     UpdateFrameTitle();
 }
 
+void CMainFrame::OnProfileWindowStateChanged() {
+    const auto* window = qobject_cast<QMdiSubWindow*>(sender());
+    const auto* view = window ? qobject_cast<CKestrelleView*>(window->widget()) : nullptr;
+    if (CKestrelleDoc* document = view ? view->GetDocument() : nullptr) document->UpdateFrameTitles();
+    UpdateFrameTitle();
+}
+
 void CMainFrame::UpdateFrameTitle() {
     if (m_programTitle.isEmpty()) return;
     QString title = m_programTitle;
@@ -840,7 +847,8 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
         if (newView) newView->OnActivateView(true, newView, oldView);
         m_lastActive = window;
         // Maximising or restoring it changes the title rule.
-        connect(window, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle, Qt::UniqueConnection);
+        connect(window, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::OnProfileWindowStateChanged,
+                Qt::UniqueConnection);
     }
     UpdateMenuBar();
     UpdateCommandStates();

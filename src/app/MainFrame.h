@@ -123,6 +123,9 @@ public:
     // Recomputes which menu shows (no profile / profile) and the title.
     void UpdateMenuBar();
     void UpdateFrameTitle();
+    // A profile window was maximised or restored: its title takes the form
+    // of its new place (CKestrelleDoc::UpdateFrameTitles), then the main title.
+    void OnProfileWindowStateChanged();
     int CurrentMenuId() const { return m_currentMenuId; }
     // The top-level popups of the current menu bar, for tests and hooks.
     QList<QMenu*> MenuBarPopups() const;

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "platform/DataFiles.h"
+#include "platform/ModifiedMark.h"
 
 namespace kestrelle::app {
 
@@ -27,6 +28,8 @@ void InstallTranslations(QCoreApplication& application) {
     // program's own word wins where both hold a text.
     Install(application, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     Install(application, QStringLiteral("kestrelle"), platform::SharedDataPath(QStringLiteral("translations")));
+    // Last, so that no language's "*" replaces the program's " *".
+    platform::InstallModifiedMark(application);
 }
 
 }  // namespace kestrelle::app

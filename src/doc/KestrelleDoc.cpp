@@ -598,18 +598,23 @@ QString CKestrelleDoc::ShownWindowTitle(const QMdiSubWindow& window) {
         }
     }
     QString title = window.windowTitle();
-    title.replace(QLatin1String(" [*]"), window.isWindowModified() ? QStringLiteral(" *") : QString());
+    const QString mark = window.isWindowModified() ? QStringLiteral(" *") : QString();
+    title.replace(QLatin1String(" [*]"), mark).replace(QLatin1String("[*]"), mark);
     return title;
 }
 
 void CKestrelleDoc::UpdateFrameTitles() {
-    // The mark is Qt's: "[*]" shows as "*" while the window is modified.
+    // The mark is Qt's "[*]", shown while the window is modified.
     const std::vector<QMdiSubWindow*> frames = Frames();
     const QString name = DistinctName();
     const bool modified = IsModified();
     for (size_t i = 0; i < frames.size(); ++i) {
         const QString numbered = frames.size() > 1 ? name + QStringLiteral(":%1").arg(i + 1) : name;
-        frames[i]->setWindowTitle(numbered + QStringLiteral(" [*]"));
+        // A maximised window's title goes into the main window's, which shows
+        // "[*]" as " *"; a window's own title bar shows it as "*", so there
+        // the blank comes first.
+        frames[i]->setWindowTitle(numbered +
+                                  (frames[i]->isMaximized() ? QStringLiteral("[*]") : QStringLiteral(" [*]")));
         frames[i]->setWindowModified(modified);
     }
 }

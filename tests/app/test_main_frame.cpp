@@ -353,7 +353,7 @@ private slots:
         QVERIFY(NewDocument());
         QCOMPARE(Main()->windowTitle(), program + " - Profile2 *");
         Main()->ActiveChild()->showMaximized();
-        QTRY_COMPARE(Main()->windowTitle(), program + " - [Profile2 [*]]");
+        QTRY_COMPARE(Main()->windowTitle(), program + " - [Profile2[*]]");
         QVERIFY(Main()->isWindowModified());
         Main()->ActiveChild()->showNormal();
         QTRY_COMPARE(Main()->windowTitle(), program + " - Profile2 *");
