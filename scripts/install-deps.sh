@@ -33,6 +33,8 @@ packages=(
   dbus-daemon dbus-bin
   # the shells whose completion of kestrelle-cli is run in the tests
   zsh fish
+  # the word list of passphrases (wordlist_en_eff.txt), compiled in at build time
+  diceware
   # the CLI tests read the csv export back with Python's csv module
   python3
   # a window manager and a tray host for the tray tests

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/PasswordGenerator.h"
 
+#include <cmath>
+
 #include "store/PasswordItem.h"
 #include "store/SecureMemory.h"
 
@@ -18,6 +20,44 @@ std::uint16_t SecureRandomSource::Draw() {
         if (raw < kLimit) return static_cast<std::uint16_t>(raw % kRange);
     }
 }
+
+std::size_t DrawWordIndex(IRandomSource& random) {
+    constexpr std::uint32_t kRange = 32768;
+    constexpr std::uint32_t kLimit = kRange - kRange % kPassphraseWordCount;  // 31104
+    for (;;) {
+        const std::uint32_t draw = random.Draw();
+        if (draw < kLimit) return draw % kPassphraseWordCount;
+    }
+}
+
+std::string GeneratePassphrase(int words, std::string_view separator, bool capitalise, IRandomSource& random,
+                               SecretText& out) {
+    out.Clear();
+    if (words < 1) return "a passphrase needs at least one word";
+    // In 64 bits the bound cannot overflow for any int and any separator.
+    const std::uint64_t count = static_cast<std::uint64_t>(words);
+    const std::uint64_t longest = count * kLongestPassphraseWord + (count - 1) * separator.size();
+    if (longest > kMaxTextLength)
+        return "a passphrase of " + std::to_string(words) + " words could be " + std::to_string(longest) +
+               " bytes long; an item text holds at most " + std::to_string(kMaxTextLength);
+
+    const auto list = PassphraseWords();
+    SecretText result;
+    for (int i = 0; i < words; ++i) {
+        if (i > 0) result.Append(separator);
+        const std::string_view word = list[DrawWordIndex(random)];
+        if (capitalise && word[0] >= 'a' && word[0] <= 'z') {
+            result.PushBack(static_cast<char>(word[0] - 'a' + 'A'));
+            result.Append(word.substr(1));
+        } else {
+            result.Append(word);
+        }
+    }
+    out = std::move(result);
+    return {};
+}
+
+double PassphraseEntropyBits(int words) { return words * std::log2(static_cast<double>(kPassphraseWordCount)); }
 
 }  // namespace kestrelle
 

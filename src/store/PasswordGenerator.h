@@ -2,9 +2,14 @@
 #pragma once
 // The password generator: random characters from a length range and the
 // chosen character classes, drawn from a replaceable random source.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <span>
 #include <string>
+#include <string_view>
+
+#include "store/SecretText.h"
 
 namespace kestrelle {
 
@@ -29,6 +34,31 @@ class RandomSourceError : public std::exception {
 public:
     const char* what() const noexcept override { return "the secure random source failed"; }
 };
+
+// ---- passphrases --------------------------------------------------------------
+
+// The EFF large list: five dice pick one of 7776 words.
+inline constexpr std::size_t kPassphraseWordCount = 7776;
+// Its longest word, which bounds a passphrase's length before any draw.
+inline constexpr std::size_t kLongestPassphraseWord = 9;
+
+// The list, compiled in from Debian's diceware package at build time.
+std::span<const std::string_view, kPassphraseWordCount> PassphraseWords();
+
+// A uniform index below kPassphraseWordCount: draws at or above the largest
+// multiple of 7776 under 32768 are drawn again, so no word is more likely.
+std::size_t DrawWordIndex(IRandomSource& random);
+
+// Puts `words` words from the list into `out`, `separator` between them,
+// each word's first letter upper case with `capitalise`. Returns the empty
+// text on success, else why nothing was made (and `out` is empty): words < 1,
+// or a passphrase of that many of the longest words and separators could be
+// longer than an item text holds (the refusal does not hang on the draw).
+std::string GeneratePassphrase(int words, std::string_view separator, bool capitalise, IRandomSource& random,
+                               SecretText& out);
+
+// words * log2(7776): 12.925 bits a word, 77.5 for six.
+double PassphraseEntropyBits(int words);
 
 }  // namespace kestrelle
 
