@@ -18,7 +18,7 @@ _kestrelle_cli_options() {
         search) echo "--in --case-sensitive --json --password-stdin" ;;
         export) echo "--layout --force --password-stdin" ;;
         passwd) echo "--allow-empty-password --force --password-stdin" ;;
-        generate) echo "$generator" ;;
+        generate) echo "$generator --length --every-class --words --separator --capitalize" ;;
         import) echo "--format --keep-duplicates --force --password-stdin" ;;
     esac
 }
@@ -43,7 +43,7 @@ _kestrelle_cli() {
         --field | -a) COMPREPLY=($(compgen -W "password user-name path-or-url description info" -- "$cur")); return ;;
         --case) COMPREPLY=($(compgen -W "any upper lower" -- "$cur")); return ;;
         --in) COMPREPLY=($(compgen -W "description path user info" -- "$cur")); return ;;
-        --name | --description | --user-name | --path-or-url | --info | --min | --max | --timeout) return ;;
+        --name | --description | --user-name | --path-or-url | --info | --min | --max | --length | --words | --separator | --timeout) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$(_kestrelle_cli_options "$command") --help" -- "$cur"))

@@ -42,6 +42,7 @@ using kestrelle::test_tools::ShortWaitSeconds;
 #include "store/AtomicFile.h"
 #include "store/BlockCipher.h"
 #include "store/ByteStream.h"
+#include "store/PasswordGenerator.h"
 #include "store/PasswordItem.h"
 #include "store/PasswordProfile.h"
 #include "store/ProfileLock.h"
@@ -391,6 +392,19 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"generate", "--no-numerals", "--no-letters", "--no-other"},
         {"generate", "--min", "1e3"},
         {"generate", "surplus"},
+        {"generate", "--length", "0"},
+        {"generate", "--length", "599"},
+        {"generate", "--length", "8", "--min", "8"},
+        {"generate", "--length", "2", "--every-class"},  // three classes
+        {"generate", "--min", "1", "--max", "5", "--no-other", "--every-class"},
+        {"generate", "--words", "0"},
+        {"generate", "--words", "60"},  // 60 words of 9 letters and 59 blanks outgrow 598 bytes
+        {"generate", "--words", "2", "--separator", std::string(590, '-')},
+        {"generate", "--words", "6", "--min", "8"},
+        {"generate", "--words", "6", "--every-class"},
+        {"generate", "--separator", "-"},  // no --words
+        {"generate", "--capitalize"},
+        {"add", profile, "--description", "D", "--generate", "--words", "6", "--password-stdin"},  // generate only
     };
     for (const auto& args : cases) {
         CliRun r = Cli(args, "pw\n");
@@ -1239,6 +1253,85 @@ TEST_F(CliTest, GeneratePrintsOnePasswordALine) {
     EXPECT_LE(byDefault.out.size(), 20u);
     // Drawn from the secure source: two runs in the same second still differ.
     EXPECT_NE(Cli({"generate", "--min", "20", "--max", "20"}).out, Cli({"generate", "--min", "20", "--max", "20"}).out);
+}
+
+TEST_F(CliTest, GenerateMakesPassphrasesAndExactPasswords) {
+    const auto list = kestrelle::PassphraseWords();
+    const std::set<std::string_view> known(list.begin(), list.end());
+    struct Passphrase {
+        std::vector<std::string> args;
+        std::size_t words;
+        std::string separator;
+        bool capitals;
+    };
+    const Passphrase passphrases[] = {
+        {{"generate", "--words", "6"}, 6, " ", false},
+        {{"generate", "--words=1"}, 1, " ", false},
+        {{"generate", "--words", "4", "--separator", "-", "--capitalize"}, 4, "-", true},
+        {{"generate", "--words", "5", "--separator", ":: "}, 5, ":: ", false},
+        {{"generate", "--words", "59"}, 59, " ", false},
+    };
+    for (const auto& c : passphrases) {
+        CliRun r = Cli(c.args);
+        ASSERT_EQ(r.status, 0) << c.args[1] << r.err;
+        ASSERT_FALSE(r.out.empty());
+        ASSERT_EQ(r.out.back(), '\n');
+        std::string_view text(r.out.data(), r.out.size() - 1);
+        std::vector<std::string> words;
+        for (;;) {
+            const auto at = text.find(c.separator);
+            words.emplace_back(text.substr(0, at));
+            if (at == std::string_view::npos) break;
+            text.remove_prefix(at + c.separator.size());
+        }
+        ASSERT_EQ(words.size(), c.words) << r.out;
+        for (std::string word : words) {
+            ASSERT_FALSE(word.empty()) << r.out;
+            if (c.capitals) {
+                EXPECT_TRUE(word[0] >= 'A' && word[0] <= 'Z') << word;
+                word[0] = static_cast<char>(word[0] - 'A' + 'a');
+            }
+            EXPECT_TRUE(known.contains(word)) << word;
+        }
+    }
+    EXPECT_NE(Cli({"generate", "--words", "6"}).out, Cli({"generate", "--words", "6"}).out);
+
+    struct Exact {
+        std::vector<std::string> args;
+        std::size_t length;
+        std::vector<std::string> classes;  // each must occur
+    };
+    const std::string digits = "0123456789", letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string other = kestrelle::kOtherCharacters;
+    const Exact exact[] = {
+        {{"generate", "--length", "1"}, 1, {}},
+        {{"generate", "--length", "598"}, 598, {}},
+        {{"generate", "--length", "3", "--every-class"}, 3, {digits, letters, other}},
+        {{"generate", "--length", "2", "--no-letters", "--every-class"}, 2, {digits, other}},
+        {{"generate", "--min", "4", "--max", "9", "--no-numerals", "--every-class"}, 0, {letters, other}},
+        {{"generate", "--length=12", "--case", "upper", "--every-class"},
+         12,
+         {digits, other, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
+    };
+    for (const auto& c : exact) {
+        // Often enough that a class left to chance would be missed.
+        for (int run = 0; run < 20; ++run) {
+            CliRun r = Cli(c.args);
+            ASSERT_EQ(r.status, 0) << c.args[1] << r.err;
+            const std::string password = r.out.substr(0, r.out.size() - 1);
+            if (c.length != 0) {
+                EXPECT_EQ(password.size(), c.length) << password;
+            }
+            std::string allowed;
+            for (const auto& cls : c.classes) {
+                EXPECT_NE(password.find_first_of(cls), std::string::npos) << password;
+                allowed += cls;
+            }
+            if (!allowed.empty()) {
+                EXPECT_EQ(password.find_first_not_of(allowed), std::string::npos) << password;
+            }
+        }
+    }
 }
 
 // ---- two programs, odd files, honest reports ----------------------------------
