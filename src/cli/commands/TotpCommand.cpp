@@ -74,7 +74,8 @@ CommandRow TotpCommand() {
                     kChooseItemText,
             .options = {{.name = "--json",
                          .takesValue = false,
-                         .help = "print {\"code\": ..., \"seconds_left\": ...}, the seconds until it changes"},
+                         .help = "print one JSON object: the code and seconds_left, the\n"
+                                 "seconds until it changes"},
                         {.name = "--at",
                          .takesValue = true,
                          .valueName = "T",
