@@ -20,13 +20,17 @@ packages=(
   libzxcvbn-dev
   # the XML of KeePass exports for the import
   libexpat1-dev
+  # the HMAC of one-time codes (libcrypto)
+  libssl-dev
   fonts-dejavu-core
   # the profile file type on the desktop: update-mime-database,
   # update-desktop-database, and xdg-mime for the end-to-end check
   shared-mime-info desktop-file-utils xdg-utils
   # tests and test-only oracles
-  libgtest-dev libgmock-dev libcrypto++-dev libssl-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libcrypto++-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
+  # a second reckoning of one-time codes
+  oathtool
   # the layout check of `make test` (scripts/check-format.sh)
   clang-format
   # a private session bus and a screen-lock signal on it for the lock tests

@@ -12,6 +12,7 @@ _kestrelle_cli_options() {
         ls) echo "--json --password-stdin" ;;
         show) echo "--description --show-protected --field --json --password-stdin" ;;
         clip) echo "--description --field --timeout --password-stdin" ;;
+        totp) echo "--description --json --at --password-stdin" ;;
         add | edit) echo "$fields $generator --force --password-stdin" ;;
         rm) echo "--description --force --password-stdin" ;;
         rename | merge | cp) echo "--force --password-stdin" ;;
@@ -26,7 +27,7 @@ _kestrelle_cli_options() {
 _kestrelle_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="name create ls show clip add edit rm search export passwd rename generate analyze import merge cp help"
+    local commands="name create ls show clip totp add edit rm search export passwd rename generate analyze import merge cp help"
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
@@ -43,7 +44,7 @@ _kestrelle_cli() {
         --field | -a) COMPREPLY=($(compgen -W "password user-name path-or-url description info" -- "$cur")); return ;;
         --case) COMPREPLY=($(compgen -W "any upper lower" -- "$cur")); return ;;
         --in) COMPREPLY=($(compgen -W "description path user info" -- "$cur")); return ;;
-        --name | --description | --user-name | --path-or-url | --info | --min | --max | --length | --words | --separator | --timeout) return ;;
+        --name | --description | --user-name | --path-or-url | --info | --min | --max | --length | --words | --separator | --timeout | --at) return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$(_kestrelle_cli_options "$command") --help" -- "$cur"))

@@ -8,9 +8,9 @@ namespace kestrelle::cli {
 
 const std::vector<CommandRow>& CommandTable() {
     static const std::vector<CommandRow> table = {
-        NameCommand(),     CreateCommand(),  ListCommand(),   ShowCommand(),   ClipCommand(),   AddCommand(),
-        EditCommand(),     RemoveCommand(),  SearchCommand(), ExportCommand(), PasswdCommand(), RenameCommand(),
-        GenerateCommand(), AnalyzeCommand(), ImportCommand(), MergeCommand(),  CopyCommand(),
+        NameCommand(),   CreateCommand(),   ListCommand(),    ShowCommand(),   ClipCommand(),   TotpCommand(),
+        AddCommand(),    EditCommand(),     RemoveCommand(),  SearchCommand(), ExportCommand(), PasswdCommand(),
+        RenameCommand(), GenerateCommand(), AnalyzeCommand(), ImportCommand(), MergeCommand(),  CopyCommand(),
     };
     return table;
 }

@@ -937,6 +937,67 @@ TEST_F(CliTest, ShowOneFieldAlone) {
     }
 }
 
+// totp prints the code of the first seed line of the notes at the time --at
+// gives; items without a seed or with an unreadable one are status 1 with the
+// sentence, and nothing on standard output.
+TEST_F(CliTest, TotpPrintsTheCodeOfTheSeedInTheNotes) {
+    SaveWithStore(
+        profile, "pw", "Home",
+        {{"Mail", "a", "x", "",
+          "backup codes on "
+          "paper\r\notpauth://totp/Mail:a?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ&digits=8&period=60&issuer=Mail"},
+         {"Shop", "b", "y", "", "TOTP: gezd gnbv gy3t qojq gezd gnbv gy3t qojq"},
+         {"Plain", "c", "z", "", "no seed here"},
+         {"Odd", "d", "w", "", "otpauth://totp/x?secret=GEZDGNBV&algorithm=MD5"},
+         {"Short", "e", "v", "", "otpauth://totp/x?secret=GEZDGNBV&digits=4"}});
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        // A period of 60 s: 119 is counter 1, the reference vector's time 59 at 30 s.
+        {{"1", "--at", "119"}, "94287082\n"},
+        {{"1", "--at", "83", "--json"}, "{\"code\":\"94287082\",\"seconds_left\":37}\n"},
+        {{"--description", "shop", "--at", "1111111109"}, "081804\n"},
+        {{"2", "--at=59", "--json"}, "{\"code\":\"287082\",\"seconds_left\":1}\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"totp", profile, "--password-stdin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 0) << c.args[0] << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+    }
+    // Without --at it is the code of now: one line of 6 digits.
+    CliRun now = Cli({"totp", profile, "2", "--password-stdin"}, "pw\n");
+    EXPECT_EQ(now.status, 0) << now.err;
+    EXPECT_EQ(now.out.size(), 7u);
+    EXPECT_EQ(now.out.find_first_not_of("0123456789"), 6u);
+
+    const std::vector<std::pair<std::string, std::string>> failing = {
+        {"3", "has no one-time code."},
+        {"4", "The one-time code's algorithm \"MD5\" is not known."},
+        {"5", "The one-time code's digits must be 6, 7 or 8."},
+    };
+    for (const auto& [index, sentence] : failing) {
+        CliRun r = Cli({"totp", profile, index, "--at", "59", "--password-stdin"}, "pw\n");
+        EXPECT_EQ(r.status, 1) << index;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(sentence), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("item " + index), std::string::npos) << r.err;
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"totp", profile, "1", "--at", "soon"},
+                                                {"totp", profile, "1", "--at", ""},
+                                                {"totp", profile},
+                                                {"totp", profile, "9", "--at", "59"}}) {
+        std::vector<std::string> args = bad;
+        args.push_back("--password-stdin");
+        CliRun r = Cli(args, "pw\n");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 // --description chooses the one item whose whole description is the text,
 // in any case and encoding; none or two are status 1 with the matches listed,
 // and nothing is shown or changed.

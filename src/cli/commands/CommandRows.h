@@ -23,5 +23,6 @@ CommandRow AnalyzeCommand();
 CommandRow ImportCommand();
 CommandRow MergeCommand();
 CommandRow CopyCommand();
+CommandRow TotpCommand();
 
 }  // namespace kestrelle::cli
