@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DocFixture.h"
 
+#include <QFile>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "ProfileTestSupport.h"
 
@@ -14,6 +17,10 @@
 #include "platform/PropertySheet.h"
 #include "res/Resource.h"
 #include "res/ResourceData.h"
+#include "store/AtomicFile.h"
+#include "store/ByteStream.h"
+#include "store/PasswordProfile.h"
+#include "store/ProfileLock.h"
 #include "support/TestSeams.h"
 
 using namespace kestrelle::platform;
@@ -116,3 +123,25 @@ QList<int> SelectedRows(const CKestrelleView* view) {
     for (int row = view->List()->FirstSelected(); row >= 0; row = view->List()->NextSelected(row)) rows << row;
     return rows;
 }
+
+namespace profile_tests {
+
+bool ToolChange(const QString& path, const char* password, const std::function<void(CPasswordProfile&)>& change) {
+    const std::string native = QFile::encodeName(path).toStdString();
+    try {
+        const kestrelle::ProfileLock lock(native, kestrelle::LockMode::Exclusive, std::chrono::milliseconds(5000));
+        std::string error;
+        auto stream = kestrelle::CFileStream::OpenForReading(native, error);
+        if (!stream) return false;
+        CPasswordProfile profile;
+        if (!profile.Load(*stream, password)) return false;
+        stream.reset();
+        change(profile);
+        return kestrelle::AtomicReplaceFile(
+            native, [&profile](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error);
+    } catch (const kestrelle::ProfileLockError&) {
+        return false;
+    }
+}
+
+}  // namespace profile_tests

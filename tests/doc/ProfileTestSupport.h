@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QString>
+#include <functional>
 
 #include <QStringList>
 
@@ -85,5 +86,10 @@ inline void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+// What the tool does to a profile: its lock, a load, the change, an atomic
+// replace of the file. False when any step failed (the lock stayed busy).
+// (DocFixture.cpp)
+bool ToolChange(const QString& path, const char* password, const std::function<void(CPasswordProfile&)>& change);
 
 }  // namespace profile_tests

@@ -66,23 +66,13 @@ QByteArray OutsideVersion(DocFixture& world, const QString& scratch) {
 // What the tool's add does: its lock, a load, one item more, an atomic save.
 // False when it was refused (the lock stayed busy, the load failed).
 bool ToolAdd(const QString& path, const std::string& description) {
-    const std::string native = QFile::encodeName(path).toStdString();
-    try {
-        const kestrelle::ProfileLock lock(native, kestrelle::LockMode::Exclusive, std::chrono::milliseconds(5000));
-        std::string error;
-        auto stream = kestrelle::CFileStream::OpenForReading(native, error);
-        if (!stream) return false;
-        CPasswordProfile profile;
-        if (!profile.Load(*stream, "pw")) return false;
-        stream.reset();
+    bool added = false;
+    const bool saved = profile_tests::ToolChange(path, "pw", [&](CPasswordProfile& profile) {
         auto item = std::make_unique<CPasswordItem>(&profile);
         item->SetText(0, description.data(), description.size());
-        if (!profile.InsertItem(std::move(item), nullptr)) return false;
-        return kestrelle::AtomicReplaceFile(
-            native, [&profile](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error);
-    } catch (const kestrelle::ProfileLockError&) {
-        return false;
-    }
+        added = profile.InsertItem(std::move(item), nullptr) != nullptr;
+    });
+    return saved && added;
 }
 
 // The descriptions of the items in a profile file, read with the store.

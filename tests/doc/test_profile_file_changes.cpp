@@ -31,26 +31,6 @@ using namespace kestrelle::platform;
 
 namespace {
 
-// What the tool does to a profile: its lock, a load, the change, an atomic
-// replace of the file. False when any step failed.
-bool ToolChange(const QString& path, const char* password, const std::function<void(CPasswordProfile&)>& change) {
-    const std::string native = QFile::encodeName(path).toStdString();
-    try {
-        const kestrelle::ProfileLock lock(native, kestrelle::LockMode::Exclusive, std::chrono::milliseconds(5000));
-        std::string error;
-        auto stream = kestrelle::CFileStream::OpenForReading(native, error);
-        if (!stream) return false;
-        CPasswordProfile profile;
-        if (!profile.Load(*stream, password)) return false;
-        stream.reset();
-        change(profile);
-        return kestrelle::AtomicReplaceFile(
-            native, [&profile](kestrelle::CByteStream& out, std::string&) { return profile.Save(out); }, error);
-    } catch (const kestrelle::ProfileLockError&) {
-        return false;
-    }
-}
-
 void Append(CPasswordProfile& profile, const ItemTexts& texts, bool first = false) {
     auto item = std::make_unique<CPasswordItem>(&profile);
     const char* all[] = {texts.description, texts.userName, texts.password, texts.pathOrUrl, texts.additionalInfo};
@@ -59,7 +39,7 @@ void Append(CPasswordProfile& profile, const ItemTexts& texts, bool first = fals
 }
 
 bool ToolAdd(const QString& path, const char* description, const char* password = "pw", bool first = false) {
-    return ToolChange(path, password, [&](CPasswordProfile& p) { Append(p, {description}, first); });
+    return profile_tests::ToolChange(path, password, [&](CPasswordProfile& p) { Append(p, {description}, first); });
 }
 
 QStringList Descriptions(const CPasswordProfile& profile) {
@@ -147,7 +127,7 @@ private slots:
         QCOMPARE(world.ItemsPaneText(), QString("4 Items"));
 
         // Again, after the file was replaced once already, and with a new name.
-        QVERIFY(ToolChange(path, "pw", [](CPasswordProfile& p) {
+        QVERIFY(profile_tests::ToolChange(path, "pw", [](CPasswordProfile& p) {
             p.SetName("Renamed");
             p.DeleteItem(p.m_pFirstItem->m_pNext);  // "Bank"
         }));
@@ -232,7 +212,7 @@ private slots:
         const QString path = world.PathOf("shared.KSF");
         CKestrelleDoc* document = SavedProfile(world, path);
         QVERIFY(document);
-        QVERIFY(ToolChange(path, "pw", [](CPasswordProfile& p) {
+        QVERIFY(profile_tests::ToolChange(path, "pw", [](CPasswordProfile& p) {
             p.SetMasterPassword("elsewhere");
             Append(p, {"Tool item"});
         }));
@@ -271,7 +251,7 @@ private slots:
         QCOMPARE(FileItems(path, "elsewhere"), QStringList({"<unreadable>"}));
 
         // Cancelled at the password: nothing is saved, nothing merged.
-        QVERIFY(ToolChange(path, "pw", [](CPasswordProfile& p) { p.SetMasterPassword("third"); }));
+        QVERIFY(profile_tests::ToolChange(path, "pw", [](CPasswordProfile& p) { p.SetMasterPassword("third"); }));
         QTRY_COMPARE(messages.Count(), size_t(1));
         messages.Take();
         const QByteArray before = ReadAll(path);
